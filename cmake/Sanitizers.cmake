@@ -1,0 +1,5 @@
+if(KANTRELO_SANITIZE)
+  string(REPLACE ";" "," _kantrelo_san "${KANTRELO_SANITIZE}")
+  add_compile_options(-fsanitize=${_kantrelo_san} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${_kantrelo_san})
+endif()

@@ -1,0 +1,28 @@
+#pragma once
+// Local date and time and the VCL date-time patterns the program uses.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct DateTime {
+    int year = 1899, month = 12, day = 30;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+
+    static DateTime Now(); // local time
+    friend bool operator==(const DateTime&, const DateTime&) = default;
+};
+
+// Pattern letters: yyyy, yy, mm (month, or minutes right after hh), m, dd, d,
+// hh, h, nn, n, ss, s, zzz; any other character is copied. "mm" after "hh" or
+// before "ss" means minutes, as in the VCL.
+std::string FormatDateTime(std::string_view pattern, const DateTime& value);
+
+// The framework's date-time text, "dd.mm.yyyy hh:nn:ss" (the Russian locale),
+// and its parse; the parse also takes a date alone and the time without seconds.
+std::string DateTimeToStr(const DateTime& value);
+std::optional<DateTime> StrToDateTime(std::string_view text);
+
+// Milliseconds since an arbitrary start, wrapping at 32 bits as GetTickCount does.
+std::uint32_t GetTickCount();
+void Sleep(unsigned milliseconds);

@@ -1,0 +1,55 @@
+#pragma once
+// Windows profile-file semantics over a file on disk: section and key names are
+// compared without regard to case, key order is kept, values are the text after
+// the first '=' with surrounding blanks trimmed, reads give the caller's default
+// for a missing or malformed value. Every call re-reads the file, as the Windows
+// profile functions do, and every write changes one key or one section and saves
+// the whole file through a temporary file and a rename under an advisory lock,
+// so that two running copies never lose each other's changes and a crash never
+// leaves a half-written file. On disk the text is Windows-1251 with CR LF; files
+// in UTF-8 are read too.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class IniWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class IniFile {
+public:
+    explicit IniFile(std::filesystem::path fileName);
+
+    const std::filesystem::path& FileName() const { return fileName_; }
+
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& defaultValue) const;
+    // Decimal, or hexadecimal with "0x" or "$"; anything else gives the default.
+    int ReadInteger(const std::string& section, const std::string& key, int defaultValue) const;
+    // "0" is false, any other integer true; a value that is no integer gives the default.
+    bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
+    // Accepts the decimal comma and the decimal point; anything that is not a
+    // complete finite number gives the default.
+    double ReadFloat(const std::string& section, const std::string& key, double defaultValue) const;
+
+    std::vector<std::string> ReadSections() const;                       // in file order
+    std::vector<std::string> ReadSection(const std::string& section) const; // key names in file order
+    // "key=value" lines of a section, in file order.
+    std::vector<std::string> ReadSectionValues(const std::string& section) const;
+    bool SectionExists(const std::string& section) const;
+    bool ValueExists(const std::string& section, const std::string& key) const;
+
+    // Writes throw IniWriteError with the file name and the reason when the file
+    // cannot be written; the file on disk is then unchanged.
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& key, int value);
+    void WriteBool(const std::string& section, const std::string& key, bool value); // "1" / "0"
+    void WriteFloat(const std::string& section, const std::string& key, double value); // decimal comma
+    void DeleteKey(const std::string& section, const std::string& key);
+    void EraseSection(const std::string& section);
+
+private:
+    std::filesystem::path fileName_;
+};

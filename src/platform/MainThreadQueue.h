@@ -1,0 +1,24 @@
+#pragma once
+// Calls that another thread hands to the main thread (the VCL's Synchronize and
+// CheckSynchronize). The worker never touches the GUI; what it must show or
+// change there it queues here.
+#include <functional>
+
+// The calling thread becomes the main thread (done once at start, and by tests).
+void SetMainThread();
+bool IsMainThread();
+
+// Queue `call` for the main thread and return at once.
+void QueueOnMainThread(std::function<void()> call);
+
+// Run `call` on the main thread and wait until it has run; on the main thread
+// itself it runs at once. An exception of the call is re-thrown in the caller.
+void SynchronizeCall(const std::function<void()>& call);
+
+// Run what is queued; called by the main loop and by waits on the main thread.
+// Returns true when something ran. Calls are not nested: a call made while the
+// queue is being run (from inside a queued call) runs nothing.
+bool CheckSynchronize();
+
+// The GUI installs this to be woken when something is queued.
+void SetMainThreadWakeup(std::function<void()> wakeup);

@@ -1,0 +1,9 @@
+#include "resources/Strings.h"
+
+namespace {
+const CaptionEntry kCaptions[] = {
+    {"", "", ""}, // placeholder until the subsystem's forms are added
+};
+} // namespace
+
+std::span<const CaptionEntry> CaptionsPages() { return std::span(kCaptions).subspan(1); }
