@@ -19,7 +19,8 @@ namespace {
     throw std::runtime_error("Cannot " + what + " \"" + file.string() + "\": " + std::strerror(error));
 }
 
-// The file a symbolic link points to, so that a link is not replaced by a file.
+// The file a symbolic link points to, so that a link is not replaced by a file
+// and writers through the link and through the file's own name share one lock.
 fs::path WriteTarget(const fs::path& file)
 {
     std::error_code ec;
@@ -102,7 +103,8 @@ void WriteFileAtomically(const fs::path& requested, std::string_view bytes)
 
 FileLock::FileLock(const fs::path& file)
 {
-    const fs::path lockFile = fs::path(file).concat(".lock");
+    // Through a link or not, writers of one file must meet at one lock file.
+    const fs::path lockFile = WriteTarget(file).concat(".lock");
     fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) Fail(lockFile, "open the lock file", errno);
     while (::flock(fd_, LOCK_EX) != 0) {

@@ -9,7 +9,8 @@
 // points to is replaced and the link kept. An existing file keeps its permissions.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
-// Holds an advisory lock (flock) on "<file>.lock" for the lifetime of the object,
+// Holds an advisory lock (flock) on "<file>.lock" (of the file a symbolic link
+// points to, as WriteFileAtomically writes that one) for the lifetime of the object,
 // so that two running copies do not interleave read-modify-write cycles.
 // A separate lock file, and not the file itself, is locked because every write
 // replaces the file by a rename: a lock held on the old file's inode would not

@@ -15,6 +15,16 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
+// As the Windows profile functions do, a value in a matching pair of double or
+// single quotes is read without them, so that blanks at its ends can be kept.
+std::string_view Unquote(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
 void ClassifyLine(IniLine& line, std::string_view text)
 {
     text = Trim(text);
@@ -26,7 +36,7 @@ void ClassifyLine(IniLine& line, std::string_view text)
     } else if (const std::size_t eq = text.find('='); eq != std::string_view::npos) {
         line.kind = IniLine::Kind::Key;
         line.name = Trim(text.substr(0, eq));
-        line.value = Trim(text.substr(eq + 1));
+        line.value = Unquote(Trim(text.substr(eq + 1)));
     } else {
         return;
     }
@@ -208,7 +218,7 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
         IniLine& line = lines_[i];
         if (line.kind != IniLine::Kind::Key) continue;
         if (line.folded == foldedKey) {
-            if (line.value == Trim(value)) return false;  // reads back the same: keep the line as it is
+            if (line.value == Unquote(Trim(value))) return false;  // reads back the same: keep the line as it is
             line = MakeLine(line.name + "=" + std::string(value));
             return true;
         }

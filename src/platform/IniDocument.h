@@ -19,7 +19,7 @@ struct IniLine {
     Kind kind = Kind::Other;
     std::string name;    // section or key name, UTF-8, blanks trimmed
     std::string folded;  // name in lower case, for comparing names
-    std::string value;   // key value, UTF-8, blanks trimmed
+    std::string value;   // key value, UTF-8, blanks trimmed, enclosing quotes dropped
 };
 
 class IniDocument {

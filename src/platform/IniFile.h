@@ -1,7 +1,8 @@
 #pragma once
 // Windows profile-file semantics over a file on disk: section and key names are
 // compared without regard to case, key order is kept, values are the text after
-// the first '=' with surrounding blanks trimmed, reads give the caller's default
+// the first '=' with surrounding blanks trimmed (and, as on Windows, without the
+// quotes of a value enclosed in a matching pair), reads give the caller's default
 // for a missing or malformed value. Every call re-reads the file, as the Windows
 // profile functions do, and every write changes one key or one section and saves
 // the whole file through a temporary file and a rename under an advisory lock,

@@ -33,12 +33,15 @@ std::optional<int> ParseIniInteger(std::string_view text)
 
 std::optional<double> ParseIniFloat(std::string_view text)
 {
-    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('-') || text.starts_with('+')) return std::nullopt;
+    }
     std::string number(text);
     for (char& c : number) {
         if (c == ',') c = '.';
     }
-    if (number.empty() || number.front() == '+') return std::nullopt;
+    if (number.empty()) return std::nullopt;
     double value = 0;
     const char* last = number.data() + number.size();
     const auto [end, error] = std::from_chars(number.data(), last, value, std::chars_format::general);

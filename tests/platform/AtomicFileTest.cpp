@@ -106,5 +106,11 @@ TEST(FileLock, ExcludesOtherProcessesAndOutlivesTheRename)
         EXPECT_FALSE(LockIsFree(file));
     }
     EXPECT_TRUE(LockIsFree(file));
+
+    fs::create_symlink(file, dir / "link.ini");
+    {
+        FileLock throughLink(dir / "link.ini");
+        EXPECT_FALSE(LockIsFree(file));
+    }
     EXPECT_THROW(FileLock(dir / "missing/s.ini"), std::runtime_error);
 }

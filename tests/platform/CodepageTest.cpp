@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include "platform/Codepage.h"
-#include "platform/IniDocument.h"
 
 namespace {
 
@@ -90,12 +89,4 @@ TEST(Codepage, DecodeFileTextTakesUtf8OrWindows1251)
     EXPECT_EQ(DetectFileEncoding("\xEF\xBB\xBF" "ascii"), FileEncoding::Utf8);
     EXPECT_EQ(DetectFileEncoding("\xD0\x9F"), FileEncoding::Utf8);
     EXPECT_EQ(DetectFileEncoding("\xCF\xF0\xE8"), FileEncoding::Cp1251);
-}
-
-TEST(Codepage, FoldCaseCoversAsciiAndCyrillic)
-{
-    EXPECT_EQ(FoldCase("ComPort"), "comport");
-    EXPECT_EQ(FoldCase("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"), "абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
-    EXPECT_EQ(FoldCase("ЂЃЄЅІЇЈЉЊЋЌЎЏҐ"), "ђѓєѕіїјљњћќўџґ");
-    EXPECT_EQ(FoldCase("Ä中😀x"), "Ä中😀x");
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Codepage.h"
+#include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 #include "TempFolder.h"
 
@@ -32,6 +33,10 @@ const char* const kReadFile =
     "inf=INF\r\n"
     "zero=0\r\n"
     "eq=a=b\r\n"
+    "quoted=\"  padded \"\r\n"
+    "single='1'\r\n"
+    "unmatched=\"x'\r\n"
+    "signs=+-1\r\n"
     "dup=first\r\n"
     "dup=second\r\n"
     ";commented=1\r\n"
@@ -57,6 +62,7 @@ TEST(IniFileRead, ValuesAndDefaults)
         {"dec", 42},  {"neg", -17},     {"hex", 31},   {"dollar", 255}, {"allbits", -1},
         {"big", -99}, {"min", INT32_MIN}, {"bad", -99}, {"empty", -99},  {"spaced", 7},
         {"comma", -99}, {"missing", -99}, {"DEC", 42}, {"dup", -99},    {"zero", 0},
+        {"single", 1},  {"signs", -99},
     };
     for (const IntCase& c : ints) EXPECT_EQ(ini.ReadInteger("Numbers", c.key, -99), c.expected) << c.key;
 
@@ -67,6 +73,7 @@ TEST(IniFileRead, ValuesAndDefaults)
     const FloatCase floats[] = {
         {"comma", 1.5}, {"point", -2.25}, {"exp", 1.5e-7}, {"dec", 42},   {"two", 9.5},
         {"nan", 9.5},   {"inf", 9.5},     {"bad", 9.5},    {"empty", 9.5}, {"missing", 9.5},
+        {"signs", 9.5}, {"single", 1},
     };
     for (const FloatCase& c : floats) EXPECT_EQ(ini.ReadFloat("Numbers", c.key, 9.5), c.expected) << c.key;
 
@@ -80,11 +87,21 @@ TEST(IniFileRead, ValuesAndDefaults)
     EXPECT_EQ(ini.ReadString("numbers", "TABBED", "def"), "x y");
     EXPECT_EQ(ini.ReadString("Numbers", "eq", "def"), "a=b");
     EXPECT_EQ(ini.ReadString("Numbers", "dup", "def"), "first");
+    EXPECT_EQ(ini.ReadString("Numbers", "quoted", "def"), "  padded ");
+    EXPECT_EQ(ini.ReadString("Numbers", "unmatched", "def"), "\"x'");
     EXPECT_EQ(ini.ReadString("Numbers", ";commented", "def"), "def");
     EXPECT_EQ(ini.ReadString("Numbers", "late", "def"), "def");  // in the second [numbers], which reads ignore
     EXPECT_EQ(ini.ReadString("", "top", "def"), "def");
     EXPECT_EQ(ini.ReadString("спец", "КЛЮЧ", "def"), "значение");
     EXPECT_EQ(ini.ReadString("Nope", "dec", "def"), "def");
+}
+
+TEST(IniFileRead, NameFoldingCoversAsciiAndCyrillic)
+{
+    EXPECT_EQ(FoldCase("ComPort"), "comport");
+    EXPECT_EQ(FoldCase("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"), "абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
+    EXPECT_EQ(FoldCase("ЂЃЄЅІЇЈЉЊЋЌЎЏҐ"), "ђѓєѕіїјљњћќўџґ");
+    EXPECT_EQ(FoldCase("Ä中😀x"), "Ä中😀x");
 }
 
 TEST(IniFileRead, SectionsAndKeysInFileOrder)
@@ -95,7 +112,7 @@ TEST(IniFileRead, SectionsAndKeysInFileOrder)
 
     EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Numbers", "Спец"}));
     const auto keys = ini.ReadSection("NUMBERS");
-    ASSERT_EQ(keys.size(), 20u);
+    ASSERT_EQ(keys.size(), 24u);
     EXPECT_EQ(keys.front(), "dec");
     EXPECT_EQ(keys[9], "spaced");
     EXPECT_EQ(keys[10], "Tabbed");
@@ -300,4 +317,9 @@ TEST(IniFileWrite, MissingFolderIsAClearError)
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
     EXPECT_EQ(ReadBytes(dir / "plain"), "x");
+
+    std::filesystem::create_directory(dir / "folder.ini");
+    IniFile notAFile(dir / "folder.ini");
+    EXPECT_THROW(notAFile.WriteInteger("a", "b", 1), IniWriteError);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.ini"));
 }
