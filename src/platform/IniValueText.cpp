@@ -66,7 +66,7 @@ std::string FormatIniFloat(double value)
     const int count = static_cast<int>(digits.size());
 
     std::string out = value < 0 ? "-" : "";
-    if (exponent >= 15 || exponent < -5) {
+    if (exponent >= 15 || exponent < -4) {
         out += digits.front();
         if (count > 1) out += "," + digits.substr(1);
         out += "E" + std::to_string(exponent);

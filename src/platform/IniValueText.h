@@ -15,7 +15,7 @@ std::optional<int> ParseIniInteger(std::string_view text);
 std::optional<double> ParseIniFloat(std::string_view text);
 
 // The framework's general float format with the decimal comma: fixed notation up
-// to 15 integer digits and down to 0,00001, scientific ("1E20", "1,5E-7") beyond;
+// to 15 integer digits and down to 0,0001, scientific ("1E15", "1E-5") beyond;
 // the shortest digits that read back as the same double. That is what the
 // framework writes for every value that 15 digits hold; the few that need 16 or
 // 17 get them rather than come back changed.
