@@ -31,12 +31,13 @@ fs::path WriteTarget(const fs::path& file)
     return file;
 }
 
-// A name no other writer (thread or process) uses at the same moment.
+// A name no other writer (thread or process) uses at the same moment, beside
+// the file and telling whose it is; cut so that it fits a long file name's limit.
 fs::path TemporaryName(const fs::path& file)
 {
     static std::atomic<unsigned> counter{0};
     return file.parent_path() /
-           ("." + file.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+           ("." + file.filename().string().substr(0, 200) + ".tmp" + std::to_string(::getpid()) + "-" +
             std::to_string(counter.fetch_add(1)));
 }
 

@@ -48,7 +48,10 @@ TEST(AtomicFile, ReplacesContentsKeepsModeAndLeavesNoTemporaryFile)
     EXPECT_EQ(fs::status(dir / "a.txt").permissions(), fs::perms(0640));
     WriteFileAtomically(dir / "a.txt", "");
     EXPECT_EQ(fs::file_size(dir / "a.txt"), 0u);
-    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a.txt"}));
+    const std::string longName(255, 'n');  // the longest name a folder entry may have
+    WriteFileAtomically(dir / longName, "long");
+    EXPECT_EQ(ReadBytes(dir / longName), "long");
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a.txt", longName}));
 }
 
 TEST(AtomicFile, WritesThroughASymbolicLink)
