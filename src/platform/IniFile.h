@@ -10,10 +10,10 @@
 // leaves a half-written file. On disk the text is Windows-1251 with CR LF; files
 // in UTF-8 are read too, and keep their encoding when rewritten.
 //
-// Reads re-read the file on every call; the parsed form is kept while the
-// bytes on disk stay the same, so reading many keys of one file costs one file
-// read each and a parse only after a change. An IniFile may be used from
-// several threads at once, and copies of it share that cache.
+// The parsed form is kept while the bytes on disk stay the same, so reading many
+// keys costs one file read each and a parse only after a change; a change by
+// another process is always seen. An IniFile may be used from several threads
+// at once, and its copies share that parsed form.
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
