@@ -66,14 +66,21 @@ void SynchronizeCall(const std::function<void()>& call)
             error = std::current_exception();
         }
         std::lock_guard lock(rendezvous->mutex);
-        rendezvous->error = error;
+        rendezvous->error = std::move(error);
         rendezvous->done = true;
         rendezvous->ran.notify_one();
     });
-    std::unique_lock lock(rendezvous->mutex);
-    rendezvous->ran.wait(lock, [&] { return rendezvous->done; });
-    if (rendezvous->error)
-        std::rethrow_exception(rendezvous->error);
+    std::exception_ptr error;
+    {
+        std::unique_lock lock(rendezvous->mutex);
+        rendezvous->ran.wait(lock, [&] { return rendezvous->done; });
+        // The exception moves wholly to this thread: its reference count lives in
+        // the uninstrumented runtime, so ThreadSanitizer could not follow a last
+        // release on the main thread.
+        error = std::move(rendezvous->error);
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 bool CheckSynchronize()
