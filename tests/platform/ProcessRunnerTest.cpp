@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <pthread.h>
 #include <fstream>
 
 #include "platform/ProcessRunner.h"
@@ -89,6 +91,22 @@ TEST_F(ProcessRunnerTest, RelativeProgramPathIsTheCallersNotTheChilds)
     ASSERT_TRUE(result.started) << result.error;
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(fs::exists(work / "marker"));
+}
+
+TEST_F(ProcessRunnerTest, ProgramStartsWithDefaultSignals)
+{
+    // The GUI ignores SIGPIPE and a worker may block signals; the archiver must not inherit that.
+    auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+    sigset_t block, old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &block, &old);
+    ProcessResult pipe = RunProcess({"sh", "-c", "kill -PIPE $$; exit 3"});
+    ProcessResult term = RunProcess({"sh", "-c", "kill -TERM $$; exit 3"});
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    std::signal(SIGPIPE, oldPipe);
+    EXPECT_EQ(pipe.exitCode, -1);
+    EXPECT_EQ(term.exitCode, -1);
 }
 
 TEST_F(ProcessRunnerTest, TimeoutKillsTheProgram)
