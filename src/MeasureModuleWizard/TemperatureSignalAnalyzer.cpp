@@ -4,7 +4,7 @@
 #include "MeasureModuleWizard/SignalParamsCalculator.h"
 #include "MeasureModuleWizard/SignalPrimitives.h"
 #include "platform/FormatFloat.h"
-#include "platform/StringTable.h"
+#include "lib/Utilities.h"
 
 namespace {
 enum : std::uint32_t { kMeanId = 0, kSpreadId = 1, kAdcId = 2 };
@@ -69,10 +69,10 @@ std::string TemperatureSignalAnalyzer::AdcErrorsText() const
         if (adcFlags_.*f.flag)
             continue;
         if (!text.empty())
-            text += LoadStr(kSeparatorText);
-        text += LoadStr(f.nameText);
+            text += LoadStdString(kSeparatorText);
+        text += LoadStdString(f.nameText);
     }
-    return text.empty() ? LoadStr(kNoErrorsText) : text;
+    return text.empty() ? LoadStdString(kNoErrorsText) : text;
 }
 
 void TemperatureSignalAnalyzer::SetChecksValues()

@@ -156,3 +156,16 @@ TEST(SignalParamsCalculator, NonFiniteSamplesGiveNotANumberResults)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SignalParamsCalculator, SignalsLongerThanTheDetectorsIndexStayInsideTheSamples)
+{
+    // Indices wrap at 65536 inside the detector; every sample read stays in the signal.
+    TSignalParamsCalculator a(synthetic::Sine(70000, 400, 1000), 1e-5), b(synthetic::Sine(70000, 400, 1000), 1e-5);
+    const tSignalParams p = a.CalculateSignalParams();
+    EXPECT_NEAR(p.frequency.mean, 250.0, 5.0);
+    EXPECT_FALSE(a.CalculatePhaseDifferences(b).empty());
+}
+
+} // namespace
