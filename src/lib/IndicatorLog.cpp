@@ -23,7 +23,7 @@ void OpenIndicatorLogFile(const std::filesystem::path& programFolder, const Date
     }
     CloseIndicatorLogFile(); // a second switching-on must not leak the first stream
     const auto name = folder / (FormatDateTime("yyyy_mm_dd", today) + ".txt");
-    IndicatorLogFile = std::fopen(name.c_str(), "a");
+    IndicatorLogFile = std::fopen(name.c_str(), "ae"); // "e": not inherited by started programs
 }
 
 void CloseIndicatorLogFile()
