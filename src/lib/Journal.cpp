@@ -4,53 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <utility>
 
+#include "lib/ReplacingCp1251.h"
 #include "lib/SystemErrorMessage.h"
-#include "platform/Codepage.h"
 #include "platform/ProgramDir.h"
 
 namespace {
 const char kWriteFailedPrefix[] = "[ошибка записи в файл журнала следующей записи]\n";
 const char kCannotCreateFile[] = "Ошибка при создании файла журнала ";
-
-std::size_t Utf8SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1; // a stray byte: replaced below
-}
-
-// Windows-1251 bytes of the text, every character the code page lacks (or a
-// broken UTF-8 sequence) replaced by '?'; the flag tells whether all went over.
-std::pair<std::string, bool> ToCp1251WithReplacement(std::string_view utf8)
-{
-    std::pair<std::string, bool> result{std::string(), true};
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t length = std::min(Utf8SequenceLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-        const std::string_view character = utf8.substr(i, length);
-        if (!IsValidUtf8(character)) {
-            result.first += '?';
-            result.second = false;
-            ++i;
-            continue;
-        }
-        const auto converted = Utf8ToCp1251(character);
-        result.first += converted ? *converted : std::string("?");
-        result.second = result.second && converted.has_value();
-        i += length;
-    }
-    return result;
-}
 
 bool WriteWhole(int fd, const std::string& bytes)
 {
@@ -105,7 +69,7 @@ void TJournal::Write(const std::string& text, int kind)
 {
     std::string line = FormatLine(clock_(), text, kind);
     if (fd_ >= 0) {
-        const auto [bytes, exact] = ToCp1251WithReplacement(line + "\r\n");
+        const auto [bytes, exact] = Utf8ToCp1251Replacing(line + "\r\n");
         if (!WriteWhole(fd_, bytes) || !exact) {
             line = kWriteFailedPrefix + line;
             kind = -1;

@@ -1,12 +1,9 @@
 #pragma once
-// The program's own version and build date for the About box and the wizard's
-// report.
+// The program's own version for the About box and the wizard's report.
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/DateTime.h"
 
 using VersionNumbers = std::array<unsigned, 4>;
 
@@ -21,15 +18,3 @@ std::string FormatVersion(const std::string& pattern, const VersionNumbers& vers
 
 // The program's version in the pattern of text 42; 0.0.0.0 when unknown.
 std::string GetProgramVersion();
-
-// The compiler's date text "Mmm dd yyyy" (a blank for a tens digit of 0).
-std::optional<DateTime> ParseCompilerDate(std::string_view text);
-
-// The compile date as "dd.mm.yyyy" (the pattern "dd/mm/yyyy" with the locale's
-// date separator) and the compile year as "yyyy"; empty when the compiler gave
-// no usable date.
-std::string GetBuildDate();
-std::string GetBuildYear();
-// The same for a given compiler date text.
-std::string FormatBuildDate(std::string_view compilerDate);
-std::string FormatBuildYear(std::string_view compilerDate);

@@ -4,6 +4,7 @@
 
 #include "lib/Journal.h"
 #include "platform/DialogService.h"
+#include "platform/ProgramDir.h"
 #include "platform/TempFolder.h"
 
 namespace {
@@ -154,4 +155,24 @@ TEST_F(JournalTest, AFileThatCannotBeOpenedIsJournalledToTheList)
     EXPECT_EQ(ShownDialogs().TakeShown().size(), 1u);
     EXPECT_EQ(list.lines,
               std::vector<std::string>{"09:05:07 --> [err] Ошибка при создании файла журнала " + TodaysFile().string()});
+}
+
+TEST(ProgramJournal, OpensUnderTheProgramFolderAndClosesOnShutdown)
+{
+    TempFolder folder;
+    SetProgramFolder(folder.Path());
+    ListSink list;
+    Journal().SetSink(&list);
+    Journal().SetLevel(2);
+    OpenLogFile();
+    ASSERT_TRUE(Journal().IsOpen());
+    EXPECT_EQ(Journal().FileName().parent_path(), folder / "Logs");
+    WriteToLog("closing", LogInfo);
+    CloseLogFile();
+    EXPECT_FALSE(Journal().IsOpen());
+    const std::string bytes = ReadBytes(Journal().FileName());
+    EXPECT_TRUE(bytes.ends_with(" --> [inf] closing\r\n")) << bytes;
+    EXPECT_EQ(list.lines.size(), 1u);
+    Journal().SetSink(nullptr);
+    SetProgramFolder({});
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "lib/BuildDate.h"
 #include "lib/ParamFileExceptions.h"
 #include "lib/ProgramVersion.h"
 #include "lib/Utilities.h"
