@@ -1,7 +1,7 @@
 #pragma once
 // Fields separated by ';' and ended by the line end; no quoting, so a cell can
 // hold neither ';' nor a line end. Cells of any length are read.
-#include "lib/FieldReader.h"
+#include "lib/FormattedReader.h"
 
 class TCsvFileReader : public TStdStreamFormattedReader {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Fields separated by ';', lines ended by CR LF, numbers with a decimal comma,
 // text in Windows-1251.
-#include "lib/FieldWriter.h"
+#include "lib/FormattedWriter.h"
 
 class TCsvFileWriter : public TStdStreamFormattedWriter {
 public:

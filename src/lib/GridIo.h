@@ -1,8 +1,8 @@
 #pragma once
 // Moving tables through field readers and writers. Each routine returns false on
 // a failure (a null reader or writer included) and true otherwise.
-#include "lib/FieldReader.h"
-#include "lib/FieldWriter.h"
+#include "lib/FormattedReader.h"
+#include "lib/FormattedWriter.h"
 #include "lib/GridContainer.h"
 
 // One line into `record`; a line end at the very end of the file gives an empty row.

@@ -1,4 +1,4 @@
-#include "lib/FieldReader.h"
+#include "lib/FormattedReader.h"
 
 #include "lib/CommaLocale.h"
 #include "lib/TableFileText.h"

@@ -1,4 +1,4 @@
-#include "lib/FieldWriter.h"
+#include "lib/FormattedWriter.h"
 
 #include <exception>
 
