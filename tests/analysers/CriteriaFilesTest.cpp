@@ -97,6 +97,8 @@ const Board kBoards[] = {
      [] { return std::make_unique<TPeriodicSignalsOldMmAnalyzer>(); }},
 };
 
+void PrintTo(const Board& board, std::ostream* out) { *out << "board " << board.id; }
+
 struct Sensor {
     double frequency = 150;  // Hz
     double xyDelay = 5e-6;   // s, Y after X
