@@ -30,5 +30,10 @@ std::string CheckResultToText(TCheckResult result)
 
 std::string RangeToText(const TRangeChecker& range)
 {
-    return "[" + FormatFloat("0.00", range.LowerLimit()) + ".." + FormatFloat("0.00", range.UpperLimit()) + "]";
+    std::string text = "[";
+    text += FormatFloat("0.00", range.LowerLimit());
+    text += "..";
+    text += FormatFloat("0.00", range.UpperLimit());
+    text += "]";
+    return text;
 }
