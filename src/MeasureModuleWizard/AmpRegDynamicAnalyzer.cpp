@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 
 #include "MeasureModuleWizard/AnalyserAssert.h"
 #include "lib/CommaLocale.h"
