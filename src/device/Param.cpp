@@ -1,7 +1,7 @@
 #include "device/Param.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 
 void tParam::Assign(const tParamStaticRecord& record, const tParamTextRecord& textRecord)
 {
