@@ -13,6 +13,6 @@ void TDspParametersDescription::LoadDescription(unsigned key)
     const tParamTableSet* set = DspParamTableSet(key);
     if (set == nullptr)
         KANTRELO_ASSERT(false);
-    TParametersDescriptionLoader loader(*set);
+    TParametersDescriptionLoader loader(*set, TakeSpareSlots());
     Install(std::move(loader.names), std::move(loader.slots), std::move(loader.sections));
 }

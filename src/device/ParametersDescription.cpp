@@ -3,6 +3,7 @@
 void TParametersDescription::Install(NameIndex names, std::vector<tParam> slots, std::vector<TSection> sections)
 {
     names_ = std::move(names);
+    spareSlots_ = std::move(slots_);
     slots_ = std::move(slots);
     sections_ = std::move(sections);
 }

@@ -60,9 +60,12 @@ public:
 protected:
     TParametersDescription() = default;
     void Install(NameIndex names, std::vector<tParam> slots, std::vector<TSection> sections);
+    // The storage of the slots replaced by the last Install, for the next loader.
+    std::vector<tParam> TakeSpareSlots() { return std::move(spareSlots_); }
 
 private:
     NameIndex names_;
     std::vector<tParam> slots_;
     std::vector<TSection> sections_;
+    std::vector<tParam> spareSlots_;
 };

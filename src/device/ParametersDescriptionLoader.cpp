@@ -4,8 +4,10 @@
 
 #include "device/DeviceAssert.h"
 
-TParametersDescriptionLoader::TParametersDescriptionLoader(const tParamTableSet& set)
+TParametersDescriptionLoader::TParametersDescriptionLoader(const tParamTableSet& set, std::vector<tParam> spare)
+    : slots(std::move(spare))
 {
+    slots.clear();
     KANTRELO_ASSERT(set.recordCount == set.textCount);
     if (set.recordCount == 0)
         return;
@@ -21,21 +23,20 @@ TParametersDescriptionLoader::TParametersDescriptionLoader(const tParamTableSet&
         const bool header = IsSectionHeaderType(record.type);
         if (!header)
             KANTRELO_ASSERT(std::strcmp(text.name, record.name) == 0);
-        tParam param;
-        param.Assign(record, text);
         if (header) {
             if (open) {
                 working.lastAddress = lastSeen;
                 sections.push_back(working);
                 firstPending = true;
             }
-            working.header = param;
+            working.header.Assign(record, text);
             open = true;
         } else {
-            // Records are checked to lie below the slot count by the sets' own rules;
-            // a stray one still must not write past the slots.
+            // The sets' own rules keep every record below the slot count; a stray
+            // one still must not write past the slots.
             KANTRELO_ASSERT(record.address < slots.size());
-            slots[record.address] = param;
+            tParam& param = slots[record.address];
+            param.Assign(record, text);
             names.emplace(param.name, record.address);
             if (open && firstPending) {
                 working.firstAddress = record.address;

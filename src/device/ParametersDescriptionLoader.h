@@ -8,7 +8,9 @@
 // built-in set; throws AssertionFailure when the set breaks the rules it relies on.
 class TParametersDescriptionLoader {
 public:
-    explicit TParametersDescriptionLoader(const tParamTableSet& set);
+    // `spare` lends the storage of slots no longer needed, so that loading one
+    // set after another does not go back to the system for memory each time.
+    explicit TParametersDescriptionLoader(const tParamTableSet& set, std::vector<tParam> spare = {});
 
     TParametersDescription::NameIndex names;
     std::vector<tParam> slots;

@@ -12,6 +12,6 @@ void TTavrinParametersDescription::LoadDescription(unsigned key)
 {
     const tRegRecord* reg_rec = FindRegRecord(key);
     KANTRELO_ASSERT(reg_rec != nullptr);
-    TParametersDescriptionLoader loader(*reg_rec->paramSet);
+    TParametersDescriptionLoader loader(*reg_rec->paramSet, TakeSpareSlots());
     Install(std::move(loader.names), std::move(loader.slots), std::move(loader.sections));
 }
