@@ -1,5 +1,7 @@
 #include "device/SupportedVersions.h"
 
+#include <cstdio>
+
 #include "device/ParametersDescription.h"
 
 namespace {
@@ -38,7 +40,9 @@ constexpr tBoardDescription kDspBoards[] = {
 
 std::string TwoDigits(int value)
 {
-    return (value < 10 ? "0" : "") + std::to_string(value);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
 }
 
 } // namespace
