@@ -12,6 +12,8 @@ Run from anywhere:  python3 tools/gen/gen_pm_params.py
 import pathlib
 import sys
 
+sys.dont_write_bytecode = True  # nothing of the generator lands in the tree
+
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 

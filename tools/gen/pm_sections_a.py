@@ -429,18 +429,19 @@ p("Language", U16, W, 0x202, "Язык индикатора", "Язык меню
   "Display Language", "Language of the display menus (choice from the list)")
 p("RapidTotalMenu", U16, W, 0x202, "Быстрый доступ к сумматорам", "Показ меню сумматоров по кнопке: 0 = выключен; 1 = включен",
   "Quick Totalizer Menu", "Shows the totalizer menu at a key press: 0 = off; 1 = on")
-for line, ru_line, en_line, mix in (("F1", "1", "1", False), ("F1Mix", "1", "1", True),
-                                    ("F2", "2", "2", False), ("F2Mix", "2", "2", True)):
-    ru_what = f"строки {ru_line}" + (" (смесь)" if mix else "")
-    en_what = f"Line {en_line}" + (" (Mixture)" if mix else "")
-    p(f"{line}_Assign", U16, W, 0x202, f"Величина {ru_what}", f"Величина, показываемая в {ru_what.replace('строки', 'строке')} индикатора (выбор из списка)",
-      f"{en_what} Variable", f"Variable shown in {en_what.lower()} of the display (choice from the list)", at=None)
-    p(f"{line}_Format", U16, W, 0x202, f"Формат {ru_what}", f"Число знаков после запятой в {ru_what.replace('строки', 'строке')}",
-      f"{en_what} Format", f"Number of decimals in {en_what.lower()}")
-    p(f"{line}_Unit", U16, W, 0x202, f"Единица {ru_what}", f"Единица измерения величины {ru_what} (выбор из списка)",
-      f"{en_what} Unit", f"Unit of the variable in {en_what.lower()} (choice from the list)")
-    p(f"{line}_V100", FLT, W, 0x202, f"100% шкалы {ru_what}", f"Значение величины, соответствующее полной шкале в {ru_what.replace('строки', 'строке')}",
-      f"{en_what} 100% Value", f"Value of the variable at full scale in {en_what.lower()}")
+for line, number, mix in (("F1", 1, False), ("F1Mix", 1, True), ("F2", 2, False), ("F2Mix", 2, True)):
+    ru_line = f"Строка {number}" + (" (смесь)" if mix else "")
+    en_line = f"Line {number}" + (" (Mixture)" if mix else "")
+    ru_where = f"в строке {number} индикатора" + (" при раздельном учёте компонентов" if mix else "")
+    en_where = f"in line {number} of the display" + (" while the components are measured apart" if mix else "")
+    p(f"{line}_Assign", U16, W, 0x202, f"{ru_line}: величина", f"Величина, показываемая {ru_where} (выбор из списка)",
+      f"{en_line}: Variable", f"Variable shown {en_where} (choice from the list)")
+    p(f"{line}_Format", U16, W, 0x202, f"{ru_line}: формат", f"Число знаков после запятой {ru_where}",
+      f"{en_line}: Format", f"Number of decimals {en_where}")
+    p(f"{line}_Unit", U16, W, 0x202, f"{ru_line}: единица", f"Единица измерения величины {ru_where} (выбор из списка)",
+      f"{en_line}: Unit", f"Unit of the variable {en_where} (choice from the list)")
+    p(f"{line}_V100", FLT, W, 0x202, f"{ru_line}: 100% шкалы", f"Значение величины, соответствующее полной шкале {ru_where}",
+      f"{en_line}: 100% Value", f"Value of the variable at full scale {en_where}")
 p("Screensaver_Enabled", U16, W, 0x202, "Заставка", "Гашение индикатора при бездействии: 0 = выключено; 1 = включено",
   "Screensaver", "Blanks the display when idle: 0 = off; 1 = on", at=624, in_sets=since(8))
 p("Screensaver_Interval", U16, W, 0x202, "Задержка заставки, мин", "Время бездействия до гашения индикатора, мин",

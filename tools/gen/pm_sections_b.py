@@ -33,9 +33,9 @@ totalizer(4, 850)
 
 # ---------------------------------------------------------------- 12 to 14
 def freq_output(prefix, ru_out, en_out):
-    p(f"{prefix}_Assign", U16, W, 0x202, f"{ru_out}: величина", f"Величина, выдаваемая частотным сигналом {ru_out.lower()} (выбор из списка)",
-      f"{en_out}: Variable", f"Variable sent as the frequency signal of {en_out.lower()} (choice from the list)")
-    p(f"{prefix}_Mode", U16, W, 0x202, f"{ru_out}: направление", f"Учитываемое направление потока: прямое, обратное или оба",
+    p(f"{prefix}_Assign", U16, W, 0x202, f"{ru_out}: величина", "Величина, передаваемая частотой выхода (выбор из списка)",
+      f"{en_out}: Variable", "Variable sent as the output frequency (choice from the list)")
+    p(f"{prefix}_Mode", U16, W, 0x202, f"{ru_out}: направление", "Учитываемое направление потока: прямое, обратное или оба",
       f"{en_out}: Direction", "Flow direction taken into account: forward, reverse or both")
     p(f"{prefix}_Unit", U16, W, 0x202, f"{ru_out}: единица", "Единица измерения границ диапазона (выбор из списка)",
       f"{en_out}: Unit", "Unit of the range limits (choice from the list)")
@@ -60,8 +60,8 @@ def freq_output(prefix, ru_out, en_out):
 
 
 def status_output(prefix, ru_out, en_out, at=None):
-    p(f"{prefix}_Assign", U16, W, 0x202, f"{ru_out}: событие", f"Событие или величина, управляющие {ru_out.lower()} (выбор из списка)",
-      f"{en_out}: Assignment", f"Event or variable that drives {en_out.lower()} (choice from the list)", at=at)
+    p(f"{prefix}_Assign", U16, W, 0x202, f"{ru_out}: событие", "Событие или величина, по которой переключается выход (выбор из списка)",
+      f"{en_out}: Assignment", "Event or variable that switches the output (choice from the list)", at=at)
     p(f"{prefix}_Mode", U16, W, 0x202, f"{ru_out}: активный уровень", "Состояние выхода при наступлении события: замкнут или разомкнут",
       f"{en_out}: Active Level", "State of the output while the event holds: closed or open")
     p(f"{prefix}_Unit", U16, W, 0x202, f"{ru_out}: единица", "Единица измерения порогов (выбор из списка)",

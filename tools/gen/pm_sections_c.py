@@ -128,10 +128,10 @@ GFM = since(9)
 section("Компенсация ГЖС. Конфигурация", "Компенсация газожидкостной смеси: конфигурация", 2200, GFM)
 p("GFM_CompensationEnabled", U16, W, 0x202, "Компенсация ГЖС", "Коррекция расхода и плотности при наличии газа в жидкости: 0 = выключена; 1 = включена",
   "Gas Entrainment Compensation", "Corrects flow and density for gas in the liquid: 0 = off; 1 = on", at=2200, in_sets=GFM)
-for poly, ru_poly, en_poly in (("Gvf", "доли газа", "gas volume fraction"), ("Flow", "поправки расхода", "flow correction")):
+for poly, ru_poly, en_poly in (("Gvf", "доли газа", "Gas Volume Fraction"), ("Flow", "поправки расхода", "Flow Correction")):
     for k in range(16):
-        p(f"GFM_{poly}Poly{k}", FLT, W, 0x200, f"Полином {ru_poly}: c{k}", f"Коэффициент {k} полинома {ru_poly}",
-          f"{en_poly.capitalize()} Polynomial c{k}", f"Coefficient {k} of the {en_poly} polynomial", in_sets=GFM)
+        p(f"GFM_{poly}Poly{k}", FLT, W, 0x200, f"Полином {ru_poly}: c{k}", f"Коэффициент {k} полинома {ru_poly} от усиления возбуждения",
+          f"{en_poly} Polynomial c{k}", f"Coefficient {k} of the {en_poly.lower()} polynomial in the drive gain", in_sets=GFM)
 for k in range(4):
     p(f"GFM_FluidDensPoly{k}", FLT, W, 0x200, f"Полином плотности жидкости: c{k}", f"Коэффициент {k} полинома плотности жидкости от температуры",
       f"Liquid Density Polynomial c{k}", f"Coefficient {k} of the liquid density polynomial in temperature", in_sets=GFM)
