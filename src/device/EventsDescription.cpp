@@ -1,0 +1,74 @@
+#include "device/EventsDescription.h"
+
+#include <stdexcept>
+
+#include "device/BuiltInSetCheck.h"
+
+namespace {
+// Index of each type code's list in a set.
+int ListIndexOfType(std::uint8_t type)
+{
+    switch (type) {
+    case 0x80: return 0;
+    case 0x40: return 1;
+    case 0x20: return 2;
+    case 0x10: return 3;
+    default: return -1;
+    }
+}
+
+const tEventSet& EventSetOfKey(unsigned key)
+{
+    if (key < 1 || key > kEventSetCount)
+        FailAssertion("reg_rec != NULL", "EventsDescription");
+    return BuiltInEventSets[key - 1];
+}
+} // namespace
+
+TEventsDescriptionLoader::TEventsDescriptionLoader(const tEventSet& set)
+{
+    for (std::size_t i = 0; i < kEventTypeCount; ++i) {
+        const tEventStaticList& source = set.lists[i];
+        lists[i].reserve(source.count);
+        for (std::uint32_t r = 0; r < source.count; ++r) {
+            const tEventStaticRecord& record = source.records[r];
+            lists[i].push_back({static_cast<std::int8_t>(record.number & 0xFF), record.ruText, record.enText});
+        }
+    }
+}
+
+TEventsDescription::TEventsDescription()
+{
+    LoadDescription(1);
+}
+
+void TEventsDescription::LoadDescription(unsigned key)
+{
+    const TEventsDescriptionLoader loader(EventSetOfKey(key));
+    lists = loader.Lists();
+}
+
+const tNoticeList* TEventsDescription::ListOfType(std::uint8_t type) const
+{
+    const int index = ListIndexOfType(type);
+    return index < 0 ? nullptr : &lists[static_cast<std::size_t>(index)];
+}
+
+int TEventsDescription::GetNumber(std::uint8_t type, std::uint8_t position) const
+{
+    const tNoticeList* list = ListOfType(type);
+    if (list == nullptr)
+        throw std::runtime_error("Unknown type of the event! Function TEventsDescription::GetNumber()");
+    return position < list->size() ? (*list)[position].number : 0;
+}
+
+std::string TEventsDescription::GetMessage(std::uint8_t type, std::uint8_t position, int language) const
+{
+    const tNoticeList* list = ListOfType(type);
+    if (list == nullptr)
+        throw std::runtime_error("Unknown type of the event! Function TEventsDescription::GetMessage()");
+    if (position >= list->size())
+        return {};
+    const TNoticeDescription& notice = (*list)[position];
+    return language == 0 ? notice.ruText : notice.enText;
+}
