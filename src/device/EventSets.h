@@ -21,11 +21,11 @@ struct tEventStaticList {
 inline constexpr std::size_t kEventTypeCount = 4;
 
 // Lists in the order of the type codes 0x80, 0x40, 0x20, 0x10.
-struct tEventSet {
+struct tEventTableSet {
     tEventStaticList lists[kEventTypeCount];
 };
 
 inline constexpr std::size_t kEventSetCount = 10;
 
 // Index k - 1 holds the set of description-set key k.
-extern const tEventSet BuiltInEventSets[kEventSetCount];
+extern const tEventTableSet BuiltInEventSets[kEventSetCount];

@@ -17,7 +17,7 @@ int ListIndexOfType(std::uint8_t type)
     }
 }
 
-const tEventSet& EventSetOfKey(unsigned key)
+const tEventTableSet& EventSetOfKey(unsigned key)
 {
     if (key < 1 || key > kEventSetCount)
         FailAssertion("reg_rec != NULL", "EventsDescription");
@@ -25,7 +25,7 @@ const tEventSet& EventSetOfKey(unsigned key)
 }
 } // namespace
 
-TEventsDescriptionLoader::TEventsDescriptionLoader(const tEventSet& set)
+TEventsDescriptionLoader::TEventsDescriptionLoader(const tEventTableSet& set)
 {
     for (std::size_t i = 0; i < kEventTypeCount; ++i) {
         const tEventStaticList& source = set.lists[i];

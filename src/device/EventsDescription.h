@@ -22,7 +22,7 @@ using tNoticeLists = std::array<tNoticeList, kEventTypeCount>;
 
 class TEventsDescriptionLoader {
 public:
-    explicit TEventsDescriptionLoader(const tEventSet& set);
+    explicit TEventsDescriptionLoader(const tEventTableSet& set);
     const tNoticeLists& Lists() const { return lists; }
 
 private:

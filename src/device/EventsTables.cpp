@@ -138,7 +138,7 @@ const tEventStaticRecord kProcessWarnings[] = {
 
 // Index k - 1 holds the event set of description-set key k; each set
 // lists the types 0x80, 0x40, 0x20 and 0x10 in that order.
-constinit const tEventSet BuiltInEventSets[kEventSetCount] = {
+constinit const tEventTableSet BuiltInEventSets[kEventSetCount] = {
     {{{kSystemErrors, 37}, {kSystemWarnings, 14}, {kProcessErrors, 2}, {kProcessWarnings, 18}}}, // key 1
     {{{kSystemErrors, 37}, {kSystemWarnings, 14}, {kProcessErrors, 2}, {kProcessWarnings, 18}}}, // key 2
     {{{kSystemErrors, 37}, {kSystemWarnings, 14}, {kProcessErrors, 2}, {kProcessWarnings, 18}}}, // key 3

@@ -14,14 +14,14 @@ struct tMenuStaticList {
 
 inline constexpr std::size_t kMenuSetListCount = 73;
 
-struct tMenuSet {
+struct tMenuTableSet {
     tMenuStaticList lists[kMenuSetListCount];
 };
 
 inline constexpr std::size_t kMenuSetCount = 10;
 
 // Index k - 1 holds the set of description-set key k.
-extern const tMenuSet BuiltInMenuSets[kMenuSetCount];
+extern const tMenuTableSet BuiltInMenuSets[kMenuSetCount];
 
 // Lists the device has no menu for, the same for every key, in the plain-list
 // form: the fixed-parameter choices, the factory zero-point restore choice and

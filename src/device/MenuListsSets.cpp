@@ -10,9 +10,9 @@ namespace {
 
 // The sets differ only in the alarm menu (list 14, from key 8 on) and the
 // Ex marking lists (54 and 55, key 10 only); a set without them has them empty.
-constexpr tMenuSet MakeMenuSet(bool hasOnAlarmMenu, bool hasExMarkingLists)
+constexpr tMenuTableSet MakeMenuSet(bool hasOnAlarmMenu, bool hasExMarkingLists)
 {
-    tMenuSet set{{
+    tMenuTableSet set{{
         SET_LIST(0),
         SET_LIST(1),
         SET_LIST(2),
@@ -101,7 +101,7 @@ constexpr tMenuSet MakeMenuSet(bool hasOnAlarmMenu, bool hasExMarkingLists)
 } // namespace
 
 // Index k - 1 holds the menu set of description-set key k.
-constinit const tMenuSet BuiltInMenuSets[kMenuSetCount] = {
+constinit const tMenuTableSet BuiltInMenuSets[kMenuSetCount] = {
     MakeMenuSet(false, false), // key 1
     MakeMenuSet(false, false), // key 2
     MakeMenuSet(false, false), // key 3

@@ -35,7 +35,7 @@ constexpr std::array<MemberSource, kMenuTextsMemberCount> MakeMemberSources()
 
 constexpr auto kMemberSources = MakeMemberSources();
 
-const tMenuSet& MenuSetOfKey(unsigned key)
+const tMenuTableSet& MenuSetOfKey(unsigned key)
 {
     if (key < 1 || key > kMenuSetCount)
         FailAssertion("reg_rec != NULL", "MenuTexts");
@@ -114,7 +114,7 @@ TMenuStrings TMenuTexts::ConvertPlainList(const tRawMenuList& raw)
 
 void TMenuTexts::LoadDescription(unsigned key)
 {
-    const tMenuSet& set = MenuSetOfKey(key);
+    const tMenuTableSet& set = MenuSetOfKey(key);
     for (std::size_t i = 0; i < kMenuTextsMemberCount; ++i) {
         const MemberSource& source = kMemberSources[i];
         switch (source.kind) {

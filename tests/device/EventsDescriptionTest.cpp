@@ -145,7 +145,7 @@ TEST(EventsDescription, EveryTextOfEveryKeyIsTwelveCharacters)
 TEST(EventsDescription, LoaderKeepsTheLowByteOfTheNumberAsASignedValue)
 {
     const tEventStaticRecord records[] = {{0x1FE, "a", "b"}, {0x7F, "c", "d"}, {0x80, "e", "f"}};
-    tEventSet set{};
+    tEventTableSet set{};
     set.lists[3] = {records, 3};
     const TEventsDescriptionLoader loader(set);
     const tNoticeList& warnings = loader.Lists()[3];

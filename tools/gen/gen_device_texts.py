@@ -114,7 +114,7 @@ def generate_events(doc):
     out.append('')
     out.append('// Index k - 1 holds the event set of description-set key k; each set')
     out.append('// lists the types 0x80, 0x40, 0x20 and 0x10 in that order.')
-    out.append('constinit const tEventSet BuiltInEventSets[kEventSetCount] = {')
+    out.append('constinit const tEventTableSet BuiltInEventSets[kEventSetCount] = {')
     for key, parts in keys.items():
         for kind, count in parts:
             assert count <= len(lists[kind])
@@ -204,9 +204,9 @@ def generate_menu_sets(lists):
            '',
            '// The sets differ only in the alarm menu (list 14, from key 8 on) and the',
            '// Ex marking lists (54 and 55, key 10 only); a set without them has them empty.',
-           'constexpr tMenuSet MakeMenuSet(bool hasOnAlarmMenu, bool hasExMarkingLists)',
+           'constexpr tMenuTableSet MakeMenuSet(bool hasOnAlarmMenu, bool hasExMarkingLists)',
            '{',
-           '    tMenuSet set{{']
+           '    tMenuTableSet set{{']
     for n in range(73):
         same = first_equal_list(lists, n)
         if same == n:
@@ -228,7 +228,7 @@ def generate_menu_sets(lists):
             '} // namespace',
             '',
             '// Index k - 1 holds the menu set of description-set key k.',
-            'constinit const tMenuSet BuiltInMenuSets[kMenuSetCount] = {']
+            'constinit const tMenuTableSet BuiltInMenuSets[kMenuSetCount] = {']
     for key in range(1, 11):
         out.append('    MakeMenuSet(%s, %s), // key %d' % (
             'true' if key >= 8 else 'false', 'true' if key == 10 else 'false', key))
