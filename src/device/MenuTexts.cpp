@@ -63,23 +63,28 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return result.append(text.substr(done));
 }
 
+constexpr std::string_view kSuperscriptThree = "і";
+constexpr std::string_view kSuperscriptTwo = "І";
+
 // The display font draws the Windows-1251 letters "і" (0xB3) and "І" (0xB2)
 // as a superscript 3 and 2; the program shows the digits.
 std::string WriteSuperscriptDigits(std::string_view item)
 {
-    return ReplaceAll(ReplaceAll(item, "і", "3"), "І", "2");
+    if (item.find(kSuperscriptThree) == std::string_view::npos && item.find(kSuperscriptTwo) == std::string_view::npos)
+        return std::string(item);
+    return ReplaceAll(ReplaceAll(item, kSuperscriptThree, "3"), kSuperscriptTwo, "2");
 }
 
-std::string DisplayMenuItem(std::string item)
+std::string DisplayMenuItem(std::string_view item)
 {
     if (!item.empty() && IsDigit(item[0])) {
         if (item.size() >= 3 && IsDigit(item[1]) && item[2] == '.')
-            item.erase(0, 3);
+            item.remove_prefix(3);
         else if (item.size() >= 2 && item[1] == '.')
-            item.erase(0, 2);
+            item.remove_prefix(2);
     }
     if (!item.empty() && item[0] == ' ')
-        item.erase(0, 1);
+        item.remove_prefix(1);
     return WriteSuperscriptDigits(item);
 }
 
@@ -89,9 +94,11 @@ TMenuStrings SplitHalves(const tRawMenuList& raw, std::size_t firstOfHalf, Edit 
 {
     const std::size_t half = raw.size() / 2;
     TMenuStrings result(2);
-    for (std::size_t language = 0; language < 2; ++language)
+    for (std::size_t language = 0; language < 2; ++language) {
+        result[language].reserve(half > firstOfHalf ? half - firstOfHalf : 0);
         for (std::size_t i = firstOfHalf; i < half; ++i)
             result[language].push_back(edit(raw[language * half + i]));
+    }
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // [0] the Russian items, [1] the English ones, without title, exit item or
@@ -12,7 +13,8 @@
 using TMenuStrings = std::vector<std::vector<std::string>>;
 
 // One raw list of a menu set, texts unchanged: titles and numbers included.
-using tRawMenuList = std::vector<std::string>;
+// The texts are the built-in static ones, so views are enough.
+using tRawMenuList = std::vector<std::string_view>;
 
 inline constexpr std::size_t kMenuTextsMemberCount = 77;
 
