@@ -1,8 +1,7 @@
 #include "device/EventsDescription.h"
 
-#include <stdexcept>
-
 #include "device/BuiltInSetCheck.h"
+#include "lib/Exception.h"
 
 namespace {
 // Index of each type code's list in a set.
@@ -58,7 +57,7 @@ int TEventsDescription::GetNumber(std::uint8_t type, std::uint8_t position) cons
 {
     const tNoticeList* list = ListOfType(type);
     if (list == nullptr)
-        throw std::runtime_error("Unknown type of the event! Function TEventsDescription::GetNumber()");
+        throw Exception("Unknown type of the event! Function TEventsDescription::GetNumber()");
     return position < list->size() ? (*list)[position].number : 0;
 }
 
@@ -66,7 +65,7 @@ std::string TEventsDescription::GetMessage(std::uint8_t type, std::uint8_t posit
 {
     const tNoticeList* list = ListOfType(type);
     if (list == nullptr)
-        throw std::runtime_error("Unknown type of the event! Function TEventsDescription::GetMessage()");
+        throw Exception("Unknown type of the event! Function TEventsDescription::GetMessage()");
     if (position >= list->size())
         return {};
     const TNoticeDescription& notice = (*list)[position];

@@ -38,7 +38,7 @@ public:
     void LoadDescription(unsigned key);
 
     // The event's number; 0 for a position past the end of its list. A type
-    // other than 0x80, 0x40, 0x20 or 0x10 throws std::runtime_error.
+    // other than 0x80, 0x40, 0x20 or 0x10 throws Exception.
     int GetNumber(std::uint8_t type, std::uint8_t position) const;
 
     // The Russian text for language 0, the English one for any other; empty

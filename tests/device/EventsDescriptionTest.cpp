@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 #include "device/EventsDescription.h"
+#include "lib/Exception.h"
 
 namespace {
 
@@ -55,13 +55,13 @@ TEST(EventsDescription, UnknownTypeThrowsTheTextOfTheOperation)
         try {
             events.GetNumber(type, 0);
             ADD_FAILURE() << "GetNumber accepted type " << int(type);
-        } catch (const std::runtime_error& e) {
+        } catch (const Exception& e) {
             EXPECT_STREQ(e.what(), "Unknown type of the event! Function TEventsDescription::GetNumber()");
         }
         try {
             events.GetMessage(type, 0, 0);
             ADD_FAILURE() << "GetMessage accepted type " << int(type);
-        } catch (const std::runtime_error& e) {
+        } catch (const Exception& e) {
             EXPECT_STREQ(e.what(), "Unknown type of the event! Function TEventsDescription::GetMessage()");
         }
     }
