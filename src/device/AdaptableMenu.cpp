@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "device/ParametersStorage.h"
+
 TAdaptableMenu::TAdaptableMenu(std::string paramName, const tMenuCollection* collection)
     : paramName(std::move(paramName)), collection(collection)
 {
@@ -18,4 +20,9 @@ const TMenuStrings* TAdaptableMenu::GetMenu(unsigned value) const
         return nullptr;
     const auto found = collection->find(value);
     return found == collection->end() ? nullptr : found->second;
+}
+
+const TMenuStrings* TAdaptableMenu::SelectedMenu(const TParametersStorage& store) const
+{
+    return GetMenu(store.GetValue(paramName).AsUInt());
 }

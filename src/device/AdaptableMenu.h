@@ -7,6 +7,8 @@
 
 #include "device/MenuTexts.h"
 
+class TParametersStorage;
+
 // A value of the assignment parameter mapped to the unit list of its quantity.
 using tMenuCollection = std::map<unsigned, const TMenuStrings*>;
 
@@ -20,6 +22,10 @@ public:
     // The list for a value of the assignment parameter; null without a
     // collection or for a value it does not map.
     const TMenuStrings* GetMenu(unsigned value) const;
+
+    // The list that the assignment parameter's value in `store` selects; null as
+    // for GetMenu (a store without the parameter gives the list of value 0).
+    const TMenuStrings* SelectedMenu(const TParametersStorage& store) const;
 
     std::string GetParamName() const { return paramName; }
 

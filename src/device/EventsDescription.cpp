@@ -1,6 +1,9 @@
 #include "device/EventsDescription.h"
 
-#include "device/BuiltInSetCheck.h"
+#include <cstddef>
+
+#include "device/DeviceAssert.h"
+#include "device/ParamTableSet.h"
 #include "lib/Exception.h"
 
 namespace {
@@ -16,11 +19,14 @@ int ListIndexOfType(std::uint8_t type)
     }
 }
 
+static_assert(kEventSetCount == kPmSetCount, "one event set per description-set key");
+
+// The registry decides which keys exist; the event sets follow its key order.
 const tEventTableSet& EventSetOfKey(unsigned key)
 {
-    if (key < 1 || key > kEventSetCount)
-        FailAssertion("reg_rec != NULL", "EventsDescription");
-    return BuiltInEventSets[key - 1];
+    const tRegRecord* reg_rec = FindRegRecord(key);
+    KANTRELO_ASSERT(reg_rec != NULL);
+    return BuiltInEventSets[reg_rec->key - 1];
 }
 } // namespace
 

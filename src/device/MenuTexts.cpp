@@ -1,9 +1,11 @@
 #include "device/MenuTexts.h"
 
+#include <cstddef>
 #include <string_view>
 
-#include "device/BuiltInSetCheck.h"
+#include "device/DeviceAssert.h"
 #include "device/MenuLists.h"
+#include "device/ParamTableSet.h"
 
 namespace {
 
@@ -35,11 +37,14 @@ constexpr std::array<MemberSource, kMenuTextsMemberCount> MakeMemberSources()
 
 constexpr auto kMemberSources = MakeMemberSources();
 
+static_assert(kMenuSetCount == kPmSetCount, "one menu set per description-set key");
+
+// The registry decides which keys exist; the menu sets follow its key order.
 const tMenuTableSet& MenuSetOfKey(unsigned key)
 {
-    if (key < 1 || key > kMenuSetCount)
-        FailAssertion("reg_rec != NULL", "MenuTexts");
-    return BuiltInMenuSets[key - 1];
+    const tRegRecord* reg_rec = FindRegRecord(key);
+    KANTRELO_ASSERT(reg_rec != NULL);
+    return BuiltInMenuSets[reg_rec->key - 1];
 }
 
 tRawMenuList ToRawList(const tMenuStaticList& list)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "device/DeviceAssert.h"
 #include "device/EventsDescription.h"
 #include "lib/Exception.h"
 
@@ -156,12 +157,19 @@ TEST(EventsDescription, LoaderKeepsTheLowByteOfTheNumberAsASignedValue)
     EXPECT_TRUE(loader.Lists()[0].empty());
 }
 
-TEST(EventsDescriptionDeathTest, KeyOutsideTheBuiltInSetsStopsTheProgram)
+TEST(EventsDescription, KeyOutsideTheRegistryFailsTheAssertionAndKeepsTheTexts)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     TEventsDescription events;
-    EXPECT_DEATH(events.LoadDescription(0), "reg_rec != NULL");
-    EXPECT_DEATH(events.LoadDescription(11), "reg_rec != NULL");
+    events.LoadDescription(10);
+    for (unsigned key : {0u, 11u}) {
+        try {
+            events.LoadDescription(key);
+            ADD_FAILURE() << "key " << key << " was loaded";
+        } catch (const AssertionFailure& failure) {
+            EXPECT_EQ(failure.Expression(), "reg_rec != NULL");
+        }
+    }
+    EXPECT_EQ(events.GetNumber(kSystemErrors, 38), 47);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "device/DeviceAssert.h"
 #include "device/MenuTexts.h"
 
 namespace {
@@ -153,11 +154,17 @@ TEST(MenuTexts, EmptyRawListsGiveTwoEmptyLanguageLists)
     }
 }
 
-TEST(MenuTextsDeathTest, KeyOutsideTheBuiltInSetsStopsTheProgram)
+TEST(MenuTexts, KeyOutsideTheRegistryFailsTheAssertionAndKeepsTheLists)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     TMenuTexts menus;
-    EXPECT_DEATH(menus.LoadDescription(11), "reg_rec != NULL");
+    menus.LoadDescription(10);
+    try {
+        menus.LoadDescription(11);
+        ADD_FAILURE() << "key 11 was loaded";
+    } catch (const AssertionFailure& failure) {
+        EXPECT_EQ(failure.Expression(), "reg_rec != NULL");
+    }
+    EXPECT_EQ(menus.GetSensorExMarkingList()[0].size(), 10u);
 }
 
 } // namespace
