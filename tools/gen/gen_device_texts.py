@@ -19,7 +19,8 @@ def cpp_string(text):
 
 
 def section(doc, title):
-    start = doc.index(title)
+    """The text under the level-1 heading that ends in `title`."""
+    start = re.search(r'^# [^\n]*: ' + re.escape(title) + r'$', doc, re.MULTILINE).start()
     end = doc.find('\n# ', start + 1)
     return doc[start:end if end >= 0 else len(doc)]
 
@@ -66,7 +67,7 @@ def check_event_texts(events):
 
 
 def generate_events(doc):
-    block = section(doc, '# Part 1.105')
+    block = section(doc, 'Event descriptions')
     base = {t: event_list(block, t) for t in (0x80, 0x40, 0x20, 0x10)}
     mmi = (54, 'Совмест. MMI', 'MMI Compatib')
     mmi_warn = (24, 'Совмест. MMI', 'MMI Compatib')
@@ -127,7 +128,7 @@ def generate_events(doc):
 # ---------------------------------------------------------------- page tree
 
 def generate_page_tree(doc):
-    block = section(doc, '# Part 1.106')
+    block = section(doc, 'Page tree description')
     rows = table_rows(block, 'Record')
     out = [HEADER, '#include "device/PageTreeTable.h"', '',
            '// Depth first: a parent precedes its children. The comment names the page.',
@@ -147,7 +148,7 @@ def generate_page_tree(doc):
 # ---------------------------------------------------------------- menu lists
 
 def menu_lists(doc):
-    block = section(doc, '# Part 1.118')
+    block = section(doc, 'Built-in menu lists')
     lists = {}
     for line in block.splitlines():
         m = re.match(r'- set list (\d+) \((\d+) texts\): (.*)$', line)
