@@ -14,17 +14,17 @@ struct PageRule {
 };
 
 const PageRule kPageRules[] = {
-    {7, 9, [](const tFunctionsVersions& v) { return IsPmBoard7150Or7250(v); }},
+    {7, 9, IsPmBoard7150Or7250},
     {15, 15, [](const tFunctionsVersions& v) { return HasDspBoard(v) || HasFreqStatusOutput2(v) || HasStatusOutput3(v); }},
-    {16, 17, [](const tFunctionsVersions& v) { return HasDspBoard(v); }},
-    {20, 21, [](const tFunctionsVersions& v) { return HasFreqStatusOutput2(v); }},
-    {23, 24, [](const tFunctionsVersions& v) { return HasStatusOutput3(v); }},
-    {25, 26, [](const tFunctionsVersions& v) { return HasCurrentOutput(v); }},
+    {16, 17, HasDspBoard},
+    {20, 21, HasFreqStatusOutput2},
+    {23, 24, HasStatusOutput3},
+    {25, 26, HasCurrentOutput},
     {27, 27, [](const tFunctionsVersions& v) { return HasDiscreteInput1(v) || HasDiscreteInput2(v); }},
-    {28, 28, [](const tFunctionsVersions& v) { return HasDiscreteInput1(v); }},
-    {29, 29, [](const tFunctionsVersions& v) { return HasDiscreteInput2(v); }},
-    // The measuring module's pages need a supported module; the new boards
-    // configure drive and filter themselves.
+    {28, 28, HasDiscreteInput1},
+    {29, 29, HasDiscreteInput2},
+    // The measuring module's pages need a supported module, and its drive and
+    // filter pages are for the old board only.
     {45, 52, [](const tFunctionsVersions& v) { return GetMmDescriptionKey(v) != 0; }},
     {50, 51, [](const tFunctionsVersions& v) { return !IsNewMmBoard(v); }},
     {56, 56, [](const tFunctionsVersions& v) { return IsPmKeyAtLeast9(v) && !IsOldMmBoard(v); }},
