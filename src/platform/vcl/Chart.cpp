@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/DateTime.h"
 #include "platform/vcl/Colors.h"
@@ -16,6 +17,29 @@ constexpr double kMsPerDay = 86400000.0;
 
 // Milliseconds since the Unix epoch of the VCL's day 0 at local midnight.
 double VclDayZeroMs() { return double(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).toMSecsSinceEpoch()); }
+
+// A tick step of 1, 2 or 5 times a power of ten that gives about five ticks.
+double NiceStep(double span)
+{
+    const double raw = span / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double factor : {1.0, 2.0, 5.0})
+        if (raw <= factor * power)
+            return factor * power;
+    return 10 * power;
+}
+
+void SetValueRange(QValueAxis* axis, double min, double max)
+{
+    axis->setRange(min, max);
+    if (!(max > min) || !std::isfinite(max - min))
+        return;
+    const double step = NiceStep(max - min);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(std::ceil(min / step) * step);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QStringLiteral("%g"));
+}
 
 // "hh:nn:ss" -> "hh:mm:ss": the VCL writes minutes as "nn".
 QString QtTimePattern(const std::string& pattern)
@@ -244,5 +268,5 @@ void TChart::ApplyAxisRange(TChartAxis& axis)
             QDateTime::fromMSecsSinceEpoch(qint64(ToAxisX(axis.min_))),
             QDateTime::fromMSecsSinceEpoch(qint64(ToAxisX(axis.max_))));
     else
-        axis.axis_->setRange(axis.min_, axis.max_);
+        SetValueRange(static_cast<QValueAxis*>(axis.axis_), axis.min_, axis.max_);
 }

@@ -117,7 +117,7 @@ void TStringGrid::StyleCell(int col, int row)
     const bool fixed = row < fixedRows_ || col < fixedCols_;
     if (fixed) {
         it->setFlags(Qt::ItemIsEnabled);
-        it->setBackground(palette().button());
+        it->setBackground(palette().window());
     } else {
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
         it->setData(Qt::BackgroundRole, QVariant());
