@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <set>
 
 #include "gui/GuiTestApp.h"
 #include "platform/vcl/CheckBox.h"
@@ -236,6 +239,28 @@ TEST_F(VclControls, GridCellsTitlesAndSelectionVeto)
     EXPECT_EQ(grid->Col(), 1) << "a refused cell is not entered";
     grid->SetCurrentCell(2, 1);
     EXPECT_EQ(grid->Col(), 2);
+}
+
+TEST_F(VclControls, OwnerDrawnCellsArePaintedByTheHandler)
+{
+    auto* grid = new TStringGrid(&form, "StringGridResults");
+    grid->SetFixedRows(0);
+    grid->SetFixedCols(0);
+    grid->SetColCount(2);
+    grid->SetRowCount(2);
+    grid->setGeometry(0, 0, 200, 80);
+    grid->DefaultDrawing = false;
+    std::vector<std::pair<int, int>> drawn;
+    grid->OnDrawCell = [&](TObject*, int col, int row, TGridDrawCell& cell) {
+        drawn.emplace_back(col, row);
+        cell.painter->fillRect(cell.rect, col == 1 && row == 1 ? Qt::red : Qt::white);
+    };
+    grid->SetCell(1, 1, "x");
+    const QImage image = grid->grab().toImage();
+    EXPECT_EQ(std::set(drawn.begin(), drawn.end()).size(), 4u) << "every cell goes through the handler";
+    const QRect cell = grid->visualItemRect(grid->item(1, 1));
+    const QPoint centre = grid->viewport()->mapTo(grid, cell.center());
+    EXPECT_EQ(image.pixelColor(centre), QColor(Qt::red));
 }
 
 TEST_F(VclControls, ProgressAndScrollPositionsStayInRange)

@@ -255,4 +255,20 @@ TEST(VclExceptionDialog, AThrowingHandlerIsShownAndTheProgramGoesOn)
     button->click();
     EXPECT_EQ(after, 1);
 }
+
+// The application object is the last guard: an exception that some Qt event
+// code lets through is shown there and the event loop goes on.
+TEST(VclExceptionDialog, TheApplicationCatchesWhatAnEventLetsThrough)
+{
+    EnsureGuiApp();
+    Scripted().Reset();
+    struct Thrower : QObject {
+        bool event(QEvent*) override { throw std::runtime_error("Invalid Tree View! Function FillTreeView"); }
+    } thrower;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QApplication::sendEvent(&thrower, &event));
+    auto shown = Scripted().TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Invalid Tree View! Function FillTreeView");
+}
 } // namespace
