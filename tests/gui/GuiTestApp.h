@@ -16,6 +16,12 @@ inline void EnsureGuiApp()
     static int argc = 1;
     static char name[] = "test_gui";
     static char* argv[] = {name, nullptr};
+    // The offscreen platform reports each window feature it lacks; that is no news here.
+    static QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.startsWith(QLatin1String("This plugin does not support")))
+                previous(type, context, message);
+        });
     static TApplication app(argc, argv);
 }
 

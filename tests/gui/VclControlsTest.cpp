@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <set>
 
 #include "gui/GuiTestApp.h"
@@ -239,6 +240,39 @@ TEST_F(VclControls, GridCellsTitlesAndSelectionVeto)
     EXPECT_EQ(grid->Col(), 1) << "a refused cell is not entered";
     grid->SetCurrentCell(2, 1);
     EXPECT_EQ(grid->Col(), 2);
+}
+
+TEST_F(VclControls, TitleRowStaysInViewWhileAGrowingGridScrolls)
+{
+    auto* grid = new TStringGrid(&form, "GridLive");
+    grid->SetColCount(7);
+    grid->SetRowCount(2);
+    grid->SetCell(0, 0, "чч:мм:сс");
+    grid->SetObject(1, 0, 4); // the unit code kept with a title cell
+    grid->setGeometry(0, 0, 400, 150);
+    form.Show();
+    for (int r = 1; r < 60; ++r) {
+        grid->SetCell(0, r, "10:00:" + std::to_string(r));
+        grid->SetRowCount(r + 2);
+        grid->SetRow(r + 1); // the new empty row, scrolled into view
+    }
+    QApplication::processEvents();
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(grid->Row(), 60);
+    EXPECT_EQ(grid->Col(), 1) << "the current cell keeps out of the title column";
+    EXPECT_EQ(grid->Object(1, 0), 4);
+    EXPECT_EQ(grid->Object(2, 0), 0);
+    // What the top of the grid shows is the title row, not the row scrolled there.
+    auto* titles = grid->findChild<QTableView*>("titleRows");
+    ASSERT_NE(titles, nullptr);
+    EXPECT_TRUE(titles->isVisible());
+    EXPECT_EQ(titles->geometry().top(), grid->viewport()->geometry().top());
+    EXPECT_EQ(titles->height(), grid->rowHeight(0));
+    EXPECT_EQ(titles->indexAt(QPoint(5, 5)).row(), 0);
+    EXPECT_EQ(titles->indexAt(QPoint(5, 5)).data().toString(), QString::fromUtf8("чч:мм:сс"));
+    grid->SetFixedRows(0);
+    EXPECT_FALSE(titles->isVisible());
+    form.Hide();
 }
 
 TEST_F(VclControls, OwnerDrawnCellsArePaintedByTheHandler)

@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "platform/vcl/Colors.h"
 #include "platform/vcl/ExceptionDialog.h"
+#include "platform/vcl/GridTitleRows.h"
 #include "platform/vcl/KeyFilter.h"
 
 namespace {
@@ -69,6 +71,7 @@ TStringGrid::TStringGrid(QWidget* parent, const std::string& name) : TControlOf(
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new GridDelegate(this));
+    titleRows_ = new GridTitleRows(this);
     setColumnCount(5);
     setRowCount(5);
     StyleAll();
@@ -126,6 +129,7 @@ void TStringGrid::StyleCell(int col, int row)
 
 void TStringGrid::StyleAll()
 {
+    titleRows_->Update(fixedRows_);
     // Title cells need an item to carry their look, even while empty.
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)
@@ -165,6 +169,7 @@ void TStringGrid::SetDefaultRowHeight(int height)
     verticalHeader()->setDefaultSectionSize(height);
     for (int r = 0; r < rowCount(); ++r)
         setRowHeight(r, height);
+    titleRows_->Update(fixedRows_);
 }
 
 void TStringGrid::SetEditing(bool editing)
@@ -186,3 +191,33 @@ void TStringGrid::SetCellColor(int col, int row, TColor background)
 }
 
 void TStringGrid::ClearCellColor(int col, int row) { StyleCell(col, row); }
+
+void TStringGrid::SetRow(int row)
+{
+    if (row >= 0 && row < rowCount())
+        setCurrentCell(row, std::max(currentColumn(), fixedCols_));
+}
+
+intptr_t TStringGrid::Object(int col, int row) const
+{
+    const QTableWidgetItem* it = item(row, col);
+    return it ? it->data(Qt::UserRole).value<qintptr>() : 0;
+}
+
+void TStringGrid::SetObject(int col, int row, intptr_t value)
+{
+    if (col >= 0 && row >= 0 && col < columnCount() && row < rowCount())
+        ItemAt(col, row)->setData(Qt::UserRole, QVariant::fromValue<qintptr>(value));
+}
+
+void TStringGrid::SetShowGrid(bool show)
+{
+    setShowGrid(show);
+    titleRows_->Update(fixedRows_);
+}
+
+void TStringGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    titleRows_->Update(fixedRows_);
+}

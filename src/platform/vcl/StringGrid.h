@@ -7,6 +7,7 @@
 
 #include "platform/vcl/Control.h"
 
+class GridTitleRows;
 class QPainter;
 class QRect;
 
@@ -45,10 +46,16 @@ public:
     int Col() const { return currentColumn(); }
     int Row() const { return currentRow(); }
     void SetCurrentCell(int col, int row) { setCurrentCell(row, col); }
+    // Moves the current cell to `row` (its column stays), which scrolls it into view.
+    void SetRow(int row);
+    // A number kept with a cell (the VCL's Objects).
+    intptr_t Object(int col, int row) const;
+    void SetObject(int col, int row, intptr_t value);
     // Cells the user may type into (the VCL's goEditing).
     void SetEditing(bool editing);
     void SetRowSelect(bool rowSelect);
     void SetCellColor(int col, int row, TColor background);
+    void SetShowGrid(bool show);
     void ClearCellColor(int col, int row);
 
     bool DefaultDrawing = true;
@@ -56,10 +63,14 @@ public:
     TSelectCellEvent OnSelectCell;
     TKeyPressEvent OnKeyPress; // for typing into a cell
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QTableWidgetItem* ItemAt(int col, int row);
     void StyleCell(int col, int row);
     void StyleAll();
+    GridTitleRows* titleRows_;
     int fixedCols_ = 1;
     int fixedRows_ = 1;
 };
