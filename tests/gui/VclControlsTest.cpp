@@ -78,6 +78,18 @@ TEST_F(VclControls, CheckBoxOnClickFollowsEveryChangeOfChecked)
     EXPECT_EQ(clicks, 3);
 }
 
+TEST_F(VclControls, RadioButtonClicksOnlyWhenItBecomesChecked)
+{
+    auto* water = new TRadioButton(&form, "rbSensorFilled");
+    auto* air = new TRadioButton(&form, "rbSensorNotFilled");
+    std::vector<TObject*> clicked;
+    water->OnClick = air->OnClick = [&](TObject* sender) { clicked.push_back(sender); };
+    water->SetChecked(true);
+    air->SetChecked(true); // unchecks water, which does not click
+    air->SetChecked(false);
+    EXPECT_EQ(clicked, (std::vector<TObject*>{water, air}));
+}
+
 TEST_F(VclControls, EditKeyFilterReplacesOrDropsTypedKeys)
 {
     auto* edit = new TEdit(&form, "edtFlow");

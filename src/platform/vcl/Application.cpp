@@ -33,7 +33,11 @@ TApplication::~TApplication() { RemoveMainThreadWakeup(); }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
-    bool result = false;
-    RunGuarded([&] { result = QApplication::notify(receiver, event); });
-    return result;
+    // Every event passes here: no wrapper object per event, just the guard.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCurrentException();
+    }
+    return false;
 }

@@ -20,15 +20,24 @@ void ShowText(const std::string& text) noexcept
 
 void ShowException(const std::exception& error) { ShowText(error.what()); }
 
+void ShowCurrentException() noexcept
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        ShowText(e.what());
+    } catch (...) {
+        ShowText("");
+    }
+}
+
 bool RunGuarded(const std::function<void()>& call) noexcept
 {
     try {
         call();
         return true;
-    } catch (const std::exception& e) {
-        ShowText(e.what());
     } catch (...) {
-        ShowText("");
+        ShowCurrentException();
     }
     return false;
 }

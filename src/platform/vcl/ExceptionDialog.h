@@ -8,6 +8,9 @@
 // Shows the text of `error` in an error box (caption "Kantrelo", OK, stop icon).
 void ShowException(const std::exception& error);
 
+// Shows the exception being handled; call it inside a catch block only.
+void ShowCurrentException() noexcept;
+
 // Runs `call`; an exception that escapes it is shown as above. A foreign
 // exception is shown with an empty text, as the framework shows it.
 // Returns false when something was caught.
