@@ -22,7 +22,10 @@ inline void EnsureGuiApp()
             if (!message.startsWith(QLatin1String("This plugin does not support")))
                 previous(type, context, message);
         });
-    static TApplication app(argc, argv);
+    // Kept to the very end: Qt's own statics are gone by the time a static
+    // application object would be destroyed.
+    static TApplication* app = new TApplication(argc, argv);
+    (void)app;
 }
 
 // Runs the event loop until `done` holds; gives up after `limitMs` (a fault
