@@ -221,6 +221,12 @@ TEST_F(VclControls, TreeNodesCarryDataAndAbsoluteIndexes)
     QApplication::sendEvent(tree->viewport(), &release);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(tree->Selected(), start);
+
+    changes = 0;
+    tree->Clear(); // a refill starts here: no OnChange with nothing selected
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(tree->Count(), 0);
+    EXPECT_EQ(tree->Selected(), nullptr);
     form.Hide();
 }
 

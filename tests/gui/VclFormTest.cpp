@@ -227,6 +227,23 @@ TEST(VclForm, ModalResultComesFromTheButtonThatClosed)
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST(VclForm, ARunnerStandsInForTheModalLoop)
+{
+    EnsureGuiApp();
+    TForm dialog("FormAbout");
+    std::vector<std::string> events;
+    dialog.OnShow = [&](TObject*) { events.push_back("show"); };
+    dialog.OnHide = [&](TObject*) { events.push_back("hide"); };
+    SetModalRunner([&](TForm& form) {
+        events.push_back("run " + form.Name() + (form.isVisible() ? " shown" : " hidden"));
+        return mrOk;
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    SetModalRunner(nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"show", "run FormAbout shown", "hide"}));
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST(VclExceptionDialog, AThrowingHandlerIsShownAndTheProgramGoesOn)
 {
     EnsureGuiApp();

@@ -12,6 +12,7 @@
 
 namespace {
 std::vector<TForm*> forms;
+ModalRunner modalRunner;
 
 // Walks the components of one form; a form nested in it keeps its own texts.
 void ApplyCaptionsBelow(QObject* parent, const std::string& formName)
@@ -63,6 +64,15 @@ void TForm::Show()
 int TForm::ShowModal()
 {
     modalResult_ = mrNone;
+    if (modalRunner) {
+        show();
+        ModalRunner run = modalRunner;
+        int result = mrCancel;
+        RunGuarded([&] { result = run(*this); });
+        hide();
+        modalResult_ = result;
+        return result;
+    }
     modal_ = true;
     exec();
     modal_ = false;
@@ -151,6 +161,8 @@ void TForm::keyPressEvent(QKeyEvent* event)
     }
     QDialog::keyPressEvent(event);
 }
+
+void SetModalRunner(ModalRunner runner) { modalRunner = std::move(runner); }
 
 const std::vector<TForm*>& AllForms() { return forms; }
 

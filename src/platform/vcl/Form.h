@@ -64,6 +64,12 @@ private:
     bool modal_ = false;
 };
 
+// Tests run modal forms without a modal loop: with a runner set, ShowModal
+// shows the form, hands it to the runner, hides it and gives the runner's
+// result. Null restores the modal loop.
+using ModalRunner = std::function<int(TForm& form)>;
+void SetModalRunner(ModalRunner runner);
+
 // Every form alive, in the order of creation.
 const std::vector<TForm*>& AllForms();
 void ApplyCaptionsToAllForms();

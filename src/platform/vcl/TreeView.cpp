@@ -69,7 +69,10 @@ TTreeView::TTreeView(QWidget* parent, const std::string& name) : TControlOf(pare
 {
     setHeaderHidden(true);
     setColumnCount(1);
-    connect(this, &QTreeWidget::currentItemChanged, this, [this] { Fire(OnChange, this); });
+    connect(this, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!clearing_)
+            Fire(OnChange, this);
+    });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { UserToggled(item, true); });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { UserToggled(item, false); });
 }
@@ -108,7 +111,12 @@ TTreeNode* TTreeView::AddChild(TTreeNode* parent, const std::string& text, intpt
     return node;
 }
 
-void TTreeView::Clear() { clear(); }
+void TTreeView::Clear()
+{
+    clearing_ = true;
+    clear();
+    clearing_ = false;
+}
 
 int TTreeView::Count() const
 {

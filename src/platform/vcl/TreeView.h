@@ -38,6 +38,8 @@ public:
     TTreeNode* Add(const std::string& text, intptr_t data = 0);
     // A new last child of `parent` (a top-level node when null).
     TTreeNode* AddChild(TTreeNode* parent, const std::string& text, intptr_t data = 0);
+    // Removes every node; OnChange does not fire for it (handlers need not
+    // meet a tree without a selection halfway through a refill).
     void Clear();
     // Every node, in display order.
     int Count() const;
@@ -57,4 +59,5 @@ protected:
 private:
     void UserToggled(QTreeWidgetItem* item, bool expanded);
     bool undoing_ = false;
+    bool clearing_ = false;
 };
