@@ -49,6 +49,7 @@ const PatternCase kPatternCases[] = {
     {"0.00##", 1.23456, "1,2346"},
     {"0.00##", 1.2340001, "1,234"},
     {"#.##", 0.5, ",5"},
+    {"#.##", 0, ""}, // optional places only: zero shows nothing, as in the framework
     {"#0.0", 0.25, "0,3"},
     {"000", 7, "007"},
     // Exponent sections and their minimum widths.
