@@ -111,6 +111,15 @@ TEST_F(LanguageSwitch, MissingModuleOrEntryLeavesTheCaption)
     EXPECT_EQ(f.label->Caption(), "Метка") << "a control the module does not name keeps its text";
 }
 
+TEST_F(LanguageSwitch, TheShippedModuleLoads)
+{
+    fs::copy_file(fs::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU", folder_ / "Kantrelo.ENU");
+    ASSERT_TRUE(SwitchLanguage(Language::English));
+    EXPECT_EQ(LoadStr(50), "Service program VARDEX-Tavrin");
+    EXPECT_EQ(LoadStr(140), "The page is not available in 'Offline' mode.\nDo you want to connect the flowmeter?");
+    EXPECT_EQ(LoadCaption("FormAbout", "FormAbout"), "About");
+}
+
 TEST_F(LanguageSwitch, RussianComesFromTheCompiledInTable)
 {
     if (RussianCaptions().empty())
