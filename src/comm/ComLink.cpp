@@ -56,8 +56,7 @@ bool ComLink::IsOpen() const
 ComLink::Session ComLink::Acquire()
 {
     std::unique_lock lock(mutex_);
-    ISerialConnection* port = port_.IsOpen() ? &port_ : nullptr;
-    return Session(std::move(lock), setup_, port);
+    return Session(std::move(lock), setup_, port_);
 }
 
 void ComLink::ReopenWith(int baudRate, int parity)

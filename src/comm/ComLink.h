@@ -17,16 +17,16 @@ public:
     class Session {
     public:
         const ComSetup& Settings() const { return settings_; }
-        // Null while no port is open.
-        ISerialConnection* Port() const { return port_; }
+        // While no port is open, writes and reads move nothing.
+        ISerialConnection& Port() const { return port_; }
 
     private:
         friend class ComLink;
-        Session(std::unique_lock<std::mutex> lock, ComSetup settings, ISerialConnection* port)
+        Session(std::unique_lock<std::mutex> lock, ComSetup settings, ISerialConnection& port)
             : lock_(std::move(lock)), settings_(std::move(settings)), port_(port) {}
         std::unique_lock<std::mutex> lock_;
         ComSetup settings_;
-        ISerialConnection* port_;
+        ISerialConnection& port_;
     };
 
     ComSetup Settings() const;

@@ -32,7 +32,7 @@ protected:
         plan.valueIndex[0] = valueIndex;
         plan.requestCount = 1;
         const ComLink::Session session = link.Acquire();
-        return master.Perform(plan, 0, *session.Port(), session.Settings());
+        return master.Perform(plan, 0, session.Port(), session.Settings());
     }
 
     LibmodbusSlave slave{17};
