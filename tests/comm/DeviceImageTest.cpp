@@ -1,14 +1,12 @@
 // File mode: reads and writes served from a device image on disk.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "WorkerFixture.h"
 #include "comm/DeviceImage.h"
+#include "platform/TempFolder.h"
 #include "platform/DialogService.h"
 #include "platform/IniFile.h"
 
@@ -20,28 +18,15 @@ class DeviceImageTest : public WorkerFixture {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kantrelo-image-XXXXXX";
-        folder = ::mkdtemp(pattern);
-        file = folder / "device.mbr";
+        file = folder.Path() / "device.mbr";
         static_cast<ScriptedDialogService&>(Dialogs()).Reset();
-    }
-    void TearDown() override
-    {
-        WorkerFixture::TearDown();
-        ::chmod(folder.c_str(), 0700);
-        fs::remove_all(folder);
     }
 
     void WriteImage(const std::string& userRegs)
     {
         std::ofstream(file, std::ios::binary) << "[UserRegs]\r\n" << userRegs << "[Config]\r\nDateTime=01.01.2020 10:00:00\r\n";
     }
-    std::string FileText() const
-    {
-        std::ostringstream text;
-        text << std::ifstream(file, std::ios::binary).rdbuf();
-        return text.str();
-    }
+    std::string FileText() const { return ReadBytes(file); }
     int Key(const std::string& key) const { return IniFile(file).ReadInteger("UserRegs", key, -100); }
 
     unsigned Write(std::uint16_t reg, std::initializer_list<std::uint16_t> words)
@@ -61,7 +46,8 @@ protected:
         });
     }
 
-    fs::path folder, file;
+    TempFolder folder;
+    fs::path file;
 };
 
 TEST_F(DeviceImageTest, ReadGivesValuesAndMarksWhatTheImageLacks)
@@ -129,14 +115,13 @@ TEST_F(DeviceImageTest, RefusedWritesLeaveTheFileAsItWas)
 
 TEST_F(DeviceImageTest, WriteThatCannotReachTheDiskKeepsTheOldImage)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     WriteImage("100=7\r\nCheckSum=7\r\n");
     const std::string before = FileText();
-    ::chmod(folder.c_str(), 0500);
+    fs::create_directory(folder / "device.mbr.lock"); // stands in the way even of root
     std::vector<std::string> warnings;
     EXPECT_EQ(WriteDirect(Write(100, {1}), &warnings), MODBUS_IMAGE_NO_DATA);
-    EXPECT_EQ(warnings.size(), 1u);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("device.mbr.lock"), std::string::npos) << warnings[0];
     EXPECT_EQ(FileText(), before);
 }
 

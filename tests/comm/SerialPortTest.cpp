@@ -10,25 +10,12 @@
 #include <string>
 
 #include "PtyPair.h"
+#include "platform/TempFolder.h"
 #include "comm/SerialPort.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/kantrelo-comm-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 SerialPortError OpenError(const std::string& name, int baud = 19200)
 {
