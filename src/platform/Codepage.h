@@ -9,10 +9,21 @@
 std::string Cp1251ToUtf8(std::string_view bytes);
 
 // Characters that Windows-1251 cannot hold make the result empty (nullopt), so
-// that a caller never writes a silently altered text.
+// that a caller never writes a silently altered text. Text that is not valid
+// UTF-8 is refused the same way.
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8);
 
 bool IsValidUtf8(std::string_view bytes);
+
+// How the bytes of a text file are to be read, as DecodeFileText reads them: valid
+// UTF-8 (after an optional byte-order mark) with a mark or with at least one
+// non-ASCII character is UTF-8; anything else (plain ASCII included, which reads
+// the same either way) is Windows-1251.
+enum class FileEncoding { Cp1251, Utf8 };
+FileEncoding DetectFileEncoding(std::string_view bytes);
+
+// The length of the UTF-8 byte-order mark at the start of bytes: 3 or 0.
+std::size_t Utf8BomLength(std::string_view bytes);
 
 // A file's text as UTF-8: a UTF-8 byte-order mark is dropped; text that is valid
 // UTF-8 is taken as it is, anything else is read as Windows-1251.

@@ -13,13 +13,19 @@ struct DateTime {
     friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 
-// Pattern letters: yyyy, yy, mm (month, or minutes right after hh), m, dd, d,
-// hh, h, nn, n, ss, s, zzz; any other character is copied. "mm" after "hh" or
-// before "ss" means minutes, as in the VCL.
+// Pattern letters (either case): yyyy, yy, mm (month, or minutes right after hh),
+// m, dd, d, hh, h, nn, n, ss, s, zzz, z. "mm" after "hh" or before "ss" means
+// minutes, as in the VCL. '/' and ':' stand for the locale's date and time
+// separators ('.' and ':' in the Russian locale), so "dd/mm/yyyy" gives
+// "13.01.2022". Text in single or double quotes is copied without the quotes;
+// any other character is copied.
 std::string FormatDateTime(std::string_view pattern, const DateTime& value);
 
 // The framework's date-time text, "dd.mm.yyyy hh:nn:ss" (the Russian locale),
-// and its parse; the parse also takes a date alone and the time without seconds.
+// always with the time. The parse takes that form with or without leading zeros,
+// a date alone, a time alone (on the zero date), the time without seconds and a
+// two-digit year (within fifty years of now); an impossible date or time gives
+// nullopt.
 std::string DateTimeToStr(const DateTime& value);
 std::optional<DateTime> StrToDateTime(std::string_view text);
 

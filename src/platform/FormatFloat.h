@@ -3,9 +3,14 @@
 // "0.0000000e+00", "0.00##", "0.000##E+00" and the like: '0' a required digit,
 // '#' an optional one, '.' the decimal separator, "e+"/"E+"/"e-"/"E-" followed by
 // '0's an exponent with at least that many digits, ';' sections for positive,
-// negative and zero values, and quoted literal text. Rounding is half away from
-// zero on the decimal value, as the VCL does. NaN gives "NAN", infinities "INF"
-// and "-INF".
+// negative and zero values, and quoted literal text; ',' before the point groups
+// thousands with the locale's no-break space. A second section carries its own
+// sign; an empty one falls back to the first with a '-'. A value that rounds to
+// zero takes the third section when there is one, and never shows a '-'.
+// Rounding is half away from zero on the value's decimal digits at 15 significant
+// places, as the VCL converts them: 0.125 gives "0,13", and 2.675 (binary
+// 2.67499999999999982...) gives "2,68", as it was written. NaN gives "NAN",
+// infinities "INF" and "-INF".
 #include <string>
 #include <string_view>
 
@@ -18,12 +23,18 @@ void SetDecimalSeparator(char separator);
 
 // The framework's float-to-text conversion: the shortest text (up to 15
 // significant digits) with the locale's decimal separator: 8 gives "8", 0.5 "0,5".
+// Beyond 15 integer digits or below 0.0001 it is scientific as the framework
+// writes it, with no '+' and no padding: "1,5E20", "1E-5".
 std::string FloatToStr(double value);
 
 // The framework's text-to-float conversion: the locale's separator only, blanks
-// around the number allowed; false for anything that is not a complete finite number.
+// around the number allowed, an optional exponent ("1,5E20"); false for anything
+// that is not a complete finite number ("1.5" with the comma locale, "INF", "").
+// `value` is left alone on false.
 bool TryStrToFloat(std::string_view text, double& value);
 
 // The framework's string-to-integer conversion with a default: decimal or
-// hexadecimal ("0x", "$"), optional sign, within 32 bits; otherwise the default.
+// hexadecimal ("0x", "$"), optional sign, leading blanks; decimal within the
+// signed 32-bit range, hexadecimal up to "$FFFFFFFF" taken as its 32 bits (so
+// "$FFFFFFFF" is -1); otherwise the default.
 int StrToIntDef(std::string_view text, int defaultValue);

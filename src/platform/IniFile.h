@@ -1,17 +1,26 @@
 #pragma once
 // Windows profile-file semantics over a file on disk: section and key names are
 // compared without regard to case, key order is kept, values are the text after
-// the first '=' with surrounding blanks trimmed, reads give the caller's default
+// the first '=' with surrounding blanks trimmed (and, as on Windows, without the
+// quotes of a value enclosed in a matching pair), reads give the caller's default
 // for a missing or malformed value. Every call re-reads the file, as the Windows
 // profile functions do, and every write changes one key or one section and saves
 // the whole file through a temporary file and a rename under an advisory lock,
 // so that two running copies never lose each other's changes and a crash never
 // leaves a half-written file. On disk the text is Windows-1251 with CR LF; files
-// in UTF-8 are read too.
+// in UTF-8 are read too, and keep their encoding when rewritten.
+//
+// The parsed form is kept while the bytes on disk stay the same, so reading many
+// keys costs one file read each and a parse only after a change; a change by
+// another process is always seen. An IniFile may be used from several threads
+// at once, and its copies share that parsed form.
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+class IniDocument;
 
 class IniWriteError : public std::runtime_error {
 public:
@@ -42,7 +51,13 @@ public:
     bool ValueExists(const std::string& section, const std::string& key) const;
 
     // Writes throw IniWriteError with the file name and the reason when the file
-    // cannot be written; the file on disk is then unchanged.
+    // cannot be written; the file on disk is then unchanged. Besides failures of
+    // the file system (a missing folder is one: it is not created), that covers
+    // text that Windows-1251 cannot hold, values with line breaks, section names
+    // with ']' and key names with '=' or a leading ';' or '[', empty names and
+    // names with outer blanks: names and values that would not read back as written.
+    // A write that would not change what the file holds leaves it untouched, and
+    // deleting from a file that does not exist does not create it.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void WriteBool(const std::string& section, const std::string& key, bool value); // "1" / "0"
@@ -51,5 +66,11 @@ public:
     void EraseSection(const std::string& section);
 
 private:
+    struct Cache;
+    template <class Edit>
+    void Modify(Edit edit, bool createFile);
+    std::shared_ptr<const IniDocument> Document() const;
+
     std::filesystem::path fileName_;
+    std::shared_ptr<Cache> cache_;
 };

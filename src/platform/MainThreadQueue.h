@@ -13,11 +13,15 @@ void QueueOnMainThread(std::function<void()> call);
 
 // Run `call` on the main thread and wait until it has run; on the main thread
 // itself it runs at once. An exception of the call is re-thrown in the caller.
+// The main thread must keep calling CheckSynchronize (its loop does, and so must
+// any wait of it on the worker), or the worker waits for ever.
 void SynchronizeCall(const std::function<void()>& call);
 
 // Run what is queued; called by the main loop and by waits on the main thread.
 // Returns true when something ran. Calls are not nested: a call made while the
-// queue is being run (from inside a queued call) runs nothing.
+// queue is being run (from inside a queued call) runs nothing, and so does a call
+// from another thread. Calls queued during a pass run in the next one. A queued
+// call's exception leaves CheckSynchronize; the calls after it stay queued.
 bool CheckSynchronize();
 
 // The GUI installs this to be woken when something is queued.

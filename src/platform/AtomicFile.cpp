@@ -1,0 +1,122 @@
+#include "platform/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Fail(const fs::path& file, const std::string& what, int error)
+{
+    throw std::runtime_error("Cannot " + what + " \"" + file.string() + "\": " + std::strerror(error));
+}
+
+// The file a symbolic link points to, so that a link is not replaced by a file
+// and writers through the link and through the file's own name share one lock.
+fs::path WriteTarget(const fs::path& file)
+{
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(file, ec))) {
+        const fs::path target = fs::weakly_canonical(file, ec);
+        if (!ec) return target;
+    }
+    return file;
+}
+
+// A name no other writer (thread or process) uses at the same moment, beside
+// the file and telling whose it is; cut so that it fits a long file name's limit.
+fs::path TemporaryName(const fs::path& file)
+{
+    static std::atomic<unsigned> counter{0};
+    return file.parent_path() /
+           ("." + file.filename().string().substr(0, 200) + ".tmp" + std::to_string(::getpid()) + "-" +
+            std::to_string(counter.fetch_add(1)));
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Makes the rename itself survive a crash. File systems that cannot sync a
+// folder say EINVAL; the rename is then as durable as they make it.
+void SyncFolder(const fs::path& file)
+{
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) Fail(folder, "open the folder", errno);
+    const int rc = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (rc != 0 && error != EINVAL) Fail(file, "sync the folder of", error);
+}
+
+}  // namespace
+
+void WriteFileAtomically(const fs::path& requested, std::string_view bytes)
+{
+    const fs::path file = WriteTarget(requested);
+    const fs::path temp = TemporaryName(file);
+    // 0666 lets the umask decide, as for any new file; an existing file's mode is kept below.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) Fail(file, "create a temporary file to write", errno);
+
+    const auto fail = [&](const std::string& what) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        Fail(file, what, error);
+    };
+    struct stat old {};
+    if (::stat(file.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        fail("keep the permissions of");
+    }
+    if (!WriteAll(fd, bytes)) fail("write");
+    if (::fsync(fd) != 0) fail("write (fsync)");
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        Fail(file, "write (close)", error);
+    }
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        Fail(file, "replace", error);
+    }
+    SyncFolder(file);
+}
+
+FileLock::FileLock(const fs::path& file)
+{
+    // Through a link or not, writers of one file must meet at one lock file.
+    const fs::path lockFile = WriteTarget(file).concat(".lock");
+    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) Fail(lockFile, "open the lock file", errno);
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        ::close(fd_);
+        Fail(lockFile, "lock", error);
+    }
+}
+
+FileLock::~FileLock()
+{
+    if (fd_ >= 0) ::close(fd_);
+}

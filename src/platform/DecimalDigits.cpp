@@ -1,0 +1,54 @@
+#include "platform/DecimalDigits.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+void TrimTrailingZeros(DecimalDigits& number)
+{
+    auto last = number.digits.find_last_not_of('0');
+    number.digits.erase(last == std::string::npos ? 0 : last + 1);
+    if (number.digits.empty())
+        number.pointPosition = 0;
+}
+} // namespace
+
+DecimalDigits ToDecimalDigits(double value, int significantDigits)
+{
+    DecimalDigits number;
+    number.negative = std::signbit(value);
+    if (value == 0)
+        return number;
+    // "%.*e" gives d.ddd...e+XX, correctly rounded from the binary value.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", significantDigits - 1, std::fabs(value));
+    std::string_view s(text);
+    auto e = s.find('e');
+    number.digits.push_back(s[0]);
+    if (e > 2)
+        number.digits.append(s.substr(2, e - 2));
+    number.pointPosition = std::atoi(text + e + 1) + 1;
+    TrimTrailingZeros(number);
+    return number;
+}
+
+void RoundDigits(DecimalDigits& number, int count)
+{
+    if (count >= static_cast<int>(number.digits.size()))
+        return;
+    bool roundUp = count >= 0 && number.digits[static_cast<size_t>(count)] >= '5';
+    number.digits.erase(count < 0 ? 0 : static_cast<size_t>(count));
+    if (roundUp) {
+        int i = static_cast<int>(number.digits.size()) - 1;
+        for (; i >= 0 && number.digits[static_cast<size_t>(i)] == '9'; --i)
+            number.digits[static_cast<size_t>(i)] = '0';
+        if (i >= 0) {
+            ++number.digits[static_cast<size_t>(i)];
+        } else {
+            number.digits.insert(number.digits.begin(), '1');
+            ++number.pointPosition;
+        }
+    }
+    TrimTrailingZeros(number);
+}

@@ -1,0 +1,193 @@
+#include "platform/IniFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/AtomicFile.h"
+#include "platform/IniDocument.h"
+#include "platform/IniValueText.h"
+
+namespace fs = std::filesystem;
+
+// The parsed form of the bytes last read, shared by copies of one IniFile.
+struct IniFile::Cache {
+    std::mutex mutex;
+    std::string bytes;
+    std::shared_ptr<const IniDocument> document;
+};
+
+namespace {
+
+// The whole file; a file that does not exist is empty. Returns 0 or the errno.
+int ReadWholeFile(const fs::path& file, std::string& bytes)
+{
+    bytes.clear();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? 0 : errno;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return EISDIR;
+    }
+    bytes.reserve(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return error;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return 0;
+}
+
+std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+
+}  // namespace
+
+IniFile::IniFile(fs::path fileName)
+    : fileName_(std::move(fileName)), cache_(std::make_shared<Cache>())
+{
+}
+
+std::shared_ptr<const IniDocument> IniFile::Document() const
+{
+    std::string bytes;
+    // An unreadable file reads as empty: every read then gives its default.
+    if (ReadWholeFile(fileName_, bytes) != 0) bytes.clear();
+    std::lock_guard lock(cache_->mutex);
+    if (!cache_->document || cache_->bytes != bytes) {
+        cache_->document = std::make_shared<const IniDocument>(IniDocument::Parse(bytes));
+        cache_->bytes = std::move(bytes);
+    }
+    return cache_->document;
+}
+
+template <class Edit>
+void IniFile::Modify(Edit edit, bool createFile)
+{
+    const std::string prefix = "Cannot write " + Quoted(fileName_) + ": ";
+    const fs::path folder = fileName_.parent_path();
+    std::error_code ec;
+    if (!createFile && !fs::exists(fileName_, ec)) return;
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+        throw IniWriteError(prefix + "the folder " + Quoted(folder) + " does not exist");
+    }
+    try {
+        FileLock lock(fileName_);
+        std::string bytes;
+        if (const int error = ReadWholeFile(fileName_, bytes); error != 0) {
+            throw IniWriteError(prefix + "it cannot be read: " + std::strerror(error));
+        }
+        IniDocument document = IniDocument::Parse(bytes);
+        if (!edit(document)) return;
+        std::string written = document.Serialize();
+        WriteFileAtomically(fileName_, written);
+        std::lock_guard cacheLock(cache_->mutex);
+        cache_->bytes = std::move(written);
+        cache_->document = std::make_shared<const IniDocument>(std::move(document));
+    } catch (const IniWriteError&) {
+        throw;
+    } catch (const std::invalid_argument& e) {
+        throw IniWriteError(prefix + e.what());
+    } catch (const std::exception& e) {
+        throw IniWriteError(e.what());
+    }
+}
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue) const
+{
+    const auto document = Document();
+    const std::string* value = document->FindValue(section, key);
+    return value ? *value : defaultValue;
+}
+
+int IniFile::ReadInteger(const std::string& section, const std::string& key, int defaultValue) const
+{
+    const auto document = Document();
+    const std::string* value = document->FindValue(section, key);
+    return value ? ParseIniInteger(*value).value_or(defaultValue) : defaultValue;
+}
+
+bool IniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+double IniFile::ReadFloat(const std::string& section, const std::string& key, double defaultValue) const
+{
+    const auto document = Document();
+    const std::string* value = document->FindValue(section, key);
+    return value ? ParseIniFloat(*value).value_or(defaultValue) : defaultValue;
+}
+
+std::vector<std::string> IniFile::ReadSections() const
+{
+    return Document()->SectionNames();
+}
+
+std::vector<std::string> IniFile::ReadSection(const std::string& section) const
+{
+    const auto document = Document();
+    std::vector<std::string> names;
+    for (const IniLine* line : document->KeyLines(section)) names.push_back(line->name);
+    return names;
+}
+
+std::vector<std::string> IniFile::ReadSectionValues(const std::string& section) const
+{
+    const auto document = Document();
+    std::vector<std::string> lines;
+    for (const IniLine* line : document->KeyLines(section)) lines.push_back(line->name + "=" + line->value);
+    return lines;
+}
+
+bool IniFile::SectionExists(const std::string& section) const
+{
+    return Document()->HasSection(section);
+}
+
+bool IniFile::ValueExists(const std::string& section, const std::string& key) const
+{
+    return Document()->FindValue(section, key) != nullptr;
+}
+
+void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
+{
+    Modify([&](IniDocument& document) { return document.SetValue(section, key, value); }, true);
+}
+
+void IniFile::WriteInteger(const std::string& section, const std::string& key, int value)
+{
+    WriteString(section, key, std::to_string(value));
+}
+
+void IniFile::WriteBool(const std::string& section, const std::string& key, bool value)
+{
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void IniFile::WriteFloat(const std::string& section, const std::string& key, double value)
+{
+    WriteString(section, key, FormatIniFloat(value));
+}
+
+void IniFile::DeleteKey(const std::string& section, const std::string& key)
+{
+    Modify([&](IniDocument& document) { return document.DeleteKey(section, key); }, false);
+}
+
+void IniFile::EraseSection(const std::string& section)
+{
+    Modify([&](IniDocument& document) { return document.EraseSection(section); }, false);
+}

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "ChildProcess.h"
+#include "TempFolder.h"
+#include "platform/AtomicFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> FolderEntries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// In a child: can another process take the lock on "<file>.lock" right now?
+bool LockIsFree(const fs::path& file)
+{
+    const int code = RunInChild([&] {
+        const int fd = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return 3;
+        return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : (errno == EWOULDBLOCK ? 1 : 4);
+    });
+    EXPECT_TRUE(code == 0 || code == 1) << code;
+    return code == 0;
+}
+
+}  // namespace
+
+TEST(AtomicFile, ReplacesContentsKeepsModeAndLeavesNoTemporaryFile)
+{
+    TempFolder dir;
+    WriteFileAtomically(dir / "a.txt", "first");
+    EXPECT_EQ(ReadBytes(dir / "a.txt"), "first");
+    fs::permissions(dir / "a.txt", fs::perms(0640));
+    WriteFileAtomically(dir / "a.txt", std::string("second\0with a zero", 18));
+    EXPECT_EQ(ReadBytes(dir / "a.txt"), std::string("second\0with a zero", 18));
+    EXPECT_EQ(fs::status(dir / "a.txt").permissions(), fs::perms(0640));
+    WriteFileAtomically(dir / "a.txt", "");
+    EXPECT_EQ(fs::file_size(dir / "a.txt"), 0u);
+    const std::string longName(255, 'n');  // the longest name a folder entry may have
+    WriteFileAtomically(dir / longName, "long");
+    EXPECT_EQ(ReadBytes(dir / longName), "long");
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a.txt", longName}));
+}
+
+TEST(AtomicFile, WritesThroughASymbolicLink)
+{
+    TempFolder dir;
+    fs::create_directory(dir / "real");
+    WriteBytes(dir / "real/t.ini", "old");
+    fs::create_symlink(dir / "real/t.ini", dir / "link.ini");
+    WriteFileAtomically(dir / "link.ini", "new");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
+    EXPECT_EQ(ReadBytes(dir / "real/t.ini"), "new");
+}
+
+TEST(AtomicFile, FailureNamesTheFileAndKeepsTheOldOne)
+{
+    TempFolder dir;
+    WriteBytes(dir / "plain", "x");
+    try {
+        WriteFileAtomically(dir / "plain/f.txt", "data");
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find((dir / "plain/f.txt").string()), std::string::npos) << what;
+        EXPECT_NE(what.find("Not a directory"), std::string::npos) << what;
+    }
+
+    // A write that fails half way (the file size limit stops it): the old file
+    // stays as it was and the temporary file goes.
+    WriteBytes(dir / "keep.txt", "old contents");
+    const int code = RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            WriteFileAtomically(dir / "keep.txt", std::string(5000, 'n'));
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what()).find("File too large") != std::string::npos ? 0 : 3;
+        }
+        return 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadBytes(dir / "keep.txt"), "old contents");
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"keep.txt", "plain"}));
+}
+
+TEST(FileLock, ExcludesOtherProcessesAndOutlivesTheRename)
+{
+    TempFolder dir;
+    const fs::path file = dir / "s.ini";
+    {
+        FileLock lock(file);
+        EXPECT_TRUE(fs::exists(dir / "s.ini.lock"));
+        EXPECT_FALSE(LockIsFree(file));
+        WriteFileAtomically(file, "replaced while locked");
+        EXPECT_FALSE(LockIsFree(file));
+    }
+    EXPECT_TRUE(LockIsFree(file));
+
+    fs::create_symlink(file, dir / "link.ini");
+    {
+        FileLock throughLink(dir / "link.ini");
+        EXPECT_FALSE(LockIsFree(file));
+    }
+    EXPECT_THROW(FileLock(dir / "missing/s.ini"), std::runtime_error);
+}

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include "platform/Codepage.h"
+
+namespace {
+
+// glibc's own conversion, as an independent check of our table.
+std::string IconvCp1251ToUtf8(unsigned char byte)
+{
+    iconv_t cd = iconv_open("UTF-8", "CP1251");
+    char in[1] = {static_cast<char>(byte)};
+    char out[8] = {};
+    char* inPtr = in;
+    char* outPtr = out;
+    size_t inLeft = 1, outLeft = sizeof out;
+    const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<size_t>(-1)) return {};
+    return std::string(out, sizeof out - outLeft);
+}
+
+}  // namespace
+
+TEST(Codepage, EveryByteMatchesGlibcAndRoundTrips)
+{
+    for (int b = 0; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        const std::string utf8 = Cp1251ToUtf8(byte);
+        EXPECT_TRUE(IsValidUtf8(utf8)) << b;
+        if (b == 0x98) {
+            EXPECT_EQ(utf8, "\xEF\xBF\xBD");
+            EXPECT_FALSE(Utf8ToCp1251(utf8).has_value());
+            continue;
+        }
+        EXPECT_EQ(utf8, IconvCp1251ToUtf8(static_cast<unsigned char>(b))) << "byte " << b;
+        EXPECT_EQ(Utf8ToCp1251(utf8), byte) << "byte " << b;
+    }
+}
+
+TEST(Codepage, RussianTextBothWays)
+{
+    const std::string utf8 = "Ёмкость №2 «тест» – ґ";
+    const auto bytes = Utf8ToCp1251(utf8);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, "\xA8\xEC\xEA\xEE\xF1\xF2\xFC \xB9" "2 \xAB\xF2\xE5\xF1\xF2\xBB \x96 \xB4");
+    EXPECT_EQ(Cp1251ToUtf8(*bytes), utf8);
+}
+
+TEST(Codepage, CharactersWindows1251CannotHoldAreRefused)
+{
+    for (const char* text : {"中", "a\xF0\x9F\x98\x80", "\xEF\xBF\xBD", "ä", "\xD0", "\xC0\xAF"}) {
+        EXPECT_FALSE(Utf8ToCp1251(text).has_value()) << text;
+    }
+}
+
+TEST(Codepage, Utf8Validation)
+{
+    struct Case {
+        const char* bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain", true},
+        {"Привет", true},
+        {"\xF0\x9F\x98\x80", true},        // outside the basic plane
+        {"\xF4\x8F\xBF\xBF", true},        // U+10FFFF
+        {"\xC0\xAF", false},               // overlong '/'
+        {"\xE0\x80\xAF", false},           // overlong
+        {"\xED\xA0\x80", false},           // surrogate
+        {"\xF4\x90\x80\x80", false},       // above U+10FFFF
+        {"\xD0", false},                   // cut short
+        {"\xD0\x41", false},               // bad continuation
+        {"\xCF\xF0\xE8\xE2\xE5\xF2", false}, // Windows-1251 "Привет"
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
+}
+
+TEST(Codepage, DecodeFileTextTakesUtf8OrWindows1251)
+{
+    EXPECT_EQ(DecodeFileText("\xEF\xBB\xBF\xD0\x9F\xD1\x80\xD0\xB8"), "При");
+    EXPECT_EQ(DecodeFileText("\xD0\x9F\xD1\x80\xD0\xB8"), "При");
+    EXPECT_EQ(DecodeFileText("\xCF\xF0\xE8"), "При");
+    EXPECT_EQ(DecodeFileText("ascii"), "ascii");
+
+    EXPECT_EQ(DetectFileEncoding("ascii only"), FileEncoding::Cp1251);
+    EXPECT_EQ(DetectFileEncoding("\xEF\xBB\xBF" "ascii"), FileEncoding::Utf8);
+    EXPECT_EQ(DetectFileEncoding("\xD0\x9F"), FileEncoding::Utf8);
+    EXPECT_EQ(DetectFileEncoding("\xCF\xF0\xE8"), FileEncoding::Cp1251);
+}
