@@ -1,7 +1,5 @@
 #include "RegisterImage.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <charconv>
 #include <ctime>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "FlowmeterModel.h"
+#include "platform/AtomicFile.h"
 
 namespace devsim {
 namespace {
@@ -80,28 +79,6 @@ std::string NowText()
     return text;
 }
 
-void WriteAtomically(const std::filesystem::path& file, const std::string& bytes)
-{
-    std::filesystem::path temporary = file;
-    temporary += ".tmp-" + std::to_string(getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temporary, ec);
-            throw std::runtime_error("cannot write register image " + file.string());
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        throw std::runtime_error("cannot write register image " + file.string() + ": " + ec.message());
-    }
-}
-
 } // namespace
 
 std::string RegisterImageText(const FlowmeterModel& model, const std::string& dateTime)
@@ -122,7 +99,7 @@ std::string RegisterImageText(const FlowmeterModel& model, const std::string& da
 
 void SaveRegisterImage(const FlowmeterModel& model, const std::filesystem::path& file)
 {
-    WriteAtomically(file, RegisterImageText(model, NowText()));
+    WriteFileAtomically(file, RegisterImageText(model, NowText()));
 }
 
 void LoadRegisterImage(FlowmeterModel& model, const std::filesystem::path& file)
