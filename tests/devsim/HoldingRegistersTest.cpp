@@ -203,8 +203,7 @@ TEST_F(HoldingRegisters, WrittenBaudAndParityChangeTheLink)
 {
     const std::uint16_t words[3] = {1, 3, 2};
     ASSERT_EQ(modbus_write_registers(*master_, 430, 3, words), 3);
-    std::uint16_t check = 0;
-    ASSERT_EQ(modbus_read_registers(*master_, 431, 1, &check), 1); // served after the change
+    ASSERT_TRUE(device_.sim.WaitForHandled(1, std::chrono::seconds(5)));
     EXPECT_EQ(device_.sim.Link().baudRate, 9600);
     EXPECT_EQ(device_.sim.Link().parity, 2);
 }
@@ -230,6 +229,7 @@ TEST_F(HoldingRegisters, FramesForOtherSlavesAndDamagedFramesAreIgnored)
     EXPECT_TRUE(ReplyCrcOk(reply));
 
     const FrameCounters counters = device_.sim.Counters();
+    EXPECT_EQ(device_.sim.Requests(), (std::vector<std::vector<std::uint8_t>>{{3, 0x01, 0x2C, 0, 2}}));
     EXPECT_EQ(counters.forOtherSlaves, 1u);
     EXPECT_EQ(counters.badCrcFrames, 1u);
     EXPECT_EQ(counters.frames, 2u);

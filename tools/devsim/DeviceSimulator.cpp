@@ -188,6 +188,10 @@ void DeviceSimulator::HandleFrame(const std::vector<std::uint8_t>& frame, Clock:
     // The device answers with its old settings and changes them afterwards.
     if (model_.ApplyWrittenLink())
         ++counters_.linkChanges;
+    if (out) {
+        ++counters_.handled;
+        handled_.notify_all();
+    }
 }
 
 std::optional<DeviceSimulator::Outgoing> DeviceSimulator::Answer(const std::vector<std::uint8_t>& frame)
@@ -205,12 +209,15 @@ std::optional<DeviceSimulator::Outgoing> DeviceSimulator::Answer(const std::vect
     }
     const std::span<const std::uint8_t> pdu(frame.data() + 1, frame.size() - 3);
     ++counters_.byFunction[pdu[0]];
+    requests_.emplace_back(pdu.begin(), pdu.end());
+    if (requests_.size() > kRequestLogSize)
+        requests_.pop_front();
     if (liveMoving_)
         live_.Advance(model_);
     if (address == 0) {
         ++counters_.broadcasts;
         ServeRequest(model_, pdu);
-        return std::nullopt;
+        return Outgoing{};
     }
 
     Outgoing out{{}, faults_.Next(), link, options_.pace};
@@ -358,6 +365,19 @@ void DeviceSimulator::ResetCounters()
 {
     std::lock_guard lock(mutex_);
     counters_ = {};
+    requests_.clear();
+}
+
+std::vector<std::vector<std::uint8_t>> DeviceSimulator::Requests() const
+{
+    std::lock_guard lock(mutex_);
+    return {requests_.begin(), requests_.end()};
+}
+
+bool DeviceSimulator::WaitForHandled(std::uint64_t count, std::chrono::milliseconds bound) const
+{
+    std::unique_lock lock(mutex_);
+    return handled_.wait_for(lock, bound, [&] { return counters_.handled >= count; });
 }
 
 void DeviceSimulator::SetSignals(const SignalSettings& settings)

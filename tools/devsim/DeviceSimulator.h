@@ -2,12 +2,15 @@
 // A simulated flowmeter: a Modbus RTU slave on a pseudo-terminal, served by a
 // thread of its own. Every member may be called from any thread while it serves.
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "FaultInjector.h"
 #include "FlowmeterModel.h"
@@ -61,7 +64,16 @@ public:
     void ClearFaults();
 
     FrameCounters Counters() const;
+    // Also forgets the logged requests.
     void ResetCounters();
+    // The request PDUs (function code onward, no address or CRC) this slave was
+    // sent, oldest first; the last kRequestLogSize of them.
+    std::vector<std::vector<std::uint8_t>> Requests() const;
+    static constexpr std::size_t kRequestLogSize = 512;
+    // Waits until `count` requests for this slave (broadcasts included) have
+    // been handled to the end, their replies sent and written link settings
+    // applied, or `bound` has passed; true when they have.
+    bool WaitForHandled(std::uint64_t count, std::chrono::milliseconds bound) const;
 
     void SetSignals(const SignalSettings& settings);
     void SetLiveValues(bool moving);
@@ -83,6 +95,8 @@ private:
     LiveValues live_;
     FaultInjector faults_;
     FrameCounters counters_;
+    std::deque<std::vector<std::uint8_t>> requests_;
+    mutable std::condition_variable handled_;
     bool liveMoving_ = true;
 
     std::unique_ptr<PseudoTerminal> pty_;

@@ -16,6 +16,7 @@ struct FrameCounters {
     std::uint64_t replies = 0;         // replies put on the line (faulty ones included)
     std::uint64_t faults = 0;          // requests that got an injected fault
     std::uint64_t linkChanges = 0;     // written link parameters applied after a reply
+    std::uint64_t handled = 0;         // requests for this slave handled to the end (reply sent, link applied)
     std::map<std::uint8_t, std::uint64_t> byFunction; // requests for this slave by function code
 };
 
