@@ -8,6 +8,7 @@
 // never the objects, so references to them stay valid.
 #include "comm/ComLink.h"
 #include "comm/CommunicationPlan.h"
+#include "comm/DescriptionRegisterMap.h"
 #include "comm/RequestComposers.h"
 #include "comm/WaitFor.h"
 #include "comm/WorkerFailureCheck.h"
@@ -34,6 +35,8 @@ public:
     TDspParametersDescription DspParamsDescription;   // DSP set 1
     TParametersStorage PmParamsStorage{&PmParamsDescription};
     TParametersStorage DspParamsStorage{&DspParamsDescription};
+    // The processor-module map as the worker's transactions read it.
+    DescriptionRegisterMap PmRegisterMap{PmParamsDescription};
     tFunctionsVersions FunctionsVersions;
 
     SampleBuffer Samples{};
