@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "ComposerFixture.h"
+#include "WaitStepClock.h"
 #include "comm/ModbusCommunicator.h"
 #include "comm/ModbusCommunicatorEntireStorageDecorator.h"
 #include "comm/ParamComposers.h"
@@ -17,13 +18,14 @@ namespace {
 
 // Works off the whole plan at the wait's first sleep. `answer` fills the reply
 // of request i and returns false for a request the worker would give up.
-class ScriptedDevice : public IWaitClock {
+class ScriptedDevice : public WaitStepClock {
 public:
     explicit ScriptedDevice(CommunicationPlan& plan) : plan_(plan) {}
-    std::uint64_t Milliseconds() const override { return now; }
-    void Sleep(std::chrono::milliseconds duration) override
+    std::function<bool(CommunicationPlan&, unsigned)> answer;
+
+private:
+    void OnSleep() override
     {
-        now += static_cast<std::uint64_t>(duration.count());
         if (IsPlanIdle(&plan_))
             return;
         for (int i = plan_.Cursor(); i >= 0; --i) {
@@ -34,29 +36,16 @@ public:
         }
         SetPlanCursor(&plan_, -1);
     }
-    std::function<bool(CommunicationPlan&, unsigned)> answer;
-    std::uint64_t now = 0;
 
-private:
     CommunicationPlan& plan_;
 };
-
-void PutByte(CommunicationPlan& plan, unsigned i, unsigned b, std::uint8_t value)
-{
-    std::uint16_t& word = plan.values[plan.valueIndex[i] + b / 2];
-    word = b % 2 == 0 ? static_cast<std::uint16_t>((word & 0xFF00) | value)
-                      : static_cast<std::uint16_t>((word & 0x00FF) | value << 8);
-}
 
 class CommunicatorScriptedTest : public ::testing::Test {
 protected:
     CommunicatorScriptedTest()
     {
         SetMainThread();
-        ComSetup setup;
-        setup.timeUnit = 1;
-        setup.answerTimeout = 100;
-        link.SetSettings(setup);
+        link.SetSettings(TestLinkSettings());
     }
 
     // Answers the recording's start, then the status polls from `statuses`
@@ -66,7 +55,7 @@ protected:
     {
         device.answer = [this, startStatus, startAnswered, statuses](CommunicationPlan& p, unsigned i) mutable {
             if (p.address[i] == DSP_START_RECORDING) {
-                PutByte(p, i, 2, startStatus);
+                PutReplyByte(p, i, 2, startStatus);
                 return startAnswered;
             }
             ++polls;
@@ -76,7 +65,7 @@ protected:
                 statuses.pop_front();
             }
             if (status)
-                PutByte(p, i, 2, *status);
+                PutReplyByte(p, i, 2, *status);
             return status.has_value();
         };
     }

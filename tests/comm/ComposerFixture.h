@@ -39,6 +39,15 @@ public:
     std::vector<std::string> lines;
 };
 
+// Puts data byte b of request i's DSP reply into the value words, low byte
+// first, as the worker does.
+inline void PutReplyByte(CommunicationPlan& plan, unsigned i, unsigned b, std::uint8_t value)
+{
+    std::uint16_t& word = plan.values[plan.valueIndex[i] + b / 2];
+    word = b % 2 == 0 ? static_cast<std::uint16_t>((word & 0xFF00) | value)
+                      : static_cast<std::uint16_t>((word & 0x00FF) | value << 8);
+}
+
 class ComposerFixture : public ::testing::Test {
 protected:
     // Processor-module set 10 and DSP set 7 unless a test loads others.

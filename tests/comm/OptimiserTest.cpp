@@ -156,14 +156,24 @@ TEST_F(OptimiserTest, GapsThatWouldNotFitTheValueWordsLeaveThePlanUnmerged)
     EXPECT_EQ(plan.count[0], 1);
 }
 
-TEST(OptimiserBudget, WaitTicksOfTheSupervisingTimer)
-{
+namespace {
+
+class OptimiserBudget : public ::testing::Test {
+protected:
+    OptimiserBudget()
+    {
+        link.timeUnit = 1;
+        link.answerTimeout = 100;
+    }
     SampleBuffer samples{};
     CommunicationPlan plan{nullptr, samples};
     ComSetup link;
-    link.timeUnit = 1;
-    link.answerTimeout = 100;
+};
 
+} // namespace
+
+TEST_F(OptimiserBudget, WaitTicksOfTheSupervisingTimer)
+{
     CalcPlanWaitTicks(&plan, 50, link);
     EXPECT_EQ(plan.waitTicks, 2); // an empty plan still gets two ticks
 
@@ -183,13 +193,8 @@ TEST(OptimiserBudget, WaitTicksOfTheSupervisingTimer)
     EXPECT_THROW(CalcPlanWaitTicks(&plan, 0, link), Exception);
 }
 
-TEST(OptimiserBudget, WaitForBudgetByFrameSizes)
+TEST_F(OptimiserBudget, WaitForBudgetByFrameSizes)
 {
-    SampleBuffer samples{};
-    CommunicationPlan plan{nullptr, samples};
-    ComSetup link;
-    link.timeUnit = 1;
-    link.answerTimeout = 100;
     ComposeRequestToReadPmParam(&plan, 300, PM_TYPE_FLOAT);
     EXPECT_EQ(WaitForBudget(&plan, link).count(), 402); // 3 x (8 x 2 + 100 + 9 x 2)
 

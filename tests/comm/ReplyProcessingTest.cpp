@@ -18,12 +18,8 @@ protected:
     void Reply(unsigned i, std::initializer_list<std::uint8_t> bytes)
     {
         unsigned b = 0;
-        for (std::uint8_t byte : bytes) {
-            std::uint16_t& word = plan.values[plan.valueIndex[i] + b / 2];
-            word = b % 2 == 0 ? static_cast<std::uint16_t>((word & 0xFF00) | byte)
-                              : static_cast<std::uint16_t>((word & 0x00FF) | byte << 8);
-            ++b;
-        }
+        for (std::uint8_t byte : bytes)
+            PutReplyByte(plan, i, b++, byte);
     }
     std::uint8_t Number(const std::string& name) { return static_cast<std::uint8_t>(Dsp(name).address); }
 

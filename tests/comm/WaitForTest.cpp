@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ComposerFixture.h"
+#include "WaitStepClock.h"
 #include "comm/ParamComposers.h"
 #include "comm/ProgramObjects.h"
 #include "comm/WaitFor.h"
@@ -13,16 +14,9 @@
 
 namespace {
 
-class StepClock : public IWaitClock {
+class StepClock : public WaitStepClock {
 public:
-    std::uint64_t Milliseconds() const override { return now; }
-    void Sleep(std::chrono::milliseconds duration) override
-    {
-        now += static_cast<std::uint64_t>(duration.count());
-        ++sleeps;
-    }
-    std::uint64_t now = 0xFFFFFFFFFFFFFF00ULL; // near the wrap: only differences count
-    int sleeps = 0;
+    StepClock() { now = 0xFFFFFFFFFFFFFF00ULL; } // near the wrap: only differences count
 };
 
 ScriptedDialogService& Shown() { return static_cast<ScriptedDialogService&>(Dialogs()); }
@@ -32,10 +26,7 @@ protected:
     WaitForTest()
     {
         SetMainThread();
-        ComSetup setup;
-        setup.timeUnit = 1;
-        setup.answerTimeout = 100;
-        link.SetSettings(setup);
+        link.SetSettings(TestLinkSettings());
         check.SetStopTimers([this] { ++timerStops; });
         Shown().Reset();
     }
