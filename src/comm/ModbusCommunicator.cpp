@@ -23,10 +23,25 @@ bool ModbusCommunicator::Run()
     return waiter_.WaitFor(plan_) && !HasPlanFailures(plan_);
 }
 
+void ModbusCommunicator::ForgetFailures()
+{
+    // After a time-out the worker may still be on the plan and counting its
+    // failures: take the plan from it before the count is cleared.
+    if (!IsPlanIdle(plan_))
+        StopPlan(plan_);
+    ClearPlanFailures(plan_);
+}
+
+const tParam* ModbusCommunicator::Find(const std::string& name, const TParametersStorage* store)
+{
+    const TParametersDescription* description = store != nullptr ? store->GetDescription() : nullptr;
+    return description != nullptr ? description->GetParamByName(name) : nullptr;
+}
+
 bool ModbusCommunicator::ReadParam(tDeviceModule module, std::string name, TParametersStorage* store)
 {
     Begin();
-    const tParam* param = store->GetDescription()->GetParamByName(name);
+    const tParam* param = Find(name, store);
     if (param == nullptr || module > MeasuringModule)
         return false;
     const auto address = static_cast<std::uint16_t>(param->address);
@@ -35,7 +50,7 @@ bool ModbusCommunicator::ReadParam(tDeviceModule module, std::string name, TPara
     else
         ComposeRequestToReadDspParam(plan_, address, param->type, param->length);
     if (!Run()) {
-        ClearPlanFailures(plan_);
+        ForgetFailures();
         return false;
     }
     if (module == ProcessorModule)
@@ -48,7 +63,7 @@ bool ModbusCommunicator::ReadParam(tDeviceModule module, std::string name, TPara
 bool ModbusCommunicator::WriteParam(tDeviceModule module, std::string name, TParametersStorage* store)
 {
     Begin();
-    const tParam* param = store->GetDescription()->GetParamByName(name);
+    const tParam* param = Find(name, store);
     if (param == nullptr || module > MeasuringModule)
         return false;
     const auto address = static_cast<std::uint16_t>(param->address);
@@ -58,7 +73,7 @@ bool ModbusCommunicator::WriteParam(tDeviceModule module, std::string name, TPar
     else
         ComposeRequestToWriteDspParam(plan_, address, value, param->type, param->length);
     if (!Run()) {
-        ClearPlanFailures(plan_);
+        ForgetFailures();
         return false;
     }
     if (module == ProcessorModule)

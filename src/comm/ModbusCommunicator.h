@@ -5,6 +5,7 @@
 #include "comm/CommunicationPlan.h"
 #include "comm/IDeviceCommunicator.h"
 #include "comm/WaitFor.h"
+#include "device/Param.h"
 
 class ModbusCommunicator : public IDeviceCommunicator {
 public:
@@ -25,6 +26,10 @@ private:
     void Begin();
     // Starts the plan and waits: finished in time and nothing given up.
     bool Run();
+    // After a failed run: the plan's failure count cleared, the worker off the plan.
+    void ForgetFailures();
+    // The parameter in the store's description; null for an unknown name or no store.
+    static const tParam* Find(const std::string& name, const TParametersStorage* store);
     // The plan of the 40 sample-block requests of a signal pair, run; false for another kind.
     bool FetchSignals(std::uint8_t kind);
     // Sample i of the signal whose bytes start at `offset`, as the recorded kind gives it.

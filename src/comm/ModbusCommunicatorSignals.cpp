@@ -37,7 +37,7 @@ bool ModbusCommunicator::CaptureSignals()
     const unsigned i = AppendPlanRequest(plan_, {CMD_DSP, DSP_START_RECORDING, kStatusReplyBytes, 2, 2}, "CaptureSignals");
     plan_->values[plan_->valueIndex[i]] = kRecordingArgument;
     if (!Run()) {
-        ClearPlanFailures(plan_);
+        ForgetFailures();
         return false;
     }
     IWaitClock& clock = waiter_.Clock();
@@ -58,7 +58,7 @@ bool ModbusCommunicator::CaptureSignals()
             failures = 0;
         } else {
             ++failures;
-            ClearPlanFailures(plan_);
+            ForgetFailures();
         }
         if ((plan_->values[1] & kRecordedBit) != 0)
             return true;

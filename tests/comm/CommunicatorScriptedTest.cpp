@@ -26,7 +26,7 @@ public:
 private:
     void OnSleep() override
     {
-        if (IsPlanIdle(&plan_))
+        if (!answer || IsPlanIdle(&plan_)) // no answer: the device is silent and the wait runs out
             return;
         for (int i = plan_.Cursor(); i >= 0; --i) {
             const bool answered = answer(plan_, static_cast<unsigned>(i));
@@ -119,6 +119,17 @@ TEST_F(CommunicatorScriptedTest, AFailedPollLooksAtTheLastStoredReply)
     ScriptRecording(0x02, {std::nullopt});
     EXPECT_TRUE(communicator.CaptureSignals());
     EXPECT_EQ(polls, 1);
+}
+
+TEST_F(CommunicatorScriptedTest, ATimedOutReadTakesThePlanFromTheWorkerBeforeClearingItsFailures)
+{
+    TDspParametersDescription dsp;
+    TParametersStorage store{&dsp};
+    EXPECT_FALSE(communicator.ReadParam(MeasuringModule, "R0", &store));
+    EXPECT_GT(device.now, 0u);
+    EXPECT_TRUE(communicator.IsIdle());
+    EXPECT_FALSE(communicator.HasErrors());
+    EXPECT_TRUE(store.GetNames().empty());
 }
 
 TEST_F(CommunicatorScriptedTest, SignalBlocksLandWhereTheirRequestsSay)
