@@ -146,26 +146,19 @@ std::string FormatDateTime(std::string_view pattern, const DateTime& value)
     for (size_t i = 0; i < pattern.size();) {
         char c = pattern[i];
         char letter = Lower(c);
+        // A run of one letter is one field, as the framework reads it: "hhh" is "hh".
         size_t count = RunLength(pattern, i);
+        int width = count >= 2 ? 2 : 1;
         switch (letter) {
-        case 'y':
-            out += count <= 2 ? Padded(value.year % 100, 2) : Padded(value.year, 4);
-            break;
+        case 'y': out += count <= 2 ? Padded(value.year % 100, 2) : Padded(value.year, 4); break;
         case 'm':
-            count = std::min<size_t>(count, 2);
-            if (MeansMinutes(pattern, i, count, afterHour))
-                out += Padded(value.minute, static_cast<int>(count));
-            else
-                out += Padded(value.month, static_cast<int>(count));
+            out += Padded(MeansMinutes(pattern, i, count, afterHour) ? value.minute : value.month, width);
             break;
-        case 'd': count = std::min<size_t>(count, 2); out += Padded(value.day, static_cast<int>(count)); break;
-        case 'h': count = std::min<size_t>(count, 2); out += Padded(value.hour, static_cast<int>(count)); break;
-        case 'n': count = std::min<size_t>(count, 2); out += Padded(value.minute, static_cast<int>(count)); break;
-        case 's': count = std::min<size_t>(count, 2); out += Padded(value.second, static_cast<int>(count)); break;
-        case 'z':
-            count = count >= 3 ? 3 : 1;
-            out += Padded(value.millisecond, static_cast<int>(count));
-            break;
+        case 'd': out += Padded(value.day, width); break;
+        case 'h': out += Padded(value.hour, width); break;
+        case 'n': out += Padded(value.minute, width); break;
+        case 's': out += Padded(value.second, width); break;
+        case 'z': out += Padded(value.millisecond, count >= 3 ? 3 : 1); break;
         case '\'':
         case '"': {
             size_t end = pattern.find(c, i + 1);

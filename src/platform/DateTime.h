@@ -18,7 +18,8 @@ struct DateTime {
 // minutes, as in the VCL. '/' and ':' stand for the locale's date and time
 // separators ('.' and ':' in the Russian locale), so "dd/mm/yyyy" gives
 // "13.01.2022". Text in single or double quotes is copied without the quotes;
-// any other character is copied.
+// any other character is copied. Day and month names ("ddd", "mmm") are not
+// supported: nothing here uses them, and such runs print as "dd" and "mm".
 std::string FormatDateTime(std::string_view pattern, const DateTime& value);
 
 // The framework's date-time text, "dd.mm.yyyy hh:nn:ss" (the Russian locale),

@@ -1,7 +1,9 @@
 #pragma once
 // The decimal digits of a double as the framework's float conversions see them:
-// the value rounded to at most 15 significant digits, so that a number written
-// as 2.675 rounds as 2.675 and not as its binary neighbour 2.67499999...
+// 18 significant digits of the binary value (what its 18-digit conversion
+// yields), rounded once, to at most 15 significant digits, where a text needs
+// fewer. One rounding only: rounding to 15 first and then again to the places
+// wanted would turn ...7649 into ...77 with two places.
 #include <string>
 
 struct DecimalDigits {
@@ -13,7 +15,10 @@ struct DecimalDigits {
 };
 
 // `value` must be finite.
-DecimalDigits ToDecimalDigits(double value, int significantDigits = 15);
+constexpr int kConvertedDigits = 18;
+constexpr int kSignificantDigits = 15;
+DecimalDigits ToDecimalDigits(double value, int significantDigits = kConvertedDigits);
 
 // Keeps the first `count` digits (none when count <= 0), rounding half away from zero.
+// Callers pass at most kSignificantDigits.
 void RoundDigits(DecimalDigits& number, int count);

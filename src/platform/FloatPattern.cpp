@@ -2,6 +2,7 @@
 // sends files named *Form*.cpp to the GUI library.)
 #include "platform/FormatFloat.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -224,10 +225,9 @@ private:
 DecimalDigits RoundFor(const Section& section, double value)
 {
     DecimalDigits number = ToDecimalDigits(value);
-    if (section.scientific)
-        RoundDigits(number, section.integerPlaces + section.fractionPlaces);
-    else
-        RoundDigits(number, number.pointPosition + section.fractionPlaces);
+    int count = section.scientific ? section.integerPlaces + section.fractionPlaces
+                                   : number.pointPosition + section.fractionPlaces;
+    RoundDigits(number, std::min(count, kSignificantDigits));
     return number;
 }
 
@@ -260,6 +260,10 @@ std::string FormatFloat(std::string_view pattern, double value)
 
     Section section = ParseSection(sections[index]);
     DecimalDigits number = RoundFor(section, value);
+    // The framework gives up on fixed places for 18 or more integer digits and
+    // writes such a value in its general form ("3,4028235E38", the no-value mark).
+    if (!section.scientific && number.pointPosition >= 18)
+        return FloatToStr(value);
     if (number.IsZero() && value != 0 && sections.size() > 2 && !sections[2].empty()) {
         index = 2;
         section = ParseSection(sections[2]);

@@ -38,6 +38,7 @@ std::string FloatToStr(double value)
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
     DecimalDigits number = ToDecimalDigits(value);
+    RoundDigits(number, kSignificantDigits);
     if (number.IsZero())
         return "0";
     std::string text = number.negative ? "-" : "";

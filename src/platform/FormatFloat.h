@@ -7,10 +7,12 @@
 // thousands with the locale's no-break space. A second section carries its own
 // sign; an empty one falls back to the first with a '-'. A value that rounds to
 // zero takes the third section when there is one, and never shows a '-'.
-// Rounding is half away from zero on the value's decimal digits at 15 significant
-// places, as the VCL converts them: 0.125 gives "0,13", and 2.675 (binary
-// 2.67499999999999982...) gives "2,68", as it was written. NaN gives "NAN",
-// infinities "INF" and "-INF".
+// Rounding is half away from zero, once, on the decimal digits of the binary
+// value (18 of them, as the VCL converts), to the places wanted but at most 15
+// significant digits: 0.125 (exact in binary) gives "0,13"; 2.675, which is
+// 2.67499999999999982 in binary, gives "2,67", as 1.005 gives "1,00". A value of 18 or more
+// integer digits in a pattern without exponent is written as FloatToStr writes
+// it. NaN gives "NAN", infinities "INF" and "-INF".
 #include <string>
 #include <string_view>
 

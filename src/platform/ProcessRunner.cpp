@@ -116,7 +116,15 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& w
     posix_spawnattr_init(&attributes);
     // A group of its own, so that a timeout also ends whatever the program started.
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    // The calling thread's blocked signals and an ignored SIGPIPE would otherwise
+    // pass to the program; it starts with the defaults instead.
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
     int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, args.data(), environ);

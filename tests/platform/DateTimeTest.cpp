@@ -25,6 +25,7 @@ TEST(FormatDateTime, PatternTable)
         {"hh:nn dd.mm", "09:05 03.01"}, // the hour's pull ends at the next letter
         {"hh:nn:ss.zzz", "09:05:07.042"},
         {"z", "42"},
+        {"hhh:nnn", "09:05"},     // a run is one field
         {"HH:NN:SS", "09:05:07"},
         {"'mm' hh\"h\"", "mm 09h"},
         {"[dd-mm] ", "[03-01] "},

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
-#include <fstream>
+#include <pthread.h>
 
+#include "TempFolder.h"
 #include "platform/ProcessRunner.h"
 
 namespace fs = std::filesystem;
@@ -11,15 +13,7 @@ using namespace std::chrono_literals;
 namespace {
 class ProcessRunnerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() / ("kantrelo-process-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path folder_;
+    TempFolder folder_;
 };
 
 TEST_F(ProcessRunnerTest, ReportsTheExitCode)
@@ -44,10 +38,10 @@ TEST_F(ProcessRunnerTest, ReportsTheExitCode)
 TEST_F(ProcessRunnerTest, AProgramThatCannotStartIsNotAnExitCode)
 {
     fs::path garbage = folder_ / "not-a-program";
-    std::ofstream(garbage) << "\x7f" "ELF?";
+    WriteBytes(garbage, "\x7f" "ELF?");
     fs::permissions(garbage, fs::perms::owner_all);
     fs::path plain = folder_ / "plain.txt";
-    std::ofstream(plain) << "text";
+    WriteBytes(plain, "text");
     const std::vector<std::string> argvs[] = {
         {"kantrelo-no-such-program"}, {"/nonexistent/folder/prog"}, {garbage.string()},
         {plain.string()},             {""},                         {},
@@ -68,27 +62,43 @@ TEST_F(ProcessRunnerTest, ArgumentsReachTheProgramVerbatim)
 {
     // No shell in between: blanks, quotes and shell characters stay part of the name.
     const std::string name = "a b \"c\" 'd' $HOME;x*";
-    ProcessResult result = RunProcess({"touch", "--", name}, folder_);
+    ProcessResult result = RunProcess({"touch", "--", name}, folder_.Path());
     ASSERT_TRUE(result.started) << result.error;
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(fs::exists(folder_ / name));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::exists(folder_.Path() / name));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(ProcessRunnerTest, RelativeProgramPathIsTheCallersNotTheChilds)
 {
     fs::path script = folder_ / "make-marker";
-    std::ofstream(script) << "#!/bin/sh\ntouch marker\n";
+    WriteBytes(script, "#!/bin/sh\ntouch marker\n");
     fs::permissions(script, fs::perms::owner_all);
     fs::path work = folder_ / "work";
     fs::create_directory(work);
     fs::path old = fs::current_path();
-    fs::current_path(folder_);
+    fs::current_path(folder_.Path());
     ProcessResult result = RunProcess({"./make-marker"}, work);
     fs::current_path(old);
     ASSERT_TRUE(result.started) << result.error;
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(fs::exists(work / "marker"));
+}
+
+TEST_F(ProcessRunnerTest, ProgramStartsWithDefaultSignals)
+{
+    // The GUI ignores SIGPIPE and a worker may block signals; the archiver must not inherit that.
+    auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+    sigset_t block, old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &block, &old);
+    ProcessResult pipe = RunProcess({"sh", "-c", "kill -PIPE $$; exit 3"});
+    ProcessResult term = RunProcess({"sh", "-c", "kill -TERM $$; exit 3"});
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    std::signal(SIGPIPE, oldPipe);
+    EXPECT_EQ(pipe.exitCode, -1);
+    EXPECT_EQ(term.exitCode, -1);
 }
 
 TEST_F(ProcessRunnerTest, TimeoutKillsTheProgram)
@@ -113,15 +123,15 @@ TEST_F(ProcessRunnerTest, FindProgramSearchesPathOnly)
 
     // An empty PATH entry does not make the current folder a source of programs.
     fs::path local = folder_ / "kantrelo-local-tool";
-    std::ofstream(local) << "#!/bin/sh\n";
+    WriteBytes(local, "#!/bin/sh\n");
     fs::permissions(local, fs::perms::owner_all);
     const char* pathNow = std::getenv("PATH");
     std::string oldPath = pathNow ? pathNow : "/usr/bin:/bin";
     fs::path old = fs::current_path();
-    fs::current_path(folder_);
+    fs::current_path(folder_.Path());
     ::setenv("PATH", (":" + oldPath).c_str(), 1);
     EXPECT_TRUE(FindProgram("kantrelo-local-tool").empty());
-    ::setenv("PATH", (folder_.string() + ":" + oldPath).c_str(), 1);
+    ::setenv("PATH", (folder_.Path().string() + ":" + oldPath).c_str(), 1);
     EXPECT_EQ(FindProgram("kantrelo-local-tool"), local);
     ::setenv("PATH", oldPath.c_str(), 1);
     fs::current_path(old);

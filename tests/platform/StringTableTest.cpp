@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "platform/StringTable.h"
+#include "TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kEnglishOnlyId = 990001; // no subsystem uses ids this high
+
+// Every id and every caption once: a second definition in another subsystem's
+// table would silently shadow or be shadowed by the first.
+TEST(RussianTables, IdsAndCaptionsAreUnique)
+{
+    std::set<int> ids;
+    for (const StringEntry& entry : RussianStrings())
+        EXPECT_TRUE(ids.insert(entry.id).second) << "string id " << entry.id << " is defined twice";
+    std::set<std::pair<std::string, std::string>> controls;
+    for (const CaptionEntry& entry : RussianCaptions())
+        EXPECT_TRUE(controls.emplace(entry.form, entry.control).second)
+            << "caption " << entry.form << "." << entry.control << " is defined twice";
+}
+
+class LanguageModuleTest : public ::testing::Test {
+protected:
+    void TearDown() override { SelectResourceModule(Language::Russian, {}); }
+
+    fs::path WriteModule(const std::string& text)
+    {
+        fs::path file = folder_ / "Kantrelo.ENU";
+        WriteBytes(file, text);
+        return file;
+    }
+
+    // Every compiled-in text but `except` reads as it is compiled in.
+    static void ExpectRussianTexts(int except = kEnglishOnlyId)
+    {
+        for (const StringEntry& entry : RussianStrings()) {
+            if (entry.id != except) {
+                EXPECT_EQ(LoadStr(entry.id), entry.text) << entry.id;
+            }
+        }
+        for (const CaptionEntry& entry : RussianCaptions())
+            EXPECT_EQ(LoadCaption(entry.form, entry.control), entry.caption) << entry.form << "." << entry.control;
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(LanguageModuleTest, RussianIsTheDefaultAndUnknownIdsAreEmpty)
+{
+    EXPECT_EQ(ActiveLanguage(), Language::Russian);
+    ExpectRussianTexts();
+    EXPECT_EQ(LoadStr(kEnglishOnlyId), "");
+    EXPECT_EQ(LoadCaption("NoSuchForm", "NoSuchControl"), "");
+}
+
+TEST_F(LanguageModuleTest, MissingFileKeepsRussian)
+{
+    EXPECT_FALSE(SelectResourceModule(Language::English, folder_ / "Kantrelo.ENU"));
+    EXPECT_EQ(ActiveLanguage(), Language::Russian);
+    EXPECT_FALSE(SelectResourceModule(Language::English, folder_.Path())); // a folder is no module
+    EXPECT_EQ(ActiveLanguage(), Language::Russian);
+    ExpectRussianTexts();
+}
+
+TEST_F(LanguageModuleTest, EnglishTextsWithRussianFallback)
+{
+    // One compiled-in text, when there is one, is translated; the others fall back.
+    int translated = RussianStrings().empty() ? kEnglishOnlyId + 1 : RussianStrings().front().id;
+    fs::path file = WriteModule("[Strings]\r\n"
+                                + std::to_string(translated) + "=Translated\r\n"
+                                + std::to_string(kEnglishOnlyId) + "=Line one\\nline two \\\\ C:\\temp\r\n"
+                                  "abc=not an id\r\n"
+                                  "[TestForm]\r\n"
+                                  "ButtonOk=OK\r\n"
+                                  "labelName = Name \r\n");
+    ASSERT_TRUE(SelectResourceModule(Language::English, file));
+    EXPECT_EQ(ActiveLanguage(), Language::English);
+    EXPECT_EQ(LoadStr(translated), "Translated");
+    EXPECT_EQ(LoadStr(kEnglishOnlyId), "Line one\nline two \\ C:\\temp");
+    ExpectRussianTexts(translated);
+    EXPECT_EQ(LoadStr(-123456), "");
+    EXPECT_EQ(LoadCaption("TestForm", "ButtonOk"), "OK");
+    EXPECT_EQ(LoadCaption("testform", "LabelName"), "Name"); // names without regard to case
+    EXPECT_EQ(LoadCaption("TestForm", "Other"), "");
+
+    ASSERT_TRUE(SelectResourceModule(Language::Russian, file));
+    EXPECT_EQ(ActiveLanguage(), Language::Russian);
+    EXPECT_EQ(LoadStr(kEnglishOnlyId), "");
+    EXPECT_EQ(LoadCaption("TestForm", "ButtonOk"), "");
+    ExpectRussianTexts();
+}
+
+TEST_F(LanguageModuleTest, ReadsTheWindows1251File)
+{
+    // "Привет" in Windows-1251, as a module written on Windows holds it.
+    fs::path file = WriteModule("[Strings]\r\n" + std::to_string(kEnglishOnlyId) + "=\xCF\xF0\xE8\xE2\xE5\xF2\r\n");
+    ASSERT_TRUE(SelectResourceModule(Language::English, file));
+    EXPECT_EQ(LoadStr(kEnglishOnlyId), "Привет");
+}
+
+TEST_F(LanguageModuleTest, EnglishStaysWhenALaterSwitchFindsNoFile)
+{
+    fs::path file = WriteModule("[Strings]\r\n" + std::to_string(kEnglishOnlyId) + "=English\r\n");
+    ASSERT_TRUE(SelectResourceModule(Language::English, file));
+    EXPECT_FALSE(SelectResourceModule(Language::English, folder_ / "gone.ENU"));
+    EXPECT_EQ(ActiveLanguage(), Language::English);
+    EXPECT_EQ(LoadStr(kEnglishOnlyId), "English");
+}
+
+TEST_F(LanguageModuleTest, WorkerReadsWhileTheLanguageSwitches)
+{
+    fs::path file = WriteModule("[Strings]\r\n" + std::to_string(kEnglishOnlyId) + "=English\r\n");
+    std::atomic<bool> stop{false};
+    std::atomic<int> odd{0};
+    std::thread worker([&] {
+        while (!stop.load()) {
+            std::string text = LoadStr(kEnglishOnlyId);
+            if (text != "English" && !text.empty())
+                ++odd;
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+        SelectResourceModule(i % 2 ? Language::Russian : Language::English, file);
+    stop = true;
+    worker.join();
+    EXPECT_EQ(odd.load(), 0);
+}
+} // namespace
