@@ -1,0 +1,34 @@
+#pragma once
+// The journal files viewer: the day files of the journal folder, and the
+// chosen one's lines. Today's file is the one being written and is refused.
+#include <filesystem>
+#include <functional>
+
+#include "platform/DateTime.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/ListBox.h"
+#include "platform/vcl/Memo.h"
+
+class TFormLogFiles : public TForm {
+public:
+    explicit TFormLogFiles(QWidget* owner);
+
+    TListBox* FileListBox1;
+    TMemo* Memo1;
+
+    // The folder whose "*.txt" files are listed; the list follows at each show.
+    void SetFolder(const std::filesystem::path& folder);
+    const std::filesystem::path& Folder() const { return folder_; }
+    void FillFileList();
+
+    void FormShow(TObject* sender);
+    void FileListBox1Click(TObject* sender);
+
+    // For tests: the day the viewer takes for today.
+    std::function<DateTime()> Today = &DateTime::Now;
+
+private:
+    std::filesystem::path folder_;
+};
+
+extern TFormLogFiles* FormLogFiles;

@@ -1,0 +1,123 @@
+#pragma once
+// The main window: the page tree on the left selects a page of the page
+// control (its tabs are never shown); below the pages sit the save panel, the
+// four indicator fields and the status box; the journal list and the status
+// bar run along the bottom. The controls of the pages come with their binding
+// tables; the frame, its menus, the start-up and the language switch are here.
+#include <array>
+#include <memory>
+
+#include "app/PageIndexTable.h"
+#include "platform/vcl/Button.h"
+#include "platform/vcl/ComboBox.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/GroupBox.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/ListBox.h"
+#include "platform/vcl/Menu.h"
+#include "platform/vcl/PageControl.h"
+#include "platform/vcl/ProgressBar.h"
+#include "platform/vcl/StatusBar.h"
+#include "platform/vcl/Timer.h"
+#include "platform/vcl/TreeView.h"
+
+class JournalListSink;
+class ModbusMaster;
+class ThreadCom;
+class TreeViewPages;
+
+// One indicator field: the chosen quantity, its value and its unit.
+struct IndicatorField {
+    TGroupBox* group = nullptr;
+    TComboBox* selector = nullptr;
+    TLabel* value = nullptr;
+    TLabel* unit = nullptr;
+};
+
+class TForm1 : public TForm {
+public:
+    // The constructor's part of the start-up: worker thread, settings file,
+    // language, access level, switches, every description set loaded once.
+    // The program's objects (Program()) must exist.
+    TForm1();
+    ~TForm1() override;
+
+    // --- menus ---
+    TMainMenu* MainMenu1;
+    TMenuItem *N1, *MenuRegDump, *MenuDspEeprom, *MenuFormat, *MenuShadowLabels, *N19;
+    TMenuItem *N2, *MenuOnline, *MenuOffline, *MenuFile, *MenuChooseFile, *MenuInd, *MenuLogInd;
+    TMenuItem *N3, *N15, *MenuPollInterval, *MenuSwitchOfflineWhenNoAnswer;
+    TMenuItem *N4, *N14, *MenuAll, *MenuErrors, *MenuNone, *N21;
+    TMenuItem *MenuLanguage, *MenuRussian, *MenuEnglish;
+    TMenuItem *N5, *MenuAbout, *N25;
+    TMenuItem *N6, *N7; // "Конфигурация" and "Окна": kept hidden
+
+    // --- frame ---
+    TTreeView* TreeView1;
+    TPageControl* PageControl1;
+    std::array<TTabSheet*, kPageCount> Pages{};
+    TLabel *LabelBlank, *LabelDspFile1, *LabelDspFile2;
+    TPanel* PanelSave;
+    TLabel* Label128;
+    TButton *ButtonSave, *ButtonCancel;
+    TProgressBar* ProgressBarCom;
+    std::array<IndicatorField, 4> Indicators; // ComboField1, ComboField1Mix, ComboField2, ComboField2Mix
+    TGroupBox* GroupBox6;
+    TPanel* ShapeErrorI;
+    TLabel *LabelErrCntCaption, *LabelErrCntI, *LabelSE, *LabelSW, *LabelPE, *LabelPW;
+    TListBox* ListBoxLog;
+    TStatusBar* StatusBar1;
+    TTimer *TimerPoll, *TimerOp, *TimerRetry, *TimerCorio;
+
+    TTreeNode* CurrentNode = nullptr;
+
+    // --- handlers ---
+    void FormShow(TObject* sender);
+    void MenuAllClick(TObject* sender);
+    void MenuErrorsClick(TObject* sender);
+    void MenuNoneClick(TObject* sender);
+    void N14Click(TObject* sender);
+    void MenuIndClick(TObject* sender);
+    void MenuLogIndClick(TObject* sender);
+    void MenuShadowLabelsClick(TObject* sender);
+    void MenuSwitchOfflineWhenNoAnswerClick(TObject* sender);
+    void MenuPollIntervalClick(TObject* sender);
+    void MenuEnglishClick(TObject* sender);
+    void MenuOfflineClick(TObject* sender);
+    void N15Click(TObject* sender);
+    void N19Click(TObject* sender);
+    void N21Click(TObject* sender);
+    void MenuAboutClick(TObject* sender);
+    void N25Click(TObject* sender);
+
+    // --- mode displays ---
+    void ShowOfflineMode();
+
+    // Re-reads the captions from the active language and puts back what the
+    // program had written into the window.
+    void ReapplyLanguage();
+    // The page tree for the current description and language.
+    void FillPageTree();
+
+    ThreadCom* ComThread() const { return comThread_.get(); }
+
+private:
+    void BuildMenus();
+    void BuildFrame();
+    QWidget* BuildIndicatorRow();
+    QWidget* BuildSavePanel();
+    void BuildPages(QWidget* parent);
+    void ApplyAccessLevel();
+    void ReadSwitches();
+    void SetJournalLevel(int level, TMenuItem* item);
+    void ShutdownCleanup();
+
+    std::unique_ptr<ModbusMaster> master_;
+    std::unique_ptr<ThreadCom> comThread_;
+    std::unique_ptr<TreeViewPages> treePages_;
+    std::unique_ptr<JournalListSink> journalSink_;
+    bool shown_ = false;
+    bool closed_ = false;
+};
+
+extern TForm1* Form1;

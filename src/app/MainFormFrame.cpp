@@ -1,0 +1,184 @@
+// The frame of the main window: tree, pages, save panel, indicator fields,
+// status box, journal list and status bar, laid out to grow with the window.
+#include <QColor>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/MainForm.h"
+#include "device/TreeViewDescription.h"
+
+namespace {
+const char* const kNoValue = "- - - - - - -";
+const char* const kNoUnit = "- - - - -";
+
+struct FieldNames {
+    const char* group;
+    const char* combo;
+    const char* value;
+    const char* unit;
+};
+const FieldNames kFieldNames[4] = {
+    {"GroupField1", "ComboField1", "LabelField1", "LabelF1Units"},
+    {"GroupField1Mix", "ComboField1Mix", "LabelField1Mix", "LabelF1MixUnits"},
+    {"GroupField2", "ComboField2", "LabelField2", "LabelF2Units"},
+    {"GroupField2Mix", "ComboField2Mix", "LabelField2Mix", "LabelF2MixUnits"},
+};
+
+TLabel* KindLabel(QWidget* parent, const char* name, TColor color)
+{
+    auto* label = new TLabel(parent, name);
+    label->SetCaption(std::string(name).substr(5)); // "LabelSE" shows "SE"
+    label->SetFontBold(true);
+    // Greyed while disabled, so that no lamp seems lit before the device says so.
+    const QString rgb = QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF).name();
+    label->setStyleSheet("QLabel { color: " + rgb + "; } QLabel:disabled { color: palette(mid); }");
+    label->SetEnabled(false);
+    return label;
+}
+} // namespace
+
+void TForm1::BuildPages(QWidget* parent)
+{
+    PageControl1 = new TPageControl(parent, "PageControl1");
+    for (int i = 0; i < kPageCount; ++i) {
+        Pages[i] = new TTabSheet(PageControl1, std::string(PageSheetNames[i]));
+        Pages[i]->SetTabVisible(false);
+    }
+    auto* blank = new QVBoxLayout(Pages[0]);
+    LabelBlank = new TLabel(Pages[0], "LabelBlank");
+    LabelBlank->setAlignment(Qt::AlignCenter);
+    blank->addWidget(LabelBlank);
+
+    auto* dspFile = new QVBoxLayout(Pages[TTreeViewDescription::GetDspFilePage()]);
+    dspFile->addStretch(1);
+    LabelDspFile1 = new TLabel(Pages[55], "LabelDspFile1");
+    LabelDspFile2 = new TLabel(Pages[55], "LabelDspFile2");
+    for (TLabel* label : {LabelDspFile1, LabelDspFile2}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->SetFontBold(true);
+        dspFile->addWidget(label);
+    }
+    dspFile->addStretch(1);
+    PageControl1->SetActivePageIndex(0);
+}
+
+QWidget* TForm1::BuildSavePanel()
+{
+    PanelSave = new TPanel(this, "PanelSave");
+    auto* row = new QHBoxLayout(PanelSave);
+    row->setContentsMargins(8, 4, 8, 4);
+    Label128 = new TLabel(PanelSave, "Label128");
+    ButtonSave = new TButton(PanelSave, "ButtonSave");
+    ButtonCancel = new TButton(PanelSave, "ButtonCancel");
+    ProgressBarCom = new TProgressBar(PanelSave, "ProgressBarCom");
+    ProgressBarCom->setFixedSize(220, 12);
+    row->addWidget(ProgressBarCom);
+    row->addStretch(1);
+    row->addWidget(Label128);
+    row->addWidget(ButtonSave);
+    row->addWidget(ButtonCancel);
+    for (TControl* control : std::initializer_list<TControl*>{Label128, ButtonSave, ButtonCancel})
+        control->SetEnabled(false);
+    return PanelSave;
+}
+
+QWidget* TForm1::BuildIndicatorRow()
+{
+    auto* rowWidget = new QWidget(this);
+    auto* row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        IndicatorField& field = Indicators[i];
+        field.group = new TGroupBox(rowWidget, kFieldNames[i].group);
+        auto* box = new QVBoxLayout(field.group);
+        box->setContentsMargins(6, 6, 6, 6);
+        // The selector is the field's title: the group box itself has none.
+        field.selector = new TComboBox(field.group, kFieldNames[i].combo);
+        field.selector->SetDropDownCount(12);
+        auto* line = new QHBoxLayout;
+        field.value = new TLabel(field.group, kFieldNames[i].value);
+        field.value->SetCaption(kNoValue);
+        field.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont big = field.value->font();
+        big.setPointSizeF(big.pointSizeF() * 1.5);
+        big.setBold(true);
+        field.value->setFont(big);
+        field.unit = new TLabel(field.group, kFieldNames[i].unit);
+        field.unit->SetCaption(kNoUnit);
+        field.unit->setMinimumWidth(60);
+        line->addWidget(field.value, 1);
+        line->addWidget(field.unit);
+        box->addWidget(field.selector);
+        box->addLayout(line);
+        row->addWidget(field.group, 1);
+    }
+
+    GroupBox6 = new TGroupBox(rowWidget, "GroupBox6");
+    auto* status = new QVBoxLayout(GroupBox6);
+    auto* countLine = new QHBoxLayout;
+    ShapeErrorI = new TPanel(GroupBox6, "ShapeErrorI");
+    ShapeErrorI->setFixedSize(18, 18);
+    ShapeErrorI->setAutoFillBackground(true);
+    ShapeErrorI->setStyleSheet("background-color: white;");
+    LabelErrCntCaption = new TLabel(GroupBox6, "Label294");
+    LabelErrCntI = new TLabel(GroupBox6, "LabelErrCntI");
+    LabelErrCntI->SetCaption("0");
+    countLine->addWidget(ShapeErrorI);
+    countLine->addWidget(LabelErrCntCaption);
+    countLine->addWidget(LabelErrCntI, 1);
+    auto* kinds = new QHBoxLayout;
+    const TColor orange = 0x0080FF;
+    LabelSE = KindLabel(GroupBox6, "LabelSE", clRed);
+    LabelSW = KindLabel(GroupBox6, "LabelSW", orange);
+    LabelPE = KindLabel(GroupBox6, "LabelPE", clRed);
+    LabelPW = KindLabel(GroupBox6, "LabelPW", orange);
+    for (TLabel* label : {LabelSE, LabelSW, LabelPE, LabelPW})
+        kinds->addWidget(label);
+    status->addLayout(countLine);
+    status->addLayout(kinds);
+    row->addWidget(GroupBox6);
+    return rowWidget;
+}
+
+void TForm1::BuildFrame()
+{
+    auto* body = new QWidget(this);
+    auto* columns = new QHBoxLayout(body);
+    columns->setContentsMargins(6, 6, 6, 0);
+
+    TreeView1 = new TTreeView(body, "TreeView1");
+    TreeView1->setMinimumWidth(260);
+    TreeView1->setMaximumWidth(320);
+    columns->addWidget(TreeView1, 0);
+
+    auto* right = new QVBoxLayout;
+    BuildPages(body);
+    right->addWidget(PageControl1, 1);
+    right->addWidget(BuildSavePanel());
+    right->addWidget(BuildIndicatorRow());
+    columns->addLayout(right, 1);
+
+    ListBoxLog = new TListBox(this, "ListBoxLog");
+    // Five lines: enough to follow a connection, little taken from the pages.
+    ListBoxLog->setFixedHeight(ListBoxLog->fontMetrics().height() * 5 + 8);
+    StatusBar1 = new TStatusBar(this, "StatusBar1");
+    for (int width : {160, 260, 420, 0})
+        StatusBar1->AddPanel(width);
+
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    outer->addWidget(body, 1);
+    auto* logBox = new QVBoxLayout;
+    logBox->setContentsMargins(6, 4, 6, 2);
+    logBox->addWidget(ListBoxLog);
+    outer->addLayout(logBox);
+    outer->addWidget(StatusBar1);
+
+    TimerPoll = new TTimer(this, "TimerPoll");
+    TimerOp = new TTimer(this, "TimerOp");
+    TimerRetry = new TTimer(this, "TimerRetry");
+    TimerCorio = new TTimer(this, "TimerCorio");
+    TimerOp->SetInterval(50);
+    TimerRetry->SetInterval(200);
+    for (TTimer* timer : {TimerPoll, TimerOp, TimerRetry, TimerCorio})
+        timer->SetEnabled(false);
+}

@@ -1,0 +1,62 @@
+// The language switch: every form re-reads its captions from the chosen
+// language, and what the program had put into the main window is put back.
+#include "app/MainForm.h"
+#include "app/MainState.h"
+#include "comm/ProgramObjects.h"
+#include "comm/SetupComForm.h"
+#include "comm/ThreadCom.h"
+#include "platform/IniFile.h"
+#include "platform/StringTable.h"
+#include "platform/vcl/Language.h"
+
+void TForm1::MenuEnglishClick(TObject* sender)
+{
+    const ComSetup kept = Program().ActiveComSetup.Settings();
+    SelectedLanguage = sender == MenuEnglish ? 1 : 0;
+    // Stored at once, also when the module is missing: the choice is the user's.
+    SettingsIni->WriteInteger("Languages", "Selected", SelectedLanguage);
+    SelectResourceModule(static_cast<Language>(SelectedLanguage), LanguageModulePath());
+    LoadLocalizedTexts();
+
+    const QRect geometry = this->geometry();
+    const int logHeight = ListBoxLog->Height();
+    std::array<int, 4> chosen{};
+    for (int i = 0; i < 4; ++i)
+        chosen[i] = Indicators[i].selector->ItemIndex();
+    const std::string indicatorLog = StatusBar1->PanelText(3);
+
+    LanguageSwitching = true;
+    TreeView1->setVisible(false);
+    ApplyCaptionsToAllForms();
+    PageTreeDescription.Reset();
+    PageTreeDescription.CreateDescription(&Program().FunctionsVersions);
+    FillPageTree();
+    if (FormSetupCom)
+        FormSetupCom->ShowSettings(&kept);
+    LanguageSwitching = false;
+    ReapplyLanguage();
+
+    setGeometry(geometry);
+    PageControl1->SetActivePageIndex(0);
+    ListBoxLog->SetHeight(logHeight);
+    TreeView1->SetSelected(TreeView1->GetFirstNode());
+    CurrentNode = TreeView1->GetFirstNode();
+    TreeView1->setVisible(true);
+
+    (SelectedLanguage == 1 ? MenuEnglish : MenuRussian)->SetChecked(true);
+    const WorkMode mode = ComThread() ? ComThread()->GetWorkMode() : WorkMode::Offline;
+    if (mode == WorkMode::Offline)
+        ShowOfflineMode();
+    ListBoxLog->ClearItems();
+    (LogLevel == 2 ? MenuAll : LogLevel == 1 ? MenuErrors : MenuNone)->SetChecked(true);
+    for (int i = 0; i < 4; ++i)
+        Indicators[i].selector->SetItemIndex(chosen[i]);
+    StatusBar1->SetPanelText(0, Program().ActiveComSetup.Settings().portName);
+    StatusBar1->SetPanelText(3, indicatorLog);
+}
+
+void TForm1::ReapplyLanguage()
+{
+    // What the first show sets from the string table follows the language too.
+    SetCaption(LoadStr(50));
+}

@@ -1,0 +1,186 @@
+// The main window's part of the start-up (constructor and first show) and of
+// the shutdown.
+#include <QCloseEvent>
+
+#include "app/JournalListSink.h"
+#include "app/LogFilesForm.h"
+#include "app/MainForm.h"
+#include "app/MainState.h"
+#include "app/TreeViewPages.h"
+#include "comm/ModbusMaster.h"
+#include "comm/ProgramObjects.h"
+#include "comm/SetupComForm.h"
+#include "comm/ThreadCom.h"
+#include "device/SupportedVersions.h"
+#include "lib/DecimalSeparators.h"
+#include "lib/IndicatorLog.h"
+#include "lib/Journal.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramDir.h"
+#include "platform/StringTable.h"
+#include "platform/vcl/Language.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1() : TForm("Form1")
+{
+    Form1 = this;
+    BuildMenus();
+    BuildFrame();
+    treePages_ = std::make_unique<TreeViewPages>(*TreeView1);
+    journalSink_ = std::make_unique<JournalListSink>(*ListBoxLog);
+    Journal().SetSink(journalSink_.get());
+    OnShow = [this](TObject* sender) { FormShow(sender); };
+    OnClose = [this](TObject*, TCloseAction&) {
+        MenuOfflineClick(this);
+        ShutdownCleanup();
+    };
+
+    ProgramObjects& program = Program();
+    // The worker starts at once; both plans are idle, so it only waits for work.
+    master_ = std::make_unique<ModbusMaster>(&program.PmRegisterMap);
+    comThread_ = std::make_unique<ThreadCom>(program.OperationPlan, program.PollPlan, program.ActiveComSetup,
+                                             *master_);
+    program.WorkerCheck.SetWorkerFailedTest([thread = comThread_.get()] { return thread->HasFailed(); });
+    program.WorkerCheck.SetStopTimers([this] {
+        TimerPoll->SetEnabled(false);
+        TimerOp->SetEnabled(false);
+    });
+
+    // A missing file is no error: every read gives its default, and the first
+    // write creates it. Running copies share it through the INI class's lock.
+    SettingsIni = std::make_unique<IniFile>(ProgramFolder() / "Kantrelo.ini");
+    program.LoadSettings(*SettingsIni);
+
+    SelectedLanguage = SettingsIni->ReadInteger("Languages", "Selected", 0);
+    if (SelectedLanguage == 0 || SelectedLanguage == 1)
+        SelectResourceModule(static_cast<Language>(SelectedLanguage), LanguageModulePath());
+    ApplyCaptions();
+    // Every start begins with the first four quantities; choices are not kept.
+    for (int i = 0; i < 4; ++i)
+        Indicators[i].selector->SetItemIndex(i);
+    if (SelectedLanguage == 0)
+        MenuRussian->SetChecked(true);
+    else if (SelectedLanguage == 1)
+        MenuEnglish->SetChecked(true);
+
+    AccessLevel = kBuildAccessLevel;
+    ApplyAccessLevel();
+    ReadSwitches();
+    LoadLocalizedTexts();
+
+    // Every built-in set passes the loaders' checks once, now rather than in
+    // the middle of a connection; set 1 follows at the first show.
+    LoadAllDescriptionSets(program.PmParamsDescription, program.DspParamsDescription, [](unsigned key) {
+        MenuTexts.LoadDescription(key);
+        EventsDescription.LoadDescription(key);
+    });
+}
+
+TForm1::~TForm1()
+{
+    if (!closed_)
+        ShutdownCleanup();
+    Journal().SetSink(nullptr);
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::ApplyAccessLevel()
+{
+    MenuDspEeprom->SetVisible(AccessLevel < 3);
+}
+
+void TForm1::ReadSwitches()
+{
+    MenuSwitchOfflineWhenNoAnswer->SetChecked(SettingsIni->ReadBool("Settings", "SwitchOfflineWhenNoAnswer", false));
+    MenuInd->SetChecked(SettingsIni->ReadBool("Settings", "SwitchUpdateIndicators", true));
+    MenuLogInd->SetChecked(SettingsIni->ReadBool("Settings", "SwitchLogIndicators", false));
+}
+
+void TForm1::FormShow(TObject* sender)
+{
+    SetCaption(LoadStr(50));
+    if (LanguageSwitching || shown_)
+        return;
+    shown_ = true;
+
+    for (int i = 0; i < PageControl1->PageCount(); ++i)
+        PageControl1->Pages(i)->SetTabVisible(false);
+    PageControl1->SetActivePageIndex(0);
+
+    OpenLogFile();
+    ShowOfflineMode();
+    if (FormSetupCom) {
+        FormSetupCom->LoadSettings();
+        StatusBar1->SetPanelText(0, Program().ActiveComSetup.Settings().portName);
+    }
+    MenuAllClick(sender);
+    MenuLogIndClick(sender);
+    MenuIndClick(sender);
+    MenuShadowLabelsClick(sender);
+    InitDecimalSeparators();
+    if (FormLogFiles)
+        FormLogFiles->SetFolder(ProgramFolder() / "Logs");
+    FormReady = true;
+
+    ProgramObjects& program = Program();
+    program.PmParamsDescription.LoadDescription(1);
+    program.DspParamsDescription.LoadDescription(1);
+    MenuTexts.LoadDescription(1);
+    EventsDescription.LoadDescription(1);
+    PageTreeDescription.Reset();
+    FillPageTree();
+    CurrentNode = TreeView1->GetFirstNode();
+}
+
+void TForm1::FillPageTree()
+{
+    PageTreeDescription.FillTreeView(treePages_.get(), AccessLevel, SelectedLanguage);
+}
+
+void TForm1::MenuOfflineClick(TObject*)
+{
+    // Going off line with a device comes with the connection; off line
+    // already, only the display follows.
+    MenuOffline->SetChecked(true);
+    ShowOfflineMode();
+}
+
+void TForm1::ShowOfflineMode()
+{
+    MenuOffline->SetChecked(true);
+    // The panel says so from the start too; the journal only notes a change.
+    StatusBar1->SetPanelText(1, LoadStr(5));
+    if (comThread_ && comThread_->GetWorkMode() != WorkMode::Offline)
+        WriteToLog(LoadStr(5), LogInfo);
+    StatusBar1->SetPanelText(2, "");
+    ProgressBarCom->SetPosition(0);
+    for (IndicatorField& field : Indicators) {
+        field.value->SetCaption("- - - - - - -");
+        field.unit->SetCaption("- - - - -");
+    }
+    ShapeErrorI->setStyleSheet("background-color: white;");
+    LabelErrCntI->SetCaption("0");
+    for (TLabel* label : {LabelSE, LabelSW, LabelPE, LabelPW})
+        label->SetEnabled(false);
+}
+
+void TForm1::ShutdownCleanup()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    TimerPoll->SetEnabled(false);
+    TimerOp->SetEnabled(false);
+    if (shown_)
+        WriteToLog(LoadStr(127), LogInfo);
+    CloseLogFile();
+    CloseIndicatorLogFile();
+    // The worker ends before the objects it works on; nothing is written to
+    // the settings file here.
+    comThread_.reset();
+    Program().WorkerCheck.SetWorkerFailedTest({});
+    Program().WorkerCheck.SetStopTimers({});
+    SettingsIni.reset();
+}

@@ -1,0 +1,44 @@
+#include "app/ProgramForms.h"
+
+#include "app/AboutForm.h"
+#include "app/ConnectingForm.h"
+#include "app/LogFilesForm.h"
+#include "app/MainForm.h"
+#include "app/SupportedVersionsForm.h"
+#include "comm/SetupComForm.h"
+#include "platform/IniFile.h"
+#include "app/MainState.h"
+
+ProgramForms::ProgramForms()
+{
+    main_ = std::make_unique<TForm1>();
+    TForm1* owner = main_.get();
+    // The register dump, current calibration, value formats, DSP EEPROM dump
+    // and MMI forms join this order where they stand, as their pages arrive.
+    auto* setup = new TFormSetupCom(owner);
+    dialogs_.emplace_back(setup);
+    setup->SetSettingsFile(SettingsIni.get());
+    setup->SetWorker(owner->ComThread());
+    dialogs_.emplace_back(new TFormLogFiles(owner));
+    dialogs_.emplace_back(new TFormAbout(owner));
+    auto* connecting = new TFormConnecting(owner);
+    connecting->GoOffline = [owner] { owner->MenuOfflineClick(owner); };
+    dialogs_.emplace_back(connecting);
+    dialogs_.emplace_back(new TForm_SupportedVersions(owner));
+}
+
+ProgramForms::~ProgramForms()
+{
+    // The main window goes first: closing it ends the worker and the journal
+    // while the dialogs it may call still exist.
+    if (main_)
+        main_->close();
+    while (!dialogs_.empty())
+        dialogs_.pop_back();
+    main_.reset();
+    FormSetupCom = nullptr;
+    FormLogFiles = nullptr;
+    FormAbout = nullptr;
+    FormConnecting = nullptr;
+    Form_SupportedVersions = nullptr;
+}

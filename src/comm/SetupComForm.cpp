@@ -1,0 +1,424 @@
+#include "comm/SetupComForm.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QSerialPortInfo>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "comm/PortSearch.h"
+#include "comm/ProgramObjects.h"
+#include "lib/Exception.h"
+#include "lib/Journal.h"
+#include "platform/DialogService.h"
+#include "platform/IniFile.h"
+#include "platform/StringTable.h"
+
+TFormSetupCom* FormSetupCom = nullptr;
+
+namespace {
+constexpr int kSystemPortRole = Qt::UserRole + 1;
+
+std::vector<std::string> PortsFromQt()
+{
+    std::vector<std::string> names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        names.push_back(info.portName().toStdString());
+    return names;
+}
+
+int StrictInteger(const std::string& text)
+{
+    std::size_t used = 0;
+    int value = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size())
+        throw Exception("'" + text + "' is not a valid integer value");
+    return value;
+}
+
+int MessageBox(const std::string& text, unsigned flags) { return Dialogs().MessageBox(text, LoadStr(50), flags); }
+} // namespace
+
+TFormSetupCom::TFormSetupCom(QWidget* owner) : TForm("FormSetupCom", owner), ListSystemPorts(&PortsFromQt)
+{
+    FormSetupCom = this;
+    auto* outer = new QVBoxLayout(this);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    auto* grid = new QGridLayout;
+    grid->setColumnMinimumWidth(1, 170);
+
+    LabelFind = new TLabel(this, "LabelFind");
+    EditAddress = new TEdit(this, "EditAddress");
+    EditAddress->SetText("1");
+    ButtonSearch = new TButton(this, "ButtonSearch");
+    grid->addWidget(LabelFind, 0, 0);
+    grid->addWidget(EditAddress, 0, 1);
+    grid->addWidget(ButtonSearch, 0, 2);
+
+    LabelManual = new TLabel(this, "LabelManual");
+    ComboBoxManual = new TComboBox(this, "ComboBoxManual");
+    ButtonSearchPort = new TButton(this, "ButtonSearchPort");
+    grid->addWidget(LabelManual, 1, 0);
+    grid->addWidget(ComboBoxManual, 1, 1);
+    grid->addWidget(ButtonSearchPort, 1, 2);
+
+    Label1 = new TLabel(this, "Label1");
+    ComboBaudRate = new TComboBox(this, "ComboBaudRate");
+    ComboBaudRate->SetItems({"1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400", "57600", "115200"});
+    ComboBaudRate->SetItemIndex(9);
+    grid->addWidget(Label1, 2, 0);
+    grid->addWidget(ComboBaudRate, 2, 1);
+
+    Label2 = new TLabel(this, "Label2");
+    EditAnsDelay = new TEdit(this, "EditAnsDelay");
+    EditAnsDelay->SetText("100");
+    Label3 = new TLabel(this, "Label3");
+    grid->addWidget(Label2, 3, 0);
+    grid->addWidget(EditAnsDelay, 3, 1);
+    grid->addWidget(Label3, 3, 2);
+    outer->addLayout(grid);
+
+    RadioGroupParity = new TRadioGroup(this, "RadioGroupParity");
+    RadioGroupParity->SetColumns(3);
+    outer->addWidget(RadioGroupParity);
+
+    // Set only from the settings file: never shown.
+    IsMMChk = new TCheckBox(this, "IsMMChk");
+    GroupBox3 = new TGroupBox(this, "GroupBox3");
+    RadioButton1StopBit = new TRadioButton(GroupBox3, "RadioButton1StopBit");
+    RadioButton2StopBits = new TRadioButton(GroupBox3, "RadioButton2StopBits");
+    RadioButton2StopBits->SetChecked(true);
+    for (TControl* hidden : std::initializer_list<TControl*>{IsMMChk, GroupBox3}) {
+        hidden->SetVisible(false);
+        hidden->SetEnabled(false);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    ButtonInit = new TButton(this, "ButtonInit");
+    ButtonSave = new TButton(this, "ButtonSave");
+    Button3 = new TButton(this, "Button3");
+    Button3->SetDefault(true);
+    buttons->addWidget(ButtonInit);
+    buttons->addStretch(1);
+    buttons->addWidget(ButtonSave);
+    buttons->addWidget(Button3);
+    outer->addLayout(buttons);
+
+    TimerSearch = new TTimer(this, "TimerSearch");
+    TimerSearchPort = new TTimer(this, "TimerSearchPort");
+    for (TTimer* timer : {TimerSearch, TimerSearchPort}) {
+        timer->SetInterval(50);
+        timer->SetEnabled(false);
+    }
+    ApplyCaptions();
+    RadioGroupParity->SetItemIndex(0);
+    ButtonSearch->SetCaption(LoadStr(410));
+    ButtonSearchPort->SetCaption(LoadStr(410));
+
+    ButtonInit->OnClick = [this](TObject* s) { ButtonInitClick(s); };
+    ButtonSave->OnClick = [this](TObject* s) { ButtonSaveClick(s); };
+    Button3->OnClick = [this](TObject* s) { Button3Click(s); };
+    ButtonSearch->OnClick = [this](TObject* s) { ButtonSearchClick(s); };
+    ButtonSearchPort->OnClick = [this](TObject* s) { ButtonSearchPortClick(s); };
+    TimerSearch->SetOnTimer([this](TObject* s) { TimerSearchTimer(s); });
+    TimerSearchPort->SetOnTimer([this](TObject* s) { TimerSearchPortTimer(s); });
+    OnShow = [this](TObject* s) { FormShow(s); };
+}
+
+void TFormSetupCom::FillPortList()
+{
+    std::vector<std::string> names = ListSystemPorts ? ListSystemPorts() : std::vector<std::string>{};
+    names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
+    std::sort(names.begin(), names.end());
+    ComboBoxManual->ClearItems();
+    for (const std::string& name : names) {
+        ComboBoxManual->AddItem(name);
+        ComboBoxManual->setItemData(ComboBoxManual->count() - 1, true, kSystemPortRole);
+    }
+    ComboBoxManual->SetItemIndex(names.empty() ? -1 : 0);
+}
+
+bool TFormSetupCom::IsSystemPort(int index) const
+{
+    return ComboBoxManual->itemData(index, kSystemPortRole).toBool();
+}
+
+std::vector<int> TFormSetupCom::BaudRates() const
+{
+    std::vector<int> rates;
+    for (const std::string& item : ComboBaudRate->Items()) {
+        try {
+            rates.push_back(std::stoi(item));
+        } catch (const std::exception&) {
+            rates.push_back(0);
+        }
+    }
+    return rates;
+}
+
+void TFormSetupCom::SelectComboText(TComboBox* combo, const std::string& text)
+{
+    const std::vector<std::string> items = combo->Items();
+    if (auto it = std::find(items.begin(), items.end(), text); it != items.end()) {
+        combo->SetItemIndex(static_cast<int>(it - items.begin()));
+        return;
+    }
+    if (text.empty())
+        return;
+    // The port list is sorted: the new entry takes its place among the others.
+    int at = static_cast<int>(items.size());
+    if (combo == ComboBoxManual)
+        at = static_cast<int>(std::lower_bound(items.begin(), items.end(), text) - items.begin());
+    combo->insertItem(at, QString::fromStdString(text));
+    combo->SetItemIndex(at);
+}
+
+void TFormSetupCom::LoadSettings()
+{
+    const std::string section = "ComPort";
+    EditAddress->SetText(settings_->ReadString(section, "Address", "1"));
+    EditAnsDelay->SetText(settings_->ReadString(section, "AnsDelay", "100"));
+    FillPortList();
+    SelectComboText(ComboBoxManual, settings_->ReadString(section, "ComNumber", "ttyUSB0"));
+    SelectComboText(ComboBaudRate, settings_->ReadString(section, "BaudRate", "115200"));
+    const bool oneStopBit = settings_->ReadInteger(section, "StopBits", 1) == 1;
+    RadioButton1StopBit->SetChecked(oneStopBit);
+    RadioButton2StopBits->SetChecked(!oneStopBit);
+    const int parity = settings_->ReadInteger(section, "Parity", 0);
+    RadioGroupParity->SetItemIndex(parity < 0 ? -1 : std::min(parity, 2));
+    ApplySettings();
+}
+
+void TFormSetupCom::SaveSettings()
+{
+    const std::string section = "ComPort";
+    settings_->WriteString(section, "Address", EditAddress->Text());
+    settings_->WriteString(section, "ComNumber", ComboBoxManual->Text());
+    settings_->WriteString(section, "BaudRate", ComboBaudRate->Text());
+    settings_->WriteInteger(section, "Parity", RadioGroupParity->ItemIndex());
+    settings_->WriteString(section, "AnsDelay", EditAnsDelay->Text());
+}
+
+void TFormSetupCom::ApplySettings()
+{
+    ComLink& link = Program().ActiveComSetup;
+    ComSetup setup = link.Settings();
+    try {
+        int address = 1;
+        try {
+            address = StrictInteger(EditAddress->Text());
+        } catch (const Exception&) {
+            address = 1;
+        }
+        setup.address = static_cast<std::uint8_t>(address & 0xFF);
+        setup.portName = ComboBoxManual->Text();
+        setup.baudRate = StrictInteger(ComboBaudRate->Text());
+        setup.answerTimeout = static_cast<std::uint16_t>(StrictInteger(EditAnsDelay->Text()) & 0xFFFF);
+    } catch (const Exception&) {
+        link.SetSettings(setup);
+        throw;
+    }
+    setup.timeUnit = TimeUnitFor(setup.baudRate);
+    setup.stopBits = RadioButton1StopBit->Checked() ? 0 : 2;
+    if (const int parity = RadioGroupParity->ItemIndex(); parity >= 0 && parity <= 2)
+        setup.parity = parity;
+    setup.mapMode = IsMMChk->Checked() ? 1 : 0;
+    link.SetSettings(setup);
+}
+
+void TFormSetupCom::ShowSettings(const ComSetup* setup)
+{
+    if (!setup)
+        return;
+    EditAddress->SetText(std::to_string(setup->address));
+    const std::vector<std::string> ports = ComboBoxManual->Items();
+    if (auto it = std::find(ports.begin(), ports.end(), setup->portName); it != ports.end())
+        ComboBoxManual->SetItemIndex(static_cast<int>(it - ports.begin()));
+    const std::vector<std::string> rates = ComboBaudRate->Items();
+    if (auto it = std::find(rates.begin(), rates.end(), std::to_string(setup->baudRate)); it != rates.end())
+        ComboBaudRate->SetItemIndex(static_cast<int>(it - rates.begin()));
+    EditAnsDelay->SetText(std::to_string(setup->answerTimeout));
+    RadioButton1StopBit->SetChecked(setup->stopBits == 0);
+    RadioButton2StopBits->SetChecked(setup->stopBits == 2);
+    if (setup->parity >= 0 && setup->parity <= 2)
+        RadioGroupParity->SetItemIndex(setup->parity);
+    IsMMChk->SetChecked(setup->mapMode == 1);
+}
+
+bool TFormSetupCom::OpenPort()
+{
+    ApplySettings();
+    ComLink& link = Program().ActiveComSetup;
+    link.CloseComPort();
+    const std::string port = link.Settings().portName;
+    const SerialPortFailure failure = link.OpenComPort();
+    if (failure.error == SerialPortError::None) {
+        WriteToLog(LoadStr(407) + port, LogInfo);
+        return true;
+    }
+    MessageBox(LoadStr(408) + port + "\n" + SerialPortFailureText(failure), MB_OK);
+    return false;
+}
+
+void TFormSetupCom::ClosePort()
+{
+    ComLink& link = Program().ActiveComSetup;
+    if (link.CloseComPort())
+        WriteToLog(LoadStr(409) + link.Settings().portName, LogInfo);
+}
+
+void TFormSetupCom::FormShow(TObject*)
+{
+    const int selected = ComboBoxManual->ItemIndex();
+    const std::string name = ComboBoxManual->Text();
+    FillPortList();
+    if (selected >= 0)
+        SelectComboText(ComboBoxManual, name);
+}
+
+bool TFormSetupCom::TryBothMapsHere(bool journalFailure)
+{
+    if (!worker_)
+        throw Exception("No worker thread; Function SearchDevice()");
+    bool mmi = IsMMChk->Checked();
+    const std::vector<int> rates = BaudRates();
+    const bool found = TryBothMaps(mmi, [&](bool mmiMap) {
+        return SearchDevice(Program(), *worker_, journalFailure, mmiMap, rates);
+    });
+    IsMMChk->SetChecked(mmi);
+    return found;
+}
+
+std::string TFormSetupCom::DeviceAt() const { return LoadStr(402) + EditAddress->Text() + " "; }
+
+bool TFormSetupCom::IsIdle(const TButton* button) const { return button->Caption() == LoadStr(410); }
+
+void TFormSetupCom::ButtonInitClick(TObject*)
+{
+    if (!OpenPort())
+        return;
+    bool found = false;
+    try {
+        found = TryBothMapsHere(true);
+    } catch (...) {
+        ClosePort();
+        throw;
+    }
+    MessageBox(DeviceAt() + LoadStr(found ? 403 : 406) + ComboBoxManual->Text(), MB_OK);
+    ClosePort();
+}
+
+void TFormSetupCom::ButtonSaveClick(TObject*)
+{
+    SaveSettings();
+    ApplySettings();
+    Close();
+}
+
+void TFormSetupCom::Button3Click(TObject*)
+{
+    ApplySettings();
+    Close();
+}
+
+void TFormSetupCom::ButtonSearchClick(TObject*)
+{
+    if (!IsIdle(ButtonSearch)) {
+        TimerSearch->SetEnabled(false);
+        ButtonSearch->SetCaption(LoadStr(410));
+        ClosePort();
+        return;
+    }
+    ButtonSearch->SetCaption(LoadStr(707));
+    SearchStartAddress = Program().ActiveComSetup.Settings().address;
+    SearchAddress = 1;
+    if (OpenPort())
+        TimerSearchTimer(ButtonSearch);
+}
+
+void TFormSetupCom::TimerSearchTimer(TObject*)
+{
+    TimerSearch->SetEnabled(false);
+    Program().ActiveComSetup.SetAddress(static_cast<std::uint8_t>(SearchAddress & 0xFF));
+    EditAddress->SetText(std::to_string(SearchAddress & 0xFF));
+    bool found = false;
+    try {
+        found = TryBothMapsHere(false);
+    } catch (...) {
+        ButtonSearch->SetCaption(LoadStr(410));
+        ClosePort();
+        throw;
+    }
+    if (found && MessageBox(DeviceAt() + LoadStr(403) + ComboBoxManual->Text() + ".\n" + LoadStr(412),
+                            MB_YESNO) == IDYES) {
+        ButtonSearch->SetCaption(LoadStr(410));
+        ClosePort();
+        return;
+    }
+    if (++SearchAddress >= 248) {
+        MessageBox(LoadStr(413) + ComboBoxManual->Text(), MB_OK);
+        EditAddress->SetText(std::to_string(SearchStartAddress));
+        ClosePort();
+        ButtonSearch->SetCaption(LoadStr(410));
+        return;
+    }
+    TimerSearch->SetEnabled(true);
+}
+
+void TFormSetupCom::ButtonSearchPortClick(TObject*)
+{
+    if (!IsIdle(ButtonSearchPort)) {
+        TimerSearchPort->SetEnabled(false);
+        ButtonSearchPort->SetCaption(LoadStr(410));
+        return;
+    }
+    ButtonSearchPort->SetCaption(LoadStr(707));
+    SearchStartPort = Program().ActiveComSetup.Settings().portName;
+    ComboBoxManual->SetItemIndex(ComboBoxManual->ItemCount() > 0 ? 0 : -1);
+    TimerSearchPortTimer(ButtonSearchPort);
+}
+
+void TFormSetupCom::EndPortSearch()
+{
+    MessageBox(LoadStr(404) + EditAddress->Text() + LoadStr(405), MB_OK);
+    SelectComboText(ComboBoxManual, SearchStartPort);
+    ButtonSearchPort->SetCaption(LoadStr(410));
+}
+
+void TFormSetupCom::TimerSearchPortTimer(TObject*)
+{
+    TimerSearchPort->SetEnabled(false);
+    const int index = ComboBoxManual->ItemIndex();
+    if (ComboBoxManual->ItemCount() == 0 || index < 0) {
+        EndPortSearch();
+        return;
+    }
+    if (IsSystemPort(index) && OpenPort()) {
+        bool found = false;
+        try {
+            found = TryBothMapsHere(true);
+        } catch (...) {
+            ClosePort();
+            ButtonSearchPort->SetCaption(LoadStr(410));
+            throw;
+        }
+        if (found && MessageBox(DeviceAt() + LoadStr(403) + ComboBoxManual->Text() + ".\n" + LoadStr(411),
+                                MB_YESNO) == IDYES) {
+            ButtonSearchPort->SetCaption(LoadStr(410));
+            ClosePort();
+            return;
+        }
+        ClosePort();
+    }
+    if (index + 1 < ComboBoxManual->ItemCount()) {
+        ComboBoxManual->SetItemIndex(index + 1);
+        TimerSearchPort->SetEnabled(true);
+        return;
+    }
+    EndPortSearch();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The link setup window. Its controls are the working copy of the link
+// settings: section [ComPort] of the settings file is loaded into them, and
+// they are applied to the program's active link. It also checks the link and
+// searches the slave address on the chosen port, or the port on which a device
+// with the chosen address answers; the searches run one step per timer tick so
+// that the window stays responsive and a second click aborts.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "comm/ComSetup.h"
+#include "platform/vcl/Button.h"
+#include "platform/vcl/CheckBox.h"
+#include "platform/vcl/ComboBox.h"
+#include "platform/vcl/Edit.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/GroupBox.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/RadioGroup.h"
+#include "platform/vcl/Timer.h"
+
+class IniFile;
+class ThreadCom;
+
+class TFormSetupCom : public TForm {
+public:
+    explicit TFormSetupCom(QWidget* owner);
+
+    TLabel *LabelFind, *LabelManual, *Label1, *Label2, *Label3;
+    TEdit *EditAddress, *EditAnsDelay;
+    TButton *ButtonSearch, *ButtonSearchPort, *ButtonInit, *ButtonSave, *Button3;
+    TComboBox *ComboBoxManual, *ComboBaudRate;
+    TCheckBox* IsMMChk;
+    TRadioGroup* RadioGroupParity;
+    TGroupBox* GroupBox3;
+    TRadioButton *RadioButton1StopBit, *RadioButton2StopBits;
+    TTimer *TimerSearch, *TimerSearchPort;
+
+    // What the form works with; both must outlive it.
+    void SetSettingsFile(IniFile* settings) { settings_ = settings; }
+    void SetWorker(ThreadCom* worker) { worker_ = worker; }
+    // The system's serial ports ("ttyUSB0", or paths under /dev); by default
+    // the ports that Qt finds through udev.
+    std::function<std::vector<std::string>()> ListSystemPorts;
+
+    // Transfers between the settings file, the form and the active link.
+    void LoadSettings();
+    void SaveSettings();
+    // Throws Exception for a baud rate or time-out that is no integer; the
+    // fields before it are applied by then.
+    void ApplySettings();
+    void ShowSettings(const ComSetup* setup);
+    void SelectComboText(TComboBox* combo, const std::string& text);
+    bool OpenPort();
+    void ClosePort();
+
+    void FillPortList();
+    // Whether the port list's entry came from the system (searched) or only
+    // from the settings file (passed over by the port search).
+    bool IsSystemPort(int index) const;
+    std::vector<int> BaudRates() const;
+
+    void FormShow(TObject* sender);
+    void ButtonInitClick(TObject* sender);
+    void ButtonSaveClick(TObject* sender);
+    void Button3Click(TObject* sender);
+    void ButtonSearchClick(TObject* sender);
+    void TimerSearchTimer(TObject* sender);
+    void ButtonSearchPortClick(TObject* sender);
+    void TimerSearchPortTimer(TObject* sender);
+
+    int SearchStartAddress = 0;
+    int SearchAddress = 0;
+    std::string SearchStartPort;
+
+private:
+    bool TryBothMapsHere(bool journalFailure);
+    std::string DeviceAt() const; // "Устройство с адресом N "
+    bool IsIdle(const TButton* button) const;
+    void EndPortSearch();
+
+    IniFile* settings_ = nullptr;
+    ThreadCom* worker_ = nullptr;
+};
+
+extern TFormSetupCom* FormSetupCom;

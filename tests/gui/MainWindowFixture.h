@@ -1,0 +1,70 @@
+#pragma once
+// The program as it starts: its objects and forms over a temporary program
+// folder, the main window shown offscreen. Each test starts from the folder
+// it prepared (settings file, language module) and Russian texts.
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+
+#include "app/MainForm.h"
+#include "app/MainState.h"
+#include "app/ProgramForms.h"
+#include "comm/ProgramObjects.h"
+#include "gui/GuiTestApp.h"
+#include "platform/DialogService.h"
+#include "platform/ProgramDir.h"
+#include "platform/StringTable.h"
+#include "platform/TempFolder.h"
+
+class MainWindowTest : public GuiTest {
+protected:
+    MainWindowTest()
+    {
+        SetProgramFolder(folder.Path());
+        SelectResourceModule(Language::Russian, {});
+        FormReady = false;
+        LanguageSwitching = false;
+        static_cast<ScriptedDialogService&>(Dialogs()).Reset();
+    }
+    ~MainWindowTest() override
+    {
+        Stop();
+        SelectResourceModule(Language::Russian, {});
+    }
+
+    void WriteSettings(const std::string& text) { WriteFile(folder / "Kantrelo.ini", text); }
+    static void WriteFile(const std::filesystem::path& file, const std::string& text)
+    {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    void CopyLanguageModule()
+    {
+        std::filesystem::copy_file(std::filesystem::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU",
+                                   folder / "Kantrelo.ENU");
+    }
+
+    // The program's start: objects, forms in their order, the main window shown.
+    void Start()
+    {
+        objects = std::make_unique<ProgramObjects>();
+        forms = std::make_unique<ProgramForms>();
+        Main().resize(1280, 760);
+        Main().Show();
+        QApplication::processEvents();
+    }
+    // The program's end: the main window closes, then everything goes.
+    void Stop()
+    {
+        forms.reset();
+        objects.reset();
+    }
+    TForm1& Main() { return forms->MainForm(); }
+    std::vector<ScriptedDialogService::Shown> Shown()
+    {
+        return static_cast<ScriptedDialogService&>(Dialogs()).TakeShown();
+    }
+
+    TempFolder folder;
+    std::unique_ptr<ProgramObjects> objects;
+    std::unique_ptr<ProgramForms> forms;
+};

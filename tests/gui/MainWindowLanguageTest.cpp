@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "app/AboutForm.h"
+#include "comm/SetupComForm.h"
+#include "gui/MainWindowFixture.h"
+#include "platform/IniFile.h"
+
+namespace {
+using MainWindowLanguage = MainWindowTest;
+
+TEST_F(MainWindowLanguage, SwitchReappliesCaptionsOfEveryFormAndBack)
+{
+    CopyLanguageModule();
+    Start();
+    Main().Indicators[2].selector->SetItemIndex(5);
+    objects->ActiveComSetup.SetAddress(9); // as a search would have left it
+
+    Main().MenuEnglish->Click();
+    EXPECT_EQ(SelectedLanguage, 1);
+    EXPECT_TRUE(Main().MenuEnglish->Checked());
+    EXPECT_EQ(Main().Caption(), "Service program VARDEX-Tavrin");
+    EXPECT_EQ(MessageCaption, "Service program VARDEX-Tavrin");
+    EXPECT_EQ(Main().N19->Caption(), "Exit");
+    EXPECT_EQ(Main().TreeView1->GetFirstNode()->Text(), "Start page");
+    EXPECT_EQ(Main().PageControl1->ActivePageIndex(), 0);
+    EXPECT_EQ(FormAbout->Label1->Caption(), "Version");
+    EXPECT_EQ(Main().Indicators[2].selector->ItemIndex(), 5);
+    EXPECT_EQ(Main().ListBoxLog->ItemCount(), 0);
+    // The live link settings survive the forms' re-reading.
+    EXPECT_EQ(FormSetupCom->EditAddress->Text(), "9");
+    EXPECT_EQ(IniFile(folder / "Kantrelo.ini").ReadInteger("Languages", "Selected", 0), 1);
+
+    Main().MenuRussian->Click();
+    EXPECT_EQ(Main().Caption(), "Сервисная программа ВАРДЕКС-Таврин");
+    EXPECT_EQ(Main().N19->Caption(), "Выход");
+    EXPECT_EQ(Main().Label128->Caption(), "Записать изменения?");
+    EXPECT_EQ(FormAbout->Label1->Caption(), "Версия");
+    EXPECT_EQ(Main().TreeView1->GetFirstNode()->Text(), "Начальная страница");
+    EXPECT_EQ(Main().Indicators[0].selector->Text(), "Массовый расход");
+    EXPECT_EQ(IniFile(folder / "Kantrelo.ini").ReadInteger("Languages", "Selected", 1), 0);
+}
+
+TEST_F(MainWindowLanguage, EnglishStoredAtStartIsUsedFromTheFirstPaint)
+{
+    CopyLanguageModule();
+    WriteSettings("[Languages]\r\nSelected=1\r\n");
+    Start();
+    EXPECT_TRUE(Main().MenuEnglish->Checked());
+    EXPECT_EQ(Main().Caption(), "Service program VARDEX-Tavrin");
+    EXPECT_EQ(Main().MenuAbout->Caption(), "About...");
+    EXPECT_EQ(Main().TreeView1->GetFirstNode()->Text(), "Start page");
+}
+
+TEST_F(MainWindowLanguage, MissingModuleKeepsRussianButStoresTheChoice)
+{
+    Start();
+    Main().MenuEnglish->Click();
+    EXPECT_EQ(Main().N19->Caption(), "Выход");
+    EXPECT_EQ(Main().Caption(), "Сервисная программа ВАРДЕКС-Таврин");
+    EXPECT_EQ(IniFile(folder / "Kantrelo.ini").ReadInteger("Languages", "Selected", 0), 1);
+}
+} // namespace

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "DeviceSimulator.h"
+#include "PseudoTerminal.h"
+#include "comm/PortSearch.h"
+#include "comm/SetupComForm.h"
+#include "gui/MainWindowFixture.h"
+#include "lib/Exception.h"
+#include "platform/IniFile.h"
+
+namespace {
+const std::vector<int> kRates = {1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 57600, 115200};
+
+ComSetup Link(std::uint8_t address, int baud, int parity)
+{
+    ComSetup link;
+    link.address = address;
+    link.baudRate = baud;
+    link.parity = parity;
+    return link;
+}
+
+TEST(LinkAnswer, FitsTheLinkOrThePlausibleAnswerOnTheStandardLink)
+{
+    struct Case {
+        ComSetup link;
+        std::uint16_t address, baudIndex, parity;
+        bool expected;
+    };
+    const Case cases[] = {
+        {Link(1, 115200, 0), 5, 3, 2, true},   // standard link: any plausible answer
+        {Link(1, 115200, 0), 248, 3, 2, false}, // no such slave address
+        {Link(1, 115200, 0), 5, 10, 2, false},  // baud index past the list
+        {Link(1, 115200, 0), 5, 3, 3, false},   // no such parity
+        {Link(7, 9600, 2), 7, 3, 2, true},      // equal to the link
+        {Link(7, 9600, 2), 7, 3, 0, false},     // parity differs
+        {Link(7, 9600, 2), 8, 3, 2, false},     // address differs
+        {Link(7, 9600, 2), 7, 9, 2, false},     // speed differs
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsExpectedLinkAnswer(c.link, c.address, c.baudIndex, c.parity, kRates), c.expected)
+            << int(c.link.address) << " " << c.address << " " << c.baudIndex << " " << c.parity;
+}
+
+TEST(LinkAnswer, TryBothMapsLeavesTheBoxOnTheMapThatAnswered)
+{
+    std::vector<bool> asked;
+    bool mmi = false;
+    EXPECT_TRUE(TryBothMaps(mmi, [&](bool m) { asked.push_back(m); return m; }));
+    EXPECT_TRUE(mmi);
+    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+    mmi = false;
+    EXPECT_FALSE(TryBothMaps(mmi, [](bool) { return false; }));
+    EXPECT_FALSE(mmi);
+}
+
+// The setup form against the simulator on a pseudo-terminal linked in the
+// program folder, as the run command sets it up.
+class SetupComSearch : public MainWindowTest {
+protected:
+    void StartDevice(std::uint8_t address)
+    {
+        devsim::SimulatorOptions options;
+        options.set = 1;
+        options.dspSet = 1;
+        options.address = address;
+        sim = std::make_unique<devsim::DeviceSimulator>(options);
+        sim->Start(folder / "ttySim");
+    }
+    void TearDown() override
+    {
+        Stop();
+        if (sim)
+            sim->Stop();
+    }
+    // The settings point at the simulator with a short answer time-out.
+    void StartProgram(const std::string& address)
+    {
+        WriteSettings("[ComPort]\r\nComNumber=" + (folder / "ttySim").string() + "\r\nAddress=" + address +
+                      "\r\nAnsDelay=40\r\n");
+        Start();
+        FormSetupCom->ListSystemPorts = [] { return std::vector<std::string>{}; };
+    }
+    bool SearchRuns(TButton* button) { return button->Caption() != "Поиск"; }
+
+    std::unique_ptr<devsim::DeviceSimulator> sim;
+};
+
+TEST_F(SetupComSearch, AddressSearchFindsTheSimulatorAtANonDefaultAddress)
+{
+    StartDevice(6);
+    StartProgram("1");
+    FormSetupCom->ButtonSearch->Click();
+    ASSERT_TRUE(SpinUntil([&] { return !SearchRuns(FormSetupCom->ButtonSearch); }, 60000));
+
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Устройство с адресом 6 обнаружено на порту " + (folder / "ttySim").string() +
+                                 ".\nИспользовать данный адрес?");
+    EXPECT_EQ(shown[0].caption, "Сервисная программа ВАРДЕКС-Таврин");
+    EXPECT_EQ(FormSetupCom->EditAddress->Text(), "6");
+    EXPECT_EQ(objects->ActiveComSetup.Settings().address, 6);
+    EXPECT_FALSE(objects->ActiveComSetup.IsOpen());
+    EXPECT_FALSE(FormSetupCom->IsMMChk->Checked()); // found in the device's own map
+}
+
+TEST_F(SetupComSearch, LinkCheckReportsFoundAndNotFound)
+{
+    StartDevice(1);
+    StartProgram("1");
+    FormSetupCom->ButtonInit->Click();
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Устройство с адресом 1 обнаружено на порту " + (folder / "ttySim").string());
+    EXPECT_FALSE(objects->ActiveComSetup.IsOpen());
+
+    FormSetupCom->EditAddress->SetText("2");
+    FormSetupCom->ButtonInit->Click();
+    shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Устройство с адресом 2 НЕ обнаружено на порту " + (folder / "ttySim").string());
+    // Both maps were tried, and each failure journalled.
+    int failures = 0;
+    for (const std::string& line : Main().ListBoxLog->Items())
+        failures += line.find("[err] Устройство с адресом 2 НЕ обнаружено") != std::string::npos;
+    EXPECT_EQ(failures, 2);
+    EXPECT_FALSE(FormSetupCom->IsMMChk->Checked());
+}
+
+TEST_F(SetupComSearch, PortSearchPassesOverWhatItCannotOpenAndFindsTheDevice)
+{
+    StartDevice(3);
+    devsim::PseudoTerminal silent; // a port on which nothing answers
+    StartProgram("3");
+    const std::string simPort = (folder / "ttySim").string();
+    FormSetupCom->ListSystemPorts = [&] {
+        return std::vector<std::string>{silent.SlavePath(), simPort, (folder / "Kantrelo.ini").string()};
+    };
+    FormSetupCom->FillPortList();
+    FormSetupCom->ButtonSearchPort->Click();
+    ASSERT_TRUE(SpinUntil([&] { return !SearchRuns(FormSetupCom->ButtonSearchPort); }, 30000));
+
+    const auto shown = Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text,
+              "Устройство с адресом 3 обнаружено на порту " + simPort + ".\nИспользовать данный порт?");
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Text(), simPort);
+    EXPECT_FALSE(objects->ActiveComSetup.IsOpen());
+}
+
+TEST_F(SetupComSearch, SaveWritesTheFormAndNeverTheStopBits)
+{
+    StartProgram("1");
+    FormSetupCom->EditAddress->SetText("12");
+    FormSetupCom->ComboBaudRate->SetItemIndex(3);
+    FormSetupCom->RadioGroupParity->SetItemIndex(1);
+    FormSetupCom->ButtonSave->Click();
+    IniFile ini(folder / "Kantrelo.ini");
+    EXPECT_EQ(ini.ReadString("ComPort", "Address", ""), "12");
+    EXPECT_EQ(ini.ReadString("ComPort", "BaudRate", ""), "9600");
+    EXPECT_EQ(ini.ReadString("ComPort", "Parity", ""), "1");
+    EXPECT_FALSE(ini.ValueExists("ComPort", "StopBits"));
+    const ComSetup link = objects->ActiveComSetup.Settings();
+    EXPECT_EQ(link.address, 12);
+    EXPECT_EQ(link.baudRate, 9600);
+    EXPECT_EQ(link.timeUnit, 2);
+    EXPECT_EQ(link.parity, 1);
+}
+
+TEST_F(SetupComSearch, APortNameDifferingOnlyInCaseIsAddedBesideTheSystemOne)
+{
+    StartProgram("1");
+    FormSetupCom->ListSystemPorts = [] { return std::vector<std::string>{"ttyUSB0", "ttyS0"}; };
+    FormSetupCom->FillPortList();
+    FormSetupCom->SelectComboText(FormSetupCom->ComboBoxManual, "TTYUSB0");
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Items(), (std::vector<std::string>{"TTYUSB0", "ttyS0", "ttyUSB0"}));
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Text(), "TTYUSB0");
+    EXPECT_FALSE(FormSetupCom->IsSystemPort(0));
+    EXPECT_TRUE(FormSetupCom->IsSystemPort(1));
+}
+
+TEST_F(SetupComSearch, ABaudRateThatIsNoNumberStopsTheApplyAtThatField)
+{
+    StartProgram("1");
+    FormSetupCom->EditAddress->SetText("abc");
+    FormSetupCom->ComboBaudRate->setEditable(true);
+    FormSetupCom->ComboBaudRate->setEditText("fast");
+    EXPECT_THROW(FormSetupCom->ApplySettings(), Exception);
+    EXPECT_EQ(objects->ActiveComSetup.Settings().address, 1); // applied before the bad field
+}
+} // namespace

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "app/AboutForm.h"
+#include "app/ConnectingForm.h"
+#include "app/LogFilesForm.h"
+#include "app/SupportedVersionsForm.h"
+#include "comm/SetupComForm.h"
+#include "comm/ThreadCom.h"
+#include "gui/MainWindowFixture.h"
+#include "lib/Journal.h"
+#include "platform/DateTime.h"
+#include "platform/Codepage.h"
+#include "platform/IniFile.h"
+
+namespace {
+using StartUpTest = MainWindowTest;
+
+std::filesystem::path TodaysJournal(const std::filesystem::path& folder)
+{
+    return folder / "Logs" / (FormatDateTime("yyyy_mm_dd", DateTime::Now()) + ".txt");
+}
+
+TEST_F(StartUpTest, CreatesTheFormsInOrderAndStartsOffLineWithTheTreeFilled)
+{
+    Start();
+    const std::vector<std::string> expected = {"Form1", "FormSetupCom", "FormLogFiles", "FormAbout",
+                                               "FormConnecting", "Form_SupportedVersions"};
+    std::vector<std::string> names;
+    for (TForm* form : AllForms())
+        names.push_back(form->Name());
+    EXPECT_EQ(names, expected);
+    for (TForm* form : AllForms())
+        EXPECT_EQ(form->isVisible(), form == &Main()) << form->Name();
+
+    EXPECT_TRUE(FormReady);
+    EXPECT_EQ(Main().ComThread()->GetWorkMode(), WorkMode::Offline);
+    EXPECT_TRUE(Main().MenuOffline->Checked());
+    EXPECT_EQ(Main().Caption(), "Сервисная программа ВАРДЕКС-Таврин");
+    ASSERT_GT(Main().TreeView1->Count(), 10);
+    EXPECT_EQ(Main().TreeView1->GetFirstNode()->Text(), "Начальная страница");
+    EXPECT_EQ(Main().CurrentNode, Main().TreeView1->GetFirstNode());
+    EXPECT_EQ(Main().PageControl1->PageCount(), kPageCount);
+    EXPECT_EQ(Main().PageControl1->ActivePageIndex(), 0);
+    EXPECT_EQ(Main().PageControl1->TabHeight(), 0);
+    EXPECT_EQ(Main().Pages[55]->Name(), "PageDspFile");
+    // The access level of this build gates the DSP EEPROM dump.
+    EXPECT_EQ(AccessLevel, KANTRELO_ACCESS_LEVEL);
+    EXPECT_EQ(Main().MenuDspEeprom->Visible(), AccessLevel < 3);
+    // Description set 1 is the one left loaded after every set was read once.
+    EXPECT_TRUE(objects->PmParamsDescription.IsParamDefined("DevAddr"));
+    EXPECT_EQ(LogLevel, 2);
+    EXPECT_TRUE(Main().MenuAll->Checked());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Main().Indicators[i].selector->ItemIndex(), i);
+    EXPECT_EQ(Main().Indicators[0].selector->Text(), "Массовый расход");
+}
+
+TEST_F(StartUpTest, ReadsTheSettingsFileAndWritesNothingAtExit)
+{
+    WriteSettings("[Settings]\r\nSwitchOfflineWhenNoAnswer=1\r\nSwitchUpdateIndicators=0\r\n"
+                  "SwitchLogIndicators=0\r\n[ComPort]\r\nAddress=300\r\nComNumber=ttyS3\r\nBaudRate=9600\r\n"
+                  "Parity=2\r\nStopBits=2\r\nAnsDelay=70000\r\n");
+    Start();
+    EXPECT_TRUE(Main().MenuSwitchOfflineWhenNoAnswer->Checked());
+    EXPECT_FALSE(Main().MenuInd->Checked());
+    EXPECT_FALSE(Main().MenuLogInd->Checked());
+    const ComSetup link = objects->ActiveComSetup.Settings();
+    EXPECT_EQ(link.address, 44);   // the low 8 bits of 300
+    EXPECT_EQ(link.portName, "ttyS3");
+    EXPECT_EQ(link.baudRate, 9600);
+    EXPECT_EQ(link.timeUnit, 2);
+    EXPECT_EQ(link.parity, 2);
+    EXPECT_EQ(link.stopBits, 2);
+    EXPECT_EQ(link.answerTimeout, 4464); // the low 16 bits of 70000
+    EXPECT_EQ(Main().StatusBar1->PanelText(0), "ttyS3");
+    EXPECT_EQ(Main().StatusBar1->PanelText(1), "Расходомер/файл отключен");
+
+    const std::string afterStart = ReadBytes(folder / "Kantrelo.ini");
+    Stop();
+    EXPECT_EQ(ReadBytes(folder / "Kantrelo.ini"), afterStart);
+}
+
+TEST_F(StartUpTest, WithoutSettingsStartsWithDefaultsAndKeepsTheSwitchesItWroteBack)
+{
+    Start();
+    EXPECT_FALSE(Main().MenuSwitchOfflineWhenNoAnswer->Checked());
+    EXPECT_TRUE(Main().MenuInd->Checked());
+    EXPECT_FALSE(Main().MenuLogInd->Checked());
+    const ComSetup link = objects->ActiveComSetup.Settings();
+    EXPECT_EQ(link.address, 1);
+    EXPECT_EQ(link.baudRate, 115200);
+    EXPECT_EQ(link.timeUnit, 1);
+    EXPECT_EQ(link.parity, 0);
+    EXPECT_EQ(link.stopBits, 0);
+    EXPECT_EQ(link.answerTimeout, 100);
+
+    IniFile ini(folder / "Kantrelo.ini");
+    EXPECT_EQ(ini.ReadString("Settings", "SwitchUpdateIndicators", "?"), "1");
+    EXPECT_EQ(ini.ReadString("Settings", "SwitchLogIndicators", "?"), "0");
+    EXPECT_FALSE(ini.SectionExists("ComPort"));
+}
+
+TEST_F(StartUpTest, KeepsTodaysJournalOpenForTheRunAndClosesItWithTheShutdownLine)
+{
+    Start();
+    ASSERT_TRUE(Journal().IsOpen());
+    EXPECT_EQ(Journal().FileName(), TodaysJournal(folder.Path()));
+    WriteToLog("проверка", LogInfo);
+    ASSERT_GT(Main().ListBoxLog->ItemCount(), 0);
+    EXPECT_NE(Main().ListBoxLog->Item(Main().ListBoxLog->ItemCount() - 1).find("[inf] проверка"),
+              std::string::npos);
+    Stop();
+    EXPECT_FALSE(Journal().IsOpen());
+    const std::string text = DecodeFileText(ReadBytes(TodaysJournal(folder.Path())));
+    EXPECT_NE(text.find("[inf] проверка\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[inf] Завершение программы\r\n"), std::string::npos);
+}
+
+TEST_F(StartUpTest, TwoRunsShareTheSettingsFileWithoutLosingEachOthersKeys)
+{
+    // A second copy on another port writes its own key; the first copy's
+    // switch written at its start stays.
+    Start();
+    IniFile other(folder / "Kantrelo.ini");
+    other.WriteString("ComPort", "ComNumber", "ttyUSB1");
+    Main().MenuSwitchOfflineWhenNoAnswer->Click();
+    IniFile ini(folder / "Kantrelo.ini");
+    EXPECT_EQ(ini.ReadString("ComPort", "ComNumber", ""), "ttyUSB1");
+    EXPECT_TRUE(ini.ReadBool("Settings", "SwitchOfflineWhenNoAnswer", false));
+}
+} // namespace
