@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AboutForm.h"
+#include "app/AdaptableMenus.h"
 #include "app/ConnectingForm.h"
 #include "app/LogFilesForm.h"
 #include "app/SupportedVersionsForm.h"
@@ -53,6 +54,16 @@ TEST_F(StartUpTest, CreatesTheFormsInOrderAndStartsOffLineWithTheTreeFilled)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Main().Indicators[i].selector->ItemIndex(), i);
     EXPECT_EQ(Main().Indicators[0].selector->Text(), "Массовый расход");
+}
+
+TEST(StartUpObjects, TheFifteenAdaptableMenusExistBeforeTheWindowWithNoUnits)
+{
+    ASSERT_EQ(AdaptableMenus.size(), 15u);
+    EXPECT_EQ(AdaptableMenus.front().GetParamName(), "SumAssign1");
+    EXPECT_EQ(AdaptableMenus[4].GetParamName(), "AssLowFlow_CutOff");
+    EXPECT_EQ(AdaptableMenus.back().GetParamName(), "CUR_Assign");
+    for (const TAdaptableMenu& menu : AdaptableMenus)
+        EXPECT_EQ(menu.GetMenu(0), nullptr) << menu.GetParamName();
 }
 
 TEST_F(StartUpTest, ReadsTheSettingsFileAndWritesNothingAtExit)
