@@ -16,6 +16,7 @@
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Menu.h"
 #include "platform/vcl/ProgressBar.h"
+#include "platform/vcl/ScrollBar.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/Timer.h"
 #include "platform/vcl/TreeView.h"
