@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "Crc16.h"
+#include "DescriptionMaps.h"
 #include "FactoryDefaults.h"
 #include "PseudoTerminal.h"
 #include "RegisterImage.h"
@@ -73,6 +74,11 @@ DeviceSimulator::DeviceSimulator(PmRegisterMap pm, DspParamMap dsp, const Simula
     model_.Signals().SetSettings(options_.signals);
     if (liveMoving_)
         live_.Advance(model_);
+}
+
+DeviceSimulator::DeviceSimulator(const SimulatorOptions& options)
+    : DeviceSimulator(PmMapOfSet(options.set), DspMapOfSet(options.dspSet), options)
+{
 }
 
 DeviceSimulator::~DeviceSimulator()

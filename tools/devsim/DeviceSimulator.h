@@ -75,7 +75,10 @@ public:
     // applied, or `bound` has passed; true when they have.
     bool WaitForHandled(std::uint64_t count, std::chrono::milliseconds bound) const;
 
+    // Regenerates the kept samples at once; later recordings continue the same sines.
     void SetSignals(const SignalSettings& settings);
+    // While moving, every served request rewrites mass flow, volume flow,
+    // density, temperatures and frequency; stop them to set those by hand.
     void SetLiveValues(bool moving);
 
     void SaveImage(const std::filesystem::path& file) const;
