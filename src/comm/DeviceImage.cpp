@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "lib/Exception.h"
 #include "lib/ParamFileExceptions.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTime.h"
@@ -42,7 +43,7 @@ std::optional<int> RegisterValue(const IniDocument& image, unsigned reg)
 void RequireWordsFit(const CommunicationPlan& plan, unsigned i, const char* function)
 {
     if (i >= kPlanRequests || plan.valueIndex[i] + plan.count[i] > kPlanValues)
-        throw std::invalid_argument(std::string("Values out of the plan! Function ") + function + "().");
+        throw Exception(std::string("Values out of the plan! Function ") + function + "().");
 }
 
 } // namespace

@@ -27,6 +27,6 @@ struct FrameContext {
     double now = 0.0; // stamp for the words a write sends
 };
 
-// Throws std::invalid_argument for a request that breaks the limits above and
+// Throws Exception for a request that breaks the limits above and
 // for an unknown command. A write stamps the words it sends with ctx.now.
 RequestFrame BuildRequestFrame(CommunicationPlan& plan, unsigned index, const FrameContext& ctx);

@@ -34,7 +34,7 @@ public:
     void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
 
     // Request `index` of the plan, with the slave address and time-outs of `link`.
-    // Throws std::invalid_argument for a request the frames cannot carry.
+    // Throws Exception for a request the frames cannot carry.
     ModbusResult Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link);
 
 private:
