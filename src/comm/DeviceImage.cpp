@@ -50,7 +50,7 @@ void RequireWordsFit(const CommunicationPlan& plan, unsigned i, const char* func
 
 DeviceImage::DeviceImage(std::filesystem::path file) : file_(std::move(file)) {}
 
-ModbusResult DeviceImage::Read(CommunicationPlan& plan, unsigned i, const IRegisterMap& map, double now) const
+ModbusResult DeviceImage::Read(CommunicationPlan& plan, unsigned i, const IRegisterMap& map, TDateTime now) const
 {
     RequireWordsFit(plan, i, "DeviceImage::Read");
     const std::optional<std::string> bytes = ReadWholeFile(file_);

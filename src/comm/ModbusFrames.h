@@ -24,7 +24,7 @@ struct FrameContext {
     std::uint8_t slave = 1;
     const IRegisterMap* map = nullptr; // null: every register is one word
     FloatByteOrderMode floatOrder = kDefaultFloatByteOrder;
-    double now = 0.0; // stamp for the words a write sends
+    TDateTime now = 0.0; // stamp for the words a write sends and a read fills
 };
 
 // Throws Exception for a request that breaks the limits above and
