@@ -1,5 +1,6 @@
 #include "comm/ModbusFrames.h"
 
+#include <algorithm>
 #include <string>
 
 #include "comm/ModbusCrc.h"
