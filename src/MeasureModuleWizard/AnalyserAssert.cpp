@@ -1,0 +1,6 @@
+#include "MeasureModuleWizard/AnalyserAssert.h"
+
+void FailAnalyserAssertion(const char* expression, const char* source, int line)
+{
+    throw AnalyserAssertion(expression, source, line);
+}
