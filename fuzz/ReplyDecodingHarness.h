@@ -4,13 +4,13 @@
 // the test that feeds it random replies in every build.
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 
 #include "comm/CommunicationPlan.h"
 #include "comm/MapRegisterMap.h"
 #include "comm/ModbusCrc.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ScriptedConnection.h"
+#include "lib/Exception.h"
 
 namespace fuzzing {
 
@@ -67,7 +67,7 @@ inline int RunTransaction(std::span<const std::uint8_t> input)
     link.timeUnit = 1;
     try {
         return master.Perform(plan, 0, line, link);
-    } catch (const std::invalid_argument&) {
+    } catch (const Exception&) {
         return -1;
     }
 }

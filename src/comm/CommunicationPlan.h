@@ -18,6 +18,8 @@
 #include <mutex>
 #include <span>
 
+#include "device/ParametersStorage.h"
+
 constexpr std::size_t kPlanRequests = 256;
 constexpr std::size_t kPlanValues = 1024;
 constexpr std::size_t kSampleBufferBytes = 32768;
@@ -53,7 +55,7 @@ public:
     std::array<std::uint8_t, kPlanRequests> command{};
 
     std::array<std::uint16_t, kPlanValues> values{};
-    std::array<double, kPlanValues> stamps{}; // days since 1899-12-30, local time; 0 = never
+    std::array<TDateTime, kPlanValues> stamps{}; // local time of the last read or write; 0 = never
 
     const std::span<std::uint8_t, kSampleBufferBytes> sampleBuffer;
 

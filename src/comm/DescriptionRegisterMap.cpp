@@ -3,11 +3,15 @@
 std::optional<std::uint32_t> DescriptionRegisterMap::TypeAt(std::uint16_t reg) const
 {
     const tParam* param = description_.GetParamByAddress(reg);
-    return param != nullptr ? std::optional(param->type) : std::nullopt;
+    if (param == nullptr || param->IsEmpty() || param->address != reg)
+        return std::nullopt;
+    return param->type;
 }
 
 std::optional<std::uint16_t> DescriptionRegisterMap::AddressOf(const std::string& name) const
 {
     const tParam* param = description_.GetParamByName(name);
-    return param != nullptr ? std::optional(static_cast<std::uint16_t>(param->address)) : std::nullopt;
+    if (param == nullptr)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(param->address);
 }

@@ -1,13 +1,13 @@
 #pragma once
-// The processor module's description as the register map the transactions
-// and the device image read: which registers start a two-register value,
-// where named parameters live, where the map ends. It follows the description
-// it is given, also after that loads another set.
+// The processor module's description as the register map of the transactions.
+// It reads the description on the worker thread while a plan runs; the
+// description is reloaded only on the main thread while no plan runs.
 #include "comm/RegisterMap.h"
 #include "device/ParametersDescription.h"
 
 class DescriptionRegisterMap : public IRegisterMap {
 public:
+    // The description must outlive the map.
     explicit DescriptionRegisterMap(const TParametersDescription& description) : description_(description) {}
 
     std::optional<std::uint32_t> TypeAt(std::uint16_t reg) const override;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "lib/Exception.h"
 #include "lib/ParamFileExceptions.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTime.h"
@@ -42,14 +43,14 @@ std::optional<int> RegisterValue(const IniDocument& image, unsigned reg)
 void RequireWordsFit(const CommunicationPlan& plan, unsigned i, const char* function)
 {
     if (i >= kPlanRequests || plan.valueIndex[i] + plan.count[i] > kPlanValues)
-        throw std::invalid_argument(std::string("Values out of the plan! Function ") + function + "().");
+        throw Exception(std::string("Values out of the plan! Function ") + function + "().");
 }
 
 } // namespace
 
 DeviceImage::DeviceImage(std::filesystem::path file) : file_(std::move(file)) {}
 
-ModbusResult DeviceImage::Read(CommunicationPlan& plan, unsigned i, const IRegisterMap& map, double now) const
+ModbusResult DeviceImage::Read(CommunicationPlan& plan, unsigned i, const IRegisterMap& map, TDateTime now) const
 {
     RequireWordsFit(plan, i, "DeviceImage::Read");
     const std::optional<std::string> bytes = ReadWholeFile(file_);

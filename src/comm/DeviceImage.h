@@ -23,7 +23,7 @@ public:
     // Request `i` (function 3): each register up to the map's last one that has
     // a key gives its value, stamped `now`; a missing one sets its word to 2 and
     // keeps its stamp. 0 when none was missing, else 132.
-    ModbusResult Read(CommunicationPlan& plan, unsigned i, const IRegisterMap& map, double now) const;
+    ModbusResult Read(CommunicationPlan& plan, unsigned i, const IRegisterMap& map, TDateTime now) const;
 
     // Request `i` (function 16): 131 without a valid "CheckSum"; 132 when a
     // register has no key (nothing is written, `warn` gets the reason) or the

@@ -1,10 +1,11 @@
 #include "comm/ModbusFrames.h"
 
-#include <stdexcept>
+#include <algorithm>
 #include <string>
 
 #include "comm/ModbusCrc.h"
 #include "comm/RegisterWalk.h"
+#include "lib/Exception.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr std::uint8_t kDspBlockSubCommand = 22;
 
 [[noreturn]] void Refuse(const char* what, const char* function)
 {
-    throw std::invalid_argument(std::string(what) + " Function " + function + "().");
+    throw Exception(std::string(what) + " Function " + function + "().");
 }
 
 void Require(bool condition, const char* what, const char* function)

@@ -24,9 +24,9 @@ struct FrameContext {
     std::uint8_t slave = 1;
     const IRegisterMap* map = nullptr; // null: every register is one word
     FloatByteOrderMode floatOrder = kDefaultFloatByteOrder;
-    double now = 0.0; // stamp for the words a write sends
+    TDateTime now = 0.0; // stamp for the words a write sends and a read fills
 };
 
-// Throws std::invalid_argument for a request that breaks the limits above and
+// Throws Exception for a request that breaks the limits above and
 // for an unknown command. A write stamps the words it sends with ctx.now.
 RequestFrame BuildRequestFrame(CommunicationPlan& plan, unsigned index, const FrameContext& ctx);

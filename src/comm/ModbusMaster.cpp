@@ -1,14 +1,13 @@
 #include "comm/ModbusMaster.h"
 
 #include <array>
-#include <ctime>
 #include <thread>
 
 #include "comm/ModbusFrames.h"
 #include "comm/ReplyCheck.h"
 #include "comm/ReplyDecoding.h"
 
-ModbusMaster::ModbusMaster(const IRegisterMap* pmMap) : map_(pmMap), clock_(CurrentPlanStamp) {}
+ModbusMaster::ModbusMaster(const IRegisterMap* pmMap) : map_(pmMap), clock_(NowAsDateTime) {}
 
 void ModbusMaster::SetFloatByteOrder(unsigned mode)
 {
@@ -47,16 +46,4 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
     if (pause_.count() > 0)
         std::this_thread::sleep_for(pause_);
     return MODBUS_OK;
-}
-
-double CurrentPlanStamp()
-{
-    // Days since 1899-12-30 in local time: the civil date's day count plus the
-    // time of day, as the framework's date-time values are kept.
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const std::time_t asUtc = timegm(&local); // local civil time read as if it were UTC
-    constexpr double kDaysFrom1899To1970 = 25569.0;
-    return kDaysFrom1899To1970 + static_cast<double>(asUtc) / 86400.0;
 }

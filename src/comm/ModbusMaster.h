@@ -31,18 +31,15 @@ public:
     // The pause after a good reply (2 ms); benchmarks measure without it.
     void SetPauseAfterReply(std::chrono::milliseconds pause) { pause_ = pause; }
     // The stamp of the words read and written; local time by default.
-    void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
+    void SetClock(std::function<TDateTime()> clock) { clock_ = std::move(clock); }
 
     // Request `index` of the plan, with the slave address and time-outs of `link`.
-    // Throws std::invalid_argument for a request the frames cannot carry.
+    // Throws Exception for a request the frames cannot carry.
     ModbusResult Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link);
 
 private:
     const IRegisterMap* map_;
     std::atomic<FloatByteOrderMode> floatOrder_{kDefaultFloatByteOrder};
     std::chrono::milliseconds pause_{2};
-    std::function<double()> clock_;
+    std::function<TDateTime()> clock_;
 };
-
-// Local time as days since 1899-12-30, the stamp the plans carry.
-double CurrentPlanStamp();

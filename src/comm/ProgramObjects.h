@@ -1,8 +1,8 @@
 #pragma once
 // The objects every subsystem shares for the whole run: the active link, the
-// two register maps with their value stores, the connected device's identity,
-// the two request plans with their sample buffer, and what the composers and
-// the waits are built on. Built on the main thread before the main window and
+// two register maps with their value stores, the event and menu texts, the
+// connected device's identity, the two request plans with their sample
+// buffer, and what the composers and the waits are built on. Built on the main thread before the main window and
 // before the worker starts, destroyed after both, members in reverse order.
 // Later code replaces their contents (another description set, new values),
 // never the objects, so references to them stay valid.
@@ -13,7 +13,9 @@
 #include "comm/WaitFor.h"
 #include "comm/WorkerFailureCheck.h"
 #include "device/DspParametersDescription.h"
+#include "device/EventsDescription.h"
 #include "device/FunctionsVersions.h"
+#include "device/MenuTexts.h"
 #include "device/ParametersStorage.h"
 #include "device/TavrinParametersDescription.h"
 
@@ -35,6 +37,8 @@ public:
     TDspParametersDescription DspParamsDescription;   // DSP set 1
     TParametersStorage PmParamsStorage{&PmParamsDescription};
     TParametersStorage DspParamsStorage{&DspParamsDescription};
+    TEventsDescription EventsDescription; // event texts of set 1
+    TMenuTexts MenuTexts;                 // menu texts of set 1
     // The processor-module map as the worker's transactions read it.
     DescriptionRegisterMap PmRegisterMap{PmParamsDescription};
     tFunctionsVersions FunctionsVersions;

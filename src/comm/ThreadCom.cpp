@@ -158,7 +158,7 @@ std::optional<ModbusResult> ThreadCom::PerformFromImage(CommunicationPlan& plan,
     if (!image || master_.RegisterMap() == nullptr)
         return MODBUS_IMAGE_NO_DATA;
     if (command == CMD_READ_REGISTERS)
-        return image->Read(plan, i, *master_.RegisterMap(), CurrentPlanStamp());
+        return image->Read(plan, i, *master_.RegisterMap(), NowAsDateTime());
 
     std::function<void(const std::string&)> show;
     {

@@ -35,7 +35,7 @@ protected:
     {
         ASSERT_EQ(options.set, 10u);
         ASSERT_EQ(options.dspSet, 7u);
-        sim = std::make_unique<devsim::DeviceSimulator>(SimPmMap(), SimDspMap(), options);
+        sim = std::make_unique<devsim::DeviceSimulator>(options);
         sim->Start();
         ComSetup setup;
         setup.portName = sim->SlavePath();
@@ -55,29 +55,6 @@ protected:
         link.CloseComPort();
         if (sim)
             sim->Stop();
-    }
-
-    // The simulator serves the program's own built-in maps.
-    devsim::PmRegisterMap SimPmMap() const
-    {
-        std::vector<devsim::PmParamInfo> params;
-        for (std::size_t s = 0; s < pm.GetSectionsCount(); ++s) {
-            const TSection& section = *pm.GetSection(s);
-            for (tParamIterator it = pm.GetSectionBegin(s); !it.IsEnd() && it.address <= section.lastAddress; it.Next())
-                if (const tParam* p = it.GetParam(); p != nullptr && !IsSectionHeaderType(p->type))
-                    params.push_back({p->name, static_cast<std::uint16_t>(p->address), static_cast<std::uint8_t>(p->type),
-                                      p->access == ACCESS_WRITE, section.listed});
-        }
-        return devsim::PmRegisterMap(std::move(params));
-    }
-    devsim::DspParamMap SimDspMap() const
-    {
-        std::vector<devsim::DspParamInfo> params;
-        for (const tParam& p : dsp)
-            if (!IsSectionHeaderType(p.type))
-                params.push_back({p.name, static_cast<std::uint8_t>(p.address), static_cast<std::uint8_t>(p.type),
-                                  static_cast<std::uint8_t>(p.length)});
-        return devsim::DspParamMap(std::move(params));
     }
 
     // Runs what the composers put into the plan; true when every request was answered.

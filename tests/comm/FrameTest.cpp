@@ -1,7 +1,6 @@
 // Request frames byte by byte, the CRC, and the requests the frames refuse.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <vector>
 
 #include "TestNames.h"
@@ -9,6 +8,7 @@
 #include "comm/MapRegisterMap.h"
 #include "comm/ModbusCrc.h"
 #include "comm/ModbusFrames.h"
+#include "lib/Exception.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ TEST_P(RefusedRequestTest, IsRefusedBeforeAnythingIsSent)
     Request(r.command, r.address, r.count, r.aux, r.valueIndex);
     if (r.valueIndex + 2u < kPlanValues)
         plan.values[r.valueIndex + 2] = r.sampleOffset;
-    EXPECT_THROW(Build(), std::invalid_argument);
+    EXPECT_THROW(Build(), Exception);
 }
 
 INSTANTIATE_TEST_SUITE_P(

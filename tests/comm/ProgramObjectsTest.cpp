@@ -23,6 +23,8 @@ TEST(ProgramObjects, StartWithSetOneEmptyStoresAndIdlePlans)
     EXPECT_TRUE(objects.DspParamsStorage.GetNames().empty());
     EXPECT_EQ(objects.PmParamsStorage.GetDescription(), &objects.PmParamsDescription);
     EXPECT_EQ(objects.DspParamsStorage.GetDescription(), &objects.DspParamsDescription);
+    EXPECT_FALSE(objects.EventsDescription.GetMessage(0x80, 0, 0).empty());
+    EXPECT_FALSE(objects.MenuTexts.GetMassFlowUnitsMenu().empty());
     EXPECT_TRUE(IsPlanIdle(&objects.OperationPlan) && IsPlanIdle(&objects.PollPlan));
     EXPECT_EQ(objects.ActiveComSetup.Settings(), ComSetup{});
     EXPECT_FALSE(objects.ActiveComSetup.IsOpen());

@@ -20,7 +20,7 @@ std::size_t ExpectedLength(const std::vector<std::uint8_t>& input)
     fuzzing::FillRequest(plan, input.data());
     try {
         return BuildRequestFrame(plan, 0, FrameContext{}).expectedReply;
-    } catch (const std::invalid_argument&) {
+    } catch (const Exception&) {
         return 0;
     }
 }

@@ -83,6 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedReply{"good reset", CMD_DSP_RESET, 4, WithCrc({1, 0xAF}), MODBUS_OK}),
     NameFromWhat());
 
+TEST(ModbusResultTest, EveryCodeHasAText)
+{
+    EXPECT_EQ(GetModbusErrorText(0), "Unknown error code 0x00");
+    EXPECT_EQ(GetModbusErrorText(11), "Unknown error code 0x0B");
+    EXPECT_EQ(GetModbusErrorText(255), "Unknown error code 0xFF");
+    EXPECT_EQ(GetModbusErrorText(6), "Исключение Modbus 0x06: Неверный код команды в ответе от DSP");
+    EXPECT_EQ(GetModbusErrorText(9), "Исключение Modbus 0x09: Ошибка контрольной суммы в ответе от DSP");
+    EXPECT_EQ(GetModbusErrorText(131), "Ошибка связи: неверная контрольная сумма");
+    EXPECT_EQ(GetModbusErrorText(132), "Ошибка при чтении конфигурации из файла: Не найден узел с данными");
+}
+
 class DecodeTest : public ::testing::Test {
 protected:
     void Read(std::uint16_t address, std::uint16_t count, std::uint16_t valueIndex, const Bytes& data)

@@ -147,6 +147,23 @@ TEST_F(SilentLineTest, StopRequestEndsTheRunAfterTheStepUnderWay)
     EXPECT_EQ(worker->Counters().failedRequests, 2u);
 }
 
+TEST_F(SilentLineTest, StopFromTheGuiWaitsForTheStepUnderWay)
+{
+    Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
+    Append(operationPlan, CMD_READ_REGISTERS, 101, 1);
+    StartPlan(&operationPlan);
+    pty.ReadFromPort(8); // the worker is inside its first step now
+    StopPlan(&operationPlan);
+    // The worker has left the plan: refilling it races with nothing, and no
+    // late result brings the run back.
+    ResetPlan(&operationPlan);
+    Append(operationPlan, CMD_READ_REGISTERS, 102, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_TRUE(IsPlanIdle(&operationPlan));
+    EXPECT_EQ(operationPlan.result[1], MODBUS_OK);
+    EXPECT_EQ(operationPlan.requestCount, 1);
+}
+
 TEST_F(SilentLineTest, AdapterUnpluggedMidRunGivesTransportFailures)
 {
     Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
