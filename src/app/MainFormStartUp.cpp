@@ -71,9 +71,9 @@ TForm1::TForm1() : TForm("Form1")
 
     // Every built-in set passes the loaders' checks once, now rather than in
     // the middle of a connection; set 1 follows at the first show.
-    LoadAllDescriptionSets(program.PmParamsDescription, program.DspParamsDescription, [](unsigned key) {
-        MenuTexts.LoadDescription(key);
-        EventsDescription.LoadDescription(key);
+    LoadAllDescriptionSets(program.PmParamsDescription, program.DspParamsDescription, [&program](unsigned key) {
+        program.MenuTexts.LoadDescription(key);
+        program.EventsDescription.LoadDescription(key);
     });
 }
 
@@ -127,8 +127,8 @@ void TForm1::FormShow(TObject* sender)
     ProgramObjects& program = Program();
     program.PmParamsDescription.LoadDescription(1);
     program.DspParamsDescription.LoadDescription(1);
-    MenuTexts.LoadDescription(1);
-    EventsDescription.LoadDescription(1);
+    program.MenuTexts.LoadDescription(1);
+    program.EventsDescription.LoadDescription(1);
     PageTreeDescription.Reset();
     FillPageTree();
     CurrentNode = TreeView1->GetFirstNode();

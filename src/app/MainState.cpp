@@ -15,8 +15,6 @@ std::string TimeColumnTitle;
 
 std::unique_ptr<IniFile> SettingsIni;
 
-TMenuTexts MenuTexts;
-TEventsDescription EventsDescription;
 TTreeViewDescription PageTreeDescription;
 
 void LoadLocalizedTexts()

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "device/EventsDescription.h"
-#include "device/MenuTexts.h"
 #include "device/TreeViewDescription.h"
 
 class IniFile;
@@ -28,9 +26,8 @@ extern std::string TimeColumnTitle;            // text 343 and a tab
 // "Kantrelo.ini" in the program folder; null until the main window opens it.
 extern std::unique_ptr<IniFile> SettingsIni;
 
-// The device texts and the page tree that follow the chosen description set.
-extern TMenuTexts MenuTexts;
-extern TEventsDescription EventsDescription;
+// The page tree that follows the identified device (the device texts are
+// among the program's objects).
 extern TTreeViewDescription PageTreeDescription;
 
 // Copies the language-dependent texts above from the active string table.
