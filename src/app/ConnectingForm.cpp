@@ -14,6 +14,8 @@ TFormConnecting::TFormConnecting(QWidget* owner) : TForm("FormConnecting", owner
     auto* box = new QVBoxLayout(this);
     box->setSizeConstraint(QLayout::SetFixedSize);
     box->setContentsMargins(24, 16, 24, 16);
+    box->setSpacing(12);
+    box->addStrut(300); // room for the error hint without the window changing width
     auto* title = new QHBoxLayout;
     Label1 = new TLabel(this, "Label1");
     Label1->SetFontBold(true);
@@ -36,7 +38,6 @@ TFormConnecting::TFormConnecting(QWidget* owner) : TForm("FormConnecting", owner
     Timer1->SetOnTimer([this](TObject* sender) { Timer1Timer(sender); });
     ApplyCaptions();
     Label3->SetVisible(false);
-    setMinimumWidth(280);
 
     OnShow = [this](TObject* sender) { FormShow(sender); };
     OnHide = [this](TObject* sender) { FormHide(sender); };

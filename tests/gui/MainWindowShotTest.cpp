@@ -4,7 +4,11 @@
 #include <QPixmap>
 #include <cstdlib>
 
+#include "app/AboutForm.h"
+#include "app/ConnectingForm.h"
+#include "app/SupportedVersionsForm.h"
 #include "comm/SetupComForm.h"
+#include "platform/vcl/Label.h"
 #include "gui/MainWindowFixture.h"
 #include "lib/Journal.h"
 
@@ -73,5 +77,23 @@ TEST_F(MainWindowShot, SetupFormShowsEveryControlUncut)
     EXPECT_FALSE(FormSetupCom->IsMMChk->isVisible());
     EXPECT_FALSE(FormSetupCom->GroupBox3->isVisible());
     FormSetupCom->Hide();
+}
+TEST_F(MainWindowShot, SmallFormsShowTheirTextsUncut)
+{
+    Start();
+    struct Shot {
+        TForm* form;
+        const char* file;
+    };
+    for (const Shot& shot : {Shot{FormAbout, "about.png"}, Shot{FormConnecting, "connecting.png"},
+                             Shot{Form_SupportedVersions, "supported-versions.png"}}) {
+        shot.form->Show();
+        ASSERT_FALSE(Grab(*shot.form, shot.file).isNull());
+        for (TLabel* label : shot.form->findChildren<TLabel*>())
+            if (label->isVisible())
+                EXPECT_GE(label->width(), label->minimumSizeHint().width())
+                    << shot.file << " " << label->Name() << ": " << label->Caption();
+        shot.form->Hide();
+    }
 }
 } // namespace
