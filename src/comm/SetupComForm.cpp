@@ -128,6 +128,19 @@ TFormSetupCom::TFormSetupCom(QWidget* owner) : TForm("FormSetupCom", owner), Lis
     TimerSearch->SetOnTimer([this](TObject* s) { TimerSearchTimer(s); });
     TimerSearchPort->SetOnTimer([this](TObject* s) { TimerSearchPortTimer(s); });
     OnShow = [this](TObject* s) { FormShow(s); };
+    OnHide = [this](TObject* s) { FormHide(s); };
+}
+
+void TFormSetupCom::FormHide(TObject*)
+{
+    // A search does not go on behind a closed window with the port open.
+    const bool searching = !IsIdle(ButtonSearch) || !IsIdle(ButtonSearchPort);
+    TimerSearch->SetEnabled(false);
+    TimerSearchPort->SetEnabled(false);
+    ButtonSearch->SetCaption(LoadStr(410));
+    ButtonSearchPort->SetCaption(LoadStr(410));
+    if (searching)
+        ClosePort();
 }
 
 void TFormSetupCom::FillPortList()

@@ -62,6 +62,7 @@ public:
     std::vector<int> BaudRates() const;
 
     void FormShow(TObject* sender);
+    void FormHide(TObject* sender);
     void ButtonInitClick(TObject* sender);
     void ButtonSaveClick(TObject* sender);
     void Button3Click(TObject* sender);

@@ -148,6 +148,20 @@ TEST_F(SetupComSearch, PortSearchPassesOverWhatItCannotOpenAndFindsTheDevice)
     EXPECT_FALSE(objects->ActiveComSetup.IsOpen());
 }
 
+TEST_F(SetupComSearch, ClosingTheWindowEndsARunningSearchAndClosesThePort)
+{
+    StartDevice(200);
+    StartProgram("1");
+    FormSetupCom->Show();
+    FormSetupCom->ButtonSearch->Click();
+    ASSERT_TRUE(SearchRuns(FormSetupCom->ButtonSearch));
+    ASSERT_TRUE(objects->ActiveComSetup.IsOpen());
+    FormSetupCom->Hide();
+    EXPECT_FALSE(SearchRuns(FormSetupCom->ButtonSearch));
+    EXPECT_FALSE(FormSetupCom->TimerSearch->Enabled());
+    EXPECT_FALSE(objects->ActiveComSetup.IsOpen());
+}
+
 TEST_F(SetupComSearch, SaveWritesTheFormAndNeverTheStopBits)
 {
     StartProgram("1");
