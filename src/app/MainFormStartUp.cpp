@@ -1,6 +1,7 @@
 // The main window's part of the start-up (constructor and first show) and of
 // the shutdown.
-#include <QCloseEvent>
+#include <QScreen>
+#include <algorithm>
 
 #include "app/JournalListSink.h"
 #include "app/LogFilesForm.h"
@@ -105,6 +106,12 @@ void TForm1::FormShow(TObject* sender)
         return;
     shown_ = true;
 
+    // The window opens at the size of a 1280x800 screen, or of a smaller one.
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        resize(std::min(1280, room.width()), std::min(760, room.height()));
+    }
+    setMinimumSize(minimumSizeHint());
     for (int i = 0; i < PageControl1->PageCount(); ++i)
         PageControl1->Pages(i)->SetTabVisible(false);
     PageControl1->SetActivePageIndex(0);
