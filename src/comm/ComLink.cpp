@@ -1,0 +1,69 @@
+#include "comm/ComLink.h"
+
+#include "comm/MainThreadLock.h"
+
+ComSetup ComLink::Settings() const
+{
+    const std::lock_guard lock(mutex_);
+    return setup_;
+}
+
+void ComLink::SetSettings(const ComSetup& setup)
+{
+    const auto lock = LockServingMainThread(mutex_);
+    setup_ = setup;
+}
+
+void ComLink::SetAddress(std::uint8_t address)
+{
+    const auto lock = LockServingMainThread(mutex_);
+    setup_.address = address;
+}
+
+void ComLink::SetMapMode(std::uint8_t mapMode)
+{
+    const auto lock = LockServingMainThread(mutex_);
+    setup_.mapMode = mapMode;
+}
+
+SerialPortFailure ComLink::OpenComPort()
+{
+    const auto lock = LockServingMainThread(mutex_);
+    return OpenLocked();
+}
+
+SerialPortFailure ComLink::OpenLocked()
+{
+    SerialLineSettings line;
+    line.baudRate = setup_.baudRate;
+    line.stopBits = setup_.stopBits;
+    line.parity = setup_.parity;
+    return port_.Open(setup_.portName, line);
+}
+
+bool ComLink::CloseComPort()
+{
+    const auto lock = LockServingMainThread(mutex_);
+    return port_.Close();
+}
+
+bool ComLink::IsOpen() const
+{
+    const std::lock_guard lock(mutex_);
+    return port_.IsOpen();
+}
+
+ComLink::Session ComLink::Acquire()
+{
+    std::unique_lock lock(mutex_);
+    return Session(std::move(lock), setup_, port_);
+}
+
+void ComLink::ReopenWith(int baudRate, int parity)
+{
+    const std::lock_guard lock(mutex_);
+    port_.Close();
+    setup_.baudRate = baudRate;
+    setup_.parity = parity;
+    OpenLocked();
+}

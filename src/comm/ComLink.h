@@ -1,0 +1,57 @@
+#pragma once
+// The active link settings together with the port they opened. The GUI sets
+// the settings and opens or closes the port while no plan runs; the worker
+// holds the link for the whole of one transaction, and once in a while moves
+// it to new settings after the device's own link parameters were written.
+// Every use goes through one lock, so an open or close never overlaps a
+// transaction and the worker never reads half-changed settings.
+#include <mutex>
+
+#include "comm/ComSetup.h"
+#include "comm/SerialPort.h"
+
+class ComLink {
+public:
+    // The settings and the port for one transaction; the link stays held
+    // (no open, close or change) until the session ends.
+    class Session {
+    public:
+        const ComSetup& Settings() const { return settings_; }
+        // While no port is open, writes and reads move nothing.
+        ISerialConnection& Port() const { return port_; }
+
+    private:
+        friend class ComLink;
+        Session(std::unique_lock<std::mutex> lock, ComSetup settings, ISerialConnection& port)
+            : lock_(std::move(lock)), settings_(std::move(settings)), port_(port) {}
+        std::unique_lock<std::mutex> lock_;
+        ComSetup settings_;
+        ISerialConnection& port_;
+    };
+
+    ComSetup Settings() const;
+    // Every field; the port stays as it is (it takes new settings at its next open).
+    void SetSettings(const ComSetup& setup);
+    void SetAddress(std::uint8_t address);
+    void SetMapMode(std::uint8_t mapMode);
+
+    // Opens the port named in the settings; an open port is closed first.
+    SerialPortFailure OpenComPort();
+    // False when no port was open.
+    bool CloseComPort();
+    bool IsOpen() const;
+
+    Session Acquire();
+
+    // Worker, between two transactions: new speed or parity, and the port
+    // reopened with it (a failed reopen leaves the port closed, so the
+    // following transactions fail with "nothing received").
+    void ReopenWith(int baudRate, int parity);
+
+private:
+    SerialPortFailure OpenLocked();
+
+    mutable std::mutex mutex_;
+    ComSetup setup_;
+    SerialPort port_;
+};

@@ -1,0 +1,108 @@
+#pragma once
+// A plan of up to 256 Modbus requests: the GUI fills it and starts it, the
+// worker thread works it off from the last request down to the first and
+// stores each reply in it. The cursor is the hand-over point:
+//  - while the cursor is -1 (idle) only the GUI touches the plan;
+//  - StartPlan publishes the filled requests with a release store, the worker
+//    reads the cursor with acquire before it reads them;
+//  - the worker performs a step while holding the plan's step lock and stores
+//    the new cursor last, with release; IsPlanIdle reads it with acquire, so a
+//    GUI that sees the plan idle also sees every result of the run;
+//  - a GUI that abandons a run (StopPlan, ResetPlan, SetPlanCursor) takes the
+//    step lock first, so the worker is never inside a step of a plan the GUI is
+//    rewriting.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+
+#include "device/ParametersStorage.h"
+
+constexpr std::size_t kPlanRequests = 256;
+constexpr std::size_t kPlanValues = 1024;
+constexpr std::size_t kSampleBufferBytes = 32768;
+
+// File-record data and DSP signal samples; one buffer serves both plans.
+using SampleBuffer = std::array<std::uint8_t, kSampleBufferBytes>;
+
+// The command column: the transaction a request stands for.
+enum : std::uint8_t {
+    CMD_READ_REGISTERS = 3,
+    CMD_WRITE_REGISTERS = 16,
+    CMD_READ_FILE_RECORD = 20,
+    CMD_WRITE_FILE_RECORD = 21,
+    CMD_DSP = 172,
+    CMD_DSP_RESET = 175,
+};
+
+class CommunicationPlan;
+using PlanCompletedCallback = std::function<void(CommunicationPlan*)>;
+
+class CommunicationPlan {
+public:
+    CommunicationPlan(PlanCompletedCallback onCompleted, SampleBuffer& sampleBuffer);
+    CommunicationPlan(const CommunicationPlan&) = delete;
+    CommunicationPlan& operator=(const CommunicationPlan&) = delete;
+
+    // Request columns: request i is entry i of each.
+    std::array<std::uint16_t, kPlanRequests> address{};    // register, record number or DSP sub-command
+    std::array<std::uint16_t, kPlanRequests> count{};      // registers, record length or DSP reply bytes
+    std::array<std::uint16_t, kPlanRequests> aux{};        // file number or DSP request bytes
+    std::array<std::uint16_t, kPlanRequests> valueIndex{}; // first word in values (or in the sample buffer)
+    std::array<std::uint8_t, kPlanRequests> result{};      // ModbusResult of the last attempt
+    std::array<std::uint8_t, kPlanRequests> command{};
+
+    std::array<std::uint16_t, kPlanValues> values{};
+    std::array<TDateTime, kPlanValues> stamps{}; // local time of the last read or write; 0 = never
+
+    const std::span<std::uint8_t, kSampleBufferBytes> sampleBuffer;
+
+    std::uint16_t requestCount = 0;
+    std::uint16_t requestMask = 0;
+    std::uint16_t waitTicks = 0;       // GUI only
+    std::uint8_t consecutiveErrors = 0; // worker only while running
+    std::uint16_t failedCount = 0;     // requests given up in this run
+    std::atomic<bool> busy{false};        // OperationPlan: run worked on, end not handled yet
+    std::atomic<bool> stopRequest{false}; // the GUI asks the worker to abandon the run
+
+    PlanCompletedCallback onCompleted;
+
+    // --- worker side ---
+    // Held by the worker for the whole of one step.
+    std::unique_lock<std::mutex> LockForStep() { return std::unique_lock(stepMutex_); }
+    std::int16_t Cursor() const { return cursor_.load(std::memory_order_acquire); }
+    // Publishes the step's results: call last, while holding the step lock.
+    void PublishCursor(std::int16_t cursor) { cursor_.store(cursor, std::memory_order_release); }
+
+private:
+    friend void StopPlan(CommunicationPlan*);
+    friend void ResetPlan(CommunicationPlan*);
+    friend void SetPlanCursor(CommunicationPlan*, std::int16_t);
+
+    std::atomic<std::int16_t> cursor_{-1};
+    std::mutex stepMutex_;
+};
+
+// Zero every column, the values and stamps, the counters and flags; the plan
+// is idle afterwards. The callback and the sample buffer (and its contents) stay.
+// Safe while the worker runs the plan: it waits for the step under way.
+void ResetPlan(CommunicationPlan* plan);
+// Cursor := requestCount - 1; an empty plan stays idle.
+void StartPlan(CommunicationPlan* plan);
+// The plan is idle at once; nothing else changes. Waits for the worker's step
+// under way, so that no result arrives after it.
+void StopPlan(CommunicationPlan* plan);
+bool IsPlanIdle(const CommunicationPlan* plan);
+bool HasPlanFailures(const CommunicationPlan* plan);
+bool AllPlanRequestsFailed(const CommunicationPlan* plan); // also true for an empty plan
+void ClearPlanFailures(CommunicationPlan* plan);
+std::uint8_t GetRequestCommand(const CommunicationPlan* plan, unsigned index); // 0 past the columns
+void SetRequestCommand(CommunicationPlan* plan, unsigned index, std::uint8_t command);
+std::int16_t GetPlanCursor(const CommunicationPlan* plan);
+// Moves the cursor (a restart of a plan, or -1); waits for a step under way like StopPlan.
+void SetPlanCursor(CommunicationPlan* plan, std::int16_t cursor);
+// Compares the address column only, whatever the command.
+bool IsRegisterInPlan(const CommunicationPlan* plan, std::uint16_t reg);
+void NotifyPlanCompleted(CommunicationPlan* plan);

@@ -1,0 +1,117 @@
+#include "comm/DeviceImage.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "lib/Exception.h"
+#include "lib/ParamFileExceptions.h"
+#include "platform/AtomicFile.h"
+#include "platform/DateTime.h"
+#include "platform/IniDocument.h"
+#include "platform/IniValueText.h"
+
+namespace {
+
+constexpr const char* kRegisters = "UserRegs";
+constexpr const char* kCheckSum = "CheckSum";
+constexpr const char* kConfig = "Config";
+constexpr const char* kDateTime = "DateTime";
+constexpr std::uint16_t kMissingValueMark = 2; // what a read leaves in a word the image lacks
+constexpr long kChecksumModulus = 65536;
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return bytes.str();
+}
+
+std::optional<int> RegisterValue(const IniDocument& image, unsigned reg)
+{
+    const std::string* text = image.FindValue(kRegisters, std::to_string(reg));
+    return text ? ParseIniInteger(*text) : std::nullopt;
+}
+
+void RequireWordsFit(const CommunicationPlan& plan, unsigned i, const char* function)
+{
+    if (i >= kPlanRequests || plan.valueIndex[i] + plan.count[i] > kPlanValues)
+        throw Exception(std::string("Values out of the plan! Function ") + function + "().");
+}
+
+} // namespace
+
+DeviceImage::DeviceImage(std::filesystem::path file) : file_(std::move(file)) {}
+
+ModbusResult DeviceImage::Read(CommunicationPlan& plan, unsigned i, const IRegisterMap& map, TDateTime now) const
+{
+    RequireWordsFit(plan, i, "DeviceImage::Read");
+    const std::optional<std::string> bytes = ReadWholeFile(file_);
+    if (!bytes)
+        return MODBUS_IMAGE_NO_DATA;
+    const IniDocument image = IniDocument::Parse(*bytes);
+    const unsigned first = plan.address[i];
+    const unsigned w = plan.valueIndex[i];
+    bool missing = false;
+    for (unsigned k = 0; k < plan.count[i]; ++k) {
+        const std::optional<int> value =
+            first + k <= map.LastRegisterAddress() ? RegisterValue(image, first + k) : std::nullopt;
+        if (!value) {
+            plan.values[w + k] = kMissingValueMark;
+            missing = true;
+            continue;
+        }
+        plan.values[w + k] = static_cast<std::uint16_t>(*value & 0xFFFF);
+        plan.stamps[w + k] = now;
+    }
+    return missing ? MODBUS_IMAGE_NO_DATA : MODBUS_OK;
+}
+
+ModbusResult DeviceImage::Write(const CommunicationPlan& plan, unsigned i,
+                                const std::function<void(const std::string&)>& warn) const
+{
+    RequireWordsFit(plan, i, "DeviceImage::Write");
+    try {
+        const FileLock lock(file_); // keeps other writers of the image out of this read-modify-write
+        const std::optional<std::string> bytes = ReadWholeFile(file_);
+        if (!bytes)
+            return MODBUS_IMAGE_NO_DATA;
+        IniDocument image = IniDocument::Parse(*bytes);
+
+        const std::string* checkSumText = image.FindValue(kRegisters, kCheckSum);
+        const std::optional<int> checkSum = checkSumText ? ParseIniInteger(*checkSumText) : std::nullopt;
+        if (!checkSum || *checkSum < 0)
+            return MODBUS_BAD_CRC;
+
+        const unsigned first = plan.address[i];
+        const unsigned w = plan.valueIndex[i];
+        long difference = 0;
+        for (unsigned k = 0; k < plan.count[i]; ++k) {
+            const std::optional<int> old = RegisterValue(image, first + k);
+            if (!old) {
+                warn(ParamNotFoundException.what());
+                return MODBUS_IMAGE_NO_DATA;
+            }
+            const std::uint16_t value = plan.values[w + k];
+            image.SetValue(kRegisters, std::to_string(first + k), std::to_string(value));
+            difference += static_cast<long>(value) - *old;
+        }
+        // Always 0 to 65535: a negative sum would read as "no checksum" next time.
+        const long sum = ((*checkSum + difference) % kChecksumModulus + kChecksumModulus) % kChecksumModulus;
+        image.DeleteKey(kRegisters, kCheckSum);
+        image.SetValue(kRegisters, kCheckSum, std::to_string(sum));
+        image.SetValue(kConfig, kDateTime, DateTimeToStr(DateTime::Now()));
+        WriteFileAtomically(file_, image.Serialize());
+        return MODBUS_OK;
+    } catch (const std::runtime_error& error) { // the lock or the file could not be written
+        warn(error.what());
+        return MODBUS_IMAGE_NO_DATA;
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The device register image (".mbr") that file mode works on in place of the
+// device: an INI text whose section [UserRegs] holds one key per register
+// (its decimal address) with the 16-bit value, and "CheckSum", the sum of the
+// values modulo 65536; [Config] "DateTime" tells when it last changed.
+//
+// A write of registers reaches the disk as one whole new file (temporary file
+// and rename, under the file's advisory lock), so an interrupted write leaves
+// the old image and never one whose checksum no longer fits its registers.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "comm/CommunicationPlan.h"
+#include "comm/ModbusResult.h"
+#include "comm/RegisterMap.h"
+
+class DeviceImage {
+public:
+    explicit DeviceImage(std::filesystem::path file);
+    const std::filesystem::path& FileName() const { return file_; }
+
+    // Request `i` (function 3): each register up to the map's last one that has
+    // a key gives its value, stamped `now`; a missing one sets its word to 2 and
+    // keeps its stamp. 0 when none was missing, else 132.
+    ModbusResult Read(CommunicationPlan& plan, unsigned i, const IRegisterMap& map, TDateTime now) const;
+
+    // Request `i` (function 16): 131 without a valid "CheckSum"; 132 when a
+    // register has no key (nothing is written, `warn` gets the reason) or the
+    // file cannot be written (`warn` gets the system's reason); else the
+    // registers, the checksum (kept the last key of [UserRegs]) and the date go
+    // to disk together and the result is 0.
+    ModbusResult Write(const CommunicationPlan& plan, unsigned i,
+                       const std::function<void(const std::string&)>& warn) const;
+
+private:
+    std::filesystem::path file_;
+};

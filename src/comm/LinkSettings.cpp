@@ -1,0 +1,133 @@
+#include "comm/LinkSettings.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "lib/Exception.h"
+#include "lib/Journal.h"
+#include "platform/DialogService.h"
+#include "platform/IniFile.h"
+#include "platform/IniValueText.h"
+#include "platform/StringTable.h"
+
+namespace {
+
+constexpr const char* kSection = "ComPort";
+constexpr const char* kDefaultPort = "ttyS0"; // the first serial port, as COM1 is on Windows
+constexpr int kOpenedPortText = 407;
+constexpr int kCannotOpenPortText = 408;
+constexpr int kClosedPortText = 409;
+constexpr int kMessageCaptionText = 50;
+
+// The framework's integer conversion, which refuses what is not an integer.
+int StrToInt(const std::string& text)
+{
+    const std::optional<int> value = ParseIniInteger(text);
+    if (!value)
+        throw Exception("'" + text + "' is not a valid integer value");
+    return *value;
+}
+
+void FillPortList(ComboList& ports, const std::vector<std::string>& systemPorts)
+{
+    ports.items = systemPorts;
+    std::sort(ports.items.begin(), ports.items.end());
+    ports.selected = ports.items.empty() ? -1 : 0;
+}
+
+} // namespace
+
+void LoadSettings(const IniFile& settings, ComSetupFields& fields, const std::vector<std::string>& systemPorts,
+                  ComLink& link)
+{
+    fields.address = settings.ReadString(kSection, "Address", "1");
+    fields.answerTimeout = settings.ReadString(kSection, "AnsDelay", "100");
+    FillPortList(fields.ports, systemPorts);
+    SelectComboText(fields.ports, settings.ReadString(kSection, "ComNumber", kDefaultPort));
+    SelectComboText(fields.baudRates, settings.ReadString(kSection, "BaudRate", "115200"));
+    const bool oneStopBit = settings.ReadInteger(kSection, "StopBits", 1) == 1;
+    fields.oneStopBit = oneStopBit;
+    fields.twoStopBits = !oneStopBit;
+    const int parity = settings.ReadInteger(kSection, "Parity", 0);
+    fields.parity = parity < 0 ? -1 : std::min(parity, 2);
+    ApplySettings(fields, link);
+}
+
+void SaveSettings(IniFile& settings, const ComSetupFields& fields)
+{
+    settings.WriteString(kSection, "Address", fields.address);
+    settings.WriteString(kSection, "ComNumber", fields.ports.Text());
+    settings.WriteString(kSection, "BaudRate", fields.baudRates.Text());
+    settings.WriteInteger(kSection, "Parity", fields.parity);
+    settings.WriteString(kSection, "AnsDelay", fields.answerTimeout);
+}
+
+void ApplySettings(const ComSetupFields& fields, ComLink& link)
+{
+    ComSetup setup = link.Settings();
+    setup.address = static_cast<std::uint8_t>(ParseIniInteger(fields.address).value_or(1) & 0xFF);
+    setup.portName = fields.ports.Text();
+    setup.baudRate = StrToInt(fields.baudRates.Text());
+    setup.answerTimeout = static_cast<std::uint16_t>(StrToInt(fields.answerTimeout) & 0xFFFF);
+    setup.timeUnit = TimeUnitFor(setup.baudRate);
+    setup.stopBits = fields.oneStopBit ? 0 : 2;
+    if (fields.parity >= 0 && fields.parity <= 2)
+        setup.parity = fields.parity;
+    setup.mapMode = fields.mmiMap ? 1 : 0;
+    link.SetSettings(setup);
+}
+
+void ShowSettings(ComSetupFields& fields, const ComSetup* setup)
+{
+    if (setup == nullptr)
+        return;
+    const auto selectExisting = [](ComboList& list, const std::string& text) {
+        const auto it = std::find(list.items.begin(), list.items.end(), text);
+        if (it != list.items.end())
+            list.selected = static_cast<int>(it - list.items.begin());
+    };
+    fields.address = std::to_string(setup->address);
+    selectExisting(fields.ports, setup->portName);
+    selectExisting(fields.baudRates, std::to_string(setup->baudRate));
+    fields.answerTimeout = std::to_string(setup->answerTimeout);
+    fields.oneStopBit = setup->stopBits == 0;
+    fields.twoStopBits = setup->stopBits == 2;
+    if (setup->parity >= 0 && setup->parity <= 2)
+        fields.parity = setup->parity;
+    fields.mmiMap = setup->mapMode == 1;
+}
+
+void SelectComboText(ComboList& list, const std::string& text)
+{
+    const auto it = std::find(list.items.begin(), list.items.end(), text);
+    if (it != list.items.end()) {
+        list.selected = static_cast<int>(it - list.items.begin());
+        return;
+    }
+    if (text.empty())
+        return;
+    const auto at = list.sorted ? std::upper_bound(list.items.begin(), list.items.end(), text) : list.items.end();
+    const auto added = list.items.insert(at, text);
+    list.selected = static_cast<int>(added - list.items.begin());
+}
+
+bool OpenPort(const ComSetupFields& fields, ComLink& link)
+{
+    ApplySettings(fields, link);
+    link.CloseComPort();
+    const SerialPortFailure failure = link.OpenComPort();
+    const std::string portName = link.Settings().portName;
+    if (failure.error == SerialPortError::None) {
+        WriteToLog(LoadStr(kOpenedPortText) + portName, LogInfo);
+        return true;
+    }
+    Dialogs().MessageBox(LoadStr(kCannotOpenPortText) + portName + "\n" + SerialPortFailureText(failure),
+                         LoadStr(kMessageCaptionText), MB_OK);
+    return false;
+}
+
+void ClosePort(ComLink& link)
+{
+    if (link.CloseComPort())
+        WriteToLog(LoadStr(kClosedPortText) + link.Settings().portName, LogInfo);
+}

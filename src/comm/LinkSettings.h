@@ -1,0 +1,44 @@
+#pragma once
+// The four transfers of the link settings (section [ComPort] of the settings
+// file, the setup form's fields, the active link) and the opening and closing
+// of the port with their journal lines. GUI thread only; the active link
+// changes only while no plan runs.
+#include <string>
+#include <vector>
+
+#include "comm/ComLink.h"
+#include "comm/ComSetupFields.h"
+
+class IniFile;
+
+// Reads [ComPort] into the fields: "Address" (default "1"), "AnsDelay" ("100"),
+// the port list refilled from `systemPorts`, "ComNumber" ("ttyS0", the first
+// serial port), "BaudRate" ("115200"), "StopBits" (1 one stop bit, any other
+// value two), "Parity" (0; below 0 chooses nothing, above 2 even); then applies
+// them to the link.
+void LoadSettings(const IniFile& settings, ComSetupFields& fields, const std::vector<std::string>& systemPorts,
+                  ComLink& link);
+
+// Writes "Address", "ComNumber", "BaudRate", "Parity" and "AnsDelay" as the
+// fields hold them; "StopBits" is never written.
+void SaveSettings(IniFile& settings, const ComSetupFields& fields);
+
+// Copies the fields into the link's settings (all but the port). A baud rate
+// or time-out that is no integer throws Exception with the framework's text,
+// and then nothing changes.
+void ApplySettings(const ComSetupFields& fields, ComLink& link);
+
+// Puts a record into the fields; null does nothing.
+void ShowSettings(ComSetupFields& fields, const ComSetup* setup);
+
+// Selects the first entry equal to `text` (case counts), adding it when there
+// is none; an empty text that matches nothing changes nothing.
+void SelectComboText(ComboList& list, const std::string& text);
+
+// Applies the fields, closes the port and opens it again. Journals "Открыт
+// порт " and the name on success; on failure shows "Не удается открыть порт "
+// with the name and the reason in a message box and returns false.
+bool OpenPort(const ComSetupFields& fields, ComLink& link);
+
+// Closes the port and journals "Закрыт порт " and the name when one was open.
+void ClosePort(ComLink& link);

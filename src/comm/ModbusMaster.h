@@ -1,0 +1,45 @@
+#pragma once
+// The Modbus RTU master: one transaction per call. It builds the request
+// frame, drops stale input, writes the frame, reads the whole reply in one
+// read bounded by the port time-outs, checks it and decodes it into the plan.
+// Only the worker thread runs transactions; the float byte order may be set
+// from the GUI at any time (a request decodes with the old or the new mode).
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+#include "comm/ComSetup.h"
+#include "comm/FloatByteOrder.h"
+#include "comm/ISerialConnection.h"
+#include "comm/ModbusResult.h"
+#include "comm/CommunicationPlan.h"
+#include "comm/RegisterMap.h"
+
+class ModbusMaster {
+public:
+    // The map tells which registers hold two-register values; null: none do.
+    // It must outlive the master and change only while no plan runs.
+    explicit ModbusMaster(const IRegisterMap* pmMap = nullptr);
+
+    void SetRegisterMap(const IRegisterMap* pmMap) { map_ = pmMap; }
+    const IRegisterMap* RegisterMap() const { return map_; }
+
+    // Modes 0 to 3; any other value changes nothing.
+    void SetFloatByteOrder(unsigned mode);
+    FloatByteOrderMode GetFloatByteOrder() const { return floatOrder_.load(std::memory_order_relaxed); }
+
+    // The pause after a good reply (2 ms); benchmarks measure without it.
+    void SetPauseAfterReply(std::chrono::milliseconds pause) { pause_ = pause; }
+    // The stamp of the words read and written; local time by default.
+    void SetClock(std::function<TDateTime()> clock) { clock_ = std::move(clock); }
+
+    // Request `index` of the plan, with the slave address and time-outs of `link`.
+    // Throws Exception for a request the frames cannot carry.
+    ModbusResult Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link);
+
+private:
+    const IRegisterMap* map_;
+    std::atomic<FloatByteOrderMode> floatOrder_{kDefaultFloatByteOrder};
+    std::chrono::milliseconds pause_{2};
+    std::function<TDateTime()> clock_;
+};

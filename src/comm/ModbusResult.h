@@ -1,0 +1,27 @@
+#pragma once
+// The outcome of one transaction, kept per request in the plan. 1 to 10 are
+// the device's exception codes as it sent them (codes above 10 can arrive too
+// and count as transport failures); 128 and up are our own findings.
+#include <cstdint>
+#include <string>
+
+using ModbusResult = std::uint8_t;
+
+enum : ModbusResult {
+    MODBUS_OK = 0,
+    MODBUS_LAST_DEVICE_EXCEPTION = 10,
+    MODBUS_NO_REPLY = 128,
+    MODBUS_WRONG_LENGTH = 129,
+    MODBUS_OTHER_SLAVE = 130,
+    MODBUS_BAD_CRC = 131,          // also: a device image without a valid "CheckSum"
+    MODBUS_IMAGE_NO_DATA = 132,    // the device image holds no value for the register
+};
+
+constexpr bool IsDeviceException(ModbusResult result)
+{
+    return result >= 1 && result <= MODBUS_LAST_DEVICE_EXCEPTION;
+}
+
+// The text of a result code in the active language; codes without a text give
+// "Unknown error code 0x" and two upper-case hex digits.
+std::string GetModbusErrorText(ModbusResult result);

@@ -1,0 +1,195 @@
+#include "comm/SerialPort.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "comm/LineSpeed.h"
+#include "comm/SerialPortPath.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+SerialPortFailure Failure(SerialPortError error, int systemError = 0)
+{
+    SerialPortFailure failure;
+    failure.error = error;
+    failure.systemError = systemError;
+    return failure;
+}
+
+SerialPortFailure OpenFailure(int systemError)
+{
+    switch (systemError) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+        return Failure(SerialPortError::NotFound);
+    case EBUSY:
+        return Failure(SerialPortError::Busy);
+    case EACCES:
+    case EPERM:
+        return Failure(SerialPortError::PermissionDenied);
+    default:
+        return Failure(SerialPortError::System, systemError);
+    }
+}
+
+int RemainingMs(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits for `events` until the deadline; false on time-out, hang-up or error.
+bool WaitFor(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, RemainingMs(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        // Data still waiting beside a hang-up is worth reading first.
+        return (entry.revents & events) != 0;
+    }
+}
+
+// Moves `total` bytes with `step` (a read or write from the count done so far)
+// until all are through, the deadline passes, or the line fails. 0 from a read
+// is a hang-up: with VMIN 1 an empty queue gives EAGAIN.
+template <class Step>
+std::size_t Transfer(int fd, std::size_t total, short events, std::chrono::milliseconds timeout, Step&& step)
+{
+    if (fd < 0)
+        return 0;
+    const auto deadline = Clock::now() + timeout;
+    std::size_t done = 0;
+    while (done < total) {
+        const ssize_t n = step(done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || errno != EAGAIN)
+            break; // hung up, unplugged, or the line broke
+        if (!WaitFor(fd, events, deadline))
+            break;
+    }
+    return done;
+}
+
+} // namespace
+
+SerialPort::~SerialPort() { Close(); }
+
+SerialPortFailure SerialPort::Open(const std::string& portName, const SerialLineSettings& line)
+{
+    Close();
+    const ResolvedPortPath resolved = ResolveSerialPortPath(portName);
+    if (resolved.failure.error != SerialPortError::None)
+        return resolved.failure;
+
+    const int fd = ::open(resolved.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return OpenFailure(errno);
+    struct stat info {};
+    termios probe {};
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
+        ::close(fd);
+        return Failure(SerialPortError::NotUnderDev);
+    }
+    if (::tcgetattr(fd, &probe) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == ENOTTY || error == EINVAL ? Failure(SerialPortError::NotSerial) : Failure(SerialPortError::System, error);
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == EWOULDBLOCK ? Failure(SerialPortError::Busy) : Failure(SerialPortError::System, error);
+    }
+    ::ioctl(fd, TIOCEXCL); // keeps other users' opens out; root is not kept out, the lock still is
+
+    fd_ = fd;
+    devicePath_ = resolved.path;
+    const SerialPortFailure configured = Configure(line);
+    if (configured.error != SerialPortError::None)
+        Close();
+    return configured;
+}
+
+SerialPortFailure SerialPort::Configure(const SerialLineSettings& line)
+{
+    termios settings {};
+    if (::tcgetattr(fd_, &settings) != 0)
+        return Failure(SerialPortError::System, errno);
+    // Binary bytes both ways: no echo, no line editing, no character mapping,
+    // no software or hardware flow control.
+    settings.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
+    settings.c_oflag &= ~OPOST;
+    settings.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    settings.c_cflag |= CS8 | CREAD | CLOCAL;
+    if (line.parity == 1)
+        settings.c_cflag |= PARENB | PARODD;
+    else if (line.parity == 2)
+        settings.c_cflag |= PARENB;
+    if (line.stopBits != 0)
+        settings.c_cflag |= CSTOPB;
+    // With O_NONBLOCK, VMIN 1 makes an empty queue EAGAIN, so that 0 from read()
+    // can only mean a hang-up.
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd_, TCSANOW, &settings) != 0)
+        return Failure(SerialPortError::System, errno);
+    if (!SetLineSpeed(fd_, line.baudRate)) {
+        SerialPortFailure failure = Failure(SerialPortError::UnsupportedBaud);
+        failure.baudRate = line.baudRate;
+        return failure;
+    }
+    // A pseudo-terminal has no modem lines; the converters that need them do.
+    const int dtr = TIOCM_DTR;
+    const int rts = TIOCM_RTS;
+    ::ioctl(fd_, TIOCMBIS, &dtr);
+    ::ioctl(fd_, TIOCMBIS, &rts);
+    return {};
+}
+
+bool SerialPort::Close()
+{
+    if (fd_ < 0)
+        return false;
+    ::close(fd_); // also drops the advisory lock
+    fd_ = -1;
+    devicePath_.clear();
+    return true;
+}
+
+void SerialPort::PurgeInput()
+{
+    if (fd_ >= 0)
+        ::tcflush(fd_, TCIFLUSH);
+}
+
+std::size_t SerialPort::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout)
+{
+    return Transfer(fd_, bytes.size(), POLLOUT, timeout,
+                    [&](std::size_t done) { return ::write(fd_, bytes.data() + done, bytes.size() - done); });
+}
+
+std::size_t SerialPort::Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout)
+{
+    return Transfer(fd_, buffer.size(), POLLIN, timeout,
+                    [&](std::size_t done) { return ::read(fd_, buffer.data() + done, buffer.size() - done); });
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A serial port over termios and poll(): 8 data bits, the given speed, parity
+// and stop bits, raw bytes both ways, DTR and RTS raised. Reads and writes run
+// against a deadline, so a silent device or an unplugged adapter ends in a
+// short count, never in a hang. The port is held exclusively (TIOCEXCL and an
+// advisory lock) so that two programs never share one line.
+#include <string>
+
+#include "comm/ISerialConnection.h"
+#include "comm/SerialPortError.h"
+
+struct SerialLineSettings {
+    int baudRate = 19200;
+    int stopBits = 0; // 0 one stop bit, anything else two
+    int parity = 0;   // 0 none, 1 odd, 2 even; anything else none
+};
+
+class SerialPort : public ISerialConnection {
+public:
+    SerialPort() = default;
+    ~SerialPort() override;
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Opens and configures the port; on failure the port stays closed and the
+    // failure says why. An open port is closed first.
+    SerialPortFailure Open(const std::string& portName, const SerialLineSettings& line);
+    // False when no port was open.
+    bool Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& DevicePath() const { return devicePath_; }
+
+    void PurgeInput() override;
+    std::size_t Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
+    std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override;
+
+private:
+    SerialPortFailure Configure(const SerialLineSettings& line);
+
+    int fd_ = -1;
+    std::string devicePath_;
+};

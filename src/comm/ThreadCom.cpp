@@ -1,0 +1,169 @@
+#include "comm/ThreadCom.h"
+
+#include <chrono>
+
+#include "comm/LinkCheck.h"
+#include "platform/DialogService.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/StringTable.h"
+
+namespace {
+
+constexpr auto kIdleSleep = std::chrono::milliseconds(10);
+constexpr unsigned kPauseUnitsAfterStep = 3;
+constexpr int kMessageCaptionId = 50; // the program title
+
+void ShowWarningBox(const std::string& text)
+{
+    Dialogs().MessageBox(text, LoadStr(kMessageCaptionId), MB_OK | MB_ICONWARNING);
+}
+
+} // namespace
+
+ThreadCom::ThreadCom(CommunicationPlan& operationPlan, CommunicationPlan& pollPlan, ComLink& link,
+                     ModbusMaster& master)
+    : operationPlan_(operationPlan), pollPlan_(pollPlan), link_(link), master_(master),
+      thread_([this] { Execute(); })
+{
+}
+
+ThreadCom::~ThreadCom()
+{
+    terminate_.store(true);
+    // The worker may be waiting for a call it queued for the main thread: keep
+    // serving the queue while it finishes, or the two would wait for each other.
+    if (IsMainThread()) {
+        while (!finished_.load())
+            if (!CheckSynchronize())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    thread_.join();
+}
+
+void ThreadCom::SetDeviceImage(std::shared_ptr<const DeviceImage> image)
+{
+    const std::lock_guard lock(hooksMutex_);
+    image_ = std::move(image);
+}
+
+std::shared_ptr<const DeviceImage> ThreadCom::GetDeviceImage() const
+{
+    const std::lock_guard lock(hooksMutex_);
+    return image_;
+}
+
+void ThreadCom::SetStandardLinkSwitchTest(std::function<bool()> test)
+{
+    const std::lock_guard lock(hooksMutex_);
+    standardLinkSwitchTest_ = std::move(test);
+}
+
+void ThreadCom::SetWarningBox(std::function<void(const std::string&)> show)
+{
+    const std::lock_guard lock(hooksMutex_);
+    warningBox_ = std::move(show);
+}
+
+void ThreadCom::Execute()
+{
+    try {
+        while (!terminate_.load()) {
+            const bool worked = Step(operationPlan_, PlanKind::Operation) || Step(pollPlan_, PlanKind::Poll);
+            if (worked)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kPauseUnitsAfterStep * link_.Settings().timeUnit));
+            else
+                std::this_thread::sleep_for(kIdleSleep);
+        }
+    } catch (...) {
+        Fail();
+    }
+    finished_.store(true);
+}
+
+void ThreadCom::Fail()
+{
+    {
+        const auto lock = operationPlan_.LockForStep();
+        operationPlan_.failedCount = 1;
+        operationPlan_.PublishCursor(-1);
+    }
+    failed_.store(true, std::memory_order_release);
+}
+
+bool ThreadCom::Step(CommunicationPlan& plan, PlanKind kind)
+{
+    if (IsPlanIdle(&plan))
+        return false;
+    const auto lock = plan.LockForStep();
+    const std::int16_t cursor = plan.Cursor();
+    if (cursor < 0)
+        return false; // stopped by the GUI meanwhile
+    const unsigned i = static_cast<unsigned>(cursor);
+    if (const std::optional<ModbusResult> result = Perform(plan, i, kind))
+        plan.result[i] = *result;
+    const ModbusResult result = plan.result[i];
+    plan.PublishCursor(kind == PlanKind::Operation ? AdvanceOperationPlan(plan, cursor, result, counters_)
+                                                   : AdvancePollPlan(plan, cursor, result, counters_));
+    return true;
+}
+
+std::optional<ModbusResult> ThreadCom::Perform(CommunicationPlan& plan, unsigned i, PlanKind kind)
+{
+    switch (mode_.load()) {
+    case WorkMode::Online:
+        return PerformOnline(plan, i, kind);
+    case WorkMode::File:
+        return PerformFromImage(plan, i, kind);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<ModbusResult> ThreadCom::PerformOnline(CommunicationPlan& plan, unsigned i, PlanKind kind)
+{
+    const std::uint8_t command = plan.command[i];
+    if (kind == PlanKind::Poll && command != CMD_READ_REGISTERS && command != CMD_DSP)
+        return std::nullopt;
+    ModbusResult result = MODBUS_OK;
+    {
+        const ComLink::Session session = link_.Acquire();
+        result = master_.Perform(plan, i, session.Port(), session.Settings());
+    }
+    if (command == CMD_WRITE_REGISTERS && result == MODBUS_OK && kind == PlanKind::Operation &&
+        master_.RegisterMap() != nullptr) {
+        std::function<bool()> test;
+        {
+            const std::lock_guard lock(hooksMutex_);
+            test = standardLinkSwitchTest_;
+        }
+        const auto onMainThread = [&test] {
+            bool on = false;
+            SynchronizeCall([&] { on = test(); });
+            return on;
+        };
+        FollowLinkParameterWrite(plan.address[i], plan.values[plan.valueIndex[i]], *master_.RegisterMap(), link_,
+                                 test ? std::function<bool()>(onMainThread) : std::function<bool()>());
+    }
+    return result;
+}
+
+std::optional<ModbusResult> ThreadCom::PerformFromImage(CommunicationPlan& plan, unsigned i, PlanKind kind)
+{
+    const std::uint8_t command = plan.command[i];
+    if (command == CMD_DSP)
+        return MODBUS_OK; // the image holds no measuring-module data; the request counts as done
+    if (command != CMD_READ_REGISTERS && (command != CMD_WRITE_REGISTERS || kind == PlanKind::Poll))
+        return std::nullopt;
+    const std::shared_ptr<const DeviceImage> image = GetDeviceImage();
+    if (!image || master_.RegisterMap() == nullptr)
+        return MODBUS_IMAGE_NO_DATA;
+    if (command == CMD_READ_REGISTERS)
+        return image->Read(plan, i, *master_.RegisterMap(), NowAsDateTime());
+
+    std::function<void(const std::string&)> show;
+    {
+        const std::lock_guard lock(hooksMutex_);
+        show = warningBox_ ? warningBox_ : ShowWarningBox;
+    }
+    return image->Write(plan, i, [&show](const std::string& text) { SynchronizeCall([&] { show(text); }); });
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The worker thread: all traffic with the flowmeter runs here so the GUI never
+// waits on the line. Until told to end it works off OperationPlan first, then
+// PollPlan, one request per step, sleeping 3 character-time units after each
+// step and 10 ms while both plans are idle. On line a request is a Modbus
+// transaction; in file mode reads and writes are served from the device image.
+//
+// The worker never touches the GUI: the message box of an image write and the
+// look at the device's standard-link switch run on the main thread through the
+// main-thread queue, while the worker waits. An exception inside a step ends
+// the worker for good: OperationPlan is stopped with one failure and
+// HasFailed() becomes true.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "comm/ComLink.h"
+#include "comm/CommunicationPlan.h"
+#include "comm/DeviceImage.h"
+#include "comm/ModbusMaster.h"
+#include "comm/PlanStep.h"
+
+enum class WorkMode : std::uint8_t { Offline = 0, Online = 1, File = 2 };
+
+class ThreadCom {
+public:
+    // Starts the thread. The plans, the link and the master must outlive it.
+    ThreadCom(CommunicationPlan& operationPlan, CommunicationPlan& pollPlan, ComLink& link, ModbusMaster& master);
+    // Tells the thread to end and waits for it (the step under way is finished first).
+    ~ThreadCom();
+    ThreadCom(const ThreadCom&) = delete;
+    ThreadCom& operator=(const ThreadCom&) = delete;
+
+    bool HasFailed() const { return failed_.load(std::memory_order_acquire); }
+    AnswerCounters& Counters() { return counters_; }
+
+    void SetWorkMode(WorkMode mode) { mode_.store(mode); }
+    WorkMode GetWorkMode() const { return mode_.load(); }
+
+    // The image of file mode; null when none is open. The worker keeps the one
+    // it is using alive until its step ends.
+    void SetDeviceImage(std::shared_ptr<const DeviceImage> image);
+    std::shared_ptr<const DeviceImage> GetDeviceImage() const;
+
+    // Runs on the main thread: whether the device ignores its own link
+    // parameters. Unset: it never does.
+    void SetStandardLinkSwitchTest(std::function<bool()> test);
+    // Shows a warning of the image write; runs on the main thread. Unset: a
+    // message box through the dialog service.
+    void SetWarningBox(std::function<void(const std::string&)> show);
+
+private:
+    enum class PlanKind { Operation, Poll };
+
+    void Execute();
+    bool Step(CommunicationPlan& plan, PlanKind kind);
+    // Nullopt when the request is not performed in this mode: its result stays.
+    std::optional<ModbusResult> Perform(CommunicationPlan& plan, unsigned i, PlanKind kind);
+    std::optional<ModbusResult> PerformOnline(CommunicationPlan& plan, unsigned i, PlanKind kind);
+    std::optional<ModbusResult> PerformFromImage(CommunicationPlan& plan, unsigned i, PlanKind kind);
+    void Fail();
+
+    CommunicationPlan& operationPlan_;
+    CommunicationPlan& pollPlan_;
+    ComLink& link_;
+    ModbusMaster& master_;
+    AnswerCounters counters_;
+    std::atomic<WorkMode> mode_{WorkMode::Offline};
+    std::atomic<bool> terminate_{false};
+    std::atomic<bool> failed_{false};
+    std::atomic<bool> finished_{false};
+
+    mutable std::mutex hooksMutex_;
+    std::shared_ptr<const DeviceImage> image_;
+    std::function<bool()> standardLinkSwitchTest_;
+    std::function<void(const std::string&)> warningBox_;
+
+    std::thread thread_; // last: starts once everything above is built
+};

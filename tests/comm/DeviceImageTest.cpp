@@ -1,0 +1,157 @@
+// File mode: reads and writes served from a device image on disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "WorkerFixture.h"
+#include "comm/DeviceImage.h"
+#include "platform/TempFolder.h"
+#include "platform/DialogService.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DeviceImageTest : public WorkerFixture {
+protected:
+    void SetUp() override
+    {
+        file = folder.Path() / "device.mbr";
+        static_cast<ScriptedDialogService&>(Dialogs()).Reset();
+    }
+
+    void WriteImage(const std::string& userRegs)
+    {
+        std::ofstream(file, std::ios::binary) << "[UserRegs]\r\n" << userRegs << "[Config]\r\nDateTime=01.01.2020 10:00:00\r\n";
+    }
+    std::string FileText() const { return ReadBytes(file); }
+    int Key(const std::string& key) const { return IniFile(file).ReadInteger("UserRegs", key, -100); }
+
+    unsigned Write(std::uint16_t reg, std::initializer_list<std::uint16_t> words)
+    {
+        const unsigned n = Append(operationPlan, CMD_WRITE_REGISTERS, reg, static_cast<std::uint16_t>(words.size()));
+        unsigned w = operationPlan.valueIndex[n];
+        for (std::uint16_t word : words)
+            operationPlan.values[w++] = word;
+        return n;
+    }
+
+    ModbusResult WriteDirect(unsigned n, std::vector<std::string>* warnings = nullptr)
+    {
+        return DeviceImage(file).Write(operationPlan, n, [&](const std::string& text) {
+            if (warnings)
+                warnings->push_back(text);
+        });
+    }
+
+    TempFolder folder;
+    fs::path file;
+};
+
+TEST_F(DeviceImageTest, ReadGivesValuesAndMarksWhatTheImageLacks)
+{
+    WriteImage("100=1\r\n101=2\r\n102=65535\r\n250=7\r\n251=8\r\nCheckSum=0\r\n");
+    const unsigned all = Append(operationPlan, CMD_READ_REGISTERS, 100, 3);
+    const unsigned gap = Append(operationPlan, CMD_READ_REGISTERS, 102, 2);
+    const unsigned pastMap = Append(operationPlan, CMD_READ_REGISTERS, 250, 2); // 251 is past the map's end
+    operationPlan.stamps[operationPlan.valueIndex[gap] + 1] = 1.25;
+    const DeviceImage image(file);
+    EXPECT_EQ(image.Read(operationPlan, all, map, 46000.0), MODBUS_OK);
+    EXPECT_EQ(operationPlan.values[0], 1);
+    EXPECT_EQ(operationPlan.values[2], 65535);
+    EXPECT_EQ(operationPlan.stamps[2], 46000.0);
+    EXPECT_EQ(image.Read(operationPlan, gap, map, 46000.0), MODBUS_IMAGE_NO_DATA);
+    EXPECT_EQ(operationPlan.values[3], 65535);
+    EXPECT_EQ(operationPlan.values[4], 2); // the missing register's mark
+    EXPECT_EQ(operationPlan.stamps[4], 1.25);
+    EXPECT_EQ(image.Read(operationPlan, pastMap, map, 46000.0), MODBUS_IMAGE_NO_DATA);
+    EXPECT_EQ(operationPlan.values[5], 7);
+    EXPECT_EQ(operationPlan.values[6], 2);
+    EXPECT_EQ(DeviceImage(folder / "gone.mbr").Read(operationPlan, all, map, 1.0), MODBUS_IMAGE_NO_DATA);
+}
+
+TEST_F(DeviceImageTest, WriteMovesTheChecksumByTheDifference)
+{
+    WriteImage("100=7\r\n101=5\r\nCheckSum=1000\r\n102=4\r\n");
+    EXPECT_EQ(WriteDirect(Write(100, {10, 3})), MODBUS_OK);
+    EXPECT_EQ(Key("100"), 10);
+    EXPECT_EQ(Key("101"), 3);
+    EXPECT_EQ(Key("CheckSum"), 1001);
+    // The checksum is the last key of its section again, and the date is new.
+    EXPECT_NE(FileText().find("102=4\r\nCheckSum=1001\r\n"), std::string::npos);
+    EXPECT_NE(IniFile(file).ReadString("Config", "DateTime", ""), "01.01.2020 10:00:00");
+}
+
+TEST_F(DeviceImageTest, ChecksumWrapsIntoItsSixteenBits)
+{
+    WriteImage("100=10\r\nCheckSum=5\r\n");
+    EXPECT_EQ(WriteDirect(Write(100, {0})), MODBUS_OK);
+    EXPECT_EQ(Key("CheckSum"), 65531);
+    ResetPlan(&operationPlan);
+    EXPECT_EQ(WriteDirect(Write(100, {65535})), MODBUS_OK);
+    EXPECT_EQ(Key("CheckSum"), 65530);
+}
+
+TEST_F(DeviceImageTest, RefusedWritesLeaveTheFileAsItWas)
+{
+    WriteImage("100=7\r\n");
+    const std::string withoutChecksum = FileText();
+    EXPECT_EQ(WriteDirect(Write(100, {1})), MODBUS_BAD_CRC);
+    EXPECT_EQ(FileText(), withoutChecksum);
+
+    WriteImage("100=7\r\nCheckSum=-3\r\n");
+    EXPECT_EQ(WriteDirect(0), MODBUS_BAD_CRC);
+
+    WriteImage("100=7\r\nCheckSum=7\r\n");
+    const std::string before = FileText();
+    ResetPlan(&operationPlan);
+    std::vector<std::string> warnings;
+    EXPECT_EQ(WriteDirect(Write(100, {1, 2}), &warnings), MODBUS_IMAGE_NO_DATA); // 101 has no key
+    EXPECT_EQ(warnings, std::vector<std::string>{"Parameter not found in the file!"});
+    EXPECT_EQ(FileText(), before);
+}
+
+TEST_F(DeviceImageTest, WriteThatCannotReachTheDiskKeepsTheOldImage)
+{
+    WriteImage("100=7\r\nCheckSum=7\r\n");
+    const std::string before = FileText();
+    fs::create_directory(folder / "device.mbr.lock"); // stands in the way even of root
+    std::vector<std::string> warnings;
+    EXPECT_EQ(WriteDirect(Write(100, {1}), &warnings), MODBUS_IMAGE_NO_DATA);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("device.mbr.lock"), std::string::npos) << warnings[0];
+    EXPECT_EQ(FileText(), before);
+}
+
+TEST_F(DeviceImageTest, WorkerServesFileModeAndShowsWarningsOnTheMainThread)
+{
+    StartWorker("");
+    worker->SetWorkMode(WorkMode::File);
+    Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[0], MODBUS_IMAGE_NO_DATA); // no image yet
+
+    WriteImage("100=7\r\nCheckSum=7\r\n");
+    worker->SetDeviceImage(std::make_shared<DeviceImage>(file));
+    ResetPlan(&operationPlan);
+    Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
+    Write(100, {9});
+    Append(operationPlan, CMD_DSP, 10, 8, 2); // no measuring-module data in an image: done at once
+    Write(101, {1});                          // runs first: no key, so a warning and 132
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[3], MODBUS_IMAGE_NO_DATA);
+    EXPECT_EQ(operationPlan.result[2], MODBUS_OK);
+    EXPECT_EQ(operationPlan.result[1], MODBUS_OK);
+    EXPECT_EQ(operationPlan.result[0], MODBUS_OK);
+    EXPECT_EQ(operationPlan.values[0], 9);
+    // 132 is retried like any failure above 10: three attempts, three warnings.
+    EXPECT_EQ(operationPlan.failedCount, 1);
+    const auto shown = static_cast<ScriptedDialogService&>(Dialogs()).TakeShown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, "Parameter not found in the file!");
+    EXPECT_EQ(Key("100"), 9);
+}
+
+} // namespace

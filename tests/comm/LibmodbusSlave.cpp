@@ -1,0 +1,50 @@
+#include "LibmodbusSlave.h"
+
+#include <stdexcept>
+
+LibmodbusSlave::LibmodbusSlave(int slaveId, int registers)
+{
+    // The device name is never opened: the context works on the pty's master.
+    ctx_ = modbus_new_rtu("/dev/null", 115200, 'N', 8, 1);
+    mapping_ = modbus_mapping_new(0, 0, registers, 0);
+    if (ctx_ == nullptr || mapping_ == nullptr)
+        throw std::runtime_error("libmodbus context");
+    modbus_set_socket(ctx_, pty_.Master());
+    modbus_set_slave(ctx_, slaveId);
+    modbus_set_indication_timeout(ctx_, 0, 50000); // wakes up to see the stop flag
+    thread_ = std::thread([this] { Serve(); });
+}
+
+LibmodbusSlave::~LibmodbusSlave()
+{
+    stop_ = true;
+    thread_.join();
+    modbus_set_socket(ctx_, -1); // the pty closes its own descriptor
+    modbus_free(ctx_);
+    modbus_mapping_free(mapping_);
+}
+
+void LibmodbusSlave::Serve()
+{
+    std::uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
+    while (!stop_) {
+        const int length = modbus_receive(ctx_, query);
+        if (length <= 0)
+            continue; // time-out, or a frame for another slave
+        const std::lock_guard lock(mutex_);
+        modbus_reply(ctx_, query, length, mapping_);
+        ++served_;
+    }
+}
+
+void LibmodbusSlave::SetRegister(int address, std::uint16_t value)
+{
+    const std::lock_guard lock(mutex_);
+    mapping_->tab_registers[address] = value;
+}
+
+std::uint16_t LibmodbusSlave::Register(int address)
+{
+    const std::lock_guard lock(mutex_);
+    return mapping_->tab_registers[address];
+}

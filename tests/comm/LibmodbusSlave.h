@@ -1,0 +1,35 @@
+#pragma once
+// libmodbus's own RTU slave on the master side of a pseudo-terminal: a Modbus
+// implementation that nobody here wrote, to check our frames against.
+#include <modbus/modbus.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "PtyPair.h"
+
+class LibmodbusSlave {
+public:
+    explicit LibmodbusSlave(int slaveId, int registers = 300);
+    ~LibmodbusSlave();
+    LibmodbusSlave(const LibmodbusSlave&) = delete;
+    LibmodbusSlave& operator=(const LibmodbusSlave&) = delete;
+
+    const std::string& PortPath() const { return pty_.SlavePath(); }
+    void SetRegister(int address, std::uint16_t value);
+    std::uint16_t Register(int address);
+    int RequestsServed() const { return served_.load(); }
+
+private:
+    void Serve();
+
+    PtyPair pty_;
+    modbus_t* ctx_ = nullptr;
+    modbus_mapping_t* mapping_ = nullptr;
+    std::mutex mutex_; // the mapping, between the test and the serving thread
+    std::atomic<bool> stop_{false};
+    std::atomic<int> served_{0};
+    std::thread thread_;
+};

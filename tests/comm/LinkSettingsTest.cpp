@@ -1,0 +1,160 @@
+// The link settings between the settings file, the setup form's fields and
+// the active link; opening and closing the port with its journal lines.
+#include <gtest/gtest.h>
+
+#include "PtyPair.h"
+#include "comm/LinkSettings.h"
+#include "lib/Exception.h"
+#include "lib/Journal.h"
+#include "platform/DialogService.h"
+#include "platform/IniFile.h"
+#include "platform/TempFolder.h"
+
+namespace {
+
+class JournalLines : public IJournalSink {
+public:
+    void ShowLine(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+class LinkSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Journal().SetSink(&journal);
+        Journal().SetLevel(2);
+        dialogs().Reset();
+    }
+    void TearDown() override { Journal().SetSink(nullptr); }
+
+    static ScriptedDialogService& dialogs() { return static_cast<ScriptedDialogService&>(Dialogs()); }
+    void Store(const std::string& lines) { WriteBytes(ini.FileName(), "[ComPort]\r\n" + lines); }
+    ComSetup Load(std::vector<std::string> ports = {"ttyUSB0", "ttyS0"})
+    {
+        LoadSettings(ini, fields, ports, link);
+        return link.Settings();
+    }
+
+    TempFolder folder;
+    IniFile ini{folder / "Kantrelo.ini"};
+    ComSetupFields fields;
+    ComLink link;
+    JournalLines journal;
+};
+
+TEST_F(LinkSettingsTest, MissingSectionGivesTheDefaults)
+{
+    const ComSetup setup = Load({"ttyUSB0"});
+    EXPECT_EQ(setup.address, 1);
+    EXPECT_EQ(setup.answerTimeout, 100);
+    EXPECT_EQ(setup.portName, "ttyS0");
+    EXPECT_EQ(fields.ports.items, (std::vector<std::string>{"ttyS0", "ttyUSB0"})); // added in its sorted place
+    EXPECT_EQ(setup.baudRate, 115200);
+    EXPECT_EQ(setup.timeUnit, 1);
+    EXPECT_EQ(setup.stopBits, 0);
+    EXPECT_EQ(setup.parity, 0);
+    EXPECT_EQ(setup.mapMode, 0);
+}
+
+TEST_F(LinkSettingsTest, StoredValuesAreTakenAsTheFormTakesThem)
+{
+    Store("Address=300\r\nAnsDelay=70000\r\nComNumber=TTYUSB0\r\nBaudRate=9600\r\nStopBits=2\r\nParity=7\r\n");
+    const ComSetup setup = Load();
+    EXPECT_EQ(setup.address, 44);        // the low 8 bits
+    EXPECT_EQ(setup.answerTimeout, 4464); // the low 16 bits
+    EXPECT_EQ(setup.portName, "TTYUSB0"); // another case is another entry
+    EXPECT_EQ(fields.ports.items.size(), 3u);
+    EXPECT_EQ(setup.baudRate, 9600);
+    EXPECT_EQ(setup.timeUnit, 2);
+    EXPECT_EQ(setup.stopBits, 2);
+    EXPECT_EQ(setup.parity, 2); // above 2 chooses even
+}
+
+TEST_F(LinkSettingsTest, UnusualValuesKeepWhatTheyMustKeep)
+{
+    Store("Address=abc\r\nBaudRate=14400\r\nParity=1\r\n");
+    EXPECT_EQ(Load().address, 1);
+    EXPECT_EQ(link.Settings().timeUnit, 1);
+    EXPECT_EQ(link.Settings().parity, 1);
+    Store("BaudRate=1200\r\nParity=-1\r\nComNumber=\r\n");
+    const ComSetup setup = Load();
+    EXPECT_EQ(setup.timeUnit, 16);
+    EXPECT_EQ(setup.parity, 1);         // nothing chosen: the link keeps its parity
+    EXPECT_EQ(setup.portName, "ttyS0"); // an empty name keeps the refilled list's first port
+}
+
+TEST_F(LinkSettingsTest, BaudRateThatIsNoNumberChangesNothing)
+{
+    Store("Address=5\r\nBaudRate=fast\r\n");
+    const ComSetup before = link.Settings();
+    EXPECT_THROW(Load(), Exception);
+    EXPECT_EQ(link.Settings(), before);
+    fields.answerTimeout = "1 s";
+    fields.baudRates.selected = 3;
+    try {
+        ApplySettings(fields, link);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "'1 s' is not a valid integer value");
+    }
+    EXPECT_EQ(link.Settings(), before);
+}
+
+TEST_F(LinkSettingsTest, SaveWritesTheFiveKeysButNeverStopBits)
+{
+    Store("StopBits=2\r\n");
+    Load();
+    fields.address = "12";
+    fields.parity = 1;
+    SaveSettings(ini, fields);
+    EXPECT_EQ(ini.ReadSection("ComPort"),
+              (std::vector<std::string>{"StopBits", "Address", "ComNumber", "BaudRate", "Parity", "AnsDelay"}));
+    EXPECT_EQ(ini.ReadString("ComPort", "Address", ""), "12");
+    EXPECT_EQ(ini.ReadInteger("ComPort", "Parity", -5), 1);
+    EXPECT_EQ(ini.ReadInteger("ComPort", "StopBits", -5), 2);
+}
+
+TEST_F(LinkSettingsTest, ShowSettingsPutsARecordBack)
+{
+    Load();
+    ComSetup setup = link.Settings();
+    setup.address = 9;
+    setup.portName = "ttyUSB0";
+    setup.baudRate = 28800;
+    setup.stopBits = 2;
+    setup.parity = 2;
+    setup.mapMode = 1;
+    ShowSettings(fields, &setup);
+    ShowSettings(fields, nullptr);
+    ApplySettings(fields, link);
+    setup.timeUnit = 1;
+    EXPECT_EQ(link.Settings(), setup);
+}
+
+TEST_F(LinkSettingsTest, OpeningAndClosingAreJournalledAndFailuresExplained)
+{
+    PtyPair pty;
+    Load();
+    ClosePort(link);
+    EXPECT_TRUE(journal.lines.empty()); // nothing was open
+
+    fields.ports.items.push_back(pty.SlavePath());
+    fields.ports.selected = static_cast<int>(fields.ports.items.size()) - 1;
+    ASSERT_TRUE(OpenPort(fields, link));
+    ASSERT_EQ(journal.lines.size(), 1u);
+    EXPECT_NE(journal.lines[0].find("[inf] Открыт порт " + pty.SlavePath()), std::string::npos);
+    ClosePort(link);
+    ASSERT_EQ(journal.lines.size(), 2u);
+    EXPECT_NE(journal.lines[1].find("Закрыт порт "), std::string::npos);
+
+    SelectComboText(fields.ports, "ttyNoSuchAdapter7");
+    EXPECT_FALSE(OpenPort(fields, link));
+    EXPECT_FALSE(link.IsOpen());
+    const auto shown = dialogs().TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Не удается открыть порт ttyNoSuchAdapter7\nУстройство не найдено.");
+    EXPECT_EQ(journal.lines.size(), 2u);
+}
+
+} // namespace

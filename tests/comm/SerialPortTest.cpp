@@ -1,0 +1,174 @@
+// The serial port on pseudo-terminals: opening and its refusals, the line
+// settings, reads against a deadline, and a device that goes away.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "PtyPair.h"
+#include "platform/TempFolder.h"
+#include "comm/SerialPort.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+SerialPortError OpenError(const std::string& name, int baud = 19200)
+{
+    SerialPort port;
+    SerialLineSettings line;
+    line.baudRate = baud;
+    return port.Open(name, line).error;
+}
+
+TEST(SerialPortTest, OpensAPseudoTerminalByPathAndThroughALink)
+{
+    PtyPair pty;
+    TempFolder folder;
+    const fs::path link = folder.Path() / "flowmeter";
+    fs::create_symlink(pty.SlavePath(), link);
+
+    SerialPort port;
+    EXPECT_EQ(port.Open(link.string(), SerialLineSettings{}).error, SerialPortError::None);
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_EQ(port.DevicePath(), fs::canonical(pty.SlavePath()).string());
+    EXPECT_TRUE(port.Close());
+    EXPECT_FALSE(port.Close());
+}
+
+TEST(SerialPortTest, RefusesWhatIsNoSerialDeviceUnderDev)
+{
+    TempFolder folder;
+    const fs::path file = folder.Path() / "settings.ini";
+    { std::ofstream(file) << "x"; }
+    fs::create_symlink(file, folder.Path() / "looks-like-a-port");
+
+    EXPECT_EQ(OpenError(""), SerialPortError::NotFound);
+    EXPECT_EQ(OpenError("ttyNoSuchAdapter9"), SerialPortError::NotFound);
+    EXPECT_EQ(OpenError("/dev/ttyNoSuchAdapter9"), SerialPortError::NotFound);
+    EXPECT_EQ(OpenError(file.string()), SerialPortError::NotUnderDev);
+    EXPECT_EQ(OpenError((folder.Path() / "looks-like-a-port").string()), SerialPortError::NotUnderDev);
+    EXPECT_EQ(OpenError("/dev/../etc/hostname"), SerialPortError::NotUnderDev);
+    EXPECT_EQ(OpenError(".."), SerialPortError::NotUnderDev); // a bare name is looked for in /dev
+    EXPECT_EQ(OpenError("/dev/pts"), SerialPortError::NotUnderDev);        // a folder
+    EXPECT_EQ(OpenError("/dev/null"), SerialPortError::NotSerial);
+    EXPECT_EQ(OpenError("null"), SerialPortError::NotSerial);
+}
+
+TEST(SerialPortTest, SecondOpenOfTheSamePortIsBusy)
+{
+    PtyPair pty;
+    SerialPort first;
+    ASSERT_EQ(first.Open(pty.SlavePath(), SerialLineSettings{}).error, SerialPortError::None);
+    SerialPort second;
+    const SerialPortFailure failure = second.Open(pty.SlavePath(), SerialLineSettings{});
+    EXPECT_EQ(failure.error, SerialPortError::Busy);
+    EXPECT_FALSE(second.IsOpen());
+    first.Close();
+    EXPECT_EQ(second.Open(pty.SlavePath(), SerialLineSettings{}).error, SerialPortError::None);
+}
+
+TEST(SerialPortTest, UserOutsideTheDialoutGroupIsToldSo)
+{
+    // Root opens everything: the refusal needs an ordinary user, in a child process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    PtyPair pty;
+    ::chmod(pty.SlavePath().c_str(), 0600);
+    EXPECT_EXIT(
+        {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                std::exit(3);
+            SerialPort port;
+            const SerialPortFailure failure = port.Open(pty.SlavePath(), SerialLineSettings{});
+            std::fprintf(stderr, "%s\n", SerialPortFailureText(failure).c_str());
+            std::exit(failure.error == SerialPortError::PermissionDenied ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "dialout");
+}
+
+TEST(SerialPortTest, EveryRateOfTheDeviceMenuIsAccepted)
+{
+    PtyPair pty;
+    for (int baud : {1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 57600, 115200}) {
+        for (int parity : {0, 1, 2}) {
+            SerialPort port;
+            SerialLineSettings line{baud, parity == 1 ? 2 : 0, parity};
+            EXPECT_EQ(port.Open(pty.SlavePath(), line).error, SerialPortError::None) << baud << " parity " << parity;
+        }
+    }
+    SerialPort port;
+    const SerialPortFailure failure = port.Open(pty.SlavePath(), SerialLineSettings{0, 0, 0});
+    EXPECT_EQ(failure.error, SerialPortError::UnsupportedBaud);
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST(SerialPortTest, BytesTravelRawBothWays)
+{
+    PtyPair pty;
+    SerialPort port;
+    ASSERT_EQ(port.Open(pty.SlavePath(), SerialLineSettings{}).error, SerialPortError::None);
+    // Bytes a terminal would edit, map or swallow: CR, LF, XON/XOFF, Ctrl-C, DEL.
+    const std::vector<std::uint8_t> awkward{0x0D, 0x0A, 0x11, 0x13, 0x03, 0x7F, 0x00, 0xFF};
+    EXPECT_EQ(port.Write(awkward, std::chrono::milliseconds(500)), awkward.size());
+    EXPECT_EQ(pty.ReadFromPort(awkward.size()), awkward);
+    pty.WriteToPort(awkward);
+    std::vector<std::uint8_t> got(awkward.size());
+    EXPECT_EQ(port.Read(got, std::chrono::milliseconds(2000)), awkward.size());
+    EXPECT_EQ(got, awkward);
+}
+
+TEST(SerialPortTest, ReadReturnsWhatArrivedWhenTheTimeRunsOut)
+{
+    PtyPair pty;
+    SerialPort port;
+    ASSERT_EQ(port.Open(pty.SlavePath(), SerialLineSettings{}).error, SerialPortError::None);
+    std::vector<std::uint8_t> buffer(8);
+    EXPECT_EQ(port.Read(buffer, std::chrono::milliseconds(30)), 0u);
+    pty.WriteToPort({1, 2, 3});
+    EXPECT_EQ(port.Read(buffer, std::chrono::milliseconds(300)), 3u);
+}
+
+TEST(SerialPortTest, PurgeDropsStaleInput)
+{
+    PtyPair pty;
+    SerialPort port;
+    ASSERT_EQ(port.Open(pty.SlavePath(), SerialLineSettings{}).error, SerialPortError::None);
+    pty.WriteToPort({9, 9, 9});
+    // Wait until the stale bytes have reached the port's queue.
+    std::vector<std::uint8_t> one(1);
+    ASSERT_EQ(port.Read(one, std::chrono::milliseconds(2000)), 1u);
+    port.PurgeInput();
+    pty.WriteToPort({7});
+    EXPECT_EQ(port.Read(one, std::chrono::milliseconds(2000)), 1u);
+    EXPECT_EQ(one[0], 7);
+}
+
+TEST(SerialPortTest, VanishedDeviceGivesShortCountsAndNoHang)
+{
+    PtyPair pty;
+    SerialPort port;
+    ASSERT_EQ(port.Open(pty.SlavePath(), SerialLineSettings{}).error, SerialPortError::None);
+    pty.HangUp();
+    std::vector<std::uint8_t> buffer(8);
+    // A time-out this long would show up as a hung test if the hang-up were missed.
+    EXPECT_EQ(port.Read(buffer, std::chrono::hours(1)), 0u);
+    const std::vector<std::uint8_t> frame{1, 3, 0, 0, 0, 1, 0x84, 0x0A};
+    EXPECT_LT(port.Write(frame, std::chrono::hours(1)), frame.size() + 1);
+    EXPECT_TRUE(port.Close());
+}
+
+TEST(SerialPortTest, ClosedPortDoesNothing)
+{
+    SerialPort port;
+    std::vector<std::uint8_t> buffer(4);
+    EXPECT_EQ(port.Read(buffer, std::chrono::milliseconds(10)), 0u);
+    EXPECT_EQ(port.Write(buffer, std::chrono::milliseconds(10)), 0u);
+    port.PurgeInput();
+    EXPECT_FALSE(port.Close());
+}
+
+} // namespace

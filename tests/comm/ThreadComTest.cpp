@@ -1,0 +1,219 @@
+// The worker thread against real peers on pseudo-terminals: libmodbus's RTU
+// slave, a silent line, and a device that answers only the third attempt.
+#include <gtest/gtest.h>
+
+#include "LibmodbusSlave.h"
+#include "WorkerFixture.h"
+#include "comm/ModbusCrc.h"
+
+namespace {
+
+class ThreadComTest : public WorkerFixture {
+protected:
+    void SetUp() override { StartWorker(slave.PortPath()); }
+    LibmodbusSlave slave{17};
+};
+
+TEST_F(ThreadComTest, WorksRequestsOffFromTheLastToTheFirst)
+{
+    const unsigned read = Append(operationPlan, CMD_READ_REGISTERS, 102, 1);
+    const unsigned write = Append(operationPlan, CMD_WRITE_REGISTERS, 102, 1);
+    operationPlan.values[operationPlan.valueIndex[write]] = 4321;
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(slave.Register(102), 4321);
+    EXPECT_EQ(operationPlan.values[operationPlan.valueIndex[read]], 4321); // the write ran first
+    EXPECT_EQ(operationPlan.result[read], MODBUS_OK);
+    EXPECT_TRUE(operationPlan.busy);
+    EXPECT_EQ(worker->Counters().goodAnswers, 2u);
+    EXPECT_EQ(worker->Counters().failedRequests, 0u);
+}
+
+TEST_F(ThreadComTest, DeviceExceptionEndsTheRequestAtOnceOnBothPlans)
+{
+    // libmodbus refuses registers past its table with exception 2.
+    Append(operationPlan, CMD_READ_REGISTERS, 299, 2);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[0], 2);
+    EXPECT_EQ(operationPlan.failedCount, 0);
+    EXPECT_EQ(worker->Counters().goodAnswers, 1u);
+
+    Append(pollPlan, CMD_READ_REGISTERS, 299, 2);
+    Append(pollPlan, CMD_READ_REGISTERS, 100, 2);
+    ASSERT_TRUE(Run(pollPlan));
+    EXPECT_EQ(pollPlan.result[0], 2);
+    EXPECT_EQ(pollPlan.result[1], MODBUS_OK);
+    EXPECT_EQ(pollPlan.failedCount, 1);
+    EXPECT_EQ(worker->Counters().goodAnswers, 2u);
+    EXPECT_EQ(worker->Counters().failedRequests, 1u);
+    EXPECT_EQ(slave.RequestsServed(), 3); // none was sent twice
+}
+
+TEST_F(ThreadComTest, WrittenBaudIndexMovesThePortToTheNewRate)
+{
+    const unsigned n = Append(operationPlan, CMD_WRITE_REGISTERS, 201, 1);
+    operationPlan.values[operationPlan.valueIndex[n]] = 3; // 9600
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(link.Settings().baudRate, 9600);
+    EXPECT_TRUE(link.IsOpen());
+    ResetPlan(&operationPlan);
+    Append(operationPlan, CMD_READ_REGISTERS, 201, 1);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[0], MODBUS_OK); // the reopened port still reaches the device
+    EXPECT_EQ(operationPlan.values[0], 3);
+}
+
+TEST_F(ThreadComTest, LinkParametersAreFollowedOneByOne)
+{
+    const unsigned badIndex = Append(operationPlan, CMD_WRITE_REGISTERS, 201, 1);
+    const unsigned parity = Append(operationPlan, CMD_WRITE_REGISTERS, 202, 1);
+    const unsigned address = Append(operationPlan, CMD_WRITE_REGISTERS, 200, 1);
+    operationPlan.values[operationPlan.valueIndex[badIndex]] = 99; // past the baud menu: the rate stays
+    operationPlan.values[operationPlan.valueIndex[parity]] = 2;
+    operationPlan.values[operationPlan.valueIndex[address]] = 0x0105; // the address is its low byte
+    // Address first, then the device answers at 5 and no longer at 17.
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(link.Settings().address, 5);
+    EXPECT_EQ(operationPlan.result[parity], MODBUS_NO_REPLY);
+    EXPECT_EQ(link.Settings().parity, 0);
+    EXPECT_EQ(link.Settings().baudRate, 115200);
+}
+
+TEST_F(ThreadComTest, StandardLinkSwitchKeepsTheLinkAsItIs)
+{
+    bool askedOnMainThread = false;
+    worker->SetStandardLinkSwitchTest([&] {
+        askedOnMainThread = IsMainThread();
+        return true;
+    });
+    const unsigned n = Append(operationPlan, CMD_WRITE_REGISTERS, 201, 1);
+    operationPlan.values[operationPlan.valueIndex[n]] = 0; // 1200
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(slave.Register(201), 0);
+    EXPECT_TRUE(askedOnMainThread);
+    EXPECT_EQ(link.Settings().baudRate, 115200);
+}
+
+TEST_F(ThreadComTest, RequestTheFramesCannotCarryEndsTheWorkerForGood)
+{
+    Append(operationPlan, CMD_READ_REGISTERS, 0, 126);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_TRUE(worker->HasFailed());
+    EXPECT_EQ(operationPlan.failedCount, 1);
+    ResetPlan(&operationPlan);
+    Append(pollPlan, CMD_READ_REGISTERS, 100, 2);
+    StartPlan(&pollPlan);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(IsPlanIdle(&pollPlan)); // nobody works plans any more
+    EXPECT_EQ(slave.RequestsServed(), 0);
+}
+
+class SilentLineTest : public WorkerFixture {
+protected:
+    void SetUp() override { StartWorker(pty.SlavePath()); }
+    PtyPair pty;
+};
+
+TEST_F(SilentLineTest, UnansweredRequestIsSentThreeTimesThenGivenUp)
+{
+    Append(operationPlan, CMD_READ_REGISTERS, 100, 2);
+    Append(operationPlan, CMD_READ_REGISTERS, 102, 1);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[0], MODBUS_NO_REPLY);
+    EXPECT_EQ(operationPlan.result[1], MODBUS_NO_REPLY);
+    EXPECT_EQ(operationPlan.failedCount, 2);
+    EXPECT_TRUE(AllPlanRequestsFailed(&operationPlan));
+    EXPECT_EQ(worker->Counters().failedRequests, 6u);
+    EXPECT_EQ(pty.ReadFromPort(6 * 8, 100).size(), 6u * 8u); // six frames went out
+}
+
+TEST_F(SilentLineTest, StopRequestEndsTheRunAfterTheStepUnderWay)
+{
+    for (int k = 0; k < 4; ++k)
+        Append(operationPlan, CMD_READ_REGISTERS, static_cast<std::uint16_t>(100 + k), 1);
+    operationPlan.stopRequest = true;
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[3], MODBUS_NO_REPLY); // the one step that ran
+    EXPECT_EQ(operationPlan.result[2], MODBUS_OK);
+    EXPECT_FALSE(operationPlan.stopRequest);
+    EXPECT_FALSE(operationPlan.busy);
+    EXPECT_EQ(operationPlan.failedCount, 0);
+    EXPECT_EQ(worker->Counters().failedRequests, 1u);
+
+    for (int k = 0; k < 4; ++k)
+        Append(pollPlan, CMD_READ_REGISTERS, static_cast<std::uint16_t>(100 + k), 1);
+    pollPlan.stopRequest = true;
+    ASSERT_TRUE(Run(pollPlan));
+    EXPECT_FALSE(pollPlan.stopRequest);
+    EXPECT_EQ(worker->Counters().failedRequests, 2u);
+}
+
+TEST_F(SilentLineTest, StopFromTheGuiWaitsForTheStepUnderWay)
+{
+    Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
+    Append(operationPlan, CMD_READ_REGISTERS, 101, 1);
+    StartPlan(&operationPlan);
+    pty.ReadFromPort(8); // the worker is inside its first step now
+    StopPlan(&operationPlan);
+    // The worker has left the plan: refilling it races with nothing, and no
+    // late result brings the run back.
+    ResetPlan(&operationPlan);
+    Append(operationPlan, CMD_READ_REGISTERS, 102, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_TRUE(IsPlanIdle(&operationPlan));
+    EXPECT_EQ(operationPlan.result[1], MODBUS_OK);
+    EXPECT_EQ(operationPlan.requestCount, 1);
+}
+
+TEST_F(SilentLineTest, AdapterUnpluggedMidRunGivesTransportFailures)
+{
+    Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
+    Append(operationPlan, CMD_READ_REGISTERS, 101, 1);
+    pty.HangUp();
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[0], MODBUS_NO_REPLY);
+    EXPECT_EQ(operationPlan.failedCount, 2);
+    EXPECT_FALSE(worker->HasFailed());
+}
+
+// Answers a one-register read only at its third attempt.
+class ThirdTimeLuckyTest : public WorkerFixture {
+protected:
+    void SetUp() override
+    {
+        device = std::thread([this] {
+            for (int attempt = 1; attempt <= 3; ++attempt) {
+                if (pty.ReadFromPort(8, 5000).size() != 8)
+                    return;
+                if (attempt == 3) {
+                    std::vector<std::uint8_t> reply{17, 0x03, 2, 0x12, 0x34};
+                    const std::uint16_t crc = CalcModbusCrc(reply);
+                    reply.push_back(crc & 0xFF);
+                    reply.push_back(crc >> 8);
+                    pty.WriteToPort(reply);
+                }
+            }
+        });
+        StartWorker(pty.SlavePath());
+    }
+    void TearDown() override
+    {
+        WorkerFixture::TearDown();
+        device.join();
+    }
+    PtyPair pty;
+    std::thread device;
+};
+
+TEST_F(ThirdTimeLuckyTest, TwoFailuresAndAnAnswerGiveNothingUp)
+{
+    Append(operationPlan, CMD_READ_REGISTERS, 102, 1);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[0], MODBUS_OK);
+    EXPECT_EQ(operationPlan.values[0], 0x1234);
+    EXPECT_EQ(operationPlan.failedCount, 0);
+    EXPECT_EQ(operationPlan.consecutiveErrors, 0);
+    EXPECT_EQ(worker->Counters().failedRequests, 2u);
+    EXPECT_EQ(worker->Counters().goodAnswers, 1u);
+}
+
+} // namespace
