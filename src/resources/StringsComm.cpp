@@ -2,6 +2,10 @@
 
 namespace {
 const StringEntry kStrings[] = {
+    // Plan results and the worker thread's end.
+    {119, "Новые значения успешно записаны в память расходомера."},
+    {144, "Поток связи неожиданно прекратил работу"},
+    {145, "Поток связи неожиданно прекратил работу.\nПерезапустите программу."},
     // Link settings: opening and closing the port (each ends with a blank).
     {407, "Открыт порт "},
     {408, "Не удается открыть порт "},

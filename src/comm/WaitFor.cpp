@@ -1,0 +1,28 @@
+#include "comm/WaitFor.h"
+
+#include "comm/PlanTimeBudget.h"
+#include "platform/MainThreadQueue.h"
+
+namespace {
+constexpr std::chrono::milliseconds kPollPause{10};
+}
+
+bool PlanWaiter::WaitFor(CommunicationPlan* plan) const
+{
+    if (IsPlanIdle(plan)) {
+        plan->busy.store(false);
+        return true;
+    }
+    const auto budget = static_cast<std::uint64_t>(WaitForBudget(plan, link_.Settings()).count());
+    const std::uint64_t start = clock_.Milliseconds();
+    while (clock_.Milliseconds() - start < budget) {
+        if (IsPlanIdle(plan)) {
+            plan->busy.store(false);
+            return true;
+        }
+        CheckSynchronize();
+        clock_.Sleep(kPollPause);
+    }
+    workerCheck_.CheckThreadComOrThrow();
+    return false;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The device communicator on the main window's plan with a real worker
+// thread, talking to the flowmeter simulator over a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DeviceSimulator.h"
+#include "comm/ComLink.h"
+#include "comm/DescriptionRegisterMap.h"
+#include "comm/ModbusCommunicator.h"
+#include "comm/ModbusMaster.h"
+#include "comm/RequestComposers.h"
+#include "comm/ThreadCom.h"
+#include "comm/WaitFor.h"
+#include "device/DspParametersDescription.h"
+#include "device/ParametersStorage.h"
+#include "device/TavrinParametersDescription.h"
+#include "platform/MainThreadQueue.h"
+
+class CommunicatorSimFixture : public ::testing::Test {
+protected:
+    CommunicatorSimFixture()
+    {
+        SetMainThread();
+        pm.LoadDescription(10);
+        dsp.LoadDescription(7);
+        context.pmDescription = &pm;
+        context.dspDescription = &dsp;
+        context.pmStorage = &pmStore;
+    }
+
+    // Starts the simulator and the worker; the simulator uses set 10 and DSP set 7.
+    void StartDevice(const devsim::SimulatorOptions& options = {})
+    {
+        ASSERT_EQ(options.set, 10u);
+        ASSERT_EQ(options.dspSet, 7u);
+        sim = std::make_unique<devsim::DeviceSimulator>(options);
+        sim->Start();
+        ComSetup setup;
+        setup.portName = sim->SlavePath();
+        setup.baudRate = 115200;
+        setup.answerTimeout = 100;
+        setup.timeUnit = 1;
+        setup.address = 1;
+        link.SetSettings(setup);
+        ASSERT_EQ(link.OpenComPort().error, SerialPortError::None);
+        worker = std::make_unique<ThreadCom>(plan, pollPlan, link, master);
+        worker->SetWorkMode(WorkMode::Online);
+    }
+
+    void TearDown() override
+    {
+        worker.reset();
+        link.CloseComPort();
+        if (sim)
+            sim->Stop();
+    }
+
+    // Runs what the composers put into the plan; true when every request was answered.
+    bool RunPlan()
+    {
+        StartPlan(&plan);
+        return waiter.WaitFor(&plan) && !HasPlanFailures(&plan);
+    }
+
+    TTavrinParametersDescription pm;
+    TDspParametersDescription dsp;
+    TParametersStorage pmStore{&pm};
+    TParametersStorage dspStore{&dsp};
+    DescriptionRegisterMap map{pm};
+    ComposerContext context;
+    RequestComposers composers{context};
+
+    SampleBuffer samples{};
+    CommunicationPlan plan{nullptr, samples};
+    CommunicationPlan pollPlan{nullptr, samples};
+    ComLink link;
+    ModbusMaster master{&map};
+    WorkerFailureCheck check;
+    PlanWaiter waiter{link, check};
+    ModbusCommunicator communicator{&plan, waiter};
+    std::unique_ptr<devsim::DeviceSimulator> sim;
+    std::unique_ptr<ThreadCom> worker;
+};

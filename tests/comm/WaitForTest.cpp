@@ -1,0 +1,130 @@
+// The synchronous wait on a plan and the worker-failure checks, on a clock
+// that moves only when the wait sleeps.
+#include <gtest/gtest.h>
+
+#include "ComposerFixture.h"
+#include "WaitStepClock.h"
+#include "comm/ParamComposers.h"
+#include "comm/ProgramObjects.h"
+#include "comm/WaitFor.h"
+#include "lib/Exception.h"
+#include "platform/DialogService.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/StringTable.h"
+
+namespace {
+
+class StepClock : public WaitStepClock {
+public:
+    StepClock() { now = 0xFFFFFFFFFFFFFF00ULL; } // near the wrap: only differences count
+};
+
+ScriptedDialogService& Shown() { return static_cast<ScriptedDialogService&>(Dialogs()); }
+
+class WaitForTest : public ::testing::Test {
+protected:
+    WaitForTest()
+    {
+        SetMainThread();
+        link.SetSettings(TestLinkSettings());
+        check.SetStopTimers([this] { ++timerStops; });
+        Shown().Reset();
+    }
+
+    SampleBuffer samples{};
+    CommunicationPlan plan{nullptr, samples};
+    ComLink link;
+    WorkerFailureCheck check;
+    StepClock clock;
+    PlanWaiter waiter{link, check, clock};
+    int timerStops = 0;
+    JournalCapture journal;
+};
+
+} // namespace
+
+TEST_F(WaitForTest, IdlePlanReturnsAtOnceAndEndsTheBusyRun)
+{
+    plan.busy.store(true);
+    EXPECT_TRUE(waiter.WaitFor(&plan));
+    EXPECT_FALSE(plan.busy.load());
+    EXPECT_EQ(clock.sleeps, 0);
+}
+
+TEST_F(WaitForTest, RunsQueuedMainThreadCallsUntilThePlanIsIdle)
+{
+    ComposeRequestToReadPmParam(&plan, 300, PM_TYPE_FLOAT);
+    StartPlan(&plan);
+    plan.busy.store(true);
+    // What the worker hands to the main thread runs inside the wait.
+    QueueOnMainThread([this] { StopPlan(&plan); });
+    EXPECT_TRUE(waiter.WaitFor(&plan));
+    EXPECT_FALSE(plan.busy.load());
+    EXPECT_LE(clock.sleeps, 1);
+}
+
+TEST_F(WaitForTest, TimeOutAfterTheBudgetLeavesThePlanRunning)
+{
+    ComposeRequestToReadPmParam(&plan, 300, PM_TYPE_FLOAT);
+    StartPlan(&plan);
+    plan.busy.store(true);
+    const std::uint64_t start = clock.now;
+    EXPECT_FALSE(waiter.WaitFor(&plan));
+    EXPECT_EQ(clock.now - start, 410u); // 402 ms budget, in steps of 10 ms
+    EXPECT_FALSE(IsPlanIdle(&plan));
+    EXPECT_TRUE(plan.busy.load());
+    EXPECT_TRUE(journal.lines.empty());
+    EXPECT_EQ(timerStops, 0);
+    StopPlan(&plan);
+}
+
+TEST_F(WaitForTest, DeadWorkerThrowsOnlyWhenTheBudgetIsSpent)
+{
+    check.SetWorkerFailedTest([] { return true; });
+    ComposeRequestToReadPmParam(&plan, 300, PM_TYPE_FLOAT);
+    StartPlan(&plan);
+    try {
+        waiter.WaitFor(&plan);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.what(), LoadStr(145));
+    }
+    EXPECT_GE(clock.sleeps, 40);
+    EXPECT_EQ(timerStops, 1);
+    EXPECT_EQ(journal.Texts(), std::vector<std::string>{"[err] " + LoadStr(144)});
+    EXPECT_TRUE(Shown().TakeShown().empty());
+    StopPlan(&plan);
+}
+
+TEST_F(WaitForTest, UnknownDspSubCommandThrowsBeforeWaiting)
+{
+    plan.command[0] = CMD_DSP;
+    plan.address[0] = 7;
+    plan.requestCount = 1;
+    StartPlan(&plan);
+    EXPECT_THROW(waiter.WaitFor(&plan), Exception);
+    EXPECT_EQ(clock.sleeps, 0);
+    EXPECT_FALSE(IsPlanIdle(&plan)); // the caller's run goes on
+    StopPlan(&plan);
+}
+
+TEST_F(WaitForTest, CheckThreadComTellsTheUserAtEveryCallAfterTheWorkerDied)
+{
+    EXPECT_TRUE(check.CheckThreadCom());
+    EXPECT_NO_THROW(check.CheckThreadComOrThrow());
+    EXPECT_TRUE(Shown().TakeShown().empty());
+    EXPECT_TRUE(journal.lines.empty());
+
+    bool failed = true;
+    check.SetWorkerFailedTest([&failed] { return failed; });
+    for (int call = 1; call <= 2; ++call) {
+        EXPECT_FALSE(check.CheckThreadCom());
+        const auto shown = Shown().TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, "Поток связи неожиданно прекратил работу.\nПерезапустите программу.");
+        EXPECT_EQ(shown[0].caption, LoadStr(50));
+        EXPECT_EQ(journal.lines.size(), static_cast<std::size_t>(call));
+        EXPECT_EQ(timerStops, call);
+    }
+    EXPECT_EQ(journal.Texts().back(), "[err] Поток связи неожиданно прекратил работу");
+}
