@@ -8,8 +8,9 @@
 // directly by a file name. File names from the file are plain names: one with
 // a path separator, "." or ".." is refused and the default name is used. A
 // folder that does not exist is replaced by the program folder for this run.
-// Either way the user is told, and the file keeps what it held (unless the
-// value is changed during the run).
+// Either way the user is told, and the file keeps what it held unless the run
+// changes the value (to anything but the substitute itself, which leaves the
+// stored text: it reads as the same substitute next time).
 #include <map>
 #include <string>
 
