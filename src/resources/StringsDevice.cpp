@@ -2,7 +2,11 @@
 
 namespace {
 const StringEntry kStrings[] = {
-    {0, ""}, // placeholder until the subsystem's texts are added
+    {0, ""}, // keeps the array non-empty; not part of the table
+    // Utilities: the program version pattern and the typed-value refusals.
+    {42, "%u.%u.%u.%u"},
+    {149, "Недопустимое значение: "},
+    {150, " выходит за пределы допустимых значений: "},
 };
 } // namespace
 

@@ -1,0 +1,55 @@
+#include "lib/TableFileText.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/Codepage.h"
+
+namespace {
+constexpr char kCtrlZ = '\x1A';
+}
+
+std::string TableTextFromBytes(std::string_view bytes)
+{
+    bytes = bytes.substr(0, bytes.find(kCtrlZ));
+    const std::string text = DecodeFileText(bytes);
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        result += text[i];
+    }
+    return result;
+}
+
+std::optional<std::string> ReadTableFileText(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return std::nullopt;
+    return TableTextFromBytes(bytes);
+}
+
+bool CanCreateFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (path.empty() || std::filesystem::is_directory(path, ec))
+        return false;
+    const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    return std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool IsStorableCell(std::string_view cell)
+{
+    return cell.find_first_of(";\r\n") == std::string_view::npos;
+}

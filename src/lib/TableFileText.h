@@ -1,0 +1,25 @@
+#pragma once
+// The file boundary of the table files: on disk they are Windows-1251 (UTF-8 is
+// accepted too) with CR LF line ends, possibly closed by a Ctrl-Z as old DOS and
+// Windows tools leave it; inside the program they are UTF-8 with LF line ends.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The file's text as UTF-8: everything from the first Ctrl-Z (byte 26) on is
+// dropped, and a CR directly before an LF is dropped. A lone CR stays, as text.
+// Nothing when the file cannot be read.
+std::optional<std::string> ReadTableFileText(const std::filesystem::path& file);
+
+// The in-memory form of ReadTableFileText, for bytes already read.
+std::string TableTextFromBytes(std::string_view bytes);
+
+// Whether `path` could be created or replaced now: its folder exists and may be
+// written, and the path is not itself a folder. A writer asks this when it is
+// constructed so that its first write already fails, as an unopenable file does.
+bool CanCreateFile(const std::filesystem::path& path);
+
+// Whether a cell can be written to a ';'-separated line and read back unchanged:
+// the files have no quoting, so ';' or a line end would split it.
+bool IsStorableCell(std::string_view cell);
