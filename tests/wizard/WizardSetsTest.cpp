@@ -61,3 +61,22 @@ TEST(WizardSets, MeasuringModuleRecordPerBoardAndDescription)
         EXPECT_THROW(set.GetConfigurator(10), AssertionFailure);
     }
 }
+
+TEST(WizardSets, OneFailedCheckFailsTheRunEvenOnADisabledStage)
+{
+    // A limit for the mean only: the spread has none, so its check fails.
+    auto failStaticRegulatorCheck = [](const TMmWizardAnalyzersSet& set) {
+        TCheckers onlyMean;
+        onlyMean.AddChecker(0, TRangeChecker(0, 10));
+        TAnalyzer* analyzer = set.GetAnalyzer(6);
+        analyzer->SetCheckers(onlyMean);
+        analyzer->SetSignals({{5, 5, 5}});
+        analyzer->Analyze();
+    };
+    for (std::uint16_t board : {6130, 6230}) {
+        const TMmWizardAnalyzersSet set(MmDevice(board, board == 6130 ? 3 : 4, board == 6130 ? 1 : 0, 8));
+        ASSERT_TRUE(set.AllChecksPassed());
+        failStaticRegulatorCheck(set);
+        EXPECT_FALSE(set.AllChecksPassed()) << board;
+    }
+}
