@@ -62,9 +62,8 @@ tMmConfiguredParams::tMmConfiguredParams()
 
 std::vector<NumberRef> tMmConfiguredParams::ParameterGridValues()
 {
-    return {&DriveMode,       &AmplitudeSetPoint, &AGC_Kp,         &AGC_A3,
-            &FeedbackErrorDeltaMax, &FeedbackErrorKi, &FeedbackErrorMax, &HardwareDelay,
-            &StartDriveFreq,  &MinSensorFrequency, &MaxSensorFrequency};
+    return {&DriveMode, &AmplitudeSetPoint, &AGC_Kp, &AGC_A3, &FeedbackErrorDeltaMax, &FeedbackErrorKi,
+            &FeedbackErrorMax, &HardwareDelay, &StartDriveFreq, &MinSensorFrequency, &MaxSensorFrequency};
 }
 
 std::vector<NumberRef> tMmConfiguredParams::RowValues()
@@ -79,10 +78,18 @@ std::vector<NumberRef> tMmConfiguredParams::RowValues()
 std::vector<MaskedNumber> tMmConfiguredParams::TableRows()
 {
     std::vector<MaskedNumber> rows = {
-        {&DriveMode, "0."},           {&AmplitudeSetPoint, "0.00000"},   {&AGC_Kp, "0.000"},
-        {&AGC_A3, "0.000"},           {&FeedbackErrorDeltaMax, "0.00000"}, {&FeedbackErrorKi, "0.00000"},
-        {&FeedbackErrorMax, "0.00000"}, {&HardwareDelay, "0.000"},        {&StartDriveFreq, "0.000"},
-        {&MinSensorFrequency, "0.000"}, {&MaxSensorFrequency, "0.000"},   {&FilterId, "0."},
+        {&DriveMode, "0."},
+        {&AmplitudeSetPoint, "0.00000"},
+        {&AGC_Kp, "0.000"},
+        {&AGC_A3, "0.000"},
+        {&FeedbackErrorDeltaMax, "0.00000"},
+        {&FeedbackErrorKi, "0.00000"},
+        {&FeedbackErrorMax, "0.00000"},
+        {&HardwareDelay, "0.000"},
+        {&StartDriveFreq, "0.000"},
+        {&MinSensorFrequency, "0.000"},
+        {&MaxSensorFrequency, "0.000"},
+        {&FilterId, "0."},
     };
     for (auto& base : FilterBases)
         rows.push_back({&base, "0."});
