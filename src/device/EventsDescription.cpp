@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "device/DeviceAssert.h"
+#include "lib/Assert.h"
 #include "device/ParamTableSet.h"
 #include "lib/Exception.h"
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "device/DeviceAssert.h"
+#include "lib/Assert.h"
 #include "device/MenuLists.h"
 #include "device/ParamTableSet.h"
 

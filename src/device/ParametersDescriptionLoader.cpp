@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "device/DeviceAssert.h"
+#include "lib/Assert.h"
 
 TParametersDescriptionLoader::TParametersDescriptionLoader(const tParamTableSet& set, std::vector<tParam> spare)
     : slots(std::move(spare))

@@ -1,6 +1,6 @@
 #include "device/TavrinParametersDescription.h"
 
-#include "device/DeviceAssert.h"
+#include "lib/Assert.h"
 #include "device/ParametersDescriptionLoader.h"
 
 TTavrinParametersDescription::TTavrinParametersDescription()

@@ -184,7 +184,7 @@ TEST_F(AmpRegDynamicAnalyzerTest, SignalCountIsChecked)
         analyzer_.SetSignals({{1}, {2}, {3}});
         FAIL();
     } catch (const AnalyserAssertion& e) {
-        EXPECT_EQ(e.Source(), "MeasureModuleWizard\\AmpRegDynamicAnalyzer");
+        EXPECT_EQ(e.File(), "MeasureModuleWizard\\AmpRegDynamicAnalyzer");
         EXPECT_EQ(e.Line(), 33);
     }
     EXPECT_THROW(analyzer_.SetSignals({{1}}), std::out_of_range);

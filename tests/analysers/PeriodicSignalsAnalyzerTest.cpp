@@ -121,7 +121,7 @@ TEST_F(PeriodicSignalsAnalyzerTest, SignalCountIsChecked)
         FAIL();
     } catch (const AnalyserAssertion& e) {
         EXPECT_EQ(e.Expression(), "false");
-        EXPECT_EQ(e.Source(), "MeasureModuleWizard\\PeriodicSignalsAnalyzer");
+        EXPECT_EQ(e.File(), "MeasureModuleWizard\\PeriodicSignalsAnalyzer");
         EXPECT_EQ(e.Line(), 31);
     }
     EXPECT_THROW(analyzer.SetSignals({{1}}), std::out_of_range);

@@ -79,7 +79,7 @@ TEST_F(SingleSignalAnalyzerTest, SignalCountIsChecked)
         analyzer.SetSignals({{1}, {2}});
         FAIL();
     } catch (const AnalyserAssertion& e) {
-        EXPECT_EQ(e.Source(), "MeasureModuleWizard\\SingleSignalElementaryAnalyzer");
+        EXPECT_EQ(e.File(), "MeasureModuleWizard\\SingleSignalElementaryAnalyzer");
         EXPECT_EQ(e.Line(), 27);
     }
     analyzer.Analyze(); // the signal of before is still there

@@ -103,7 +103,7 @@ TEST_F(TemperatureAnalyzerTest, NeedsExactlyTwoSignals)
             analyzer_.SetSignals(wrong);
             FAIL();
         } catch (const AnalyserAssertion& e) {
-            EXPECT_EQ(e.Source(), "MeasureModuleWizard\\TemperatureSignalAnalyzer");
+            EXPECT_EQ(e.File(), "MeasureModuleWizard\\TemperatureSignalAnalyzer");
             EXPECT_EQ(e.Line(), 23);
         }
     }

@@ -145,7 +145,7 @@ TEST(PhasePairing, UnknownModeAndNullPointersAreProgrammingErrors)
         FAIL();
     } catch (const AnalyserAssertion& e) {
         EXPECT_EQ(e.Expression(), "false");
-        EXPECT_EQ(e.Source(), "band_params_calculation");
+        EXPECT_EQ(e.File(), "band_params_calculation");
         EXPECT_EQ(e.Line(), 208);
     }
     EXPECT_THROW(InitFindZeroData(nullptr, 1.0f), AnalyserAssertion);

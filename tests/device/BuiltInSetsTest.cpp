@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "device/DeviceAssert.h"
+#include "lib/Assert.h"
 #include "device/DspParametersDescription.h"
 #include "device/ParamTableSet.h"
 #include "device/ParametersDescriptionLoader.h"

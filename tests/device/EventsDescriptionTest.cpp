@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/DeviceAssert.h"
+#include "lib/Assert.h"
 #include "device/EventsDescription.h"
 #include "lib/Exception.h"
 

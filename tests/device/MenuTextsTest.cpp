@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "device/DeviceAssert.h"
+#include "lib/Assert.h"
 #include "device/MenuTexts.h"
 
 namespace {

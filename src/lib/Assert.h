@@ -1,13 +1,13 @@
 #pragma once
-// A check of built-in data or of a caller's key that must never fail in a
-// correct program. It throws instead of aborting: the window's default handler
+// A check of built-in data, of a caller's key or of an analyser's state that
+// must never fail in a correct program. It throws instead of aborting: the window's default handler
 // shows the text and the user keeps unsaved work, and tests can catch it.
 #include <stdexcept>
 #include <string>
 
 class AssertionFailure : public std::logic_error {
 public:
-    AssertionFailure(const char* expression, const char* file, int line);
+    AssertionFailure(const std::string& expression, const std::string& file, int line);
 
     const std::string& Expression() const { return expression_; }
     const std::string& File() const { return file_; }

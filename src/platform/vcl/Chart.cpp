@@ -1,0 +1,272 @@
+#include "platform/vcl/Chart.h"
+
+#include <QChart>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QTimer>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/DateTime.h"
+#include "platform/vcl/Colors.h"
+
+namespace {
+constexpr double kMsPerDay = 86400000.0;
+
+// Milliseconds since the Unix epoch of the VCL's day 0 at local midnight.
+double VclDayZeroMs() { return double(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).toMSecsSinceEpoch()); }
+
+// A tick step of 1, 2 or 5 times a power of ten that gives about five ticks.
+double NiceStep(double span)
+{
+    const double raw = span / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double factor : {1.0, 2.0, 5.0})
+        if (raw <= factor * power)
+            return factor * power;
+    return 10 * power;
+}
+
+void SetValueRange(QValueAxis* axis, double min, double max)
+{
+    axis->setRange(min, max);
+    if (!(max > min) || !std::isfinite(max - min))
+        return;
+    const double step = NiceStep(max - min);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(std::ceil(min / step) * step);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QStringLiteral("%g"));
+}
+
+// "hh:nn:ss" -> "hh:mm:ss": the VCL writes minutes as "nn".
+QString QtTimePattern(const std::string& pattern)
+{
+    QString out = QString::fromStdString(pattern);
+    out.replace(QLatin1String("nn"), QLatin1String("mm"));
+    return out;
+}
+} // namespace
+
+double ToVclDateTime(const DateTime& value)
+{
+    const qint64 days = QDate(value.year, value.month, value.day).toJulianDay() - QDate(1899, 12, 30).toJulianDay();
+    const double ms = ((value.hour * 60.0 + value.minute) * 60.0 + value.second) * 1000.0 + value.millisecond;
+    return double(days) + ms / kMsPerDay;
+}
+
+// --- series ---
+
+TFastLineSeries::TFastLineSeries(TChart* chart) : chart_(chart), line_(new QLineSeries) {}
+
+void TFastLineSeries::AddXY(double x, double y)
+{
+    points_.emplace_back(x, y);
+    chart_->ScheduleFlush();
+}
+
+void TFastLineSeries::AddY(double y) { AddXY(double(points_.size()), y); }
+
+void TFastLineSeries::Clear()
+{
+    points_.clear();
+    flushed_ = 0;
+    replace_ = true;
+    chart_->ScheduleFlush();
+}
+
+std::string TFastLineSeries::Title() const { return line_->name().toStdString(); }
+void TFastLineSeries::SetTitle(const std::string& title) { line_->setName(QString::fromStdString(title)); }
+void TFastLineSeries::SetColor(TColor color) { line_->setColor(ToQColor(color)); }
+bool TFastLineSeries::Active() const { return line_->isVisible(); }
+
+void TFastLineSeries::SetActive(bool active)
+{
+    line_->setVisible(active);
+    chart_->ScheduleFlush();
+}
+
+// --- axes ---
+
+void TChartAxis::SetAutomatic(bool automatic)
+{
+    automatic_ = automatic;
+    chart_->ScheduleFlush();
+}
+
+void TChartAxis::SetMinMax(double min, double max)
+{
+    automatic_ = false;
+    min_ = min;
+    max_ = max;
+    chart_->ApplyAxisRange(*this);
+}
+
+std::optional<std::pair<double, double>> TChartAxis::SeriesRange() const
+{
+    std::optional<std::pair<double, double>> range;
+    for (TFastLineSeries* s : chart_->attached_)
+        if (s->Active())
+            for (const auto& [x, y] : s->points_) {
+                const double v = vertical_ ? y : x;
+                range = range ? std::pair(std::min(range->first, v), std::max(range->second, v)) : std::pair(v, v);
+            }
+    return range;
+}
+
+double TChartAxis::MinSeriesValue() const
+{
+    auto range = SeriesRange();
+    return range ? range->first : 0;
+}
+
+double TChartAxis::MaxSeriesValue() const
+{
+    auto range = SeriesRange();
+    return range ? range->second : 0;
+}
+
+// --- chart ---
+
+TChart::TChart(QWidget* parent, const std::string& name) : TControlOf(parent, name)
+{
+    auto* chart = new QChart;
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    setChart(chart);
+    setRenderHint(QPainter::Antialiasing, false);
+    left_.axis_ = new QValueAxis;
+    bottom_.axis_ = new QValueAxis;
+    chart->addAxis(left_.axis_, Qt::AlignLeft);
+    chart->addAxis(bottom_.axis_, Qt::AlignBottom);
+}
+
+TChart::~TChart()
+{
+    for (QLineSeries* line : detached_)
+        delete line;
+}
+
+TFastLineSeries* TChart::AddSeries()
+{
+    series_.push_back(std::unique_ptr<TFastLineSeries>(new TFastLineSeries(this)));
+    TFastLineSeries* s = series_.back().get();
+    chart()->addSeries(s->line_);
+    s->line_->attachAxis(left_.axis_);
+    s->line_->attachAxis(bottom_.axis_);
+    attached_.push_back(s);
+    ScheduleFlush();
+    return s;
+}
+
+void TChart::RemoveSeries(TFastLineSeries* series)
+{
+    auto it = std::find(attached_.begin(), attached_.end(), series);
+    if (it == attached_.end())
+        return;
+    attached_.erase(it);
+    chart()->removeSeries(series->line_);
+    detached_.push_back(series->line_);
+    series->attached_ = false;
+    ScheduleFlush();
+}
+
+void TChart::RemoveAllSeries()
+{
+    while (!attached_.empty())
+        RemoveSeries(attached_.front());
+}
+
+void TChart::SetBottomAxisDateTime(const std::string& pattern)
+{
+    if (!dateTime_) {
+        auto* axis = new QDateTimeAxis;
+        chart()->removeAxis(bottom_.axis_);
+        delete bottom_.axis_;
+        bottom_.axis_ = axis;
+        chart()->addAxis(axis, Qt::AlignBottom);
+        for (TFastLineSeries* s : attached_) {
+            s->line_->attachAxis(axis);
+            s->replace_ = true; // X values change their unit
+        }
+        dateTime_ = true;
+    }
+    static_cast<QDateTimeAxis*>(bottom_.axis_)->setFormat(QtTimePattern(pattern));
+    ScheduleFlush();
+}
+
+std::string TChart::TitleLine(int index) const
+{
+    return index >= 0 && index < static_cast<int>(title_.size()) ? title_[index] : std::string();
+}
+
+void TChart::SetTitleLine(int index, const std::string& text)
+{
+    if (index < 0)
+        return;
+    if (index >= static_cast<int>(title_.size()))
+        title_.resize(index + 1);
+    title_[index] = text;
+    QStringList lines;
+    for (const std::string& line : title_)
+        lines << QString::fromStdString(line).toHtmlEscaped();
+    chart()->setTitle(lines.join(QLatin1String("<br>")));
+}
+
+void TChart::SetLegendVisible(bool visible) { chart()->legend()->setVisible(visible); }
+
+void TChart::UndoZoom() { chart()->zoomReset(); }
+
+double TChart::ToAxisX(double x) const { return dateTime_ ? VclDayZeroMs() + x * kMsPerDay : x; }
+
+void TChart::ScheduleFlush()
+{
+    if (flushPending_)
+        return;
+    flushPending_ = true;
+    QTimer::singleShot(0, this, [this] { Flush(); });
+}
+
+void TChart::Flush()
+{
+    flushPending_ = false;
+    for (TFastLineSeries* s : attached_) {
+        QList<QPointF> batch;
+        size_t from = s->replace_ ? 0 : s->flushed_;
+        batch.reserve(static_cast<qsizetype>(s->points_.size() - from));
+        for (size_t i = from; i < s->points_.size(); ++i)
+            batch.append(QPointF(ToAxisX(s->points_[i].first), s->points_[i].second));
+        if (s->replace_)
+            s->line_->replace(batch);
+        else if (!batch.isEmpty())
+            s->line_->append(batch);
+        s->flushed_ = s->points_.size();
+        s->replace_ = false;
+    }
+    ApplyAxisRange(left_);
+    ApplyAxisRange(bottom_);
+}
+
+void TChart::ApplyAxisRange(TChartAxis& axis)
+{
+    if (axis.automatic_) {
+        if (auto range = axis.SeriesRange()) {
+            axis.min_ = range->first;
+            axis.max_ = range->second;
+            if (axis.min_ == axis.max_) {
+                // A flat line gets some room around it.
+                const double pad = axis.min_ == 0 ? 1 : std::abs(axis.min_) * 0.01;
+                axis.min_ -= pad;
+                axis.max_ += pad;
+            }
+        }
+    }
+    if (&axis == &bottom_ && dateTime_)
+        static_cast<QDateTimeAxis*>(axis.axis_)->setRange(
+            QDateTime::fromMSecsSinceEpoch(qint64(ToAxisX(axis.min_))),
+            QDateTime::fromMSecsSinceEpoch(qint64(ToAxisX(axis.max_))));
+    else
+        SetValueRange(static_cast<QValueAxis*>(axis.axis_), axis.min_, axis.max_);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// Charts of fast line series over Qt Charts. Points are kept here and handed
+// to Qt in batches once control returns to the event loop (or on Flush), so
+// adding thousands of points one by one stays cheap. Axes scale to the data
+// unless given a fixed range. With a date-time bottom axis, X values are the
+// VCL's date-times: days since 30.12.1899, local time.
+#include <QChartView>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/vcl/Control.h"
+
+class QAbstractAxis;
+class QLineSeries;
+class TChart;
+
+class TFastLineSeries {
+public:
+    void AddXY(double x, double y);
+    void AddY(double y); // X is the point's index
+    void Clear();
+    int Count() const { return static_cast<int>(points_.size()); }
+    double XValue(int index) const { return points_.at(index).first; }
+    double YValue(int index) const { return points_.at(index).second; }
+
+    std::string Title() const;
+    void SetTitle(const std::string& title);
+    void SetColor(TColor color);
+    bool Active() const;
+    void SetActive(bool active);
+    TChart* ParentChart() const { return attached_ ? chart_ : nullptr; }
+
+private:
+    friend class TChart;
+    friend class TChartAxis;
+    explicit TFastLineSeries(TChart* chart);
+    TChart* chart_;
+    QLineSeries* line_; // owned by the chart's QChart while attached, by the TChart otherwise
+    std::vector<std::pair<double, double>> points_;
+    size_t flushed_ = 0;   // points already handed to Qt
+    bool replace_ = false; // Qt's copy is stale as a whole
+    bool attached_ = true;
+};
+
+class TChartAxis {
+public:
+    bool Automatic() const { return automatic_; }
+    void SetAutomatic(bool automatic);
+    // A fixed range; automatic scaling goes off.
+    void SetMinMax(double min, double max);
+    double Minimum() const { return min_; }
+    double Maximum() const { return max_; }
+    // The smallest and largest value of the visible series along this axis
+    // (0 when they hold no point).
+    double MinSeriesValue() const;
+    double MaxSeriesValue() const;
+
+private:
+    friend class TChart;
+    std::optional<std::pair<double, double>> SeriesRange() const;
+    TChartAxis(TChart* chart, bool vertical) : chart_(chart), vertical_(vertical) {}
+    TChart* chart_;
+    bool vertical_;
+    bool automatic_ = true;
+    double min_ = 0, max_ = 1;
+    QAbstractAxis* axis_ = nullptr;
+};
+
+class TChart : public TControlOf<QChartView> {
+public:
+    TChart(QWidget* parent, const std::string& name = {});
+    ~TChart() override;
+
+    // A new line series, owned by the chart and shown on it.
+    TFastLineSeries* AddSeries();
+    int SeriesCount() const { return static_cast<int>(attached_.size()); }
+    TFastLineSeries* Series(int index) const { return attached_.at(index); }
+    // Takes a series off the chart; it lives on with the chart.
+    void RemoveSeries(TFastLineSeries* series);
+    void RemoveAllSeries();
+
+    TChartAxis& LeftAxis() { return left_; }
+    TChartAxis& BottomAxis() { return bottom_; }
+    // Shows the bottom axis as times, with a VCL pattern such as "hh:nn:ss".
+    void SetBottomAxisDateTime(const std::string& pattern);
+
+    std::string TitleLine(int index) const;
+    void SetTitleLine(int index, const std::string& text);
+    void ApplyCaption(const std::string& text) override { SetTitleLine(0, text); }
+    void SetLegendVisible(bool visible);
+    void UndoZoom();
+
+    // Hands pending points to Qt and scales the automatic axes now.
+    void Flush();
+
+private:
+    friend class TFastLineSeries;
+    friend class TChartAxis;
+    void ScheduleFlush();
+    void ApplyAxisRange(TChartAxis& axis);
+    double ToAxisX(double x) const;
+
+    std::vector<std::unique_ptr<TFastLineSeries>> series_;
+    std::vector<TFastLineSeries*> attached_;
+    std::vector<QLineSeries*> detached_; // Qt series of series taken off the chart
+    TChartAxis left_{this, true};
+    TChartAxis bottom_{this, false};
+    std::vector<std::string> title_;
+    bool dateTime_ = false;
+    bool flushPending_ = false;
+};
+
+// The VCL date-time (days since 30.12.1899, local) of a date and time.
+struct DateTime;
+double ToVclDateTime(const DateTime& value);

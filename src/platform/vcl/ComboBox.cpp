@@ -1,0 +1,42 @@
+#include "platform/vcl/ComboBox.h"
+
+#include "platform/vcl/Items.h"
+
+TComboBox::TComboBox(QWidget* parent, const std::string& name) : TControlOf(parent, name)
+{
+    connect(this, &QComboBox::activated, this, [this] { Fire(OnChange, this); });
+}
+
+std::vector<std::string> TComboBox::Items() const
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < count(); ++i)
+        out.push_back(itemText(i).toStdString());
+    return out;
+}
+
+void TComboBox::SetItems(const std::vector<std::string>& items)
+{
+    clear();
+    addItems(ToQStringList(items));
+    setCurrentIndex(-1);
+}
+
+void TComboBox::AddItem(const std::string& item)
+{
+    const int keep = currentIndex();
+    addItem(QString::fromStdString(item));
+    setCurrentIndex(keep); // the first item added to an empty box is not selected
+}
+
+void TComboBox::ClearItems() { clear(); }
+
+void TComboBox::SetItemIndex(int index) { setCurrentIndex(index >= 0 && index < count() ? index : -1); }
+
+void TComboBox::ApplyItems(const std::string& lines)
+{
+    const int keep = currentIndex();
+    clear();
+    addItems(SplitLines(lines));
+    SetItemIndex(keep);
+}

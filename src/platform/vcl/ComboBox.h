@@ -1,0 +1,30 @@
+#pragma once
+// A drop-down list. OnChange fires only when the user picks an item, as the
+// VCL's does: setting ItemIndex or the items in code fires nothing, so the
+// forms' fillers can set a combo box without running its page logic.
+#include <QComboBox>
+#include <vector>
+
+#include "platform/vcl/Control.h"
+
+class TComboBox : public TControlOf<QComboBox> {
+public:
+    TComboBox(QWidget* parent, const std::string& name = {});
+
+    std::vector<std::string> Items() const;
+    void SetItems(const std::vector<std::string>& items); // selection cleared
+    void AddItem(const std::string& item);
+    void ClearItems();
+    int ItemCount() const { return count(); }
+    // -1: no selection and an empty text. An index outside the items gives -1.
+    int ItemIndex() const { return currentIndex(); }
+    void SetItemIndex(int index);
+    std::string Text() const { return currentText().toStdString(); }
+    void SetDropDownCount(int count) { setMaxVisibleItems(count > 0 ? count : 1); }
+
+    // The language module's item list replaces the items; the selection stays
+    // where it was when the new list still has that index.
+    void ApplyItems(const std::string& lines) override;
+
+    TNotifyEvent OnChange;
+};

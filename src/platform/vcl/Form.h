@@ -1,0 +1,75 @@
+#pragma once
+// A top-level form. Its controls are named as in the form's design, and its
+// captions come from the active language: ApplyCaptions() looks each named
+// component up in the caption table under the form's Name (the compiled-in
+// Russian table, or the section [FormName] of "Kantrelo.ENU") and re-applies
+// what it finds; the form's own caption is the entry named like the form.
+// List controls take their items from the entry "ControlName.Items", one item
+// a line. The language switch calls ApplyCaptionsToAllForms().
+#include <QDialog>
+#include <vector>
+
+#include "platform/vcl/Control.h"
+
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+              mrNo = 7;
+
+class TMainMenu;
+
+class TForm : public TControlOf<QDialog> {
+public:
+    // A form without an owner window is a main window; with one, a dialog of it.
+    explicit TForm(const std::string& name, QWidget* owner = nullptr);
+    ~TForm() override;
+
+    std::string Caption() const { return windowTitle().toStdString(); }
+    void SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+    void ApplyCaption(const std::string& text) override { SetCaption(text); }
+
+    void SetClientSize(int width, int height) { resize(width, height); }
+    void SetMenu(TMainMenu* menu);
+
+    void Show();
+    void Hide() { hide(); }
+    // Runs the form modally and gives the modal result: that of the button
+    // that closed it, or mrCancel when it was closed otherwise.
+    int ShowModal();
+    void Close() { close(); }
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result);
+
+    void ApplyCaptions();
+
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TCloseEvent OnClose;
+    TNotifyEvent OnDeactivate;
+
+    // The form that holds `control`, or null.
+    static TForm* FormOf(QWidget* control);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
+
+private:
+    int modalResult_ = mrNone;
+    bool modal_ = false;
+};
+
+// Tests run modal forms without a modal loop: with a runner set, ShowModal
+// shows the form, hands it to the runner, hides it and gives the runner's
+// result. Null restores the modal loop.
+using ModalRunner = std::function<int(TForm& form)>;
+void SetModalRunner(ModalRunner runner);
+
+// Every form alive, in the order of creation.
+const std::vector<TForm*>& AllForms();
+void ApplyCaptionsToAllForms();

@@ -1,0 +1,48 @@
+#include "platform/vcl/GridTitleRows.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
+
+GridTitleRows::GridTitleRows(QTableView* grid) : QTableView(grid), grid_(grid)
+{
+    setObjectName(QStringLiteral("titleRows"));
+    setModel(grid->model());
+    setSelectionModel(grid->selectionModel());
+    setItemDelegate(grid->itemDelegate());
+    setFocusPolicy(Qt::NoFocus);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int col, int, int width) { setColumnWidth(col, width); });
+    connect(grid->verticalHeader(), &QHeaderView::sectionResized, this, [this] { Update(titleRows_); });
+    connect(grid->model(), &QAbstractItemModel::rowsInserted, this, [this] { Update(titleRows_); });
+    connect(grid->model(), &QAbstractItemModel::columnsInserted, this, [this] { Update(titleRows_); });
+}
+
+void GridTitleRows::Update(int titleRows)
+{
+    titleRows_ = titleRows;
+    const int rows = grid_->model()->rowCount();
+    int height = 0;
+    for (int r = 0; r < rows; ++r) {
+        const bool title = r < titleRows;
+        setRowHidden(r, !title);
+        if (title) {
+            setRowHeight(r, grid_->rowHeight(r));
+            height += grid_->rowHeight(r);
+        }
+    }
+    for (int c = 0; c < grid_->model()->columnCount(); ++c)
+        setColumnWidth(c, grid_->columnWidth(c));
+    setShowGrid(grid_->showGrid());
+    const QRect area = grid_->viewport()->geometry();
+    setGeometry(area.x(), area.y(), area.width(), std::min(height, area.height()));
+    horizontalScrollBar()->setValue(grid_->horizontalScrollBar()->value());
+    setVisible(height > 0);
+}

@@ -1,0 +1,103 @@
+#include "platform/vcl/PageControl.h"
+
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+TTabSheet::TTabSheet(TPageControl* pageControl, const std::string& name, const std::string& caption)
+    : TControlOf(nullptr, name), pageControl_(pageControl), caption_(caption)
+{
+    pageControl->AddSheet(this);
+}
+
+void TTabSheet::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    pageControl_->RebuildTabs();
+}
+
+void TTabSheet::SetTabVisible(bool visible)
+{
+    if (visible != tabVisible_) {
+        tabVisible_ = visible;
+        pageControl_->RebuildTabs();
+    }
+}
+
+int TTabSheet::PageIndex() const
+{
+    const auto& sheets = pageControl_->sheets_;
+    auto it = std::find(sheets.begin(), sheets.end(), this);
+    return it == sheets.end() ? -1 : static_cast<int>(it - sheets.begin());
+}
+
+TPageControl::TPageControl(QWidget* parent, const std::string& name)
+    : TControlOf(parent, name), tabs_(new QTabBar), stack_(new QStackedWidget)
+{
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(tabs_);
+    box->addWidget(stack_, 1);
+    stack_->setFrameShape(QFrame::StyledPanel);
+    tabs_->setDrawBase(false);
+    tabs_->hide();
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) {
+        if (rebuilding_ || tab < 0)
+            return;
+        SetActivePageIndex(tabs_->tabData(tab).toInt());
+        Fire(OnChange, this);
+    });
+}
+
+void TPageControl::AddSheet(TTabSheet* sheet)
+{
+    sheets_.push_back(sheet);
+    stack_->addWidget(sheet);
+    RebuildTabs();
+}
+
+TTabSheet* TPageControl::Pages(int index) const
+{
+    return index >= 0 && index < PageCount() ? sheets_[index] : nullptr;
+}
+
+TTabSheet* TPageControl::ActivePage() const { return dynamic_cast<TTabSheet*>(stack_->currentWidget()); }
+
+int TPageControl::ActivePageIndex() const
+{
+    TTabSheet* page = ActivePage();
+    return page ? page->PageIndex() : -1;
+}
+
+void TPageControl::SetActivePage(TTabSheet* sheet)
+{
+    if (!sheet || sheet->PageControl() != this)
+        return;
+    stack_->setCurrentWidget(sheet);
+    RebuildTabs();
+}
+
+void TPageControl::SetActivePageIndex(int index) { SetActivePage(Pages(index)); }
+
+int TPageControl::TabHeight() const { return tabs_->isVisible() ? tabs_->height() : 0; }
+
+void TPageControl::RebuildTabs()
+{
+    // The tab row holds the visible tabs only; each remembers its sheet.
+    rebuilding_ = true;
+    while (tabs_->count() > 0)
+        tabs_->removeTab(0);
+    TTabSheet* active = ActivePage();
+    for (TTabSheet* sheet : sheets_) {
+        if (!sheet->TabVisible())
+            continue;
+        int tab = tabs_->addTab(QString::fromStdString(sheet->Caption()));
+        tabs_->setTabData(tab, sheet->PageIndex());
+        if (sheet == active)
+            tabs_->setCurrentIndex(tab);
+    }
+    tabs_->setVisible(tabs_->count() > 0);
+    rebuilding_ = false;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Pages with tabs. A sheet's tab can be hidden (TabVisible) while the sheet
+// can still be made the active page in code: the main window hides every tab
+// and chooses pages from its tree. With no tab visible the tab row goes away.
+#include <QWidget>
+#include <vector>
+
+#include "platform/vcl/Control.h"
+
+class QStackedWidget;
+class QTabBar;
+class TPageControl;
+
+class TTabSheet : public TControlOf<QWidget> {
+public:
+    TTabSheet(TPageControl* pageControl, const std::string& name, const std::string& caption = {});
+    std::string Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    void ApplyCaption(const std::string& text) override { SetCaption(text); }
+    bool TabVisible() const { return tabVisible_; }
+    void SetTabVisible(bool visible);
+    // The sheet's position among the sheets of its page control.
+    int PageIndex() const;
+    TPageControl* PageControl() const { return pageControl_; }
+
+private:
+    TPageControl* pageControl_;
+    std::string caption_;
+    bool tabVisible_ = true;
+};
+
+class TPageControl : public TControlOf<QWidget> {
+public:
+    TPageControl(QWidget* parent, const std::string& name = {});
+
+    int PageCount() const { return static_cast<int>(sheets_.size()); }
+    TTabSheet* Pages(int index) const;
+    TTabSheet* ActivePage() const;
+    int ActivePageIndex() const;
+    void SetActivePage(TTabSheet* sheet);
+    void SetActivePageIndex(int index);
+    // The height of the tab row (0 while no tab is shown).
+    int TabHeight() const;
+
+    // Fired when the user picks a tab.
+    TNotifyEvent OnChange;
+
+private:
+    friend class TTabSheet;
+    void AddSheet(TTabSheet* sheet);
+    void RebuildTabs();
+    std::vector<TTabSheet*> sheets_;
+    QTabBar* tabs_;
+    QStackedWidget* stack_;
+    bool rebuilding_ = false;
+};

@@ -1,0 +1,138 @@
+#include "platform/vcl/QtDialogService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+#include "platform/MainThreadQueue.h"
+#include "platform/StringTable.h"
+
+namespace {
+struct ButtonText {
+    int id;
+    const char* russian;
+    const char* english;
+};
+// Windows labels its boxes in the system's language; here the program's language does it.
+constexpr ButtonText kButtonTexts[] = {
+    {IDOK, "ОК", "OK"},           {IDCANCEL, "Отмена", "Cancel"}, {IDABORT, "Прервать", "Abort"},
+    {IDRETRY, "Повтор", "Retry"}, {IDIGNORE, "Пропустить", "Ignore"}, {IDYES, "Да", "Yes"},
+    {IDNO, "Нет", "No"},
+};
+
+std::vector<int> ButtonsOf(unsigned flags)
+{
+    switch (flags & 0xF) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+    }
+}
+
+QMessageBox::Icon IconOf(unsigned flags)
+{
+    switch (flags & 0xF0) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::ButtonRole RoleOf(int id)
+{
+    switch (id) {
+    case IDOK:
+    case IDYES:
+    case IDRETRY: return QMessageBox::AcceptRole;
+    case IDNO: return QMessageBox::NoRole;
+    case IDCANCEL:
+    case IDABORT: return QMessageBox::RejectRole;
+    default: return QMessageBox::ActionRole;
+    }
+}
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// Runs `call` on the main thread, from whichever thread asks.
+template <typename Result, typename Call>
+Result OnMainThread(Call call)
+{
+    if (IsMainThread())
+        return call();
+    Result result{};
+    SynchronizeCall([&] { result = call(); });
+    return result;
+}
+} // namespace
+
+std::string DialogButtonText(int id)
+{
+    for (const ButtonText& b : kButtonTexts)
+        if (b.id == id)
+            return ActiveLanguage() == Language::English ? b.english : b.russian;
+    return {};
+}
+
+int QtDialogService::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+{
+    return OnMainThread<int>([&] {
+        QMessageBox box(IconOf(flags), Text(caption), Text(text), QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        const std::vector<int> ids = ButtonsOf(flags);
+        std::vector<QPushButton*> buttons;
+        for (int id : ids)
+            buttons.push_back(box.addButton(Text(DialogButtonText(id)), RoleOf(id)));
+        box.setDefaultButton(buttons.front());
+        // Escape answers as Windows does: Cancel when the set has it, OK alone otherwise.
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == IDCANCEL || ids.size() == 1)
+                box.setEscapeButton(buttons[i]);
+        box.exec();
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (box.clickedButton() == buttons[i])
+                return ids[i];
+        // Closed without a button (only possible where Escape has one).
+        return ids.size() == 1 ? ids.front() : IDCANCEL;
+    });
+}
+
+std::optional<std::string> QtDialogService::InputQuery(const std::string& caption, const std::string& prompt,
+                                                       const std::string& initial)
+{
+    return OnMainThread<std::optional<std::string>>([&]() -> std::optional<std::string> {
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(Text(caption));
+        dialog.setLabelText(Text(prompt));
+        dialog.setTextValue(Text(initial));
+        dialog.setOkButtonText(Text(DialogButtonText(IDOK)));
+        dialog.setCancelButtonText(Text(DialogButtonText(IDCANCEL)));
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.textValue().toStdString();
+    });
+}
+
+std::optional<std::string> QtDialogService::SelectDirectory(const std::string& caption, const std::string& initial)
+{
+    return OnMainThread<std::optional<std::string>>([&]() -> std::optional<std::string> {
+        const QString folder =
+            QFileDialog::getExistingDirectory(QApplication::activeWindow(), Text(caption), Text(initial));
+        if (folder.isEmpty())
+            return std::nullopt;
+        return folder.toStdString();
+    });
+}
+
+void InstallQtDialogService()
+{
+    static QtDialogService service;
+    SetDialogService(&service);
+}

@@ -1,0 +1,223 @@
+#include "platform/vcl/StringGrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "platform/vcl/Colors.h"
+#include "platform/vcl/ExceptionDialog.h"
+#include "platform/vcl/GridTitleRows.h"
+#include "platform/vcl/KeyFilter.h"
+
+namespace {
+// Paints through the grid's owner-draw handler and gives cell editors the
+// grid's key filter.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (grid_->DefaultDrawing || !grid_->OnDrawCell)
+            QStyledItemDelegate::paint(painter, option, index);
+        if (!grid_->OnDrawCell)
+            return;
+        painter->save();
+        TGridDrawCell cell{painter, option.rect, bool(option.state & QStyle::State_Selected),
+                           index.row() < grid_->FixedRows() || index.column() < grid_->FixedCols()};
+        TDrawCellEvent call = grid_->OnDrawCell;
+        RunGuarded([&] { call(grid_, index.column(), index.row(), cell); });
+        painter->restore();
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor)
+            editor->installEventFilter(const_cast<GridDelegate*>(this));
+        return editor;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            if (auto* edit = qobject_cast<QLineEdit*>(object)) {
+                auto replacement = FilterTypedKey(grid_->OnKeyPress, grid_, *static_cast<QKeyEvent*>(event));
+                if (replacement) {
+                    if (!replacement->isEmpty())
+                        edit->insert(*replacement);
+                    return true;
+                }
+            }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    TStringGrid* grid_;
+};
+} // namespace
+
+TStringGrid::TStringGrid(QWidget* parent, const std::string& name) : TControlOf(parent, name)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(24);
+    horizontalHeader()->setDefaultSectionSize(64);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new GridDelegate(this));
+    titleRows_ = new GridTitleRows(this);
+    setColumnCount(5);
+    setRowCount(5);
+    StyleAll();
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int col, int oldRow, int oldCol) {
+        if (!OnSelectCell || row < 0 || col < 0)
+            return;
+        bool canSelect = true;
+        TSelectCellEvent call = OnSelectCell;
+        RunGuarded([&] { call(this, col, row, canSelect); });
+        if (!canSelect && oldRow >= 0 && oldCol >= 0) {
+            const QSignalBlocker block(this);
+            setCurrentCell(oldRow, oldCol);
+        }
+    });
+}
+
+QTableWidgetItem* TStringGrid::ItemAt(int col, int row)
+{
+    QTableWidgetItem* it = item(row, col);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setItem(row, col, it);
+        StyleCell(col, row);
+    }
+    return it;
+}
+
+std::string TStringGrid::Cell(int col, int row) const
+{
+    const QTableWidgetItem* it = item(row, col);
+    return it ? it->text().toStdString() : std::string();
+}
+
+void TStringGrid::SetCell(int col, int row, const std::string& text)
+{
+    if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount())
+        return;
+    ItemAt(col, row)->setText(QString::fromStdString(text));
+}
+
+void TStringGrid::StyleCell(int col, int row)
+{
+    QTableWidgetItem* it = item(row, col);
+    if (!it)
+        return;
+    const bool fixed = row < fixedRows_ || col < fixedCols_;
+    if (fixed) {
+        it->setFlags(Qt::ItemIsEnabled);
+        it->setBackground(palette().window());
+    } else {
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        it->setData(Qt::BackgroundRole, QVariant());
+    }
+}
+
+void TStringGrid::StyleAll()
+{
+    titleRows_->Update(fixedRows_);
+    // Title cells need an item to carry their look, even while empty.
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (r < fixedRows_ || c < fixedCols_)
+                ItemAt(c, r);
+            else
+                StyleCell(c, r);
+}
+
+void TStringGrid::SetColCount(int count)
+{
+    setColumnCount(count < 0 ? 0 : count);
+    StyleAll();
+}
+
+void TStringGrid::SetRowCount(int count)
+{
+    setRowCount(count < 0 ? 0 : count);
+    StyleAll();
+}
+
+void TStringGrid::SetFixedCols(int count)
+{
+    fixedCols_ = count < 0 ? 0 : count;
+    StyleAll();
+}
+
+void TStringGrid::SetFixedRows(int count)
+{
+    fixedRows_ = count < 0 ? 0 : count;
+    StyleAll();
+}
+
+void TStringGrid::SetDefaultRowHeight(int height)
+{
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(height);
+    for (int r = 0; r < rowCount(); ++r)
+        setRowHeight(r, height);
+    titleRows_->Update(fixedRows_);
+}
+
+void TStringGrid::SetEditing(bool editing)
+{
+    setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed
+                            : QAbstractItemView::NoEditTriggers);
+}
+
+void TStringGrid::SetRowSelect(bool rowSelect)
+{
+    setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void TStringGrid::SetCellColor(int col, int row, TColor background)
+{
+    if (col >= 0 && row >= 0 && col < columnCount() && row < rowCount())
+        ItemAt(col, row)->setBackground(ToQColor(background));
+}
+
+void TStringGrid::ClearCellColor(int col, int row) { StyleCell(col, row); }
+
+void TStringGrid::SetRow(int row)
+{
+    if (row >= 0 && row < rowCount())
+        setCurrentCell(row, std::max(currentColumn(), fixedCols_));
+}
+
+intptr_t TStringGrid::Object(int col, int row) const
+{
+    const QTableWidgetItem* it = item(row, col);
+    return it ? it->data(Qt::UserRole).value<qintptr>() : 0;
+}
+
+void TStringGrid::SetObject(int col, int row, intptr_t value)
+{
+    if (col >= 0 && row >= 0 && col < columnCount() && row < rowCount())
+        ItemAt(col, row)->setData(Qt::UserRole, QVariant::fromValue<qintptr>(value));
+}
+
+void TStringGrid::SetShowGrid(bool show)
+{
+    setShowGrid(show);
+    titleRows_->Update(fixedRows_);
+}
+
+void TStringGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    titleRows_->Update(fixedRows_);
+}

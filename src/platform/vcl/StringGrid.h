@@ -1,0 +1,76 @@
+#pragma once
+// A grid of text cells addressed as the VCL's: Cell(col, row). The first
+// FixedRows rows and FixedCols columns are title cells: drawn as headers, not
+// selectable or editable. Cells are plain items, so the titles stay in row 0
+// and column 0 where the forms' code writes them.
+#include <QTableWidget>
+
+#include "platform/vcl/Control.h"
+
+class GridTitleRows;
+class QPainter;
+class QRect;
+
+// What an owner-draw handler gets for one cell: the painter, the rectangle,
+// and whether the cell is selected or a title cell. Without DefaultDrawing the
+// handler paints the whole cell.
+struct TGridDrawCell {
+    QPainter* painter;
+    const QRect& rect;
+    bool selected;
+    bool fixed;
+};
+using TDrawCellEvent = std::function<void(TObject* sender, int col, int row, TGridDrawCell& cell)>;
+using TSelectCellEvent = std::function<void(TObject* sender, int col, int row, bool& canSelect)>;
+
+class TStringGrid : public TControlOf<QTableWidget> {
+public:
+    TStringGrid(QWidget* parent, const std::string& name = {});
+
+    std::string Cell(int col, int row) const;
+    void SetCell(int col, int row, const std::string& text);
+    int ColCount() const { return columnCount(); }
+    int RowCount() const { return rowCount(); }
+    void SetColCount(int count);
+    void SetRowCount(int count);
+    int FixedCols() const { return fixedCols_; }
+    int FixedRows() const { return fixedRows_; }
+    void SetFixedCols(int count);
+    void SetFixedRows(int count);
+    int ColWidth(int col) const { return columnWidth(col); }
+    void SetColWidth(int col, int width) { setColumnWidth(col, width); }
+    int RowHeight(int row) const { return rowHeight(row); }
+    void SetRowHeight(int row, int height) { setRowHeight(row, height); }
+    void SetDefaultRowHeight(int height);
+    // The current cell.
+    int Col() const { return currentColumn(); }
+    int Row() const { return currentRow(); }
+    void SetCurrentCell(int col, int row) { setCurrentCell(row, col); }
+    // Moves the current cell to `row` (its column stays), which scrolls it into view.
+    void SetRow(int row);
+    // A number kept with a cell (the VCL's Objects).
+    intptr_t Object(int col, int row) const;
+    void SetObject(int col, int row, intptr_t value);
+    // Cells the user may type into (the VCL's goEditing).
+    void SetEditing(bool editing);
+    void SetRowSelect(bool rowSelect);
+    void SetCellColor(int col, int row, TColor background);
+    void SetShowGrid(bool show);
+    void ClearCellColor(int col, int row);
+
+    bool DefaultDrawing = true;
+    TDrawCellEvent OnDrawCell;
+    TSelectCellEvent OnSelectCell;
+    TKeyPressEvent OnKeyPress; // for typing into a cell
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QTableWidgetItem* ItemAt(int col, int row);
+    void StyleCell(int col, int row);
+    void StyleAll();
+    GridTitleRows* titleRows_;
+    int fixedCols_ = 1;
+    int fixedRows_ = 1;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// One Qt application for the whole GUI test program (offscreen), made by the
+// first test that needs it and kept to the end; it wires the main-thread
+// queue into its event loop as the program's does.
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <functional>
+
+#include "platform/vcl/Application.h"
+
+inline void EnsureGuiApp()
+{
+    if (qApp)
+        return;
+    static int argc = 1;
+    static char name[] = "test_gui";
+    static char* argv[] = {name, nullptr};
+    // The offscreen platform reports each window feature it lacks; that is no news here.
+    static QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.startsWith(QLatin1String("This plugin does not support")))
+                previous(type, context, message);
+        });
+    // Kept to the very end: Qt's own statics are gone by the time a static
+    // application object would be destroyed.
+    static TApplication* app = new TApplication(argc, argv);
+    (void)app;
+}
+
+// Runs the event loop until `done` holds; gives up after `limitMs` (a fault
+// guard, not a measurement). Returns whether `done` came true.
+inline bool SpinUntil(const std::function<bool()>& done, int limitMs = 10000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    poll.start(1);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// A fixture base whose members may be widgets: the application exists before them.
+#include <gtest/gtest.h>
+class GuiTest : public ::testing::Test {
+protected:
+    GuiTest() { EnsureGuiApp(); }
+};

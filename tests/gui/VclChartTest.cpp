@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <cmath>
+
+#include "gui/GuiTestApp.h"
+#include "platform/DateTime.h"
+#include "platform/vcl/Chart.h"
+
+namespace {
+class VclChart : public GuiTest {
+protected:
+    QLineSeries* Line(int index) { return static_cast<QLineSeries*>(chart.chart()->series().at(index)); }
+    QValueAxis* Axis(Qt::Orientation o)
+    {
+        return static_cast<QValueAxis*>(chart.chart()->axes(o).front());
+    }
+    TChart chart{nullptr, "ChartSignals"};
+};
+
+TEST_F(VclChart, PointsReachQtInBatchesAndAxesFollowTheData)
+{
+    TFastLineSeries* source = chart.AddSeries();
+    TFastLineSeries* filtered = chart.AddSeries();
+    for (int i = 0; i < 1000; ++i) {
+        source->AddY(1000 * std::sin(i / 50.0));
+        filtered->AddXY(i, 500.0);
+    }
+    EXPECT_EQ(Line(0)->count(), 0) << "nothing handed to Qt before the loop runs";
+    EXPECT_TRUE(SpinUntil([&] { return Line(0)->count() == 1000; }));
+    EXPECT_EQ(Line(1)->count(), 1000);
+    EXPECT_DOUBLE_EQ(chart.BottomAxis().Minimum(), 0);
+    EXPECT_DOUBLE_EQ(chart.BottomAxis().Maximum(), 999);
+    EXPECT_NEAR(chart.LeftAxis().Maximum(), 1000, 1);
+    EXPECT_DOUBLE_EQ(Axis(Qt::Vertical)->max(), chart.LeftAxis().Maximum());
+
+    // More points after a flush are appended, a cleared series is replaced.
+    source->AddY(2000);
+    filtered->Clear();
+    filtered->AddXY(0, 1);
+    chart.Flush();
+    EXPECT_EQ(Line(0)->count(), 1001);
+    EXPECT_EQ(Line(1)->count(), 1);
+    EXPECT_DOUBLE_EQ(chart.LeftAxis().Maximum(), 2000);
+}
+
+TEST_F(VclChart, FixedRangesStayAndRemovedSeriesLiveOn)
+{
+    TFastLineSeries* s = chart.AddSeries();
+    s->SetTitle("Источник");
+    for (int i = 0; i < 20; ++i)
+        s->AddY(9 + (i % 3));
+    chart.BottomAxis().SetMinMax(0, 1000);
+    chart.LeftAxis().SetMinMax(-40, 60);
+    chart.Flush();
+    EXPECT_FALSE(chart.LeftAxis().Automatic());
+    EXPECT_DOUBLE_EQ(Axis(Qt::Vertical)->min(), -40);
+    EXPECT_DOUBLE_EQ(Axis(Qt::Horizontal)->max(), 1000);
+    EXPECT_DOUBLE_EQ(chart.LeftAxis().MinSeriesValue(), 9);
+    EXPECT_DOUBLE_EQ(chart.LeftAxis().MaxSeriesValue(), 11);
+
+    chart.RemoveAllSeries();
+    EXPECT_EQ(chart.SeriesCount(), 0);
+    EXPECT_TRUE(chart.chart()->series().isEmpty());
+    EXPECT_EQ(s->Count(), 20) << "a series taken off the chart keeps its points";
+    EXPECT_EQ(s->ParentChart(), nullptr);
+    chart.LeftAxis().SetAutomatic(true);
+    chart.Flush();
+    EXPECT_DOUBLE_EQ(Axis(Qt::Vertical)->min(), -40) << "no data: the automatic axis keeps its range";
+}
+
+TEST_F(VclChart, TitleLinesAndDateTimeAxis)
+{
+    chart.SetTitleLine(0, "Массовый расход");
+    chart.SetTitleLine(1, "кг/ч <1>");
+    EXPECT_EQ(chart.TitleLine(0), "Массовый расход");
+    EXPECT_EQ(chart.TitleLine(1), "кг/ч <1>");
+    EXPECT_EQ(chart.TitleLine(5), "");
+
+    TFastLineSeries* s = chart.AddSeries();
+    chart.SetBottomAxisDateTime("hh:nn:ss");
+    DateTime t{2026, 12, 14, 10, 20, 30, 0};
+    const double x = ToVclDateTime(t);
+    EXPECT_NEAR(x, 46370 + (10 * 3600 + 20 * 60 + 30) / 86400.0, 1e-9);
+    s->AddXY(x, 1);
+    s->AddXY(x + 60 / 86400.0, 2);
+    chart.Flush();
+    auto* axis = static_cast<QDateTimeAxis*>(chart.chart()->axes(Qt::Horizontal).front());
+    EXPECT_EQ(axis->format(), "hh:mm:ss");
+    EXPECT_EQ(axis->min().time(), QTime(10, 20, 30));
+    EXPECT_EQ(axis->max().time(), QTime(10, 21, 30));
+}
+} // namespace

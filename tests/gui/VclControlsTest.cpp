@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <set>
+
+#include "gui/GuiTestApp.h"
+#include "platform/vcl/CheckBox.h"
+#include "platform/vcl/ComboBox.h"
+#include "platform/vcl/Edit.h"
+#include "platform/vcl/FileDialogs.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/Menu.h"
+#include "platform/vcl/ProgressBar.h"
+#include "platform/vcl/ScrollBar.h"
+#include "platform/vcl/StringGrid.h"
+#include "platform/vcl/Timer.h"
+#include "platform/vcl/TreeView.h"
+
+namespace {
+void TypeKey(QWidget* target, Qt::Key key, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+}
+
+class VclControls : public GuiTest {
+protected:
+    TForm form{"FormControls"};
+};
+
+TEST_F(VclControls, ComboOnChangeIsTheUsersPickOnly)
+{
+    auto* combo = new TComboBox(&form, "ComboF1_Assign");
+    int changes = 0;
+    combo->OnChange = [&](TObject* sender) {
+        EXPECT_EQ(sender, combo);
+        ++changes;
+    };
+    combo->SetItems({"a", "b", "c"});
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    combo->SetItemIndex(2);
+    combo->AddItem("d");
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    combo->SetItemIndex(7); // beyond the items: no selection, empty text
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    EXPECT_EQ(combo->Text(), "");
+    EXPECT_EQ(changes, 0) << "code never fires OnChange";
+
+    combo->SetItemIndex(0);
+    TypeKey(combo, Qt::Key_Down); // the user steps to the next item
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(VclControls, CheckBoxOnClickFollowsEveryChangeOfChecked)
+{
+    auto* box = new TCheckBox(&form, "CheckBoxMicroSwitch1");
+    bool deviceState = false;
+    int clicks = 0;
+    // A box that only shows a device state puts it back at once, as the
+    // switches of the errors page do; the second call finds the same state.
+    box->OnClick = [&](TObject*) {
+        ++clicks;
+        box->SetChecked(deviceState);
+    };
+    box->SetChecked(true); // code: fires, and the handler restores false (fires again)
+    EXPECT_FALSE(box->Checked());
+    EXPECT_EQ(clicks, 2);
+    box->SetChecked(false); // no change: nothing fires
+    EXPECT_EQ(clicks, 2);
+    deviceState = true;
+    box->click(); // the user
+    EXPECT_TRUE(box->Checked());
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(VclControls, RadioButtonClicksOnlyWhenItBecomesChecked)
+{
+    auto* water = new TRadioButton(&form, "rbSensorFilled");
+    auto* air = new TRadioButton(&form, "rbSensorNotFilled");
+    std::vector<TObject*> clicked;
+    water->OnClick = air->OnClick = [&](TObject* sender) { clicked.push_back(sender); };
+    water->SetChecked(true);
+    air->SetChecked(true); // unchecks water, which does not click
+    air->SetChecked(false);
+    EXPECT_EQ(clicked, (std::vector<TObject*>{water, air}));
+}
+
+TEST_F(VclControls, EditKeyFilterReplacesOrDropsTypedKeys)
+{
+    auto* edit = new TEdit(&form, "edtFlow");
+    int changes = 0;
+    edit->OnChange = [&](TObject*) { ++changes; };
+    edit->OnKeyPress = [](TObject*, char& key) {
+        if (key == '.')
+            key = ',';
+        else if (!(key >= '0' && key <= '9') && key != 8 && key != '-' && key != ',')
+            key = 0;
+    };
+    edit->SetText("12");
+    EXPECT_EQ(changes, 1) << "a text set in code fires OnChange, as the VCL's does";
+    edit->setCursorPosition(2);
+    TypeKey(edit, Qt::Key_Period, ".");
+    TypeKey(edit, Qt::Key_A, "a");
+    TypeKey(edit, Qt::Key_5, "5");
+    TypeKey(edit, Qt::Key_unknown, QString::fromUtf8("ж")); // beyond ASCII: dropped by this filter
+    EXPECT_EQ(edit->Text(), "12,5");
+    TypeKey(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->Text(), "12,");
+    edit->SetMaxLength(3);
+    TypeKey(edit, Qt::Key_7, "7");
+    EXPECT_EQ(edit->Text(), "12,");
+}
+
+TEST_F(VclControls, MenuItemsCheckAsTheVclDoes)
+{
+    auto* menu = new TMainMenu(&form, "MainMenu1");
+    auto* mode = new TMenuItem(menu, "N2", "Журнал");
+    auto* all = new TMenuItem(mode, "MenuAll", "Всё");
+    auto* errors = new TMenuItem(mode, "MenuErrors", "Ошибки");
+    auto* offline = new TMenuItem(mode, "MenuSwitchOfflineWhenNoAnswer", "Отключать");
+    auto* separator = new TMenuItem(mode, "N3", "-");
+    for (TMenuItem* item : {all, errors})
+        item->RadioItem = true;
+    offline->AutoCheck = true;
+    std::vector<std::pair<std::string, bool>> clicks;
+    for (TMenuItem* item : {all, errors, offline})
+        item->OnClick = [&clicks](TObject* sender) {
+            auto* item = dynamic_cast<TMenuItem*>(sender);
+            clicks.emplace_back(item->Name(), item->Checked());
+        };
+
+    all->SetChecked(true);
+    errors->SetChecked(true);
+    EXPECT_FALSE(all->Checked()) << "checking a radio item unchecks its group";
+    EXPECT_TRUE(clicks.empty()) << "Checked set in code fires nothing";
+
+    offline->Action()->trigger(); // the user: the mark toggles before the handler runs
+    all->Action()->trigger();     // not AutoCheck: the mark stays as it was
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0], std::make_pair(std::string("MenuSwitchOfflineWhenNoAnswer"), true));
+    EXPECT_EQ(clicks[1], std::make_pair(std::string("MenuAll"), false));
+    EXPECT_FALSE(all->Action()->isChecked());
+    EXPECT_TRUE(separator->Action()->isSeparator());
+    EXPECT_EQ(mode->Count(), 4);
+}
+
+TEST_F(VclControls, TimerRunsOnlyWhenEnabledWithIntervalAndHandler)
+{
+    TTimer timer(&form, "TimerOp");
+    EXPECT_FALSE(timer.Running()) << "no handler yet";
+    int ticks = 0;
+    timer.SetInterval(1);
+    timer.SetOnTimer([&](TObject* sender) {
+        EXPECT_EQ(sender, &timer);
+        if (++ticks == 3)
+            timer.SetEnabled(false); // a handler may stop its own timer
+    });
+    EXPECT_TRUE(timer.Running());
+    EXPECT_TRUE(SpinUntil([&] { return !timer.Running(); }));
+    EXPECT_EQ(ticks, 3);
+    timer.SetInterval(0);
+    timer.SetEnabled(true);
+    EXPECT_FALSE(timer.Running()) << "interval 0 never fires";
+}
+
+TEST_F(VclControls, TreeNodesCarryDataAndAbsoluteIndexes)
+{
+    auto* tree = new TTreeView(&form, "TreeView1");
+    TTreeNode* start = tree->Add("Начало", 0);
+    TTreeNode* outputs = tree->Add("Выходы", 15);
+    TTreeNode* out1 = tree->AddChild(outputs, "Выход 1", 16);
+    tree->AddChild(out1, "Импульсный", 17);
+    TTreeNode* out2 = tree->AddChild(outputs, "Выход 2", 20);
+    TTreeNode* errors = tree->Add("Ошибки", 5);
+    ASSERT_EQ(tree->Count(), 6);
+    EXPECT_EQ(out2->AbsoluteIndex(), 4) << "children of closed nodes count";
+    EXPECT_EQ(errors->AbsoluteIndex(), 5);
+    EXPECT_EQ(tree->Item(4), out2);
+    EXPECT_EQ(tree->Item(4)->Data, 20);
+    EXPECT_EQ(tree->Item(6), nullptr);
+    EXPECT_EQ(out1->Level(), 1);
+    EXPECT_EQ(out2->Index(), 1);
+    EXPECT_EQ(tree->GetFirstNode(), start);
+
+    int changes = 0;
+    tree->OnChange = [&](TObject*) { ++changes; };
+    tree->SetSelected(errors);
+    EXPECT_EQ(tree->Selected(), errors);
+    EXPECT_EQ(changes, 1) << "selecting in code fires OnChange, as the VCL's does";
+
+    // Off line the page tree refuses to open nodes; code opens them freely.
+    int asked = 0;
+    tree->OnExpanding = [&](TObject*, TTreeNode* node, bool& allow) {
+        EXPECT_EQ(node, outputs);
+        ++asked;
+        allow = false;
+    };
+    outputs->setExpanded(true); // as the user's click on the expand button reports it
+    EXPECT_FALSE(outputs->Expanded());
+    EXPECT_EQ(asked, 1);
+    outputs->SetExpanded(true);
+    EXPECT_TRUE(outputs->Expanded());
+    EXPECT_EQ(asked, 1);
+
+    int clicks = 0;
+    tree->OnClick = [&](TObject*) { ++clicks; };
+    form.resize(300, 300);
+    tree->setGeometry(0, 0, 300, 300);
+    form.Show();
+    const QPoint at = tree->visualItemRect(start).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &press);
+    QApplication::sendEvent(tree->viewport(), &release);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(tree->Selected(), start);
+
+    changes = 0;
+    tree->Clear(); // a refill starts here: no OnChange with nothing selected
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(tree->Count(), 0);
+    EXPECT_EQ(tree->Selected(), nullptr);
+    form.Hide();
+}
+
+TEST_F(VclControls, GridCellsTitlesAndSelectionVeto)
+{
+    auto* grid = new TStringGrid(&form, "GridAdc");
+    grid->SetColCount(4);
+    grid->SetRowCount(3);
+    grid->SetCell(0, 0, "Время");
+    grid->SetCell(3, 2, "12,5");
+    grid->SetCell(9, 9, "outside"); // ignored, as a cell beyond the grid holds nothing
+    EXPECT_EQ(grid->Cell(0, 0), "Время");
+    EXPECT_EQ(grid->Cell(3, 2), "12,5");
+    EXPECT_EQ(grid->Cell(2, 1), "");
+    EXPECT_FALSE(grid->item(0, 1)->flags() & Qt::ItemIsSelectable) << "row 0 is a title row";
+    EXPECT_FALSE(grid->item(1, 0)->flags() & Qt::ItemIsSelectable) << "column 0 is a title column";
+    grid->SetFixedCols(0);
+    EXPECT_TRUE(grid->item(1, 0) == nullptr || (grid->item(1, 0)->flags() & Qt::ItemIsSelectable));
+
+    grid->SetRowCount(5);
+    EXPECT_EQ(grid->Cell(3, 2), "12,5") << "growing keeps the cells";
+    grid->SetRowCount(2);
+    EXPECT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(grid->Cell(3, 2), "");
+
+    grid->SetCurrentCell(1, 1);
+    grid->OnSelectCell = [](TObject*, int col, int, bool& canSelect) { canSelect = col != 3; };
+    grid->SetCurrentCell(3, 1);
+    EXPECT_EQ(grid->Col(), 1) << "a refused cell is not entered";
+    grid->SetCurrentCell(2, 1);
+    EXPECT_EQ(grid->Col(), 2);
+}
+
+TEST_F(VclControls, TitleRowStaysInViewWhileAGrowingGridScrolls)
+{
+    auto* grid = new TStringGrid(&form, "GridLive");
+    grid->SetColCount(7);
+    grid->SetRowCount(2);
+    grid->SetCell(0, 0, "чч:мм:сс");
+    grid->SetObject(1, 0, 4); // the unit code kept with a title cell
+    grid->setGeometry(0, 0, 400, 150);
+    form.Show();
+    for (int r = 1; r < 60; ++r) {
+        grid->SetCell(0, r, "10:00:" + std::to_string(r));
+        grid->SetRowCount(r + 2);
+        grid->SetRow(r + 1); // the new empty row, scrolled into view
+    }
+    QApplication::processEvents();
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(grid->Row(), 60);
+    EXPECT_EQ(grid->Col(), 1) << "the current cell keeps out of the title column";
+    EXPECT_EQ(grid->Object(1, 0), 4);
+    EXPECT_EQ(grid->Object(2, 0), 0);
+    // What the top of the grid shows is the title row, not the row scrolled there.
+    auto* titles = grid->findChild<QTableView*>("titleRows");
+    ASSERT_NE(titles, nullptr);
+    EXPECT_TRUE(titles->isVisible());
+    EXPECT_EQ(titles->geometry().top(), grid->viewport()->geometry().top());
+    EXPECT_EQ(titles->height(), grid->rowHeight(0));
+    EXPECT_EQ(titles->indexAt(QPoint(5, 5)).row(), 0);
+    EXPECT_EQ(titles->indexAt(QPoint(5, 5)).data().toString(), QString::fromUtf8("чч:мм:сс"));
+    grid->SetFixedRows(0);
+    EXPECT_FALSE(titles->isVisible());
+    form.Hide();
+}
+
+TEST_F(VclControls, OwnerDrawnCellsArePaintedByTheHandler)
+{
+    auto* grid = new TStringGrid(&form, "StringGridResults");
+    grid->SetFixedRows(0);
+    grid->SetFixedCols(0);
+    grid->SetColCount(2);
+    grid->SetRowCount(2);
+    grid->setGeometry(0, 0, 200, 80);
+    grid->DefaultDrawing = false;
+    std::vector<std::pair<int, int>> drawn;
+    grid->OnDrawCell = [&](TObject*, int col, int row, TGridDrawCell& cell) {
+        drawn.emplace_back(col, row);
+        cell.painter->fillRect(cell.rect, col == 1 && row == 1 ? Qt::red : Qt::white);
+    };
+    grid->SetCell(1, 1, "x");
+    const QImage image = grid->grab().toImage();
+    EXPECT_EQ(std::set(drawn.begin(), drawn.end()).size(), 4u) << "every cell goes through the handler";
+    const QRect cell = grid->visualItemRect(grid->item(1, 1));
+    const QPoint centre = grid->viewport()->mapTo(grid, cell.center());
+    EXPECT_EQ(image.pixelColor(centre), QColor(Qt::red));
+}
+
+TEST_F(VclControls, ProgressAndScrollPositionsStayInRange)
+{
+    auto* progress = new TProgressBar(&form, "ProgressBarCom");
+    progress->SetMax(8);
+    progress->SetPosition(12);
+    EXPECT_EQ(progress->Position(), 8);
+    auto* scroll = new TScrollBar(&form, "ScrollContrast");
+    scroll->SetMin(0);
+    scroll->SetMax(63);
+    int changes = 0;
+    scroll->OnChange = [&](TObject*) { ++changes; };
+    scroll->SetPosition(100);
+    EXPECT_EQ(scroll->Position(), 63);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(VclFileDialogs, VclFiltersAndDefaultExtension)
+{
+    struct Case {
+        const char* vcl;
+        const char* qt;
+    } cases[] = {
+        {"CSV (*.csv)|*.csv", "CSV (*.csv)"},
+        {"Файлы CSV|*.csv|Все файлы|*.*", "Файлы CSV (*.csv);;Все файлы (*.*)"},
+        {"Образы|*.mbr;*.dsp", "Образы (*.mbr *.dsp)"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VclFilterToQt(c.vcl), c.qt) << c.vcl;
+
+    FileDialogRequest seen;
+    SetFileDialogRunner([&](const FileDialogRequest& request) -> std::optional<std::string> {
+        seen = request;
+        return std::string("/tmp/values");
+    });
+    TSaveDialog save(nullptr, "SaveDialogCommon");
+    save.DefaultExt = "csv";
+    save.Filter = "CSV|*.csv";
+    ASSERT_TRUE(save.Execute());
+    EXPECT_TRUE(seen.save);
+    EXPECT_EQ(seen.filter, "CSV (*.csv)");
+    EXPECT_EQ(save.FileName, "/tmp/values.csv");
+
+    SetFileDialogRunner([](const FileDialogRequest&) { return std::optional<std::string>(); });
+    TOpenDialog open(nullptr, "OpenDialogCommon");
+    open.FileName = "kept.csv";
+    EXPECT_FALSE(open.Execute());
+    EXPECT_EQ(open.FileName, "kept.csv");
+    SetFileDialogRunner(nullptr);
+}
+} // namespace
