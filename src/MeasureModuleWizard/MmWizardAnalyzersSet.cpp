@@ -5,7 +5,7 @@
 #include "MeasureModuleWizard/PeriodicSignalsAnalyzer.h"
 #include "MeasureModuleWizard/SingleSignalElementaryAnalyzer.h"
 #include "MeasureModuleWizard/TemperatureSignalAnalyzer.h"
-#include "device/DeviceAssert.h"
+#include "lib/Assert.h"
 
 TMmWizardAnalyzersSet::TMmWizardAnalyzersSet(const tFunctionsVersions& versions)
 {

@@ -4,7 +4,7 @@
 #include "MeasureModuleWizard/OldMmConfiguredParams.h"
 #include "MeasureModuleWizard/PmConfiguredParams.h"
 #include "MeasureModuleWizard/SensorData.h"
-#include "device/DeviceAssert.h"
+#include "lib/Assert.h"
 
 TMmWizardConfiguratorsDataSet::TMmWizardConfiguratorsDataSet(const tFunctionsVersions& versions)
 {

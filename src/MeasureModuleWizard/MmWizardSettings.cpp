@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "MeasureModuleWizard/WizardRecordTexts.h"
-#include "device/DeviceAssert.h"
+#include "lib/Assert.h"
 #include "lib/Utilities.h"
 #include "platform/DialogService.h"
 #include "platform/IniFile.h"

@@ -2,7 +2,7 @@
 
 #include "MeasureModuleWizard/MmWizardSettings.h"
 #include "WizardTestSupport.h"
-#include "device/DeviceAssert.h"
+#include "lib/Assert.h"
 #include "platform/IniFile.h"
 #include "platform/TempFolder.h"
 

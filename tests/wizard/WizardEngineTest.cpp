@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "device/DeviceAssert.h"
+#include "lib/Assert.h"
 #include "lib/MyWizard/WizardEngine.h"
 
 namespace {

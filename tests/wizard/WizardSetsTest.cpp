@@ -11,7 +11,7 @@
 #include "MeasureModuleWizard/SingleSignalElementaryAnalyzer.h"
 #include "MeasureModuleWizard/TemperatureSignalAnalyzer.h"
 #include "WizardTestSupport.h"
-#include "device/DeviceAssert.h"
+#include "lib/Assert.h"
 
 TEST(WizardSets, AnalysersPerBoard)
 {

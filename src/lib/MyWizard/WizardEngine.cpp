@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/DeviceAssert.h"
+#include "lib/Assert.h"
 
 namespace {
 // The place an impossible event is reported from, so that reports of this
