@@ -9,17 +9,6 @@
 #include "platform/AtomicFile.h"
 
 namespace {
-std::optional<std::string> ReadBytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
-}
-
 bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 {
     std::error_code ec;
@@ -32,7 +21,7 @@ ProfileSaveResult SaveLocked(const std::filesystem::path& pmDatabase, const std:
     TGridContainer pmTable, mmTable;
     const bool pmLoaded = LoadTableFromCsvFile(pmTable, pmDatabase);
     const bool mmLoaded = LoadTableFromCsvFile(mmTable, mmDatabase);
-    const std::optional<std::string> pmBefore = ReadBytes(pmDatabase);
+    const std::optional<std::string> pmBefore = ReadFileBytes(pmDatabase);
     if (!pmLoaded || !mmLoaded || !pmBefore)
         return ProfileSaveResult::ReadFailed;
 
