@@ -6,6 +6,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/AtomicFile.h"
 #include "platform/Codepage.h"
 
 namespace {
@@ -31,13 +32,10 @@ std::optional<std::string> ReadTableFileText(const std::filesystem::path& file)
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
         return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    const std::optional<std::string> bytes = ReadFileBytes(file);
+    if (!bytes)
         return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    return TableTextFromBytes(bytes);
+    return TableTextFromBytes(*bytes);
 }
 
 bool CanCreateFile(const std::filesystem::path& path)

@@ -2,12 +2,17 @@
 // Writes a whole file through a temporary file in the same folder, fsync and a
 // rename, so that readers see the old or the new contents and never a part.
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 // Throws std::runtime_error naming the file and the reason; the old file is then
 // intact and the temporary file removed. A symbolic link is followed: the file it
 // points to is replaced and the link kept. An existing file keeps its permissions.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+// The whole file as bytes; nullopt when it cannot be opened or read.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 
 // Holds an advisory lock (flock) on "<file>.lock" (of the file a symbolic link
 // points to, as WriteFileAtomically writes that one) for the lifetime of the object,

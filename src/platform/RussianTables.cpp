@@ -26,7 +26,8 @@ std::vector<Entry> Join(std::initializer_list<std::span<const Entry>> parts)
 const std::vector<StringEntry>& AllStrings()
 {
     static const auto all = Join<StringEntry>(
-        {StringsDevice(), StringsComm(), StringsApp(), StringsPages(), StringsWizard(), StringsWizardUi()});
+        {StringsDevice(), StringsComm(), StringsApp(), StringsPages(), StringsWizard(), StringsWizardRecords(),
+         StringsWizardUi()});
     return all;
 }
 

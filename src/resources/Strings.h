@@ -10,6 +10,7 @@ std::span<const StringEntry> StringsComm();      // subsystem 2: link, Modbus re
 std::span<const StringEntry> StringsApp();       // subsystem 3: main window and small forms
 std::span<const StringEntry> StringsPages();     // subsystem 4: feature pages and service forms
 std::span<const StringEntry> StringsWizard();    // subsystems 5 and 6: ids 10000 and up
+std::span<const StringEntry> StringsWizardRecords(); // subsystem 6: stage table, records, settings
 std::span<const StringEntry> StringsWizardUi();  // subsystem 7
 
 std::span<const CaptionEntry> CaptionsApp();
