@@ -19,6 +19,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramDir.h"
 #include "platform/StringTable.h"
+#include "platform/vcl/ExceptionDialog.h"
 #include "platform/vcl/Language.h"
 
 TForm1* Form1 = nullptr;
@@ -119,7 +120,9 @@ void TForm1::FormShow(TObject* sender)
     OpenLogFile();
     ShowOfflineMode();
     if (FormSetupCom) {
-        FormSetupCom->LoadSettings();
+        // A time-out or baud rate saved unchecked that is no number is shown,
+        // and the window still finishes its first show: it happens only once.
+        RunGuarded([] { FormSetupCom->LoadSettings(); });
         StatusBar1->SetPanelText(0, Program().ActiveComSetup.Settings().portName);
     }
     MenuAllClick(sender);

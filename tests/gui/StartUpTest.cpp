@@ -91,6 +91,22 @@ TEST_F(StartUpTest, ReadsTheSettingsFileAndWritesNothingAtExit)
     EXPECT_EQ(ReadBytes(folder / "Kantrelo.ini"), afterStart);
 }
 
+TEST_F(StartUpTest, ATimeOutThatIsNoNumberIsShownAndTheFirstShowStillFinishes)
+{
+    // The link form saves its fields unchecked, so a typo can be in the file.
+    WriteSettings("[ComPort]\r\nComNumber=ttyS3\r\nAnsDelay=abc\r\n");
+    Start();
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "'abc' is not a valid integer value");
+    EXPECT_EQ(objects->ActiveComSetup.Settings().portName, "ttyS3"); // applied before the bad field
+    EXPECT_EQ(Main().StatusBar1->PanelText(0), "ttyS3");
+    EXPECT_TRUE(FormReady);
+    ASSERT_GT(Main().TreeView1->Count(), 10);
+    EXPECT_EQ(Main().CurrentNode, Main().TreeView1->GetFirstNode());
+    EXPECT_TRUE(objects->PmParamsDescription.IsParamDefined("DevAddr"));
+}
+
 TEST_F(StartUpTest, WithoutSettingsStartsWithDefaultsAndKeepsTheSwitchesItWroteBack)
 {
     Start();
