@@ -1,5 +1,8 @@
 #include "comm/ModbusCommunicator.h"
 
+#include <algorithm>
+
+#include "comm/ModbusResult.h"
 #include "comm/ParamComposers.h"
 #include "comm/PlanAppend.h"
 #include "comm/ReplyProcessing.h"
@@ -20,7 +23,17 @@ void ModbusCommunicator::Begin()
 bool ModbusCommunicator::Run()
 {
     StartPlan(plan_);
-    return waiter_.WaitFor(plan_) && !HasPlanFailures(plan_);
+    return waiter_.WaitFor(plan_) && !HasPlanFailures(plan_) && AllAnswersGood();
+}
+
+bool ModbusCommunicator::AllAnswersGood() const
+{
+    // A device exception counts as an answer, so the worker gives nothing up
+    // over it; but the reply carries no data, and the plan still holds the
+    // request's words where the data would be.
+    const unsigned n = std::min<unsigned>(plan_->requestCount, kPlanRequests);
+    return std::all_of(plan_->result.begin(), plan_->result.begin() + n,
+                       [](std::uint8_t result) { return result == MODBUS_OK; });
 }
 
 void ModbusCommunicator::ForgetFailures()

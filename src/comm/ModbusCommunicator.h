@@ -24,8 +24,10 @@ public:
 private:
     // Lets a run still in progress end, then empties the plan.
     void Begin();
-    // Starts the plan and waits: finished in time and nothing given up.
+    // Starts the plan and waits: finished in time, nothing given up and no
+    // request answered with a device exception.
     bool Run();
+    bool AllAnswersGood() const;
     // After a failed run: the plan's failure count cleared, the worker off the plan.
     void ForgetFailures();
     // The parameter in the store's description; null for an unknown name or no store.

@@ -22,6 +22,7 @@ class ScriptedDevice : public WaitStepClock {
 public:
     explicit ScriptedDevice(CommunicationPlan& plan) : plan_(plan) {}
     std::function<bool(CommunicationPlan&, unsigned)> answer;
+    std::uint8_t deviceException = 0; // what an answered request gets back: 0 is a good reply
 
 private:
     void OnSleep() override
@@ -30,7 +31,7 @@ private:
             return;
         for (int i = plan_.Cursor(); i >= 0; --i) {
             const bool answered = answer(plan_, static_cast<unsigned>(i));
-            plan_.result[i] = answered ? 0 : 128;
+            plan_.result[i] = answered ? deviceException : 128;
             if (!answered)
                 ++plan_.failedCount;
         }
@@ -130,6 +131,26 @@ TEST_F(CommunicatorScriptedTest, ATimedOutReadTakesThePlanFromTheWorkerBeforeCle
     EXPECT_TRUE(communicator.IsIdle());
     EXPECT_FALSE(communicator.HasErrors());
     EXPECT_TRUE(store.GetNames().empty());
+}
+
+TEST_F(CommunicatorScriptedTest, ADeviceExceptionIsAFailedReadOrWriteThatStoresNothing)
+{
+    // The device answers, but with "illegal data address": the worker gives
+    // nothing up, yet no value came back.
+    device.answer = [](CommunicationPlan&, unsigned) { return true; };
+    device.deviceException = 2;
+    TDspParametersDescription dsp;
+    TParametersStorage store{&dsp};
+    EXPECT_FALSE(communicator.ReadParam(MeasuringModule, "R0", &store));
+    EXPECT_TRUE(store.GetNames().empty());
+    store.SetValue("R0", 7);
+    EXPECT_FALSE(communicator.WriteParam(MeasuringModule, "R0", &store));
+    EXPECT_FALSE(communicator.HasErrors());
+    std::vector<float> x(kSignalSamples), y(kSignalSamples);
+    EXPECT_FALSE(communicator.ReadSignals(SourceSignalPair, x.data(), y.data()));
+
+    device.deviceException = 0;
+    EXPECT_TRUE(communicator.WriteParam(MeasuringModule, "R0", &store));
 }
 
 TEST_F(CommunicatorScriptedTest, SignalBlocksLandWhereTheirRequestsSay)
