@@ -14,6 +14,10 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
 // The whole file as bytes; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 
+// The same with the reason: 0, or the errno of the failed step (EISDIR for a
+// folder); `bytes` is then empty.
+int ReadFileInto(const std::filesystem::path& file, std::string& bytes);
+
 // Holds an advisory lock (flock) on "<file>.lock" (of the file a symbolic link
 // points to, as WriteFileAtomically writes that one) for the lifetime of the object,
 // so that two running copies do not interleave read-modify-write cycles.

@@ -52,3 +52,33 @@ void RoundDigits(DecimalDigits& number, int count)
     }
     TrimTrailingZeros(number);
 }
+
+std::string GeneralFloatLayout(const DecimalDigits& number, char separator)
+{
+    std::string text = number.negative ? "-" : "";
+    const std::string& d = number.digits;
+    const int point = number.pointPosition;
+    if (point > 15 || point < -3) {
+        text += d[0];
+        if (d.size() > 1) {
+            text += separator;
+            text.append(d, 1);
+        }
+        text += 'E';
+        text += std::to_string(point - 1);
+    } else if (point <= 0) {
+        text += '0';
+        text += separator;
+        text.append(static_cast<size_t>(-point), '0');
+        text += d;
+    } else {
+        text.append(d, 0, static_cast<size_t>(point));
+        if (static_cast<int>(d.size()) < point)
+            text.append(static_cast<size_t>(point) - d.size(), '0');
+        if (static_cast<int>(d.size()) > point) {
+            text += separator;
+            text.append(d, static_cast<size_t>(point));
+        }
+    }
+    return text;
+}

@@ -22,3 +22,8 @@ DecimalDigits ToDecimalDigits(double value, int significantDigits = kConvertedDi
 // Keeps the first `count` digits (none when count <= 0), rounding half away from zero.
 // Callers pass at most kSignificantDigits.
 void RoundDigits(DecimalDigits& number, int count);
+
+// The framework's general layout of a non-zero number with `separator` before
+// the fraction: fixed from 0,0001 up to 15 integer digits, scientific beyond it
+// with no '+' and no padding ("1,5E20", "1E-5"); a '-' when negative.
+std::string GeneralFloatLayout(const DecimalDigits& number, char separator);

@@ -6,6 +6,7 @@
 
 #include "platform/DecimalDigits.h"
 #include "platform/FormatFloat.h"
+#include "platform/IniValueText.h"
 
 namespace {
 std::string_view TrimBlanks(std::string_view text)
@@ -18,17 +19,6 @@ std::string_view TrimBlanks(std::string_view text)
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexValue(char c)
-{
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 } // namespace
 
 std::string FloatToStr(double value)
@@ -41,33 +31,7 @@ std::string FloatToStr(double value)
     RoundDigits(number, kSignificantDigits);
     if (number.IsZero())
         return "0";
-    std::string text = number.negative ? "-" : "";
-    const std::string& d = number.digits;
-    int point = number.pointPosition;
-    if (point > 15 || point < -3) {
-        // Scientific as the framework writes it: "1,5E20", "1E-5".
-        text += d[0];
-        if (d.size() > 1) {
-            text += DecimalSeparator();
-            text.append(d, 1);
-        }
-        text += 'E';
-        text += std::to_string(point - 1);
-    } else if (point <= 0) {
-        text += '0';
-        text += DecimalSeparator();
-        text.append(static_cast<size_t>(-point), '0');
-        text += d;
-    } else {
-        text.append(d, 0, static_cast<size_t>(point));
-        if (static_cast<int>(d.size()) < point)
-            text.append(static_cast<size_t>(point) - d.size(), '0');
-        if (static_cast<int>(d.size()) > point) {
-            text += DecimalSeparator();
-            text.append(d, static_cast<size_t>(point));
-        }
-    }
-    return text;
+    return GeneralFloatLayout(number, DecimalSeparator());
 }
 
 bool TryStrToFloat(std::string_view text, double& value)
@@ -138,35 +102,5 @@ int StrToIntDef(std::string_view text, int defaultValue)
 {
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    bool hex = false;
-    if (!text.empty() && text.front() == '$') {
-        hex = true;
-        text.remove_prefix(1);
-    } else if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        hex = true;
-        text.remove_prefix(2);
-    }
-    if (text.empty())
-        return defaultValue;
-    std::uint64_t magnitude = 0;
-    // Hexadecimal covers the 32 bits as they stand ("$FFFFFFFF" is -1); decimal
-    // must fit a signed 32-bit number.
-    const std::uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
-    for (char c : text) {
-        int digit = hex ? HexValue(c) : (IsDigit(c) ? c - '0' : -1);
-        if (digit < 0)
-            return defaultValue;
-        magnitude = magnitude * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
-        if (magnitude > limit)
-            return defaultValue;
-    }
-    auto bits = static_cast<std::uint32_t>(magnitude);
-    if (negative)
-        bits = 0u - bits;
-    return static_cast<int>(bits);
+    return ParseIniInteger(text).value_or(defaultValue);
 }

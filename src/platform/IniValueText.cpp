@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/DecimalDigits.h"
+
 std::optional<int> ParseIniInteger(std::string_view text)
 {
     bool negative = false;
@@ -60,26 +62,10 @@ std::string FormatIniFloat(double value)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::scientific);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = text.find('e');
-    std::string digits(text.substr(0, e));
-    std::erase(digits, '.');
-    const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
-    const int count = static_cast<int>(digits.size());
-
-    std::string out = value < 0 ? "-" : "";
-    if (exponent >= 15 || exponent < -4) {
-        out += digits.front();
-        if (count > 1) out += "," + digits.substr(1);
-        out += "E" + std::to_string(exponent);
-    } else if (exponent >= 0) {
-        const int integerDigits = exponent + 1;
-        if (count <= integerDigits) {
-            out += digits + std::string(static_cast<std::size_t>(integerDigits - count), '0');
-        } else {
-            out += digits.substr(0, static_cast<std::size_t>(integerDigits)) + "," +
-                   digits.substr(static_cast<std::size_t>(integerDigits));
-        }
-    } else {
-        out += "0," + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    }
-    return out;
+    DecimalDigits number;
+    number.negative = value < 0;
+    number.digits = text.substr(0, e);
+    std::erase(number.digits, '.');
+    number.pointPosition = std::atoi(std::string(text.substr(e + 1)).c_str()) + 1;
+    return GeneralFloatLayout(number, ',');
 }

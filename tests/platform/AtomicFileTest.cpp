@@ -117,3 +117,15 @@ TEST(FileLock, ExcludesOtherProcessesAndOutlivesTheRename)
     }
     EXPECT_THROW(FileLock(dir / "missing/s.ini"), std::runtime_error);
 }
+
+TEST(ReadFileBytes, GivesTheBytesOrNothingWhenTheyCannotBeRead)
+{
+    TempFolder folder;
+    const auto file = folder / "f.bin";
+    const std::string bytes("a\0b\r\n\xFF", 6);
+    WriteFileAtomically(file, bytes);
+    EXPECT_EQ(ReadFileBytes(file), bytes);
+    EXPECT_EQ(ReadFileBytes(folder / "missing"), std::nullopt);
+    // A folder opens but cannot be read: not an empty file.
+    EXPECT_EQ(ReadFileBytes(folder.Path()), std::nullopt);
+}
