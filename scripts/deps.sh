@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-charts-dev qt6-serialport-dev libgl-dev
+          qt6-base-dev qt6-charts-dev qt6-serialport-dev libqt6opengl6-dev libgl-dev
           libmodbus-dev 7zip clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
