@@ -10,15 +10,26 @@ TSignalParamsCalculator::TSignalParamsCalculator(std::vector<double> samples, do
 {
 }
 
+void TSignalParamsCalculator::ForgetDerived()
+{
+    crossings_.clear();
+    crossingsFound_ = false;
+}
+
 void TSignalParamsCalculator::SetSignalFromFloats(const float* samples, std::int32_t count)
 {
+    ForgetDerived();
     samples_.clear();
     if (samples == nullptr || count <= 0)
         return;
     samples_.assign(samples, samples + count);
 }
 
-void TSignalParamsCalculator::SetSignal(const std::vector<double>& samples) { samples_ = samples; }
+void TSignalParamsCalculator::SetSignal(const std::vector<double>& samples)
+{
+    ForgetDerived();
+    samples_ = samples;
+}
 
 void TSignalParamsCalculator::SetSamplingPeriod(double seconds) { samplingPeriod_ = seconds; }
 
@@ -42,6 +53,7 @@ double TSignalParamsCalculator::EstimateDcLevel(std::int32_t passes) const
 
 void TSignalParamsCalculator::RemoveDcLevel(double level)
 {
+    ForgetDerived();
     for (double& x : samples_)
         x -= level;
 }

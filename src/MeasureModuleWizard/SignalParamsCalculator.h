@@ -21,8 +21,8 @@ class TSignalParamsCalculator {
 public:
     TSignalParamsCalculator(std::vector<double> samples, double samplingPeriod);
 
-    // None of these resets the crossings: set the samples, and remove the DC
-    // level, before the first question about crossings, periods or phases.
+    // A new signal, or a removed DC level, drops the crossings found in the
+    // old samples: they would point past a shorter signal.
     void SetSignalFromFloats(const float* samples, std::int32_t count);
     void SetSignal(const std::vector<double>& samples);
     void SetSamplingPeriod(double seconds);
@@ -45,6 +45,8 @@ public:
     double SamplingPeriod() const { return samplingPeriod_; }
 
 private:
+    void ForgetDerived();
+
     std::vector<tZeroPoint> crossings_;
     std::vector<double> samples_;
     double samplingPeriod_;

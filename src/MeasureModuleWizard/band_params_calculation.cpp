@@ -84,12 +84,19 @@ void InterpolateZeroCrossing(tFindZeroData* fz_data)
     if (d == 0.0f)
         FailAnalyserAssertion("z1", kSource, 84);
 
-    float t = static_cast<float>(1.0 - static_cast<double>(w1) / static_cast<double>(d));
+    const float linear = static_cast<float>(1.0 - static_cast<double>(w1) / static_cast<double>(d));
+    float t = linear;
     // Newton steps with the fixed slope d, as the module does them.
     for (std::uint16_t step = 0; step < 3; ++step) {
         const float p = static_cast<float>(((static_cast<double>(t) * c3 + c2) * t + c1) * t + c0);
         t = static_cast<float>(static_cast<double>(t) - static_cast<double>(p) / static_cast<double>(d));
     }
+    // On a noisy window the cubic need not cross zero between w1 and w2, and
+    // the fixed-slope steps can then run far away (t = -161 has been seen).
+    // The crossing lies between those two samples, so keep the straight line
+    // through them there.
+    if (!(t >= 1.0f && t <= 2.0f))
+        t = linear;
     fz_data->crossing.offset = t;
 }
 

@@ -168,4 +168,45 @@ TEST(SignalParamsCalculator, SignalsLongerThanTheDetectorsIndexStayInsideTheSamp
     EXPECT_FALSE(a.CalculatePhaseDifferences(b).empty());
 }
 
+TEST(SignalParamsCalculator, ANewSignalForgetsTheCrossingsOfTheOldOne)
+{
+    const double dt = 1e-4;
+    const std::vector<double> shorter = synthetic::Sine(200, 40, 3000);
+    const std::vector<float> shorterFloats(shorter.begin(), shorter.end());
+    struct Case {
+        const char* name;
+        void (*setShorter)(TSignalParamsCalculator&, const std::vector<double>&, const std::vector<float>&);
+    };
+    const Case cases[] = {
+        {"SetSignal", [](TSignalParamsCalculator& c, const std::vector<double>& d, const std::vector<float>&) {
+             c.SetSignal(d);
+         }},
+        {"SetSignalFromFloats",
+         [](TSignalParamsCalculator& c, const std::vector<double>&, const std::vector<float>& f) {
+             c.SetSignalFromFloats(f.data(), static_cast<std::int32_t>(f.size()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSignalParamsCalculator calc(synthetic::Sine(1000, 40, 10000), dt);
+        ASSERT_GT(calc.CalculateSignalParams().period.count, 20u);
+        c.setShorter(calc, shorter, shorterFloats);
+        const tSignalParams p = calc.CalculateSignalParams();
+        TSignalParamsCalculator fresh(shorter, dt);
+        const tSignalParams expected = fresh.CalculateSignalParams();
+        EXPECT_EQ(calc.Crossings().size(), fresh.Crossings().size());
+        EXPECT_EQ(p.period.count, expected.period.count);
+        EXPECT_NEAR(p.amplitude.mean, expected.amplitude.mean, 1e-3);
+    }
+}
+
+TEST(SignalParamsCalculator, RemovingTheDcLevelAfterACrossingQueryFindsTheCrossingsAgain)
+{
+    // Every sample positive: the only crossing is the first sample's.
+    TSignalParamsCalculator calc(synthetic::Sine(1000, 40, 1000, 0.25, 5000), 1e-4);
+    EXPECT_EQ(calc.GetZeroCrossings().Crossings().size(), 1u);
+    calc.RemoveDcLevel(5000);
+    EXPECT_GT(calc.GetZeroCrossings().Crossings().size(), 40u);
+}
+
 } // namespace

@@ -83,6 +83,32 @@ TEST(ZeroCrossing, ExtremeSamplesOfOppositeSignInterpolateInsideTheWindow)
     EXPECT_LT(found[1].offset, 2.0f);
 }
 
+TEST(ZeroCrossing, AnInterpolationOutsideTheBracketingSamplesFallsBackToTheStraightLine)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> samples; // the second crossing's window is the last four
+        float offset;
+    };
+    const Case cases[] = {
+        // The cubic through these four runs its fixed-slope steps out to about 6.2.
+        {"RiseFarBeyond", {-200, -200, -5, 5, 300}, 1.5f},
+        {"FallFarBeyond", {200, 200, 5, -5, -300}, 1.5f},
+        {"RiseFarBefore", {-300, -300, -2, 8, 300}, 1.2f},
+        {"RiseFarBeyondUneven", {-200, -200, -8, 2, 300}, 1.8f},
+        // A smooth window keeps the cubic's value, off the straight line's 1.75.
+        {"SmoothRiseKeepsTheCubic", {-9, -9, -3, 1, 5}, 1.7290862f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = Detect(c.samples);
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_GE(found[1].offset, 1.0f);
+        EXPECT_LE(found[1].offset, 2.0f);
+        EXPECT_FLOAT_EQ(found[1].offset, c.offset);
+    }
+}
+
 tZeroPoint Point(std::uint16_t index, std::uint16_t direction, float offset = 0.0f)
 {
     return tZeroPoint{offset, index, direction};
