@@ -6,13 +6,13 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "MeasureModuleWizard/AmpRegDynamicAnalyzer.h"
 #include "MeasureModuleWizard/IniReadingLimits.h"
 #include "MeasureModuleWizard/PeriodicSignalsAnalyzer.h"
 #include "MeasureModuleWizard/SingleSignalElementaryAnalyzer.h"
+#include "MeasureModuleWizard/StageCheckers.h"
 #include "MeasureModuleWizard/TemperatureSignalAnalyzer.h"
 #include "SyntheticSignals.h"
 #include "platform/FormatFloat.h"
@@ -25,38 +25,10 @@ constexpr float kMinSensorFrequency = 50.0f;
 constexpr float kMaxSensorFrequency = 600.0f;
 constexpr float kFeedbackErrorMax = 20.0f;
 
-enum class Scale { None, SensorFrequency, FeedbackErrorMax };
-
-struct RangeRow {
-    std::uint32_t checkId;
-    unsigned lowIndex, highIndex;
-    Scale scale = Scale::None;
-};
-
-// How the wizard turns a stage's limit vector into ranges by check id.
-const std::map<std::uint32_t, std::vector<RangeRow>> kStageRanges = {
-    {3, {{0, 0, 1}, {2, 0, 1}, {1, 2, 3}, {3, 2, 3}, {4, 4, 5, Scale::SensorFrequency},
-         {6, 4, 5, Scale::SensorFrequency}, {5, 6, 7}, {7, 6, 7}, {8, 8, 9}, {9, 10, 11}}},
-    {5, {{0, 0, 1}, {1, 2, 3}, {2, 4, 5}}},
-    {6, {{0, 0, 1}, {1, 2, 3}}},
-    {7, {{3, 0, 1}, {2, 2, 3}, {0, 4, 5}, {1, 6, 7}, {7, 8, 9}, {6, 10, 11}, {4, 12, 13}, {5, 14, 15}}},
-    {8, {{0, 0, 1, Scale::FeedbackErrorMax}, {1, 2, 3}}},
-};
-
 TCheckers RangesOf(std::uint32_t stage, const std::vector<double>& l)
 {
     TCheckers checkers;
-    for (const RangeRow& r : kStageRanges.at(stage == 4 ? 3 : stage)) {
-        double low = l.at(r.lowIndex), high = l.at(r.highIndex);
-        if (r.scale == Scale::SensorFrequency) {
-            low *= kMinSensorFrequency;
-            high *= kMaxSensorFrequency;
-        } else if (r.scale == Scale::FeedbackErrorMax) {
-            low *= kFeedbackErrorMax;
-            high *= kFeedbackErrorMax;
-        }
-        checkers.AddChecker(r.checkId, TRangeChecker(low, high));
-    }
+    FillStageCheckers(stage, l, {kMinSensorFrequency, kMaxSensorFrequency, kFeedbackErrorMax}, checkers);
     return checkers;
 }
 
