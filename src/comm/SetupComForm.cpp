@@ -196,7 +196,8 @@ void TFormSetupCom::LoadSettings()
     const std::string section = "ComPort";
     EditAddress->SetText(settings_->ReadString(section, "Address", "1"));
     EditAnsDelay->SetText(settings_->ReadString(section, "AnsDelay", "100"));
-    FillPortList();
+    // The system's ports are listed when the form opens (FormShow): asking the
+    // system for them takes longer than the rest of the program's first show.
     SelectComboText(ComboBoxManual, settings_->ReadString(section, "ComNumber", "ttyUSB0"));
     SelectComboText(ComboBaudRate, settings_->ReadString(section, "BaudRate", "115200"));
     const bool oneStopBit = settings_->ReadInteger(section, "StopBits", 1) == 1;

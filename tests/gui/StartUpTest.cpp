@@ -56,6 +56,30 @@ TEST_F(StartUpTest, CreatesTheFormsInOrderAndStartsOffLineWithTheTreeFilled)
     EXPECT_EQ(Main().Indicators[0].selector->Text(), "Массовый расход");
 }
 
+TEST_F(StartUpTest, ThePortListIsAskedForWhenTheLinkSetupOpensNotAtTheFirstShow)
+{
+    WriteSettings("[ComPort]\r\nComNumber=ttyUSB3\r\n");
+    objects = std::make_unique<ProgramObjects>();
+    forms = std::make_unique<ProgramForms>();
+    int listed = 0;
+    FormSetupCom->ListSystemPorts = [&listed] {
+        ++listed;
+        return std::vector<std::string>{"ttyUSB0", "ttyS0"};
+    };
+    Main().Show();
+    QApplication::processEvents();
+    EXPECT_EQ(listed, 0);
+    EXPECT_EQ(objects->ActiveComSetup.Settings().portName, "ttyUSB3");
+
+    FormSetupCom->Show();
+    QApplication::processEvents();
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Items(), (std::vector<std::string>{"ttyS0", "ttyUSB0", "ttyUSB3"}));
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Text(), "ttyUSB3");
+    FormSetupCom->Hide();
+    FormSetupCom->ListSystemPorts = [] { return std::vector<std::string>{}; };
+}
+
 TEST(StartUpObjects, TheFifteenAdaptableMenusExistBeforeTheWindowWithNoUnits)
 {
     ASSERT_EQ(AdaptableMenus.size(), 15u);
