@@ -50,8 +50,8 @@ TEST(SensorModel, CoilSignalsCarryTheSensorsFrequencyAmplitudeAndDelay)
         p.pickoffOffset = 0.0;
         SensorSignalModel model(board, p, 7);
         const Recording r = model.Record();
-        for (int code : {kSourceX, kSourceY, kFilteredX, kFilteredY, kAmplitudeX, kDriveMv, kPeriodXMax,
-                         kFeedbackErrorMv, 99})
+        for (int code : std::initializer_list<int>{kSourceX, kSourceY, kFilteredX, kFilteredY, kAmplitudeX, kDriveMv,
+                                                   kPeriodXMax, kFeedbackErrorMv, 99})
             EXPECT_EQ(r.Channel(code).size(), kSamplesPerBuffer) << code;
         EXPECT_EQ(r.Channel(99), std::vector<double>(kSamplesPerBuffer, 0.0));
 
