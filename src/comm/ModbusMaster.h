@@ -1,7 +1,12 @@
 #pragma once
 // The Modbus RTU master: one transaction per call. It builds the request
 // frame, drops stale input, writes the frame, reads the whole reply in one
-// read bounded by the port time-outs, checks it and decodes it into the plan.
+// read bounded by the port time-outs, checks it against the request and
+// decodes it into the plan. It never takes bytes that may belong to an
+// earlier request: after a good reply it listens through the pause for bytes
+// that should not be there, and after a time-out or a bad frame it waits for
+// the line to fall silent and drops what came. A line that failed under way
+// gives MODBUS_PORT_LOST.
 // Only the worker thread runs transactions; the float byte order may be set
 // from the GUI at any time (a request decodes with the old or the new mode).
 #include <atomic>
@@ -28,7 +33,8 @@ public:
     void SetFloatByteOrder(unsigned mode);
     FloatByteOrderMode GetFloatByteOrder() const { return floatOrder_.load(std::memory_order_relaxed); }
 
-    // The pause after a good reply (2 ms); benchmarks measure without it.
+    // The pause after a good reply (2 ms), spent listening for stray bytes;
+    // benchmarks measure without it.
     void SetPauseAfterReply(std::chrono::milliseconds pause) { pause_ = pause; }
     // The stamp of the words read and written; local time by default.
     void SetClock(std::function<TDateTime()> clock) { clock_ = std::move(clock); }

@@ -164,15 +164,35 @@ TEST_F(SilentLineTest, StopFromTheGuiWaitsForTheStepUnderWay)
     EXPECT_EQ(operationPlan.requestCount, 1);
 }
 
-TEST_F(SilentLineTest, AdapterUnpluggedMidRunGivesTransportFailures)
+TEST_F(SilentLineTest, AdapterUnpluggedMidRunIsALostPort)
 {
     Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
     Append(operationPlan, CMD_READ_REGISTERS, 101, 1);
     pty.HangUp();
     ASSERT_TRUE(Run(operationPlan));
-    EXPECT_EQ(operationPlan.result[0], MODBUS_NO_REPLY);
+    EXPECT_EQ(operationPlan.result[0], MODBUS_PORT_LOST);
+    EXPECT_EQ(operationPlan.result[1], MODBUS_PORT_LOST);
     EXPECT_EQ(operationPlan.failedCount, 2);
     EXPECT_FALSE(worker->HasFailed());
+    EXPECT_FALSE(link.IsOpen()); // closed, so the node of a replugged adapter is free
+}
+
+TEST_F(SilentLineTest, RequestsOffLineFailAsNotConnected)
+{
+    worker->SetWorkMode(WorkMode::Offline);
+    const unsigned read = Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
+    const unsigned write = Append(operationPlan, CMD_WRITE_REGISTERS, 101, 1);
+    operationPlan.values[operationPlan.valueIndex[write]] = 7;
+    ASSERT_TRUE(Run(operationPlan));
+    Append(pollPlan, CMD_READ_REGISTERS, 100, 1);
+    ASSERT_TRUE(Run(pollPlan));
+    for (const CommunicationPlan* plan : {&operationPlan, &pollPlan}) {
+        EXPECT_EQ(plan->result[read], MODBUS_NOT_CONNECTED);
+        EXPECT_TRUE(AllPlanRequestsFailed(plan));
+    }
+    EXPECT_EQ(operationPlan.result[write], MODBUS_NOT_CONNECTED);
+    EXPECT_EQ(worker->Counters().goodAnswers, 0u);
+    EXPECT_TRUE(pty.ReadFromPort(1, 50).empty()); // nothing went out
 }
 
 // Answers a one-register read only at its third attempt.
