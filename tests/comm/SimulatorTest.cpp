@@ -111,6 +111,26 @@ TEST_F(SimulatorTest, RetryRule)
     }
 }
 
+TEST_F(SimulatorTest, LateReplyToAGivenUpRequestIsNeverTakenForTheNext)
+{
+    // A one-register read waits 100 + 7 x 2 ms. The first request fails three
+    // times, the last time with a reply that comes after the time-out: a
+    // little later (it lands in the silence the master waits for), or later
+    // still (it lands in the next request's read, with that request's own
+    // reply right behind it).
+    for (const auto lateBy : {std::chrono::milliseconds(4), std::chrono::milliseconds(40)}) {
+        ResetPlan(&operationPlan);
+        const unsigned next = Append(operationPlan, CMD_READ_REGISTERS, Reg("BaudIndex"), 1);
+        const unsigned first = Append(operationPlan, CMD_READ_REGISTERS, Reg("DevAddr"), 1);
+        sim.InjectFault(devsim::Fault::Silence(), 2);
+        sim.InjectFault(devsim::Fault::Delay(std::chrono::milliseconds(114) + lateBy));
+        ASSERT_TRUE(Run(operationPlan));
+        EXPECT_EQ(operationPlan.result[first], MODBUS_NO_REPLY);
+        EXPECT_EQ(operationPlan.result[next], MODBUS_OK) << "late by " << lateBy.count();
+        EXPECT_EQ(operationPlan.values[operationPlan.valueIndex[next]], 9) << "late by " << lateBy.count(); // 115200
+    }
+}
+
 TEST_F(SimulatorTest, DeviceExceptionsOnEachPlan)
 {
     sim.InjectFault(devsim::Fault::Exception(4), 1);

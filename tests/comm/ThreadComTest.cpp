@@ -236,4 +236,54 @@ TEST_F(ThirdTimeLuckyTest, TwoFailuresAndAnAnswerGiveNothingUp)
     EXPECT_EQ(worker->Counters().goodAnswers, 1u);
 }
 
+// A slow device: it lets the three attempts of a DSP command go unanswered,
+// answers the following register read with its late DSP reply (a sound frame
+// of the very length the read expects), and only the read's second attempt
+// with the registers.
+class LateReplyOfAnotherFunctionTest : public WorkerFixture {
+protected:
+    static std::vector<std::uint8_t> WithCrc(std::vector<std::uint8_t> frame)
+    {
+        const std::uint16_t crc = CalcModbusCrc(frame);
+        frame.push_back(crc & 0xFF);
+        frame.push_back(crc >> 8);
+        return frame;
+    }
+    void SetUp() override
+    {
+        device = std::thread([this] {
+            for (int attempt = 0; attempt < 3; ++attempt)
+                if (pty.ReadFromPort(6, 5000).size() != 6)
+                    return;
+            if (pty.ReadFromPort(8, 5000).size() != 8)
+                return;
+            pty.WriteToPort(WithCrc({17, 0xAC, 10, 0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99}));
+            if (pty.ReadFromPort(8, 5000).size() != 8)
+                return;
+            pty.WriteToPort(WithCrc({17, 0x03, 10, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5}));
+        });
+        StartWorker(pty.SlavePath());
+    }
+    void TearDown() override
+    {
+        WorkerFixture::TearDown();
+        device.join();
+    }
+    PtyPair pty;
+    std::thread device;
+};
+
+TEST_F(LateReplyOfAnotherFunctionTest, IsNeverDecodedAsRegisters)
+{
+    master.SetRegisterMap(nullptr); // five plain words
+    const unsigned read = Append(operationPlan, CMD_READ_REGISTERS, 0, 5);
+    const unsigned dsp = Append(operationPlan, CMD_DSP, 10, 9, 0);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[dsp], MODBUS_NO_REPLY);
+    ASSERT_EQ(operationPlan.result[read], MODBUS_OK);
+    for (unsigned k = 0; k < 5; ++k)
+        EXPECT_EQ(operationPlan.values[operationPlan.valueIndex[read] + k], k + 1);
+    EXPECT_EQ(worker->Counters().failedRequests, 4u); // three DSP attempts and the read's first
+}
+
 } // namespace
