@@ -2,6 +2,8 @@
 // slave, a silent line, and a device that answers only the third attempt.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "LibmodbusSlave.h"
 #include "WorkerFixture.h"
 #include "comm/ModbusCrc.h"
@@ -195,33 +197,45 @@ TEST_F(SilentLineTest, RequestsOffLineFailAsNotConnected)
     EXPECT_TRUE(pty.ReadFromPort(1, 50).empty()); // nothing went out
 }
 
-// Answers a one-register read only at its third attempt.
-class ThirdTimeLuckyTest : public WorkerFixture {
+// A device that a test thread plays on the far side of a pseudo-terminal.
+class PlayedDeviceTest : public WorkerFixture {
 protected:
-    void SetUp() override
+    void Play(std::function<void()> script)
     {
-        device = std::thread([this] {
-            for (int attempt = 1; attempt <= 3; ++attempt) {
-                if (pty.ReadFromPort(8, 5000).size() != 8)
-                    return;
-                if (attempt == 3) {
-                    std::vector<std::uint8_t> reply{17, 0x03, 2, 0x12, 0x34};
-                    const std::uint16_t crc = CalcModbusCrc(reply);
-                    reply.push_back(crc & 0xFF);
-                    reply.push_back(crc >> 8);
-                    pty.WriteToPort(reply);
-                }
-            }
-        });
+        device = std::thread(std::move(script));
         StartWorker(pty.SlavePath());
     }
     void TearDown() override
     {
         WorkerFixture::TearDown();
-        device.join();
+        if (device.joinable())
+            device.join();
+    }
+    static std::vector<std::uint8_t> WithCrc(std::vector<std::uint8_t> frame)
+    {
+        const std::uint16_t crc = CalcModbusCrc(frame);
+        frame.push_back(crc & 0xFF);
+        frame.push_back(crc >> 8);
+        return frame;
     }
     PtyPair pty;
     std::thread device;
+};
+
+// Answers a one-register read only at its third attempt.
+class ThirdTimeLuckyTest : public PlayedDeviceTest {
+protected:
+    void SetUp() override
+    {
+        Play([this] {
+            for (int attempt = 1; attempt <= 3; ++attempt) {
+                if (pty.ReadFromPort(8, 5000).size() != 8)
+                    return;
+                if (attempt == 3)
+                    pty.WriteToPort(WithCrc({17, 0x03, 2, 0x12, 0x34}));
+            }
+        });
+    }
 };
 
 TEST_F(ThirdTimeLuckyTest, TwoFailuresAndAnAnswerGiveNothingUp)
@@ -240,18 +254,11 @@ TEST_F(ThirdTimeLuckyTest, TwoFailuresAndAnAnswerGiveNothingUp)
 // answers the following register read with its late DSP reply (a sound frame
 // of the very length the read expects), and only the read's second attempt
 // with the registers.
-class LateReplyOfAnotherFunctionTest : public WorkerFixture {
+class LateReplyOfAnotherFunctionTest : public PlayedDeviceTest {
 protected:
-    static std::vector<std::uint8_t> WithCrc(std::vector<std::uint8_t> frame)
-    {
-        const std::uint16_t crc = CalcModbusCrc(frame);
-        frame.push_back(crc & 0xFF);
-        frame.push_back(crc >> 8);
-        return frame;
-    }
     void SetUp() override
     {
-        device = std::thread([this] {
+        Play([this] {
             for (int attempt = 0; attempt < 3; ++attempt)
                 if (pty.ReadFromPort(6, 5000).size() != 6)
                     return;
@@ -262,15 +269,7 @@ protected:
                 return;
             pty.WriteToPort(WithCrc({17, 0x03, 10, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5}));
         });
-        StartWorker(pty.SlavePath());
     }
-    void TearDown() override
-    {
-        WorkerFixture::TearDown();
-        device.join();
-    }
-    PtyPair pty;
-    std::thread device;
 };
 
 TEST_F(LateReplyOfAnotherFunctionTest, IsNeverDecodedAsRegisters)
