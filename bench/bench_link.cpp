@@ -10,6 +10,8 @@
 //    thread's CPU per transaction.
 #include <benchmark/benchmark.h>
 
+#include "BenchLinkSetup.h"
+
 #include <modbus/modbus.h>
 
 #include <thread>
@@ -84,17 +86,6 @@ double WireAndPausesSeconds(const std::vector<Block>& blocks)
     return seconds + static_cast<double>(blocks.size() - 1) * std::chrono::duration<double>(kPauseAfterStep).count();
 }
 
-ComSetup Link(const std::string& port)
-{
-    ComSetup setup;
-    setup.portName = port;
-    setup.baudRate = 115200;
-    setup.answerTimeout = 100;
-    setup.timeUnit = 1;
-    setup.address = 1;
-    return setup;
-}
-
 devsim::SimulatorOptions Device(bool pace)
 {
     devsim::SimulatorOptions options;
@@ -104,6 +95,21 @@ devsim::SimulatorOptions Device(bool pace)
     options.liveValues = false;
     return options;
 }
+
+// Our master on the simulator's port, paced at the wire's speed or not.
+struct OurLink {
+    explicit OurLink(bool pace) : sim(Device(pace))
+    {
+        sim.Start();
+        link.SetSettings(BenchLinkSetup(sim.SlavePath()));
+        open = link.OpenComPort().error == SerialPortError::None;
+    }
+    devsim::DeviceSimulator sim;
+    ComLink link;
+    DescriptionRegisterMap map{Set10()};
+    ModbusMaster master{&map};
+    bool open = false;
+};
 
 void WaitIdle(const CommunicationPlan& plan)
 {
@@ -138,20 +144,15 @@ BENCHMARK(PlanPickUp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iteration
 void PollCycle(benchmark::State& state)
 {
     SetMainThread();
-    devsim::DeviceSimulator sim(Device(true));
-    sim.Start();
-    ComLink link;
-    link.SetSettings(Link(sim.SlavePath()));
-    if (link.OpenComPort().error != SerialPortError::None) {
+    OurLink our(true);
+    if (!our.open) {
         state.SkipWithError("the simulator's port did not open");
         return;
     }
-    DescriptionRegisterMap map(Set10());
-    ModbusMaster master(&map);
     SampleBuffer samples{};
     CommunicationPlan operationPlan(nullptr, samples);
     CommunicationPlan pollPlan(nullptr, samples);
-    ThreadCom worker(operationPlan, pollPlan, link, master);
+    ThreadCom worker(operationPlan, pollPlan, our.link, our.master);
     worker.SetWorkMode(WorkMode::Online);
     const std::vector<Block> blocks = PageBlocks();
     for (auto _ : state) {
@@ -229,17 +230,12 @@ constexpr Block kLiveBlock{300, 20};
 
 void Transaction(benchmark::State& state)
 {
-    devsim::DeviceSimulator sim(Device(false));
-    sim.Start();
-    ComLink link;
-    link.SetSettings(Link(sim.SlavePath()));
-    if (link.OpenComPort().error != SerialPortError::None) {
+    OurLink our(false);
+    if (!our.open) {
         state.SkipWithError("the simulator's port did not open");
         return;
     }
-    DescriptionRegisterMap map(Set10());
-    ModbusMaster master(&map);
-    master.SetPauseAfterReply(0ms);
+    our.master.SetPauseAfterReply(0ms);
     SampleBuffer samples{};
     CommunicationPlan plan(nullptr, samples);
     plan.command[0] = CMD_READ_REGISTERS;
@@ -247,8 +243,8 @@ void Transaction(benchmark::State& state)
     plan.count[0] = kLiveBlock.count;
     plan.requestCount = 1;
     for (auto _ : state) {
-        const ComLink::Session session = link.Acquire();
-        if (master.Perform(plan, 0, session.Port(), session.Settings()) != MODBUS_OK) {
+        const ComLink::Session session = our.link.Acquire();
+        if (our.master.Perform(plan, 0, session.Port(), session.Settings()) != MODBUS_OK) {
             state.SkipWithError("no good reply");
             return;
         }
