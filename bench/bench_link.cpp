@@ -111,6 +111,7 @@ struct OurLink {
     bool open = false;
 };
 
+// Looks every 20 us: spinning would take the processor from the worker.
 void WaitIdle(const CommunicationPlan& plan)
 {
     while (!IsPlanIdle(&plan))
