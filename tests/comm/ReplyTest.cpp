@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <vector>
 
 #include "TestNames.h"
@@ -10,6 +11,7 @@
 #include "comm/ModbusCrc.h"
 #include "comm/ReplyCheck.h"
 #include "comm/ReplyDecoding.h"
+#include "platform/StringTable.h"
 
 namespace {
 
@@ -146,6 +148,17 @@ TEST(ModbusResultTest, EveryCodeHasAText)
     EXPECT_EQ(GetModbusErrorText(MODBUS_NOT_CONNECTED), "Нет связи: запрос не выполнен");
     EXPECT_EQ(GetModbusErrorText(MODBUS_REPLY_MISMATCH), "Ошибка связи: ответ не соответствует запросу");
     EXPECT_EQ(GetModbusErrorText(136), "Unknown error code 0x88");
+}
+
+TEST(ModbusResultTest, TheLinksOwnFindingsHaveEnglishTexts)
+{
+    ASSERT_TRUE(SelectResourceModule(Language::English,
+                                     std::filesystem::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU"));
+    EXPECT_EQ(GetModbusErrorText(MODBUS_PORT_LOST), "Communication error: port lost (adapter unplugged or device gone)");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_NOT_CONNECTED), "Not connected: the request was not performed");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_REPLY_MISMATCH), "Communication error: the reply does not match the request");
+    EXPECT_EQ(LoadStr(830), "Lost port ");
+    SelectResourceModule(Language::Russian, {});
 }
 
 class DecodeTest : public ::testing::Test {
