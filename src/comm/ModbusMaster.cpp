@@ -56,6 +56,17 @@ void ModbusMaster::SetFloatByteOrder(unsigned mode)
         floatOrder_.store(static_cast<FloatByteOrderMode>(mode), std::memory_order_relaxed);
 }
 
+std::chrono::milliseconds ModbusMaster::TrailingListen(const RequestFrame& request, const ComSetup& link) const
+{
+    const bool sameForm = unansweredLength_ > 0 && unansweredReply_ == request.expectedReply &&
+                          unanswered_[1] == request.bytes[1];
+    const bool otherRequest = unansweredLength_ != request.length ||
+                              !std::equal(request.bytes.begin(), request.bytes.begin() + request.length, unanswered_.begin());
+    if (!sameForm || !otherRequest || Clock::now() >= unansweredUntil_)
+        return pause_;
+    return std::max(pause_, std::chrono::milliseconds(link.answerTimeout));
+}
+
 ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port,
                                    const ComSetup& link)
 {
@@ -93,16 +104,21 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
         // the frame just read was followed by another, so it may have been a
         // late reply to an earlier request with this one's reply behind it.
         Scratch trailing{};
-        if (port.Read(trailing, pause_) > 0)
+        if (port.Read(trailing, TrailingListen(request, link)) > 0)
             result = MODBUS_WRONG_LENGTH;
         if (port.LineLost())
             return MODBUS_PORT_LOST;
     }
     if (result == MODBUS_OK) {
+        unansweredLength_ = 0;
         DecodeReply(plan, index, got, ctx);
         return MODBUS_OK;
     }
     if (!IsDeviceException(result)) {
+        std::copy_n(request.bytes.begin(), request.length, unanswered_.begin());
+        unansweredLength_ = request.length;
+        unansweredReply_ = request.expectedReply;
+        unansweredUntil_ = Clock::now() + TransferTimeout(link, request.expectedReply);
         DrainLine(port, link, request.length, request.expectedReply);
         if (port.LineLost())
             return MODBUS_PORT_LOST;

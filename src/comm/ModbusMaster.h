@@ -9,11 +9,13 @@
 // gives MODBUS_PORT_LOST.
 // Only the worker thread runs transactions; the float byte order may be set
 // from the GUI at any time (a request decodes with the old or the new mode).
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
 
 #include "comm/ComSetup.h"
+#include "comm/ModbusFrames.h"
 #include "comm/FloatByteOrder.h"
 #include "comm/ISerialConnection.h"
 #include "comm/ModbusResult.h"
@@ -44,6 +46,18 @@ public:
     ModbusResult Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link);
 
 private:
+    // How long to listen after a good reply: the pause, or longer while the
+    // reply could also be the late one of an unanswered earlier request of
+    // another frame but the same reply form, whose device may still be
+    // sending this request's own reply behind it.
+    std::chrono::milliseconds TrailingListen(const RequestFrame& request, const ComSetup& link) const;
+
+    // The last attempt that ended without a reply of its own, and when.
+    std::array<std::uint8_t, kFrameBytes> unanswered_{};
+    std::size_t unansweredLength_ = 0;
+    std::size_t unansweredReply_ = 0;
+    std::chrono::steady_clock::time_point unansweredUntil_{};
+
     const IRegisterMap* map_;
     std::atomic<FloatByteOrderMode> floatOrder_{kDefaultFloatByteOrder};
     std::chrono::milliseconds pause_{2};
