@@ -7,6 +7,8 @@
 //    wire time.
 #include <benchmark/benchmark.h>
 
+#include "BenchLinkSetup.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -58,17 +60,6 @@ void FillRead(CommunicationPlan& plan)
     plan.requestCount = 1;
 }
 
-ComSetup LinkSetup(const std::string& port)
-{
-    ComSetup setup;
-    setup.portName = port;
-    setup.baudRate = 115200;
-    setup.answerTimeout = 100;
-    setup.timeUnit = 1;
-    setup.address = 1;
-    return setup;
-}
-
 void ScriptedReply(benchmark::State& state)
 {
     SampleBuffer samples{};
@@ -78,7 +69,7 @@ void ScriptedReply(benchmark::State& state)
     master.SetPauseAfterReply(std::chrono::milliseconds(0));
     ScriptedConnection line;
     line.SetReply(ReadReply());
-    const ComSetup link = LinkSetup("");
+    const ComSetup link = BenchLinkSetup("");
     for (auto _ : state)
         benchmark::DoNotOptimize(master.Perform(plan, 0, line, link));
     state.counters["budget_us"] = 1000;
@@ -137,7 +128,7 @@ void PseudoTerminal(benchmark::State& state)
 {
     InstantDevice device;
     ComLink link;
-    link.SetSettings(LinkSetup(device.Path()));
+    link.SetSettings(BenchLinkSetup(device.Path()));
     if (link.OpenComPort().error != SerialPortError::None) {
         state.SkipWithError("the pseudo-terminal did not open");
         return;

@@ -40,6 +40,20 @@ inline void FillRequest(CommunicationPlan& plan, const std::uint8_t* r)
     plan.requestCount = 1;
 }
 
+// Bit 6 of byte 7 gives the reply the head that answers the request (slave,
+// function code, a read's byte count), so that random data reach the decoding.
+inline void AnswerTheRequest(const CommunicationPlan& plan, std::vector<std::uint8_t>& reply)
+{
+    if (reply.size() < 3)
+        return;
+    reply[0] = 1;
+    reply[1] = plan.command[0];
+    if (plan.command[0] == CMD_READ_REGISTERS)
+        reply[2] = static_cast<std::uint8_t>(2 * plan.count[0]);
+    else if (plan.command[0] == CMD_READ_FILE_RECORD)
+        reply[2] = static_cast<std::uint8_t>(2 * plan.count[0] + 2);
+}
+
 // Returns the result, or -1 when the request itself was refused.
 inline int RunTransaction(std::span<const std::uint8_t> input)
 {
@@ -55,6 +69,8 @@ inline int RunTransaction(std::span<const std::uint8_t> input)
     // Bit 7 of byte 7 seals the reply with its CRC, so that random replies
     // also get past the CRC check to the decoding.
     std::vector<std::uint8_t> reply(input.begin() + kRequestBytes, input.end());
+    if ((input[7] & 0x40) != 0)
+        AnswerTheRequest(plan, reply);
     if ((input[7] & 0x80) != 0) {
         const std::uint16_t crc = CalcModbusCrc(reply);
         reply.push_back(static_cast<std::uint8_t>(crc & 0xFF));

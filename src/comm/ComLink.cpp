@@ -34,6 +34,7 @@ SerialPortFailure ComLink::OpenComPort()
 
 SerialPortFailure ComLink::OpenLocked()
 {
+    lossNoticed_ = false;
     SerialLineSettings line;
     line.baudRate = setup_.baudRate;
     line.stopBits = setup_.stopBits;
@@ -44,6 +45,7 @@ SerialPortFailure ComLink::OpenLocked()
 bool ComLink::CloseComPort()
 {
     const auto lock = LockServingMainThread(mutex_);
+    lossNoticed_ = false;
     return port_.Close();
 }
 
@@ -57,6 +59,15 @@ ComLink::Session ComLink::Acquire()
 {
     std::unique_lock lock(mutex_);
     return Session(std::move(lock), setup_, port_);
+}
+
+std::optional<std::string> ComLink::TakeLostPortNotice()
+{
+    const std::lock_guard lock(mutex_);
+    if (!port_.LineLost() || lossNoticed_)
+        return std::nullopt;
+    lossNoticed_ = true;
+    return setup_.portName;
 }
 
 void ComLink::ReopenWith(int baudRate, int parity)

@@ -6,6 +6,8 @@
 // Every use goes through one lock, so an open or close never overlaps a
 // transaction and the worker never reads half-changed settings.
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "comm/ComSetup.h"
 #include "comm/SerialPort.h"
@@ -43,6 +45,11 @@ public:
 
     Session Acquire();
 
+    // Worker, after a transaction: the name of a port whose line failed under
+    // way (the port is closed by then), once per failure; nullopt otherwise.
+    // Opening the port again by its name ends the failure.
+    std::optional<std::string> TakeLostPortNotice();
+
     // Worker, between two transactions: new speed or parity, and the port
     // reopened with it (a failed reopen leaves the port closed, so the
     // following transactions fail with "nothing received").
@@ -54,4 +61,5 @@ private:
     mutable std::mutex mutex_;
     ComSetup setup_;
     SerialPort port_;
+    bool lossNoticed_ = false;
 };

@@ -45,8 +45,12 @@ void StopPlan(CommunicationPlan* plan)
 
 void SetPlanCursor(CommunicationPlan* plan, std::int16_t cursor)
 {
-    const auto lock = LockServingMainThread(plan->stepMutex_);
-    plan->cursor_.store(cursor, std::memory_order_release);
+    {
+        const auto lock = LockServingMainThread(plan->stepMutex_);
+        plan->cursor_.store(cursor, std::memory_order_release);
+    }
+    if (PlanWakeup* wakeup = plan->wakeup_.load(std::memory_order_acquire); wakeup != nullptr && cursor >= 0)
+        wakeup->Notify();
 }
 
 bool IsPlanIdle(const CommunicationPlan* plan) { return plan->Cursor() < 0; }

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <span>
 
+#include "comm/PlanWakeup.h"
 #include "device/ParametersStorage.h"
 
 constexpr std::size_t kPlanRequests = 256;
@@ -75,6 +76,9 @@ public:
     std::int16_t Cursor() const { return cursor_.load(std::memory_order_acquire); }
     // Publishes the step's results: call last, while holding the step lock.
     void PublishCursor(std::int16_t cursor) { cursor_.store(cursor, std::memory_order_release); }
+    // Told whenever the GUI starts the plan (null: nobody). Set by the worker
+    // before it runs and cleared after it has ended.
+    void SetWakeup(PlanWakeup* wakeup) { wakeup_.store(wakeup, std::memory_order_release); }
 
 private:
     friend void StopPlan(CommunicationPlan*);
@@ -83,6 +87,7 @@ private:
 
     std::atomic<std::int16_t> cursor_{-1};
     std::mutex stepMutex_;
+    std::atomic<PlanWakeup*> wakeup_{nullptr};
 };
 
 // Zero every column, the values and stamps, the counters and flags; the plan

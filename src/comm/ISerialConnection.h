@@ -15,4 +15,7 @@ public:
     // Reads until the buffer is full or the time-out has run out (no gap
     // time-out between bytes); the number read, 0 on failure or silence.
     virtual std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) = 0;
+    // True once the line itself has failed under way (the device is gone, an
+    // I/O error, a hang-up), as opposed to a device that stays silent.
+    virtual bool LineLost() const { return false; }
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The outcome of one transaction, kept per request in the plan. 1 to 10 are
 // the device's exception codes as it sent them (codes above 10 can arrive too
-// and count as transport failures); 128 and up are our own findings.
+// and count as transport failures); 128 and up are our own findings. A device
+// that sends one of our codes as its exception code is not told apart.
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,9 @@ enum : ModbusResult {
     MODBUS_OTHER_SLAVE = 130,
     MODBUS_BAD_CRC = 131,          // also: a device image without a valid "CheckSum"
     MODBUS_IMAGE_NO_DATA = 132,    // the device image holds no value for the register
+    MODBUS_PORT_LOST = 133,        // the port failed (adapter unplugged, device gone) and was closed
+    MODBUS_NOT_CONNECTED = 134,    // off line: the request was not performed
+    MODBUS_REPLY_MISMATCH = 135,   // a whole, sound frame that does not answer this request
 };
 
 constexpr bool IsDeviceException(ModbusResult result)

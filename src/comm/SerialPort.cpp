@@ -44,47 +44,69 @@ SerialPortFailure OpenFailure(int systemError)
 
 int RemainingMs(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    // Rounded up: a deadline a fraction of a millisecond away is still a wait.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Waits for `events` until the deadline; false on time-out, hang-up or error.
-bool WaitFor(int fd, short events, Clock::time_point deadline)
+enum class Readiness { Ready, TimedOut, Broken };
+
+Readiness WaitFor(int fd, short events, Clock::time_point deadline)
 {
     for (;;) {
         pollfd entry{fd, events, 0};
         const int ready = ::poll(&entry, 1, RemainingMs(deadline));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
-            return false;
+        if (ready < 0)
+            return Readiness::Broken;
+        if (ready == 0)
+            return Readiness::TimedOut;
         // Data still waiting beside a hang-up is worth reading first.
-        return (entry.revents & events) != 0;
+        return (entry.revents & events) != 0 ? Readiness::Ready : Readiness::Broken;
     }
 }
 
 // Moves `total` bytes with `step` (a read or write from the count done so far)
-// until all are through, the deadline passes, or the line fails. 0 from a read
-// is a hang-up: with VMIN 1 an empty queue gives EAGAIN.
+// until all are through, the deadline passes, or the line fails (`broken`).
+// A read waits before it reads, so that a reply costs one poll and one read
+// per burst; a write tries at once. 0 from a read is a hang-up: with VMIN 1 an
+// empty queue gives EAGAIN.
 template <class Step>
-std::size_t Transfer(int fd, std::size_t total, short events, std::chrono::milliseconds timeout, Step&& step)
+std::size_t Transfer(int fd, std::size_t total, short events, std::chrono::milliseconds timeout, bool& broken,
+                     Step&& step)
 {
     if (fd < 0)
         return 0;
     const auto deadline = Clock::now() + timeout;
+    bool wait = events == POLLIN;
     std::size_t done = 0;
     while (done < total) {
+        if (wait) {
+            const Readiness readiness = WaitFor(fd, events, deadline);
+            if (readiness == Readiness::TimedOut)
+                break;
+            if (readiness == Readiness::Broken) {
+                broken = true;
+                break;
+            }
+        }
         const ssize_t n = step(done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
+            wait = true; // what was there is taken; more comes later
             continue;
         }
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
+            wait = false;
             continue;
-        if (n == 0 || errno != EAGAIN)
-            break; // hung up, unplugged, or the line broke
-        if (!WaitFor(fd, events, deadline))
-            break;
+        }
+        if (n < 0 && errno == EAGAIN) {
+            wait = true;
+            continue;
+        }
+        broken = true; // hung up, unplugged, or the line broke
+        break;
     }
     return done;
 }
@@ -168,12 +190,21 @@ SerialPortFailure SerialPort::Configure(const SerialLineSettings& line)
 
 bool SerialPort::Close()
 {
+    lost_ = false;
     if (fd_ < 0)
         return false;
     ::close(fd_); // also drops the advisory lock
     fd_ = -1;
     devicePath_.clear();
     return true;
+}
+
+void SerialPort::LoseLine()
+{
+    // Held open, a vanished USB adapter's node stays in use, and the adapter
+    // plugged in again would come back under another name.
+    Close();
+    lost_ = true;
 }
 
 void SerialPort::PurgeInput()
@@ -184,12 +215,22 @@ void SerialPort::PurgeInput()
 
 std::size_t SerialPort::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout)
 {
-    return Transfer(fd_, bytes.size(), POLLOUT, timeout,
-                    [&](std::size_t done) { return ::write(fd_, bytes.data() + done, bytes.size() - done); });
+    bool broken = false;
+    const std::size_t done = Transfer(fd_, bytes.size(), POLLOUT, timeout, broken, [&](std::size_t from) {
+        return ::write(fd_, bytes.data() + from, bytes.size() - from);
+    });
+    if (broken)
+        LoseLine();
+    return done;
 }
 
 std::size_t SerialPort::Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout)
 {
-    return Transfer(fd_, buffer.size(), POLLIN, timeout,
-                    [&](std::size_t done) { return ::read(fd_, buffer.data() + done, buffer.size() - done); });
+    bool broken = false;
+    const std::size_t done = Transfer(fd_, buffer.size(), POLLIN, timeout, broken, [&](std::size_t from) {
+        return ::read(fd_, buffer.data() + from, buffer.size() - from);
+    });
+    if (broken)
+        LoseLine();
+    return done;
 }

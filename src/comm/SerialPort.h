@@ -25,7 +25,7 @@ public:
     // Opens and configures the port; on failure the port stays closed and the
     // failure says why. An open port is closed first.
     SerialPortFailure Open(const std::string& portName, const SerialLineSettings& line);
-    // False when no port was open.
+    // False when no port was open. Also forgets a lost line.
     bool Close();
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& DevicePath() const { return devicePath_; }
@@ -33,10 +33,13 @@ public:
     void PurgeInput() override;
     std::size_t Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
     std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override;
+    bool LineLost() const override { return lost_; }
 
 private:
     SerialPortFailure Configure(const SerialLineSettings& line);
+    void LoseLine();
 
     int fd_ = -1;
+    bool lost_ = false;
     std::string devicePath_;
 };

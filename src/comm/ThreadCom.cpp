@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "comm/LinkCheck.h"
+#include "lib/Journal.h"
 #include "platform/DialogService.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/StringTable.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr auto kIdleSleep = std::chrono::milliseconds(10);
 constexpr unsigned kPauseUnitsAfterStep = 3;
 constexpr int kMessageCaptionId = 50; // the program title
+constexpr int kLostPortId = 830;      // "Потерян порт " and the port's name
 
 void ShowWarningBox(const std::string& text)
 {
@@ -27,9 +29,23 @@ ThreadCom::ThreadCom(CommunicationPlan& operationPlan, CommunicationPlan& pollPl
 {
 }
 
+// Set before the thread starts: a start of either plan ends the idle wait.
+ThreadCom::WakeupHook::WakeupHook(CommunicationPlan& a, CommunicationPlan& b, PlanWakeup& wakeup) : a_(a), b_(b)
+{
+    a_.SetWakeup(&wakeup);
+    b_.SetWakeup(&wakeup);
+}
+
+ThreadCom::WakeupHook::~WakeupHook()
+{
+    a_.SetWakeup(nullptr);
+    b_.SetWakeup(nullptr);
+}
+
 ThreadCom::~ThreadCom()
 {
     terminate_.store(true);
+    wakeup_.Notify();
     // The worker may be waiting for a call it queued for the main thread: keep
     // serving the queue while it finishes, or the two would wait for each other.
     if (IsMainThread()) {
@@ -72,7 +88,7 @@ void ThreadCom::Execute()
             if (worked)
                 std::this_thread::sleep_for(std::chrono::milliseconds(kPauseUnitsAfterStep * link_.Settings().timeUnit));
             else
-                std::this_thread::sleep_for(kIdleSleep);
+                wakeup_.Wait(kIdleSleep);
         }
     } catch (...) {
         Fail();
@@ -115,7 +131,9 @@ std::optional<ModbusResult> ThreadCom::Perform(CommunicationPlan& plan, unsigned
     case WorkMode::File:
         return PerformFromImage(plan, i, kind);
     default:
-        return std::nullopt;
+        // Nothing went to the device: the request fails rather than pass
+        // for answered with whatever its value words hold.
+        return MODBUS_NOT_CONNECTED;
     }
 }
 
@@ -129,6 +147,8 @@ std::optional<ModbusResult> ThreadCom::PerformOnline(CommunicationPlan& plan, un
         const ComLink::Session session = link_.Acquire();
         result = master_.Perform(plan, i, session.Port(), session.Settings());
     }
+    if (result == MODBUS_PORT_LOST)
+        JournalLostPort();
     if (command == CMD_WRITE_REGISTERS && result == MODBUS_OK && kind == PlanKind::Operation &&
         master_.RegisterMap() != nullptr) {
         std::function<bool()> test;
@@ -145,6 +165,14 @@ std::optional<ModbusResult> ThreadCom::PerformOnline(CommunicationPlan& plan, un
                                  test ? std::function<bool()>(onMainThread) : std::function<bool()>());
     }
     return result;
+}
+
+void ThreadCom::JournalLostPort()
+{
+    if (const std::optional<std::string> port = link_.TakeLostPortNotice()) {
+        std::string line = LoadStr(kLostPortId) + *port;
+        QueueOnMainThread([line = std::move(line)] { WriteToLog(line, LogError); });
+    }
 }
 
 std::optional<ModbusResult> ThreadCom::PerformFromImage(CommunicationPlan& plan, unsigned i, PlanKind kind)

@@ -2,8 +2,12 @@
 // The worker thread: all traffic with the flowmeter runs here so the GUI never
 // waits on the line. Until told to end it works off OperationPlan first, then
 // PollPlan, one request per step, sleeping 3 character-time units after each
-// step and 10 ms while both plans are idle. On line a request is a Modbus
-// transaction; in file mode reads and writes are served from the device image.
+// step; while both plans are idle it sleeps until a plan is started, at most
+// 10 ms at a time. On line a request is a Modbus transaction; in file mode
+// reads and writes are served from the device image; off line every request
+// fails with MODBUS_NOT_CONNECTED. A port whose line fails under way is closed
+// and journalled once as lost; its requests fail with MODBUS_PORT_LOST until
+// the GUI opens it again.
 //
 // The worker never touches the GUI: the message box of an image write and the
 // look at the device's standard-link switch run on the main thread through the
@@ -61,6 +65,20 @@ private:
     std::optional<ModbusResult> PerformOnline(CommunicationPlan& plan, unsigned i, PlanKind kind);
     std::optional<ModbusResult> PerformFromImage(CommunicationPlan& plan, unsigned i, PlanKind kind);
     void Fail();
+    void JournalLostPort();
+
+    // Points both plans at the wake-up for the worker's lifetime.
+    class WakeupHook {
+    public:
+        WakeupHook(CommunicationPlan& a, CommunicationPlan& b, PlanWakeup& wakeup);
+        ~WakeupHook();
+        WakeupHook(const WakeupHook&) = delete;
+        WakeupHook& operator=(const WakeupHook&) = delete;
+
+    private:
+        CommunicationPlan& a_;
+        CommunicationPlan& b_;
+    };
 
     CommunicationPlan& operationPlan_;
     CommunicationPlan& pollPlan_;
@@ -77,5 +95,7 @@ private:
     std::function<bool()> standardLinkSwitchTest_;
     std::function<void(const std::string&)> warningBox_;
 
+    PlanWakeup wakeup_;
+    WakeupHook wakeupHook_{operationPlan_, pollPlan_, wakeup_}; // after the wake-up, before the thread
     std::thread thread_; // last: starts once everything above is built
 };

@@ -34,6 +34,12 @@ const StringEntry kStrings[] = {
     {824, "Имя порта должно указывать на устройство в каталоге /dev."},
     {825, "Ошибка системы: "},
     {826, "Скорость обмена не поддерживается: "},
+    // A port that failed under way, a request not performed off line, a reply to another request.
+    {827, "Ошибка связи: порт потерян (адаптер отключён или устройство пропало)"},
+    {828, "Нет связи: запрос не выполнен"},
+    {829, "Ошибка связи: ответ не соответствует запросу"},
+    // Journal line of a lost port (ends with a blank, the port's name follows).
+    {830, "Потерян порт "},
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 // the active link; opening and closing the port with its journal lines.
 #include <gtest/gtest.h>
 
+#include "JournalLines.h"
 #include "PtyPair.h"
 #include "comm/LinkSettings.h"
 #include "lib/Exception.h"
@@ -11,12 +12,6 @@
 #include "platform/TempFolder.h"
 
 namespace {
-
-class JournalLines : public IJournalSink {
-public:
-    void ShowLine(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-};
 
 class LinkSettingsTest : public ::testing::Test {
 protected:

@@ -36,14 +36,15 @@ TEST(RandomReplyTest, EveryReplyEndsInAResultCode)
             b = static_cast<std::uint8_t>(byte(random));
         const std::size_t expected = ExpectedLength(input);
         // Mostly replies of about the right length, sealed with their CRC and
-        // from the right slave, so that the decoding runs; some of any length.
+        // most with the head that answers the request, so that the decoding
+        // runs; some of any length.
         std::size_t length = static_cast<std::size_t>(byte(random));
         if (expected >= 2 && run % 4 != 0) {
-            input[7] |= 0x80;
+            input[7] |= run % 8 == 3 ? 0x80 : 0xC0;
             length = expected - 3 + static_cast<std::size_t>(byte(random) % 3); // sealed: expected - 1 to + 1
         }
         if (run % 16 == 1) { // an exception reply, sealed to five bytes
-            input[7] |= 0x80;
+            input[7] = static_cast<std::uint8_t>((input[7] | 0x80) & ~0x40);
             input.insert(input.end(), {1, 0x83, 2});
             length = 0;
         }
@@ -54,7 +55,7 @@ TEST(RandomReplyTest, EveryReplyEndsInAResultCode)
         seen.insert(fuzzing::RunTransaction(input));
     }
     // The runs reached every outcome: refused, success, a device exception and each failure.
-    for (int outcome : {-1, 0, 2, 128, 129, 130, 131})
+    for (int outcome : {-1, 0, 2, 128, 129, 130, 131, 135})
         EXPECT_TRUE(seen.count(outcome)) << outcome;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <vector>
 
 #include "TestNames.h"
@@ -10,6 +11,7 @@
 #include "comm/ModbusCrc.h"
 #include "comm/ReplyCheck.h"
 #include "comm/ReplyDecoding.h"
+#include "platform/StringTable.h"
 
 namespace {
 
@@ -40,12 +42,38 @@ struct MalformedReply {
 
 void PrintTo(const MalformedReply& r, std::ostream* os) { *os << r.what; }
 
+// The request to slave 1 whose whole reply is `expected` bytes long: a read
+// of registers from 0, a write of one register at 0x0102, a file record of
+// file 1, record 0, the DSP commands with no data.
+Bytes RequestFor(std::uint8_t command, std::size_t expected)
+{
+    const auto words = static_cast<std::uint8_t>(expected >= 7 ? (expected - 7) / 2 : 0);
+    switch (command) {
+    case CMD_READ_REGISTERS:
+        return WithCrc({1, 3, 0, 0, 0, static_cast<std::uint8_t>((expected - 5) / 2)});
+    case CMD_WRITE_REGISTERS:
+        return WithCrc({1, 0x10, 0x01, 0x02, 0, 1, 2, 0xAB, 0xCD});
+    case CMD_READ_FILE_RECORD:
+        return WithCrc({1, 0x14, 7, 6, 0, 1, 0, 0, 0, words});
+    case CMD_WRITE_FILE_RECORD: { // the echo: as long as the request
+        const auto sent = static_cast<std::uint8_t>((expected - 12) / 2);
+        Bytes frame{1, 0x15, static_cast<std::uint8_t>(2 * sent + 7), 6, 0, 4, 0, 3, 0, sent};
+        frame.resize(frame.size() + 2 * sent);
+        return WithCrc(frame);
+    }
+    case CMD_DSP:
+        return WithCrc({1, 0xAC, 10, 0});
+    default:
+        return WithCrc({1, command, 1});
+    }
+}
+
 class ReplyCheckTest : public ::testing::TestWithParam<MalformedReply> {};
 
 TEST_P(ReplyCheckTest, GivesTheFirstFailingCheck)
 {
     const MalformedReply& r = GetParam();
-    EXPECT_EQ(CheckReply(r.command, 1, r.expected, r.reply), r.result);
+    EXPECT_EQ(CheckReply(RequestFor(r.command, r.expected), r.expected, r.reply), r.result);
 }
 
 // Slave address 1 throughout. A read of 2 registers expects 9 bytes.
@@ -79,7 +107,31 @@ INSTANTIATE_TEST_SUITE_P(
                        WithBadCrc({1, 0x14, 4, 3, 6, 0x11, 0x22}), MODBUS_BAD_CRC},
         MalformedReply{"file record write echo with damaged CRC", CMD_WRITE_FILE_RECORD, 12,
                        WithBadCrc({1, 0x15, 7, 6, 0, 4, 0, 3, 0, 0}), MODBUS_BAD_CRC},
+        // A sound frame that answers another request: a late reply to an
+        // earlier one looks like this.
+        MalformedReply{"exception of another function", CMD_READ_REGISTERS, 9, WithCrc({1, 0x90, 0x02}),
+                       MODBUS_REPLY_MISMATCH},
+        MalformedReply{"read reply of another function", CMD_READ_REGISTERS, 9, WithCrc({1, 0x04, 4, 0, 1, 0, 2}),
+                       MODBUS_REPLY_MISMATCH},
+        MalformedReply{"read reply of another byte count", CMD_READ_REGISTERS, 9, WithCrc({1, 0x03, 2, 0, 1, 0, 2}),
+                       MODBUS_REPLY_MISMATCH},
+        MalformedReply{"write echo of another register", CMD_WRITE_REGISTERS, 8, WithCrc({1, 0x10, 0x01, 0x03, 0, 1}),
+                       MODBUS_REPLY_MISMATCH},
+        MalformedReply{"write echo of another count", CMD_WRITE_REGISTERS, 8, WithCrc({1, 0x10, 0x01, 0x02, 0, 2}),
+                       MODBUS_REPLY_MISMATCH},
+        MalformedReply{"DSP reply of the read's length", CMD_READ_REGISTERS, 15,
+                       WithCrc({1, 0xAC, 10, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), MODBUS_REPLY_MISMATCH},
+        MalformedReply{"file record of another length", CMD_READ_FILE_RECORD, 9, WithCrc({1, 0x14, 3, 3, 6, 0x11, 0x22}),
+                       MODBUS_REPLY_MISMATCH},
+        MalformedReply{"file record write that is no echo", CMD_WRITE_FILE_RECORD, 12,
+                       WithCrc({1, 0x15, 7, 6, 0, 5, 0, 3, 0, 0}), MODBUS_REPLY_MISMATCH},
+        MalformedReply{"reset answered by another function", CMD_DSP_RESET, 4, WithCrc({1, 0xAC}), MODBUS_REPLY_MISMATCH},
         MalformedReply{"good read", CMD_READ_REGISTERS, 9, WithCrc({1, 0x03, 4, 0, 1, 0, 2}), MODBUS_OK},
+        MalformedReply{"good write", CMD_WRITE_REGISTERS, 8, WithCrc({1, 0x10, 0x01, 0x02, 0, 1}), MODBUS_OK},
+        MalformedReply{"good file record", CMD_READ_FILE_RECORD, 9, WithCrc({1, 0x14, 4, 3, 6, 0x11, 0x22}), MODBUS_OK},
+        MalformedReply{"good file record write", CMD_WRITE_FILE_RECORD, 12, WithCrc({1, 0x15, 7, 6, 0, 4, 0, 3, 0, 0}),
+                       MODBUS_OK},
+        MalformedReply{"good DSP reply", CMD_DSP, 10, WithCrc({1, 0xAC, 10, 0, 1, 2, 3, 4}), MODBUS_OK},
         MalformedReply{"good reset", CMD_DSP_RESET, 4, WithCrc({1, 0xAF}), MODBUS_OK}),
     NameFromWhat());
 
@@ -92,6 +144,21 @@ TEST(ModbusResultTest, EveryCodeHasAText)
     EXPECT_EQ(GetModbusErrorText(9), "Исключение Modbus 0x09: Ошибка контрольной суммы в ответе от DSP");
     EXPECT_EQ(GetModbusErrorText(131), "Ошибка связи: неверная контрольная сумма");
     EXPECT_EQ(GetModbusErrorText(132), "Ошибка при чтении конфигурации из файла: Не найден узел с данными");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_PORT_LOST), "Ошибка связи: порт потерян (адаптер отключён или устройство пропало)");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_NOT_CONNECTED), "Нет связи: запрос не выполнен");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_REPLY_MISMATCH), "Ошибка связи: ответ не соответствует запросу");
+    EXPECT_EQ(GetModbusErrorText(136), "Unknown error code 0x88");
+}
+
+TEST(ModbusResultTest, TheLinksOwnFindingsHaveEnglishTexts)
+{
+    ASSERT_TRUE(SelectResourceModule(Language::English,
+                                     std::filesystem::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU"));
+    EXPECT_EQ(GetModbusErrorText(MODBUS_PORT_LOST), "Communication error: port lost (adapter unplugged or device gone)");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_NOT_CONNECTED), "Not connected: the request was not performed");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_REPLY_MISMATCH), "Communication error: the reply does not match the request");
+    EXPECT_EQ(LoadStr(830), "Lost port ");
+    SelectResourceModule(Language::Russian, {});
 }
 
 class DecodeTest : public ::testing::Test {

@@ -156,9 +156,38 @@ TEST(SerialPortTest, VanishedDeviceGivesShortCountsAndNoHang)
     std::vector<std::uint8_t> buffer(8);
     // A time-out this long would show up as a hung test if the hang-up were missed.
     EXPECT_EQ(port.Read(buffer, std::chrono::hours(1)), 0u);
+    // The failed line closes the port at once and is told from a silent device.
+    EXPECT_TRUE(port.LineLost());
+    EXPECT_FALSE(port.IsOpen());
     const std::vector<std::uint8_t> frame{1, 3, 0, 0, 0, 1, 0x84, 0x0A};
-    EXPECT_LT(port.Write(frame, std::chrono::hours(1)), frame.size() + 1);
-    EXPECT_TRUE(port.Close());
+    EXPECT_EQ(port.Write(frame, std::chrono::hours(1)), 0u);
+    EXPECT_FALSE(port.Close());
+    EXPECT_FALSE(port.LineLost());
+}
+
+TEST(SerialPortTest, WriteToAVanishedDeviceLosesTheLine)
+{
+    PtyPair pty;
+    SerialPort port;
+    ASSERT_EQ(port.Open(pty.SlavePath(), SerialLineSettings{}).error, SerialPortError::None);
+    pty.HangUp();
+    const std::vector<std::uint8_t> frame{1, 3, 0, 0, 0, 1, 0x84, 0x0A};
+    EXPECT_LT(port.Write(frame, std::chrono::hours(1)), frame.size());
+    EXPECT_TRUE(port.LineLost());
+    // Opening again forgets the loss (here it fails: the terminal is gone for good).
+    port.Open(pty.SlavePath(), SerialLineSettings{});
+    EXPECT_FALSE(port.LineLost());
+}
+
+TEST(SerialPortTest, SilenceIsNoLoss)
+{
+    PtyPair pty;
+    SerialPort port;
+    ASSERT_EQ(port.Open(pty.SlavePath(), SerialLineSettings{}).error, SerialPortError::None);
+    std::vector<std::uint8_t> buffer(8);
+    EXPECT_EQ(port.Read(buffer, std::chrono::milliseconds(20)), 0u);
+    EXPECT_FALSE(port.LineLost());
+    EXPECT_TRUE(port.IsOpen());
 }
 
 TEST(SerialPortTest, ClosedPortDoesNothing)

@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "DeviceSimulator.h"
+#include "JournalLines.h"
 #include "WorkerFixture.h"
 #include "comm/DescriptionRegisterMap.h"
 #include "device/DspParametersDescription.h"
 #include "device/TavrinParametersDescription.h"
+#include "lib/Journal.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/TempFolder.h"
 
 namespace {
@@ -109,6 +112,55 @@ TEST_F(SimulatorTest, RetryRule)
         EXPECT_EQ(operationPlan.failedCount, 1);
         EXPECT_EQ(Served(3), 3u); // given up after the third attempt
     }
+}
+
+TEST_F(SimulatorTest, LateReplyToAGivenUpRequestIsNeverTakenForTheNext)
+{
+    // A one-register read waits 100 + 7 x 2 ms. The first request fails three
+    // times, the last time with a reply that comes after the time-out: a
+    // little later (it lands in the silence the master waits for), or later
+    // still (it lands in the next request's read, with that request's own
+    // reply right behind it).
+    for (const auto lateBy : {std::chrono::milliseconds(6), std::chrono::milliseconds(40)}) {
+        ResetPlan(&operationPlan);
+        const unsigned next = Append(operationPlan, CMD_READ_REGISTERS, Reg("BaudIndex"), 1);
+        const unsigned first = Append(operationPlan, CMD_READ_REGISTERS, Reg("DevAddr"), 1);
+        sim.InjectFault(devsim::Fault::Silence(), 2);
+        sim.InjectFault(devsim::Fault::Delay(std::chrono::milliseconds(114) + lateBy));
+        ASSERT_TRUE(Run(operationPlan));
+        // Under a heavy load the read may start late enough to take the late
+        // reply itself; what must never happen is the next request taking it.
+        EXPECT_TRUE(operationPlan.result[first] == MODBUS_NO_REPLY || operationPlan.result[first] == MODBUS_OK);
+        EXPECT_EQ(operationPlan.result[next], MODBUS_OK) << "late by " << lateBy.count();
+        EXPECT_EQ(operationPlan.values[operationPlan.valueIndex[next]], 9) << "late by " << lateBy.count(); // 115200
+    }
+}
+
+TEST_F(SimulatorTest, UnpluggedAdapterIsALostPortAndOpeningItByNameWorksAgain)
+{
+    JournalLines journal;
+    Journal().SetSink(&journal);
+    Journal().SetLevel(LogError);
+    sim.Stop(); // the device node goes away
+    Append(operationPlan, CMD_READ_REGISTERS, Reg("DevAddr"), 1);
+    Append(operationPlan, CMD_READ_REGISTERS, Reg("BaudIndex"), 1);
+    ASSERT_TRUE(Run(operationPlan));
+    CheckSynchronize();
+    EXPECT_EQ(operationPlan.result[0], MODBUS_PORT_LOST);
+    EXPECT_EQ(operationPlan.result[1], MODBUS_PORT_LOST);
+    EXPECT_FALSE(link.IsOpen());
+    ASSERT_EQ(journal.lines.size(), 1u); // once, not once a request
+    EXPECT_NE(journal.lines[0].find("Потерян порт " + (folder / "flowmeter").string()), std::string::npos);
+
+    sim.Start(folder / "flowmeter"); // back, on another pseudo-terminal behind the same name
+    ASSERT_EQ(link.OpenComPort().error, SerialPortError::None);
+    ResetPlan(&operationPlan);
+    Append(operationPlan, CMD_READ_REGISTERS, Reg("DevAddr"), 1);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[0], MODBUS_OK);
+    EXPECT_EQ(operationPlan.values[0], 17);
+    Journal().SetSink(nullptr);
+    Journal().SetLevel(0);
 }
 
 TEST_F(SimulatorTest, DeviceExceptionsOnEachPlan)

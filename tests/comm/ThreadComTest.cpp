@@ -2,6 +2,8 @@
 // slave, a silent line, and a device that answers only the third attempt.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "LibmodbusSlave.h"
 #include "WorkerFixture.h"
 #include "comm/ModbusCrc.h"
@@ -164,44 +166,76 @@ TEST_F(SilentLineTest, StopFromTheGuiWaitsForTheStepUnderWay)
     EXPECT_EQ(operationPlan.requestCount, 1);
 }
 
-TEST_F(SilentLineTest, AdapterUnpluggedMidRunGivesTransportFailures)
+TEST_F(SilentLineTest, AdapterUnpluggedMidRunIsALostPort)
 {
     Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
     Append(operationPlan, CMD_READ_REGISTERS, 101, 1);
     pty.HangUp();
     ASSERT_TRUE(Run(operationPlan));
-    EXPECT_EQ(operationPlan.result[0], MODBUS_NO_REPLY);
+    EXPECT_EQ(operationPlan.result[0], MODBUS_PORT_LOST);
+    EXPECT_EQ(operationPlan.result[1], MODBUS_PORT_LOST);
     EXPECT_EQ(operationPlan.failedCount, 2);
     EXPECT_FALSE(worker->HasFailed());
+    EXPECT_FALSE(link.IsOpen()); // closed, so the node of a replugged adapter is free
 }
 
-// Answers a one-register read only at its third attempt.
-class ThirdTimeLuckyTest : public WorkerFixture {
+TEST_F(SilentLineTest, RequestsOffLineFailAsNotConnected)
+{
+    worker->SetWorkMode(WorkMode::Offline);
+    const unsigned read = Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
+    const unsigned write = Append(operationPlan, CMD_WRITE_REGISTERS, 101, 1);
+    operationPlan.values[operationPlan.valueIndex[write]] = 7;
+    ASSERT_TRUE(Run(operationPlan));
+    Append(pollPlan, CMD_READ_REGISTERS, 100, 1);
+    ASSERT_TRUE(Run(pollPlan));
+    for (const CommunicationPlan* plan : {&operationPlan, &pollPlan}) {
+        EXPECT_EQ(plan->result[read], MODBUS_NOT_CONNECTED);
+        EXPECT_TRUE(AllPlanRequestsFailed(plan));
+    }
+    EXPECT_EQ(operationPlan.result[write], MODBUS_NOT_CONNECTED);
+    EXPECT_EQ(worker->Counters().goodAnswers, 0u);
+    EXPECT_TRUE(pty.ReadFromPort(1, 50).empty()); // nothing went out
+}
+
+// A device that a test thread plays on the far side of a pseudo-terminal.
+class PlayedDeviceTest : public WorkerFixture {
 protected:
-    void SetUp() override
+    void Play(std::function<void()> script)
     {
-        device = std::thread([this] {
-            for (int attempt = 1; attempt <= 3; ++attempt) {
-                if (pty.ReadFromPort(8, 5000).size() != 8)
-                    return;
-                if (attempt == 3) {
-                    std::vector<std::uint8_t> reply{17, 0x03, 2, 0x12, 0x34};
-                    const std::uint16_t crc = CalcModbusCrc(reply);
-                    reply.push_back(crc & 0xFF);
-                    reply.push_back(crc >> 8);
-                    pty.WriteToPort(reply);
-                }
-            }
-        });
+        device = std::thread(std::move(script));
         StartWorker(pty.SlavePath());
     }
     void TearDown() override
     {
         WorkerFixture::TearDown();
-        device.join();
+        if (device.joinable())
+            device.join();
+    }
+    static std::vector<std::uint8_t> WithCrc(std::vector<std::uint8_t> frame)
+    {
+        const std::uint16_t crc = CalcModbusCrc(frame);
+        frame.push_back(crc & 0xFF);
+        frame.push_back(crc >> 8);
+        return frame;
     }
     PtyPair pty;
     std::thread device;
+};
+
+// Answers a one-register read only at its third attempt.
+class ThirdTimeLuckyTest : public PlayedDeviceTest {
+protected:
+    void SetUp() override
+    {
+        Play([this] {
+            for (int attempt = 1; attempt <= 3; ++attempt) {
+                if (pty.ReadFromPort(8, 5000).size() != 8)
+                    return;
+                if (attempt == 3)
+                    pty.WriteToPort(WithCrc({17, 0x03, 2, 0x12, 0x34}));
+            }
+        });
+    }
 };
 
 TEST_F(ThirdTimeLuckyTest, TwoFailuresAndAnAnswerGiveNothingUp)
@@ -214,6 +248,41 @@ TEST_F(ThirdTimeLuckyTest, TwoFailuresAndAnAnswerGiveNothingUp)
     EXPECT_EQ(operationPlan.consecutiveErrors, 0);
     EXPECT_EQ(worker->Counters().failedRequests, 2u);
     EXPECT_EQ(worker->Counters().goodAnswers, 1u);
+}
+
+// A slow device: it lets the three attempts of a DSP command go unanswered,
+// answers the following register read with its late DSP reply (a sound frame
+// of the very length the read expects), and only the read's second attempt
+// with the registers.
+class LateReplyOfAnotherFunctionTest : public PlayedDeviceTest {
+protected:
+    void SetUp() override
+    {
+        Play([this] {
+            for (int attempt = 0; attempt < 3; ++attempt)
+                if (pty.ReadFromPort(6, 5000).size() != 6)
+                    return;
+            if (pty.ReadFromPort(8, 5000).size() != 8)
+                return;
+            pty.WriteToPort(WithCrc({17, 0xAC, 10, 0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99}));
+            if (pty.ReadFromPort(8, 5000).size() != 8)
+                return;
+            pty.WriteToPort(WithCrc({17, 0x03, 10, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5}));
+        });
+    }
+};
+
+TEST_F(LateReplyOfAnotherFunctionTest, IsNeverDecodedAsRegisters)
+{
+    master.SetRegisterMap(nullptr); // five plain words
+    const unsigned read = Append(operationPlan, CMD_READ_REGISTERS, 0, 5);
+    const unsigned dsp = Append(operationPlan, CMD_DSP, 10, 9, 0);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[dsp], MODBUS_NO_REPLY);
+    ASSERT_EQ(operationPlan.result[read], MODBUS_OK);
+    for (unsigned k = 0; k < 5; ++k)
+        EXPECT_EQ(operationPlan.values[operationPlan.valueIndex[read] + k], k + 1);
+    EXPECT_EQ(worker->Counters().failedRequests, 4u); // three DSP attempts and the read's first
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // Each injected fault does what it says, seen by libmodbus and by a bare master.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <thread>
 
 #include "FaultInjector.h"
 #include "SimTestSupport.h"
@@ -106,6 +108,29 @@ TEST_F(Faults, InjectedExceptionLeavesTheDeviceUnchanged)
     raw_.Send({1, 16, 0x01, 0xAE, 0, 1, 2, 0, 9}); // DevAddr := 9
     EXPECT_EQ(raw_.Receive(5).size(), 5u);
     EXPECT_EQ(device_.sim.GetValue("DevAddr"), 1u);
+}
+
+TEST_F(Faults, EndlessFloodIsDroppedAndServingGoesOn)
+{
+    // An unknown function code without a pause: no length to cut at, no
+    // silence to end it. Written from a thread, as the pty's queue fills
+    // whenever the device falls behind.
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        RawMaster babbler(device_.sim.SlavePath());
+        const std::vector<std::uint8_t> junk(500, 0x41);
+        while (!stop.load())
+            babbler.Send(junk);
+    });
+    std::this_thread::sleep_for(1500ms);
+    stop.store(true);
+    flood.join();
+    std::this_thread::sleep_for(50ms); // the silence that ends the dropping
+    EXPECT_TRUE(device_.sim.IsRunning());
+    const auto reply = raw_.Transact(kReadDevAddr, kReadDevAddrReply);
+    ASSERT_EQ(reply.size(), kReadDevAddrReply);
+    EXPECT_TRUE(ReplyCrcOk(reply));
+    EXPECT_GT(device_.sim.Counters().droppedBytes, 100'000u);
 }
 
 TEST(FaultInjector, RandomFaultsRepeatWithTheSeed)

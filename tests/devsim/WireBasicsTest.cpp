@@ -64,6 +64,28 @@ TEST(RtuFramer, SilenceEndsUnknownFramesAndDropsBrokenOnes)
     EXPECT_FALSE(framer.HasPartialFrame());
 }
 
+TEST(RtuFramer, FloodWithoutAFrameStaysBoundedAndEndsAtASilence)
+{
+    RtuFramer framer;
+    // An unknown function code gives no length to cut at; a longest-frame
+    // count gives a length past any frame.
+    for (const Bytes& head : {Bytes{1, 0x41}, Bytes{1, 16, 0, 0, 0, 127, 254}}) {
+        EXPECT_TRUE(framer.Feed(head).empty());
+        const Bytes chunk(509, 0x41);
+        for (int k = 0; k < 20'000; ++k) { // 10 MB
+            EXPECT_TRUE(framer.Feed(chunk).empty());
+            ASSERT_LE(framer.BufferedBytes(), RtuFramer::kMaxFrameBytes);
+        }
+        EXPECT_TRUE(framer.HasPartialFrame());
+        EXPECT_FALSE(framer.OnSilence()); // the flood's tail is no frame either
+    }
+    EXPECT_GE(framer.DroppedBytes(), 2u * 20'000u * 509u);
+    const Bytes read{1, 3, 0, 0, 0, 1, 0x84, 0x0A};
+    const auto frames = framer.Feed(read);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], read);
+}
+
 TEST(RtuFramer, ExpectedLengthsOfTheServedFunctions)
 {
     EXPECT_EQ(ExpectedRequestLength(Bytes{1}), 0u);

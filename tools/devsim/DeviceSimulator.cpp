@@ -136,6 +136,12 @@ void DeviceSimulator::Serve()
 {
     const int master = pty_->MasterFd();
     RtuFramer framer;
+    std::size_t droppedCounted = 0;
+    const auto countDropped = [&] {
+        std::lock_guard lock(mutex_);
+        counters_.droppedBytes += framer.DroppedBytes() - droppedCounted;
+        droppedCounted = framer.DroppedBytes();
+    };
     Clock::time_point firstByte{};
     Clock::time_point lastByte{};
     std::uint8_t buffer[512];
@@ -165,15 +171,15 @@ void DeviceSimulator::Serve()
                 lastByte = now;
                 for (auto& frame : framer.Feed({buffer, static_cast<std::size_t>(n)}))
                     HandleFrame(frame, firstByte);
+                if (framer.DroppedBytes() != droppedCounted)
+                    countDropped();
                 if (!framer.HasPartialFrame())
                     continue;
             }
         } else if (ready == 0 && framer.HasPartialFrame()) {
-            const std::size_t droppedBefore = framer.DroppedBytes();
             if (auto frame = framer.OnSilence())
                 HandleFrame(*frame, firstByte);
-            std::lock_guard lock(mutex_);
-            counters_.droppedBytes += framer.DroppedBytes() - droppedBefore;
+            countDropped();
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
             // No client has the slave end open; wait for one without spinning.
             SleepUntil(Clock::now() + std::chrono::milliseconds(20), stop_);

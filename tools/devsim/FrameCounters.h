@@ -8,7 +8,7 @@ namespace devsim {
 struct FrameCounters {
     std::uint64_t frames = 0;          // whole frames with a good CRC, any address
     std::uint64_t badCrcFrames = 0;    // whole frames whose CRC was wrong (ignored)
-    std::uint64_t droppedBytes = 0;    // bytes of frames cut short by a silence
+    std::uint64_t droppedBytes = 0;    // bytes of frames cut short by a silence, and of floods with no frame
     std::uint64_t forOtherSlaves = 0;  // good frames for another address (ignored)
     std::uint64_t broadcasts = 0;      // good frames to address 0 (served, never answered)
     std::uint64_t served = 0;          // requests for this slave that were served

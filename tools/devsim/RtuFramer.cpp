@@ -29,20 +29,38 @@ std::optional<std::size_t> ExpectedRequestLength(std::span<const std::uint8_t> h
 
 std::vector<std::vector<std::uint8_t>> RtuFramer::Feed(std::span<const std::uint8_t> bytes)
 {
+    if (discarding_) {
+        dropped_ += bytes.size();
+        return {};
+    }
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     std::vector<std::vector<std::uint8_t>> frames;
     for (;;) {
         const auto expected = ExpectedRequestLength(buffer_);
+        if (expected && *expected > kMaxFrameBytes) {
+            Discard(); // a count that no frame can carry
+            break;
+        }
         if (!expected || *expected == 0 || buffer_.size() < *expected)
             break;
         frames.emplace_back(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(*expected));
         buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(*expected));
     }
+    if (buffer_.size() > kMaxFrameBytes)
+        Discard();
     return frames;
+}
+
+void RtuFramer::Discard()
+{
+    dropped_ += buffer_.size();
+    buffer_.clear();
+    discarding_ = true;
 }
 
 std::optional<std::vector<std::uint8_t>> RtuFramer::OnSilence()
 {
+    discarding_ = false;
     if (buffer_.empty())
         return std::nullopt;
     std::vector<std::uint8_t> frame;

@@ -1,0 +1,225 @@
+#include "LinkSoak.h"
+
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "DeviceSimulator.h"
+#include "comm/ComLink.h"
+#include "comm/DescriptionRegisterMap.h"
+#include "comm/ModbusMaster.h"
+#include "comm/ParamComposers.h"
+#include "comm/PollOptimiser.h"
+#include "comm/ThreadCom.h"
+#include "device/TavrinParametersDescription.h"
+#include "lib/Journal.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/StringTable.h"
+
+namespace linksoak {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr unsigned kSet = 10;
+constexpr std::uint8_t kSlave = 1;
+constexpr std::size_t kExamples = 5;
+
+struct Watched {
+    const tParam* param;
+    std::uint32_t raw; // as the device holds it
+};
+
+class JournalLines : public IJournalSink {
+public:
+    void ShowLine(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+// Every k-th one-register or two-register parameter from the live values on,
+// so that the poll plan holds several reads, many of them of one length.
+std::vector<const tParam*> PickParameters(const TParametersDescription& pm, unsigned wanted)
+{
+    std::vector<const tParam*> all;
+    for (const tParam& p : pm)
+        if (!IsSectionHeaderType(p.type) && p.address >= 300 && p.type <= PM_TYPE_FLOAT)
+            all.push_back(&p);
+    if (all.size() < wanted)
+        throw std::runtime_error("set 10 has too few parameters to soak");
+    std::vector<const tParam*> picked;
+    for (unsigned k = 0; k < wanted; ++k)
+        picked.push_back(all[k * all.size() / wanted]);
+    return picked;
+}
+
+// Distinct values, none of them zero or another parameter's, in both words.
+std::uint32_t DistinctValue(unsigned k, const tParam& p)
+{
+    if (IsTwoRegisterType(p.type))
+        return 0x4100'0000u + (k + 1) * 0x0001'0203u;
+    return 0x1000u + (k + 1) * 0x0101u;
+}
+
+class Soak {
+public:
+    explicit Soak(const SoakOptions& options) : options_(options)
+    {
+        pm_.LoadDescription(kSet);
+        devsim::SimulatorOptions simOptions;
+        simOptions.set = kSet;
+        simOptions.address = kSlave;
+        simOptions.liveValues = false;
+        sim_ = std::make_unique<devsim::DeviceSimulator>(simOptions);
+        const auto picked = PickParameters(pm_, options.parameters);
+        for (unsigned k = 0; k < picked.size(); ++k) {
+            sim_->SetValue(picked[k]->name, DistinctValue(k, *picked[k]));
+            watched_.push_back({picked[k], sim_->GetValue(picked[k]->name)});
+        }
+        sim_->SetRandomFaults({options.seed, options.faultProbability,
+                               options.faults.empty() ? AllFaultKinds() : options.faults});
+        sim_->Start(options.linkPath);
+
+        ComSetup setup;
+        setup.portName = options.linkPath.string();
+        setup.baudRate = 115200;
+        setup.answerTimeout = 100;
+        setup.timeUnit = 1;
+        setup.address = kSlave;
+        link_.SetSettings(setup);
+        if (link_.OpenComPort().error != SerialPortError::None)
+            throw std::runtime_error("the simulator's port did not open");
+        worker_ = std::make_unique<ThreadCom>(operationPlan_, pollPlan_, link_, master_);
+        worker_->SetWorkMode(WorkMode::Online);
+    }
+
+    ~Soak()
+    {
+        worker_.reset();
+        link_.CloseComPort();
+        sim_->Stop();
+    }
+
+    SoakReport Run()
+    {
+        previousLevel_ = Journal().Level();
+        Journal().SetSink(&journal_);
+        Journal().SetLevel(LogError);
+        const unsigned half = options_.cycles / 2;
+        for (unsigned cycle = 0; cycle < options_.cycles; ++cycle) {
+            if (cycle == half && options_.unplugFor > 0ms)
+                Unplug();
+            const bool whole = Cycle();
+            if (replugged_ && whole)
+                report_.servedAfterReplug = true;
+        }
+        CheckSynchronize(); // the journal lines the worker queued last
+        Journal().SetSink(nullptr);
+        Journal().SetLevel(previousLevel_);
+        for (const std::string& line : journal_.lines)
+            if (line.find(LoadStr(830)) != std::string::npos)
+                report_.lostPortLines.push_back(line);
+        return report_;
+    }
+
+private:
+    // One poll cycle; true when every request was answered.
+    bool Cycle()
+    {
+        ResetPlan(&pollPlan_);
+        for (const Watched& w : watched_)
+            ComposeRequestToReadPmParam(&pollPlan_, static_cast<std::uint16_t>(w.param->address), w.param->type);
+        OptimizeReadPlan(&pollPlan_, pm_);
+        StartPlan(&pollPlan_);
+        while (!IsPlanIdle(&pollPlan_))
+            if (!CheckSynchronize())
+                std::this_thread::sleep_for(200us);
+        ++report_.cycles;
+        bool whole = true;
+        for (unsigned i = 0; i < pollPlan_.requestCount; ++i) {
+            ++report_.requests;
+            if (pollPlan_.result[i] == MODBUS_PORT_LOST)
+                ++report_.portLostResults;
+            if (pollPlan_.result[i] != MODBUS_OK) {
+                whole = false;
+                continue;
+            }
+            ++report_.answered;
+            CheckValues(i);
+        }
+        return whole;
+    }
+
+    void CheckValues(unsigned i)
+    {
+        const unsigned first = pollPlan_.address[i];
+        const unsigned w = pollPlan_.valueIndex[i];
+        for (const Watched& watched : watched_) {
+            const unsigned a = watched.param->address;
+            if (a < first || a >= first + pollPlan_.count[i])
+                continue;
+            std::uint32_t got = pollPlan_.values[w + a - first];
+            if (IsTwoRegisterType(watched.param->type))
+                got |= static_cast<std::uint32_t>(pollPlan_.values[w + a - first + 1]) << 16;
+            ++report_.valuesChecked;
+            if (got == watched.raw)
+                continue;
+            ++report_.wrongValues;
+            if (report_.wrongExamples.size() < kExamples)
+                report_.wrongExamples.push_back(std::string(watched.param->name) + " read " + std::to_string(got) +
+                                                " instead of " + std::to_string(watched.raw) + " in cycle " +
+                                                std::to_string(report_.cycles));
+        }
+    }
+
+    // The adapter goes: the device node vanishes, polls go on against it for
+    // a while, then it comes back on the same path and the port is opened
+    // again by its name.
+    void Unplug()
+    {
+        sim_->Stop();
+        const auto back = std::chrono::steady_clock::now() + options_.unplugFor;
+        do
+            Cycle();
+        while (std::chrono::steady_clock::now() < back);
+        sim_->Start(options_.linkPath);
+        link_.OpenComPort();
+        replugged_ = true;
+    }
+
+    SoakOptions options_;
+    TTavrinParametersDescription pm_;
+    DescriptionRegisterMap map_{pm_};
+    std::unique_ptr<devsim::DeviceSimulator> sim_;
+    std::vector<Watched> watched_;
+
+    SampleBuffer samples_{};
+    CommunicationPlan operationPlan_{nullptr, samples_};
+    CommunicationPlan pollPlan_{nullptr, samples_};
+    ComLink link_;
+    ModbusMaster master_{&map_};
+    std::unique_ptr<ThreadCom> worker_;
+
+    JournalLines journal_;
+    int previousLevel_ = 0;
+    bool replugged_ = false;
+    SoakReport report_;
+};
+
+} // namespace
+
+std::vector<devsim::Fault> AllFaultKinds()
+{
+    using devsim::Fault;
+    // A read's answer time-out is 100 ms plus 2 ms a byte: about 115 ms here.
+    return {Fault::Silence(),   Fault::BadCrc(),         Fault::OtherAddress(),   Fault::Truncated(),
+            Fault::Exception(4), Fault::Delay(30ms), Fault::Delay(125ms), Fault::Delay(250ms)};
+}
+
+SoakReport RunLinkSoak(const SoakOptions& options)
+{
+    SetMainThread();
+    Soak soak(options);
+    return soak.Run();
+}
+
+} // namespace linksoak
