@@ -4,7 +4,7 @@
 #include <cctype>
 #include <vector>
 
-#include "TestNames.h"
+#include "support/TestNames.h"
 #include "comm/CommunicationPlan.h"
 #include "comm/MapRegisterMap.h"
 #include "comm/ModbusCrc.h"
