@@ -6,10 +6,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "device/AccessKey.h"
 #include "lib/Exception.h"
 #include "lib/ParamFileExceptions.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTime.h"
+#include "platform/FileEncodingMemory.h"
 #include "platform/IniDocument.h"
 #include "platform/IniValueText.h"
 
@@ -56,13 +58,16 @@ ModbusResult DeviceImage::Read(CommunicationPlan& plan, unsigned i, const IRegis
     const std::optional<std::string> bytes = ReadWholeFile(file_);
     if (!bytes)
         return MODBUS_IMAGE_NO_DATA;
-    const IniDocument image = IniDocument::Parse(*bytes);
+    const IniDocument image = IniDocument::Parse(*bytes, KeptFileEncoding(file_, *bytes));
+    const std::optional<std::uint16_t> keyRegister = map.AddressOf(kAccessKeyParam);
     const unsigned first = plan.address[i];
     const unsigned w = plan.valueIndex[i];
     bool missing = false;
     for (unsigned k = 0; k < plan.count[i]; ++k) {
-        const std::optional<int> value =
+        std::optional<int> value =
             first + k <= map.LastRegisterAddress() ? RegisterValue(image, first + k) : std::nullopt;
+        if (first + k == keyRegister)
+            value = 0;
         if (!value) {
             plan.values[w + k] = kMissingValueMark;
             missing = true;
@@ -74,7 +79,7 @@ ModbusResult DeviceImage::Read(CommunicationPlan& plan, unsigned i, const IRegis
     return missing ? MODBUS_IMAGE_NO_DATA : MODBUS_OK;
 }
 
-ModbusResult DeviceImage::Write(const CommunicationPlan& plan, unsigned i,
+ModbusResult DeviceImage::Write(const CommunicationPlan& plan, unsigned i, const IRegisterMap& map,
                                 const std::function<void(const std::string&)>& warn) const
 {
     RequireWordsFit(plan, i, "DeviceImage::Write");
@@ -83,18 +88,28 @@ ModbusResult DeviceImage::Write(const CommunicationPlan& plan, unsigned i,
         const std::optional<std::string> bytes = ReadWholeFile(file_);
         if (!bytes)
             return MODBUS_IMAGE_NO_DATA;
-        IniDocument image = IniDocument::Parse(*bytes);
+        IniDocument image = IniDocument::Parse(*bytes, KeptFileEncoding(file_, *bytes));
 
         const std::string* checkSumText = image.FindValue(kRegisters, kCheckSum);
         const std::optional<int> checkSum = checkSumText ? ParseIniInteger(*checkSumText) : std::nullopt;
         if (!checkSum || *checkSum < 0)
             return MODBUS_BAD_CRC;
 
+        const std::optional<std::uint16_t> keyRegister = map.AddressOf(kAccessKeyParam);
         const unsigned first = plan.address[i];
         const unsigned w = plan.valueIndex[i];
         long difference = 0;
+        bool changed = false;
         for (unsigned k = 0; k < plan.count[i]; ++k) {
             const std::optional<int> old = RegisterValue(image, first + k);
+            if (first + k == keyRegister) {
+                if (old.value_or(0) != 0) { // a key an older writer left
+                    image.SetValue(kRegisters, std::to_string(first + k), "0");
+                    difference -= *old;
+                    changed = true;
+                }
+                continue;
+            }
             if (!old) {
                 warn(ParamNotFoundException.what());
                 return MODBUS_IMAGE_NO_DATA;
@@ -102,7 +117,10 @@ ModbusResult DeviceImage::Write(const CommunicationPlan& plan, unsigned i,
             const std::uint16_t value = plan.values[w + k];
             image.SetValue(kRegisters, std::to_string(first + k), std::to_string(value));
             difference += static_cast<long>(value) - *old;
+            changed = true;
         }
+        if (!changed)
+            return MODBUS_OK; // only the key: nothing to store
         // Always 0 to 65535: a negative sum would read as "no checksum" next time.
         const long sum = ((*checkSum + difference) % kChecksumModulus + kChecksumModulus) % kChecksumModulus;
         image.DeleteKey(kRegisters, kCheckSum);

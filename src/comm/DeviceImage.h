@@ -4,6 +4,11 @@
 // (its decimal address) with the 16-bit value, and "CheckSum", the sum of the
 // values modulo 65536; [Config] "DateTime" tells when it last changed.
 //
+// The access key's register holds no key in an image, as the device keeps none
+// readable: a read of it gives 0, a write of it is taken and not stored (an
+// older image's stored key is cleared, the checksum following), so no key
+// stays on disk when a protected run stops before its closing write.
+//
 // A write of registers reaches the disk as one whole new file (temporary file
 // and rename, under the file's advisory lock), so an interrupted write leaves
 // the old image and never one whose checksum no longer fits its registers.
@@ -21,16 +26,18 @@ public:
     const std::filesystem::path& FileName() const { return file_; }
 
     // Request `i` (function 3): each register up to the map's last one that has
-    // a key gives its value, stamped `now`; a missing one sets its word to 2 and
-    // keeps its stamp. 0 when none was missing, else 132.
+    // a key gives its value, stamped `now` (the access key's register 0); a
+    // missing one sets its word to 2 and keeps its stamp. 0 when none was
+    // missing, else 132.
     ModbusResult Read(CommunicationPlan& plan, unsigned i, const IRegisterMap& map, TDateTime now) const;
 
     // Request `i` (function 16): 131 without a valid "CheckSum"; 132 when a
     // register has no key (nothing is written, `warn` gets the reason) or the
     // file cannot be written (`warn` gets the system's reason); else the
     // registers, the checksum (kept the last key of [UserRegs]) and the date go
-    // to disk together and the result is 0.
-    ModbusResult Write(const CommunicationPlan& plan, unsigned i,
+    // to disk together and the result is 0. The access key's register (found
+    // in `map`) needs no key in the image and is never stored.
+    ModbusResult Write(const CommunicationPlan& plan, unsigned i, const IRegisterMap& map,
                        const std::function<void(const std::string&)>& warn) const;
 
 private:

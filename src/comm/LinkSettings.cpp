@@ -28,17 +28,17 @@ int StrToInt(const std::string& text)
     return *value;
 }
 
+} // namespace
+
 void FillPortList(ComboList& ports, const std::vector<std::string>& systemPorts)
 {
     ports.items = systemPorts;
+    std::erase(ports.items, std::string());
     std::sort(ports.items.begin(), ports.items.end());
     ports.selected = ports.items.empty() ? -1 : 0;
 }
 
-} // namespace
-
-void LoadSettings(const IniFile& settings, ComSetupFields& fields, const std::vector<std::string>& systemPorts,
-                  ComLink& link)
+void ReadSettings(const IniFile& settings, ComSetupFields& fields, const std::vector<std::string>& systemPorts)
 {
     fields.address = settings.ReadString(kSection, "Address", "1");
     fields.answerTimeout = settings.ReadString(kSection, "AnsDelay", "100");
@@ -50,6 +50,12 @@ void LoadSettings(const IniFile& settings, ComSetupFields& fields, const std::ve
     fields.twoStopBits = !oneStopBit;
     const int parity = settings.ReadInteger(kSection, "Parity", 0);
     fields.parity = parity < 0 ? -1 : std::min(parity, 2);
+}
+
+void LoadSettings(const IniFile& settings, ComSetupFields& fields, const std::vector<std::string>& systemPorts,
+                  ComLink& link)
+{
+    ReadSettings(settings, fields, systemPorts);
     ApplySettings(fields, link);
 }
 
@@ -65,16 +71,24 @@ void SaveSettings(IniFile& settings, const ComSetupFields& fields)
 void ApplySettings(const ComSetupFields& fields, ComLink& link)
 {
     ComSetup setup = link.Settings();
+    // A field that is no integer stops the apply there: the fields before it
+    // are applied, the later ones keep their values.
+    const auto applyUpToHere = [&] { link.SetSettings(setup); };
     setup.address = static_cast<std::uint8_t>(ParseIniInteger(fields.address).value_or(1) & 0xFF);
     setup.portName = fields.ports.Text();
-    setup.baudRate = StrToInt(fields.baudRates.Text());
-    setup.answerTimeout = static_cast<std::uint16_t>(StrToInt(fields.answerTimeout) & 0xFFFF);
-    setup.timeUnit = TimeUnitFor(setup.baudRate);
+    try {
+        setup.baudRate = StrToInt(fields.baudRates.Text());
+        setup.timeUnit = TimeUnitFor(setup.baudRate); // never a unit of another rate
+        setup.answerTimeout = static_cast<std::uint16_t>(StrToInt(fields.answerTimeout) & 0xFFFF);
+    } catch (const Exception&) {
+        applyUpToHere();
+        throw;
+    }
     setup.stopBits = fields.oneStopBit ? 0 : 2;
     if (fields.parity >= 0 && fields.parity <= 2)
         setup.parity = fields.parity;
     setup.mapMode = fields.mmiMap ? 1 : 0;
-    link.SetSettings(setup);
+    applyUpToHere();
 }
 
 void ShowSettings(ComSetupFields& fields, const ComSetup* setup)

@@ -11,11 +11,19 @@
 
 class IniFile;
 
+// The one place of these rules: the setup form keeps its controls as
+// ComSetupFields and calls these.
+
+// The port list becomes the system's ports, empty names left out, sorted as
+// text, the first selected.
+void FillPortList(ComboList& ports, const std::vector<std::string>& systemPorts);
+
 // Reads [ComPort] into the fields: "Address" (default "1"), "AnsDelay" ("100"),
 // the port list refilled from `systemPorts`, "ComNumber" ("ttyS0", the first
-// serial port), "BaudRate" ("115200"), "StopBits" (1 one stop bit, any other
-// value two), "Parity" (0; below 0 chooses nothing, above 2 even); then applies
-// them to the link.
+// serial port, as COM1 is on Windows), "BaudRate" ("115200"), "StopBits" (1 one
+// stop bit, any other value two), "Parity" (0; below 0 chooses nothing, above 2
+// even). LoadSettings then applies them to the link.
+void ReadSettings(const IniFile& settings, ComSetupFields& fields, const std::vector<std::string>& systemPorts);
 void LoadSettings(const IniFile& settings, ComSetupFields& fields, const std::vector<std::string>& systemPorts,
                   ComLink& link);
 
@@ -24,8 +32,9 @@ void LoadSettings(const IniFile& settings, ComSetupFields& fields, const std::ve
 void SaveSettings(IniFile& settings, const ComSetupFields& fields);
 
 // Copies the fields into the link's settings (all but the port). A baud rate
-// or time-out that is no integer throws Exception with the framework's text,
-// and then nothing changes.
+// or time-out that is no integer throws Exception with the framework's text;
+// the fields before it are applied by then (the character-time unit always
+// with its rate), the later ones keep their values.
 void ApplySettings(const ComSetupFields& fields, ComLink& link);
 
 // Puts a record into the fields; null does nothing.

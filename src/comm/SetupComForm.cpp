@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "comm/LinkSettings.h"
 #include "comm/PortSearch.h"
 #include "comm/ProgramObjects.h"
 #include "lib/Exception.h"
@@ -17,28 +18,12 @@
 TFormSetupCom* FormSetupCom = nullptr;
 
 namespace {
-constexpr int kSystemPortRole = Qt::UserRole + 1;
-
 std::vector<std::string> PortsFromQt()
 {
     std::vector<std::string> names;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         names.push_back(info.portName().toStdString());
     return names;
-}
-
-int StrictInteger(const std::string& text)
-{
-    std::size_t used = 0;
-    int value = 0;
-    try {
-        value = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size())
-        throw Exception("'" + text + "' is not a valid integer value");
-    return value;
 }
 
 int MessageBox(const std::string& text, unsigned flags) { return Dialogs().MessageBox(text, LoadStr(50), flags); }
@@ -143,22 +128,64 @@ void TFormSetupCom::FormHide(TObject*)
         ClosePort();
 }
 
+// The list as the shared rules see it; an edited text that is no entry counts
+// as a selected entry of its own.
+ComboList TFormSetupCom::ListOf(const TComboBox* combo) const
+{
+    ComboList list{combo->Items(), combo->ItemIndex(), combo == ComboBoxManual};
+    if (const std::string text = combo->Text(); !text.empty() && text != list.Text()) {
+        list.items.push_back(text);
+        list.selected = static_cast<int>(list.items.size()) - 1;
+    }
+    return list;
+}
+
+void TFormSetupCom::ShowList(TComboBox* combo, const ComboList& list)
+{
+    if (combo->Items() != list.items)
+        combo->SetItems(list.items);
+    combo->SetItemIndex(list.selected);
+}
+
+ComSetupFields TFormSetupCom::Fields() const
+{
+    ComSetupFields fields;
+    fields.address = EditAddress->Text();
+    fields.answerTimeout = EditAnsDelay->Text();
+    fields.ports = ListOf(ComboBoxManual);
+    fields.baudRates = ListOf(ComboBaudRate);
+    fields.oneStopBit = RadioButton1StopBit->Checked();
+    fields.twoStopBits = RadioButton2StopBits->Checked();
+    fields.parity = RadioGroupParity->ItemIndex();
+    fields.mmiMap = IsMMChk->Checked();
+    return fields;
+}
+
+void TFormSetupCom::ShowFields(const ComSetupFields& fields)
+{
+    EditAddress->SetText(fields.address);
+    EditAnsDelay->SetText(fields.answerTimeout);
+    ShowList(ComboBoxManual, fields.ports);
+    ShowList(ComboBaudRate, fields.baudRates);
+    RadioButton1StopBit->SetChecked(fields.oneStopBit);
+    RadioButton2StopBits->SetChecked(fields.twoStopBits);
+    RadioGroupParity->SetItemIndex(fields.parity);
+    IsMMChk->SetChecked(fields.mmiMap);
+}
+
 void TFormSetupCom::FillPortList()
 {
-    std::vector<std::string> names = ListSystemPorts ? ListSystemPorts() : std::vector<std::string>{};
-    names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
-    std::sort(names.begin(), names.end());
-    ComboBoxManual->ClearItems();
-    for (const std::string& name : names) {
-        ComboBoxManual->AddItem(name);
-        ComboBoxManual->setItemData(ComboBoxManual->count() - 1, true, kSystemPortRole);
-    }
-    ComboBoxManual->SetItemIndex(names.empty() ? -1 : 0);
+    systemPorts_ = ListSystemPorts ? ListSystemPorts() : std::vector<std::string>{};
+    ComboList ports{{}, -1, true};
+    ::FillPortList(ports, systemPorts_);
+    ShowList(ComboBoxManual, ports);
 }
 
 bool TFormSetupCom::IsSystemPort(int index) const
 {
-    return ComboBoxManual->itemData(index, kSystemPortRole).toBool();
+    const std::vector<std::string> items = ComboBoxManual->Items();
+    return index >= 0 && index < static_cast<int>(items.size()) &&
+           std::find(systemPorts_.begin(), systemPorts_.end(), items[index]) != systemPorts_.end();
 }
 
 std::vector<int> TFormSetupCom::BaudRates() const
@@ -176,115 +203,35 @@ std::vector<int> TFormSetupCom::BaudRates() const
 
 void TFormSetupCom::SelectComboText(TComboBox* combo, const std::string& text)
 {
-    const std::vector<std::string> items = combo->Items();
-    if (auto it = std::find(items.begin(), items.end(), text); it != items.end()) {
-        combo->SetItemIndex(static_cast<int>(it - items.begin()));
-        return;
-    }
-    if (text.empty())
-        return;
-    // The port list is sorted: the new entry takes its place among the others.
-    int at = static_cast<int>(items.size());
-    if (combo == ComboBoxManual)
-        at = static_cast<int>(std::lower_bound(items.begin(), items.end(), text) - items.begin());
-    combo->insertItem(at, QString::fromStdString(text));
-    combo->SetItemIndex(at);
+    ComboList list = ListOf(combo);
+    ::SelectComboText(list, text);
+    ShowList(combo, list);
 }
 
 void TFormSetupCom::LoadSettings()
 {
-    const std::string section = "ComPort";
-    EditAddress->SetText(settings_->ReadString(section, "Address", "1"));
-    EditAnsDelay->SetText(settings_->ReadString(section, "AnsDelay", "100"));
     // The system's ports are listed when the form opens (FormShow): asking the
     // system for them takes longer than the rest of the program's first show.
-    SelectComboText(ComboBoxManual, settings_->ReadString(section, "ComNumber", "ttyUSB0"));
-    SelectComboText(ComboBaudRate, settings_->ReadString(section, "BaudRate", "115200"));
-    const bool oneStopBit = settings_->ReadInteger(section, "StopBits", 1) == 1;
-    RadioButton1StopBit->SetChecked(oneStopBit);
-    RadioButton2StopBits->SetChecked(!oneStopBit);
-    const int parity = settings_->ReadInteger(section, "Parity", 0);
-    RadioGroupParity->SetItemIndex(parity < 0 ? -1 : std::min(parity, 2));
+    ComSetupFields fields = Fields();
+    ReadSettings(*settings_, fields, systemPorts_);
+    ShowFields(fields);
     ApplySettings();
 }
 
-void TFormSetupCom::SaveSettings()
-{
-    const std::string section = "ComPort";
-    settings_->WriteString(section, "Address", EditAddress->Text());
-    settings_->WriteString(section, "ComNumber", ComboBoxManual->Text());
-    settings_->WriteString(section, "BaudRate", ComboBaudRate->Text());
-    settings_->WriteInteger(section, "Parity", RadioGroupParity->ItemIndex());
-    settings_->WriteString(section, "AnsDelay", EditAnsDelay->Text());
-}
+void TFormSetupCom::SaveSettings() { ::SaveSettings(*settings_, Fields()); }
 
-void TFormSetupCom::ApplySettings()
-{
-    ComLink& link = Program().ActiveComSetup;
-    ComSetup setup = link.Settings();
-    try {
-        int address = 1;
-        try {
-            address = StrictInteger(EditAddress->Text());
-        } catch (const Exception&) {
-            address = 1;
-        }
-        setup.address = static_cast<std::uint8_t>(address & 0xFF);
-        setup.portName = ComboBoxManual->Text();
-        setup.baudRate = StrictInteger(ComboBaudRate->Text());
-        setup.answerTimeout = static_cast<std::uint16_t>(StrictInteger(EditAnsDelay->Text()) & 0xFFFF);
-    } catch (const Exception&) {
-        link.SetSettings(setup);
-        throw;
-    }
-    setup.timeUnit = TimeUnitFor(setup.baudRate);
-    setup.stopBits = RadioButton1StopBit->Checked() ? 0 : 2;
-    if (const int parity = RadioGroupParity->ItemIndex(); parity >= 0 && parity <= 2)
-        setup.parity = parity;
-    setup.mapMode = IsMMChk->Checked() ? 1 : 0;
-    link.SetSettings(setup);
-}
+void TFormSetupCom::ApplySettings() { ::ApplySettings(Fields(), Program().ActiveComSetup); }
 
 void TFormSetupCom::ShowSettings(const ComSetup* setup)
 {
-    if (!setup)
-        return;
-    EditAddress->SetText(std::to_string(setup->address));
-    const std::vector<std::string> ports = ComboBoxManual->Items();
-    if (auto it = std::find(ports.begin(), ports.end(), setup->portName); it != ports.end())
-        ComboBoxManual->SetItemIndex(static_cast<int>(it - ports.begin()));
-    const std::vector<std::string> rates = ComboBaudRate->Items();
-    if (auto it = std::find(rates.begin(), rates.end(), std::to_string(setup->baudRate)); it != rates.end())
-        ComboBaudRate->SetItemIndex(static_cast<int>(it - rates.begin()));
-    EditAnsDelay->SetText(std::to_string(setup->answerTimeout));
-    RadioButton1StopBit->SetChecked(setup->stopBits == 0);
-    RadioButton2StopBits->SetChecked(setup->stopBits == 2);
-    if (setup->parity >= 0 && setup->parity <= 2)
-        RadioGroupParity->SetItemIndex(setup->parity);
-    IsMMChk->SetChecked(setup->mapMode == 1);
+    ComSetupFields fields = Fields();
+    ::ShowSettings(fields, setup);
+    ShowFields(fields);
 }
 
-bool TFormSetupCom::OpenPort()
-{
-    ApplySettings();
-    ComLink& link = Program().ActiveComSetup;
-    link.CloseComPort();
-    const std::string port = link.Settings().portName;
-    const SerialPortFailure failure = link.OpenComPort();
-    if (failure.error == SerialPortError::None) {
-        WriteToLog(LoadStr(407) + port, LogInfo);
-        return true;
-    }
-    MessageBox(LoadStr(408) + port + "\n" + SerialPortFailureText(failure), MB_OK);
-    return false;
-}
+bool TFormSetupCom::OpenPort() { return ::OpenPort(Fields(), Program().ActiveComSetup); }
 
-void TFormSetupCom::ClosePort()
-{
-    ComLink& link = Program().ActiveComSetup;
-    if (link.CloseComPort())
-        WriteToLog(LoadStr(409) + link.Settings().portName, LogInfo);
-}
+void TFormSetupCom::ClosePort() { ::ClosePort(Program().ActiveComSetup); }
 
 void TFormSetupCom::FormShow(TObject*)
 {

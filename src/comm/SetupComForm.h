@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "comm/ComSetup.h"
+#include "comm/ComSetupFields.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/CheckBox.h"
 #include "platform/vcl/ComboBox.h"
@@ -44,7 +45,8 @@ public:
     // the ports that Qt finds through udev.
     std::function<std::vector<std::string>()> ListSystemPorts;
 
-    // Transfers between the settings file, the form and the active link.
+    // Transfers between the settings file, the form and the active link, by
+    // the rules of LinkSettings: the controls are its fields.
     void LoadSettings();
     void SaveSettings();
     // Throws Exception for a baud rate or time-out that is no integer; the
@@ -75,7 +77,12 @@ public:
     int SearchAddress = 0;
     std::string SearchStartPort;
 
+    ComSetupFields Fields() const;
+    void ShowFields(const ComSetupFields& fields);
+
 private:
+    ComboList ListOf(const TComboBox* combo) const;
+    void ShowList(TComboBox* combo, const ComboList& list);
     bool TryBothMapsHere(bool journalFailure);
     std::string DeviceAt() const; // "Устройство с адресом N "
     bool IsIdle(const TButton* button) const;
@@ -83,6 +90,7 @@ private:
 
     IniFile* settings_ = nullptr;
     ThreadCom* worker_ = nullptr;
+    std::vector<std::string> systemPorts_; // as FillPortList last found them
 };
 
 extern TFormSetupCom* FormSetupCom;

@@ -193,5 +193,6 @@ std::optional<ModbusResult> ThreadCom::PerformFromImage(CommunicationPlan& plan,
         const std::lock_guard lock(hooksMutex_);
         show = warningBox_ ? warningBox_ : ShowWarningBox;
     }
-    return image->Write(plan, i, [&show](const std::string& text) { SynchronizeCall([&] { show(text); }); });
+    return image->Write(plan, i, *master_.RegisterMap(),
+                        [&show](const std::string& text) { SynchronizeCall([&] { show(text); }); });
 }

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <string_view>
 
+// The parameter whose register takes the key; reading it gives 0.
+inline constexpr const char* kAccessKeyParam = "SensorData_AccessKey";
+
 inline constexpr std::string_view kDefaultAccessKeySecret = "Kantrelo sensor-data access";
 
 // Never 0: writing 0 closes the access, so no serial number may yield it.

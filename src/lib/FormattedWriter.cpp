@@ -4,7 +4,6 @@
 
 #include "lib/CommaLocale.h"
 #include "lib/TableFileText.h"
-#include "platform/AtomicFile.h"
 
 TStdStreamFormattedWriter::TStdStreamFormattedWriter(const std::filesystem::path& fileName)
     : fileName_(fileName), uncaughtAtStart_(std::uncaught_exceptions())
@@ -28,7 +27,7 @@ bool TStdStreamFormattedWriter::Close()
     if (!stream_.good())
         return false;
     try {
-        WriteFileAtomically(fileName_, stream_.view());
+        WriteTableFile(fileName_, stream_.view());
         closedOk_ = true;
     } catch (const std::exception&) {
         closedOk_ = false;

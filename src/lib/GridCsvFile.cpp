@@ -6,7 +6,6 @@
 
 #include "lib/CommaLocale.h"
 #include "lib/TableFileText.h"
-#include "platform/AtomicFile.h"
 #include "platform/Codepage.h"
 
 namespace {
@@ -14,6 +13,18 @@ std::size_t CharacterCount(const std::string& utf8)
 {
     return static_cast<std::size_t>(
         std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+// Whether the line flavour reads the row back as it stands: a line ends at
+// its last non-empty cell (an empty last cell would be lost, and a line that
+// is empty ends the table), and every row is as long as the header.
+bool ReadsBackAs(const TGridRecord& row, unsigned columns)
+{
+    if (row.GetFieldsCount() != columns || columns == 0 || row[columns - 1].empty())
+        return false;
+    for (unsigned i = 0; i < columns; ++i)
+        if (!IsStorableCell(row[i]) || CharacterCount(row[i]) > TGridCsvFile::kMaxCellLength)
+            return false;
+    return true;
 }
 } // namespace
 
@@ -80,16 +91,17 @@ bool TGridCsvFile::Save(const TGridContainer* table, const std::filesystem::path
 {
     if (table == nullptr)
         return false;
+    const unsigned columns = table->GetHeader().GetFieldsCount();
     std::ostringstream out;
     out.imbue(CommaLocale());
-    bool ok = WriteLine(out, table->GetHeader());
+    bool ok = ReadsBackAs(table->GetHeader(), columns) && WriteLine(out, table->GetHeader());
     for (unsigned i = 0; ok && i < table->GetRecordsCount(); ++i)
-        ok = WriteLine(out, table->GetRecord(i));
+        ok = ReadsBackAs(table->GetRecord(i), columns) && WriteLine(out, table->GetRecord(i));
     const auto bytes = ok ? Utf8ToCp1251(out.view()) : std::nullopt;
     if (!bytes)
         return false;
     try {
-        WriteFileAtomically(fileName, *bytes);
+        WriteTableFile(fileName, *bytes);
     } catch (const std::exception&) {
         return false;
     }

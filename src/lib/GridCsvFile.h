@@ -16,9 +16,12 @@ public:
     // whose cell count differs from the header's, or a cell longer than the
     // limit; rows read before the bad one stay in the table.
     bool Load(TGridContainer* table, const std::filesystem::path& fileName) override;
-    // Replaces the file whole; false (and the old file intact) for a null table,
-    // a cell that holds ';' or a line end or a character Windows-1251 lacks, or a
-    // file that cannot be written.
+    // Replaces the file whole with what Load reads back as the same table; false
+    // (and the old file intact) for a null table, a table Load would read
+    // otherwise (no header; a row not as long as the header; an empty last cell,
+    // which the line would lose, or an empty one-column row, which would end the
+    // table; a cell over the limit or holding ';', a line end or a Ctrl-Z), a
+    // character Windows-1251 lacks, or a file that cannot be written.
     bool Save(const TGridContainer* table, const std::filesystem::path& fileName) override;
     using IGridFile::Save;
 

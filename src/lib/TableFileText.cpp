@@ -8,6 +8,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Codepage.h"
+#include "platform/FileEncodingMemory.h"
 
 namespace {
 constexpr char kCtrlZ = '\x1A';
@@ -15,8 +16,13 @@ constexpr char kCtrlZ = '\x1A';
 
 std::string TableTextFromBytes(std::string_view bytes)
 {
+    return TableTextFromBytes(bytes, DetectFileEncoding(bytes.substr(0, bytes.find(kCtrlZ))));
+}
+
+std::string TableTextFromBytes(std::string_view bytes, FileEncoding encoding)
+{
     bytes = bytes.substr(0, bytes.find(kCtrlZ));
-    const std::string text = DecodeFileText(bytes);
+    const std::string text = DecodeFileText(bytes, encoding);
     std::string result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -35,7 +41,14 @@ std::optional<std::string> ReadTableFileText(const std::filesystem::path& file)
     const std::optional<std::string> bytes = ReadFileBytes(file);
     if (!bytes)
         return std::nullopt;
-    return TableTextFromBytes(*bytes);
+    const std::string_view text = std::string_view(*bytes).substr(0, bytes->find(kCtrlZ));
+    return TableTextFromBytes(text, KeptFileEncoding(file, text));
+}
+
+void WriteTableFile(const std::filesystem::path& file, std::string_view bytes)
+{
+    WriteFileAtomically(file, bytes);
+    KeepFileEncoding(file, FileEncoding::Cp1251, bytes);
 }
 
 bool CanCreateFile(const std::filesystem::path& path)
@@ -49,5 +62,5 @@ bool CanCreateFile(const std::filesystem::path& path)
 
 bool IsStorableCell(std::string_view cell)
 {
-    return cell.find_first_of(";\r\n") == std::string_view::npos;
+    return cell.find_first_of(std::string_view(";\r\n\x1A", 4)) == std::string_view::npos;
 }

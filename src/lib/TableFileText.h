@@ -7,13 +7,25 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Codepage.h"
+
 // The file's text as UTF-8: everything from the first Ctrl-Z (byte 26) on is
 // dropped, and a CR directly before an LF is dropped. A lone CR stays, as text.
 // Nothing when the file cannot be read.
 std::optional<std::string> ReadTableFileText(const std::filesystem::path& file);
 
-// The in-memory form of ReadTableFileText, for bytes already read.
+// The in-memory form of ReadTableFileText, for bytes already read, in the
+// encoding they suggest or in one decided before.
 std::string TableTextFromBytes(std::string_view bytes);
+std::string TableTextFromBytes(std::string_view bytes, FileEncoding encoding);
+
+// Replaces the file with `bytes` (Windows-1251 with CR LF) through
+// WriteFileAtomically, whose errors it throws, and keeps Windows-1251 as the
+// file's encoding: bytes that happen to be valid UTF-8 still read back as
+// written. The file's encoding is decided on its first read (see
+// FileEncodingMemory), so a cell that begins with the bytes of a UTF-8 mark
+// keeps them.
+void WriteTableFile(const std::filesystem::path& file, std::string_view bytes);
 
 // Whether `path` could be created or replaced now: its folder exists and may be
 // written, and the path is not itself a folder. A writer asks this when it is
@@ -21,5 +33,6 @@ std::string TableTextFromBytes(std::string_view bytes);
 bool CanCreateFile(const std::filesystem::path& path);
 
 // Whether a cell can be written to a ';'-separated line and read back unchanged:
-// the files have no quoting, so ';' or a line end would split it.
+// the files have no quoting, so ';' or a line end would split it, and a Ctrl-Z
+// would end the file.
 bool IsStorableCell(std::string_view cell);

@@ -77,7 +77,7 @@ int CheckFloat(const std::string& text, float min, float max, void* value, const
     if (!TryStrToFloat(copy, number))
         return refuse(NotNumberMessage(copy), 1);
     const float converted = ToFloat(number);
-    if (converted < min || converted > max)
+    if (!std::isfinite(converted) || converted < min || converted > max) // no bounds let an infinity in
         return refuse(OutOfRangeMessage(copy, FloatToStr(min), FloatToStr(max)), 2);
     std::memcpy(value, &converted, sizeof converted);
     return 0;
@@ -117,7 +117,7 @@ void StrToValueOrThrow(std::string& text, char kind, const int& min, const int& 
         if (!TryStrToFloat(text, number))
             throw Exception(NotNumberMessage(text));
         const float converted = ToFloat(number);
-        if (min > converted || max < converted)
+        if (!std::isfinite(converted) || min > converted || max < converted)
             throw Exception(OutOfRangeMessage(text, bounds[0], bounds[1]));
         std::memcpy(value, &converted, sizeof converted);
     }

@@ -147,7 +147,12 @@ FileEncoding DetectFileEncoding(std::string_view bytes)
 
 std::string DecodeFileText(std::string_view bytes)
 {
-    bytes.remove_prefix(Utf8BomLength(bytes));
-    if (IsValidUtf8(bytes)) return std::string(bytes);
-    return Cp1251ToUtf8(bytes);
+    return DecodeFileText(bytes, DetectFileEncoding(bytes));
+}
+
+std::string DecodeFileText(std::string_view bytes, FileEncoding encoding)
+{
+    const std::string_view text = bytes.substr(Utf8BomLength(bytes));
+    if (encoding == FileEncoding::Cp1251 || !IsValidUtf8(text)) return Cp1251ToUtf8(bytes);
+    return std::string(text);
 }

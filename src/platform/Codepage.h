@@ -25,6 +25,11 @@ FileEncoding DetectFileEncoding(std::string_view bytes);
 // The length of the UTF-8 byte-order mark at the start of bytes: 3 or 0.
 std::size_t Utf8BomLength(std::string_view bytes);
 
-// A file's text as UTF-8: a UTF-8 byte-order mark is dropped; text that is valid
-// UTF-8 is taken as it is, anything else is read as Windows-1251.
+// A file's text as UTF-8, read in the encoding DetectFileEncoding finds.
 std::string DecodeFileText(std::string_view bytes);
+
+// A file's text as UTF-8, read in an encoding decided before: UTF-8 drops its
+// byte-order mark; Windows-1251 converts every byte, so a Windows-1251 text that
+// begins with the mark's bytes ("п»ї") keeps them. Bytes that are no UTF-8 are
+// Windows-1251 whatever was decided.
+std::string DecodeFileText(std::string_view bytes, FileEncoding encoding);

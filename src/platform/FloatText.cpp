@@ -1,4 +1,5 @@
 // The framework's plain conversions between numbers and text.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +20,10 @@ std::string_view TrimBlanks(std::string_view text)
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Far beyond any double's decimal exponent (about -324..308), so that clamping
+// to it never changes whether a number overflows or underflows.
+constexpr long long kExponentLimit = 1'000'000'000;
 } // namespace
 
 std::string FloatToStr(double value)
@@ -45,7 +50,10 @@ bool TryStrToFloat(std::string_view text, double& value)
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
     int mantissaDigits = 0;
-    int magnitude = 0; // decimal position of the first significant digit, roughly
+    // Decimal position of the first significant digit, roughly: it tells an
+    // overflow from an underflow when the conversion gives neither. Wide and
+    // saturated, so that no typed exponent can overflow it.
+    long long magnitude = 0;
     bool seenPoint = false, seenSignificant = false;
     for (; i < text.size(); ++i) {
         char c = text[i];
@@ -54,9 +62,9 @@ bool TryStrToFloat(std::string_view text, double& value)
             if (c != '0')
                 seenSignificant = true;
             if (!seenPoint && seenSignificant)
-                ++magnitude;
+                magnitude = std::min(magnitude + 1, kExponentLimit);
             else if (seenPoint && !seenSignificant)
-                --magnitude;
+                magnitude = std::max(magnitude - 1, -kExponentLimit);
             plain += c;
         } else if (c == DecimalSeparator() && !seenPoint) {
             seenPoint = true;
@@ -70,18 +78,20 @@ bool TryStrToFloat(std::string_view text, double& value)
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         plain += 'e';
         ++i;
-        std::string exponent;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            exponent += text[i++];
-        size_t digitsStart = i;
-        while (i < text.size() && IsDigit(text[i]))
-            exponent += text[i++];
+        bool negativeExponent = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            plain += text[i++];
+        }
+        const size_t digitsStart = i;
+        long long exponent = 0;
+        for (; i < text.size() && IsDigit(text[i]); ++i) {
+            plain += text[i];
+            exponent = std::min(exponent * 10 + (text[i] - '0'), kExponentLimit);
+        }
         if (i == digitsStart)
             return false;
-        plain += exponent;
-        int exp = 0;
-        std::from_chars(exponent.data() + (exponent[0] == '+'), exponent.data() + exponent.size(), exp);
-        magnitude += exp;
+        magnitude += negativeExponent ? -exponent : exponent;
     }
     if (i != text.size())
         return false;

@@ -100,19 +100,31 @@ std::string FoldCase(std::string_view utf8)
 
 IniDocument IniDocument::Parse(std::string_view bytes)
 {
+    return Parse(bytes, DetectFileEncoding(bytes));
+}
+
+IniDocument IniDocument::Parse(std::string_view bytes, FileEncoding encoding)
+{
     IniDocument doc;
-    doc.encoding_ = DetectFileEncoding(bytes);
-    doc.bom_ = bytes.substr(0, Utf8BomLength(bytes));
+    doc.encoding_ = encoding;
+    // A Windows-1251 file may begin with the mark's bytes as text of its first line.
+    if (encoding == FileEncoding::Utf8) doc.bom_ = bytes.substr(0, Utf8BomLength(bytes));
     bytes.remove_prefix(doc.bom_.size());
     if (const std::size_t lf = bytes.find('\n'); lf != std::string_view::npos) {
         doc.lineEnd_ = lf > 0 && bytes[lf - 1] == '\r' ? "\r\n" : "\n";
     }
     while (!bytes.empty()) {
-        std::size_t end = bytes.find('\n');
-        std::string_view raw = bytes.substr(0, end);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        const std::size_t lf = bytes.find('\n');
         IniLine line;
+        std::string_view raw = bytes.substr(0, lf);
+        if (lf != std::string_view::npos) {
+            // Each line keeps its own end, so that a rewrite of a file with
+            // mixed ends changes no line it does not edit.
+            const bool crlf = !raw.empty() && raw.back() == '\r';
+            if (crlf) raw.remove_suffix(1);
+            line.end = crlf ? "\r\n" : "\n";
+        }
+        bytes.remove_prefix(raw.size() + line.end.size());
         line.raw = raw;
         ClassifyLine(line, doc.encoding_ == FileEncoding::Utf8 ? std::string(raw) : Cp1251ToUtf8(raw));
         doc.lines_.push_back(std::move(line));
@@ -127,9 +139,10 @@ std::string IniDocument::Serialize() const
     std::string out;
     out.reserve(size);
     out += bom_;
-    for (const IniLine& line : lines_) {
-        out += line.raw;
-        out += lineEnd_;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        out += lines_[i].raw;
+        // A last line without an end gets one only when a line was added after it.
+        out += lines_[i].end.empty() && i + 1 < lines_.size() ? lineEnd_ : lines_[i].end;
     }
     return out;
 }
@@ -196,8 +209,14 @@ IniLine IniDocument::MakeLine(const std::string& text) const
     if (!bytes) throw std::invalid_argument("the text \"" + text + "\" cannot be written in Windows-1251");
     IniLine line;
     line.raw = encoding_ == FileEncoding::Utf8 ? text : *bytes;
+    line.end = lineEnd_;
     ClassifyLine(line, text);
     return line;
+}
+
+void IniDocument::InsertLine(std::size_t at, IniLine line)
+{
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
 }
 
 bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value)
@@ -207,8 +226,8 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
     if (header == kNone) {
         IniLine headerLine = MakeLine("[" + std::string(section) + "]");
         IniLine keyLine = MakeLine(std::string(key) + "=" + std::string(value));
-        lines_.push_back(std::move(headerLine));
-        lines_.push_back(std::move(keyLine));
+        InsertLine(lines_.size(), std::move(headerLine));
+        InsertLine(lines_.size(), std::move(keyLine));
         return true;
     }
     const std::string foldedKey = FoldCase(key);
@@ -219,13 +238,14 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
         if (line.kind != IniLine::Kind::Key) continue;
         if (line.folded == foldedKey) {
             if (line.value == Unquote(Trim(value))) return false;  // reads back the same: keep the line as it is
+            std::string end = std::move(line.end);
             line = MakeLine(line.name + "=" + std::string(value));
+            line.end = std::move(end);
             return true;
         }
         insertAt = i + 1;
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                  MakeLine(std::string(key) + "=" + std::string(value)));
+    InsertLine(insertAt, MakeLine(std::string(key) + "=" + std::string(value)));
     return true;
 }
 

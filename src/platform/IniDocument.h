@@ -16,6 +16,7 @@
 struct IniLine {
     enum class Kind { Other, Section, Key };
     std::string raw;     // the bytes on disk, without the line end
+    std::string end;     // the line end on disk: "\r\n", "\n", or none after the file's last line
     Kind kind = Kind::Other;
     std::string name;    // section or key name, UTF-8, blanks trimmed
     std::string folded;  // name in lower case, for comparing names
@@ -24,7 +25,11 @@ struct IniLine {
 
 class IniDocument {
 public:
+    // Every input parses, and an unchanged document serialises to exactly the
+    // bytes it was parsed from. Without an encoding the bytes suggest one.
     static IniDocument Parse(std::string_view bytes);
+    static IniDocument Parse(std::string_view bytes, FileEncoding encoding);
+    FileEncoding Encoding() const { return encoding_; }
     std::string Serialize() const;
 
     // Reads follow the Windows profile functions: the first section of a name
@@ -47,10 +52,12 @@ private:
     std::size_t FindSection(std::string_view folded) const;
     std::size_t SectionEnd(std::size_t header) const;
     IniLine MakeLine(const std::string& text) const;
+    void InsertLine(std::size_t at, IniLine line);
 
     FileEncoding encoding_ = FileEncoding::Cp1251;
     std::string bom_;
-    std::string lineEnd_ = "\r\n";
+    std::string lineEnd_ = "\r\n"; // for new lines: the first line's end
+
     std::vector<IniLine> lines_;
 };
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileEncodingMemory.h"
 #include "platform/IniDocument.h"
 #include "platform/IniValueText.h"
 
@@ -42,7 +43,8 @@ std::shared_ptr<const IniDocument> IniFile::Document() const
     if (ReadWholeFile(fileName_, bytes) != 0) bytes.clear();
     std::lock_guard lock(cache_->mutex);
     if (!cache_->document || cache_->bytes != bytes) {
-        cache_->document = std::make_shared<const IniDocument>(IniDocument::Parse(bytes));
+        cache_->document =
+            std::make_shared<const IniDocument>(IniDocument::Parse(bytes, KeptFileEncoding(fileName_, bytes)));
         cache_->bytes = std::move(bytes);
     }
     return cache_->document;
@@ -64,10 +66,11 @@ void IniFile::Modify(Edit edit, bool createFile)
         if (const int error = ReadWholeFile(fileName_, bytes); error != 0) {
             throw IniWriteError(prefix + "it cannot be read: " + std::strerror(error));
         }
-        IniDocument document = IniDocument::Parse(bytes);
+        IniDocument document = IniDocument::Parse(bytes, KeptFileEncoding(fileName_, bytes));
         if (!edit(document)) return;
         std::string written = document.Serialize();
         WriteFileAtomically(fileName_, written);
+        KeepFileEncoding(fileName_, document.Encoding(), written);
         std::lock_guard cacheLock(cache_->mutex);
         cache_->bytes = std::move(written);
         cache_->document = std::make_shared<const IniDocument>(std::move(document));

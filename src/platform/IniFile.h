@@ -8,7 +8,8 @@
 // the whole file through a temporary file and a rename under an advisory lock,
 // so that two running copies never lose each other's changes and a crash never
 // leaves a half-written file. On disk the text is Windows-1251 with CR LF; files
-// in UTF-8 are read too, and keep their encoding when rewritten.
+// in UTF-8 are read too. The encoding is decided when the program first reads the
+// file and kept for its rewrites; each line keeps its own line end.
 //
 // The parsed form is kept while the bytes on disk stay the same, so reading many
 // keys costs one file read each and a parse only after a change; a change by

@@ -45,6 +45,8 @@ struct SequenceCase {
     std::vector<std::pair<std::uint16_t, std::uint16_t>> crossings; // (index, direction)
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
+
 class ZeroCrossingSequence : public testing::TestWithParam<SequenceCase> {};
 
 TEST_P(ZeroCrossingSequence, RegistersTheFirstSampleStrictlyPastZero)

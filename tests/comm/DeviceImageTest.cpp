@@ -40,7 +40,7 @@ protected:
 
     ModbusResult WriteDirect(unsigned n, std::vector<std::string>* warnings = nullptr)
     {
-        return DeviceImage(file).Write(operationPlan, n, [&](const std::string& text) {
+        return DeviceImage(file).Write(operationPlan, n, map, [&](const std::string& text) {
             if (warnings)
                 warnings->push_back(text);
         });
@@ -123,6 +123,57 @@ TEST_F(DeviceImageTest, WriteThatCannotReachTheDiskKeepsTheOldImage)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("device.mbr.lock"), std::string::npos) << warnings[0];
     EXPECT_EQ(FileText(), before);
+}
+
+// The device keeps no readable key, and neither does its image: the key's
+// register reads 0 and a write of it is taken without being stored.
+TEST_F(DeviceImageTest, TheAccessKeyNeverReachesTheImage)
+{
+    map.Add("SensorData_AccessKey", 210, 0);
+    WriteImage("209=1\r\n210=0\r\n211=2\r\nCheckSum=3\r\n");
+    const std::string before = FileText();
+    EXPECT_EQ(WriteDirect(Write(210, {0xBEEF})), MODBUS_OK);
+    EXPECT_EQ(FileText(), before) << "a write of the key alone changes nothing";
+    EXPECT_EQ(WriteDirect(Write(209, {5, 0xBEEF, 6})), MODBUS_OK);
+    EXPECT_EQ(Key("209"), 5);
+    EXPECT_EQ(Key("210"), 0);
+    EXPECT_EQ(Key("211"), 6);
+    EXPECT_EQ(Key("CheckSum"), 11);
+
+    // An image that an older writer left with a key: reads give 0, and the
+    // next write of the register clears it, the checksum following.
+    WriteImage("209=1\r\n210=48879\r\nCheckSum=48880\r\n");
+    const unsigned read = Append(operationPlan, CMD_READ_REGISTERS, 209, 2);
+    EXPECT_EQ(DeviceImage(file).Read(operationPlan, read, map, 1.0), MODBUS_OK);
+    EXPECT_EQ(operationPlan.values[operationPlan.valueIndex[read] + 1], 0);
+    ResetPlan(&operationPlan);
+    EXPECT_EQ(WriteDirect(Write(210, {0})), MODBUS_OK);
+    EXPECT_EQ(Key("210"), 0);
+    EXPECT_EQ(Key("CheckSum"), 1);
+}
+
+// A protected run in file mode: the opening write (worked first), the write,
+// the closing write. Neither the whole run nor one that stops after the
+// opening write leaves the key on disk.
+TEST_F(DeviceImageTest, AProtectedRunInFileModeLeavesNoKeyOnDisk)
+{
+    map.Add("SensorData_AccessKey", 210, 0);
+    StartWorker("");
+    worker->SetWorkMode(WorkMode::File);
+    WriteImage("100=7\r\n210=0\r\nCheckSum=7\r\n");
+    worker->SetDeviceImage(std::make_shared<DeviceImage>(file));
+    for (const bool closed : {false, true}) {
+        ResetPlan(&operationPlan);
+        if (closed)
+            Write(210, {0});
+        Write(100, {9});
+        Write(210, {0xBEEF});
+        ASSERT_TRUE(Run(operationPlan));
+        EXPECT_FALSE(HasPlanFailures(&operationPlan));
+        EXPECT_EQ(Key("100"), 9);
+        EXPECT_EQ(Key("210"), 0);
+        EXPECT_EQ(FileText().find("48879"), std::string::npos) << FileText();
+    }
 }
 
 TEST_F(DeviceImageTest, WorkerServesFileModeAndShowsWarningsOnTheMainThread)

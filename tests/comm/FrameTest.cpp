@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "TestNames.h"
+#include "support/TestNames.h"
 #include "comm/CommunicationPlan.h"
 #include "comm/MapRegisterMap.h"
 #include "comm/ModbusCrc.h"

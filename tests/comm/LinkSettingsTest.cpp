@@ -79,12 +79,14 @@ TEST_F(LinkSettingsTest, UnusualValuesKeepWhatTheyMustKeep)
     EXPECT_EQ(setup.portName, "ttyS0"); // an empty name keeps the refilled list's first port
 }
 
-TEST_F(LinkSettingsTest, BaudRateThatIsNoNumberChangesNothing)
+TEST_F(LinkSettingsTest, AFieldThatIsNoNumberStopsTheApplyThere)
 {
     Store("Address=5\r\nBaudRate=fast\r\n");
     const ComSetup before = link.Settings();
     EXPECT_THROW(Load(), Exception);
-    EXPECT_EQ(link.Settings(), before);
+    EXPECT_EQ(link.Settings().address, 5); // applied before the bad field
+    EXPECT_EQ(link.Settings().baudRate, before.baudRate);
+    EXPECT_EQ(link.Settings().answerTimeout, before.answerTimeout);
     fields.answerTimeout = "1 s";
     fields.baudRates.selected = 3;
     try {
@@ -93,7 +95,9 @@ TEST_F(LinkSettingsTest, BaudRateThatIsNoNumberChangesNothing)
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "'1 s' is not a valid integer value");
     }
-    EXPECT_EQ(link.Settings(), before);
+    EXPECT_EQ(link.Settings().baudRate, 9600);
+    EXPECT_EQ(link.Settings().timeUnit, 2) << "the unit always goes with its rate";
+    EXPECT_EQ(link.Settings().answerTimeout, before.answerTimeout);
 }
 
 TEST_F(LinkSettingsTest, SaveWritesTheFiveKeysButNeverStopBits)

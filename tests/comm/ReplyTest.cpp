@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "TestNames.h"
+#include "support/TestNames.h"
 #include "comm/CommunicationPlan.h"
 #include "comm/MapRegisterMap.h"
 #include "comm/ModbusCrc.h"

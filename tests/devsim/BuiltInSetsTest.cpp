@@ -39,6 +39,11 @@ struct SetCase {
     unsigned programKey; // sets 3 and 6 share their versions with an earlier set of equal map
 };
 
+void PrintTo(const SetCase& c, std::ostream* out)
+{
+    *out << "set " << c.set << " (DSP set " << c.dspSet << ", versions of set " << c.programKey << ")";
+}
+
 class EachSet : public ::testing::TestWithParam<SetCase> {};
 
 TEST_P(EachSet, IdentityLeadsTheProgramToTheServedMap)

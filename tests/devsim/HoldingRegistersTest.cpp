@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "SimTestSupport.h"
+#include "support/TestNames.h"
 #include "device/AccessKey.h"
 
 namespace devsim::test {
@@ -59,6 +60,8 @@ struct FloatOrderCase {
     std::uint16_t minusTwoAndAHalf[2];
 };
 
+void PrintTo(const FloatOrderCase& c, std::ostream* out) { *out << "float byte order " << c.mode; }
+
 class FloatOrders : public HoldingRegisters, public ::testing::WithParamInterface<FloatOrderCase> {};
 
 TEST_P(FloatOrders, FloatsTravelInTheOrderTheDeviceSelects)
@@ -85,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(EachMode, FloatOrders,
                          ::testing::Values(FloatOrderCase{0, 0x3F80, 0x0000, modbus_get_float_abcd, {0xC020, 0x0000}},
                                            FloatOrderCase{1, 0x0000, 0x3F80, modbus_get_float_cdab, {0x0000, 0xC020}},
                                            FloatOrderCase{2, 0x803F, 0x0000, modbus_get_float_badc, {0x20C0, 0x0000}},
-                                           FloatOrderCase{3, 0x0000, 0x803F, modbus_get_float_dcba, {0x0000, 0x20C0}}));
+                                           FloatOrderCase{3, 0x0000, 0x803F, modbus_get_float_dcba, {0x0000, 0x20C0}}),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 TEST_F(HoldingRegisters, ThirtyTwoBitIntegersIgnoreTheFloatOrder)
 {
@@ -106,6 +110,8 @@ struct ExceptionCase {
     std::uint16_t value;
     int expectedErrno;
 };
+
+void PrintTo(const ExceptionCase& c, std::ostream* out) { *out << c.what; }
 
 class Exceptions : public HoldingRegisters, public ::testing::WithParamInterface<ExceptionCase> {};
 
@@ -131,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExceptionCase{"address out of range", true, 430, 1, 0, EMBXILVAL},
                       ExceptionCase{"baud index out of range", true, 431, 1, 10, EMBXILVAL},
                       ExceptionCase{"float byte order out of range", true, 437, 1, 4, EMBXILVAL}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    NameFromWhat());
 
 TEST_F(HoldingRegisters, UnknownFunctionGetsExceptionOne)
 {

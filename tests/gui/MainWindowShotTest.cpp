@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <cstdlib>
 
@@ -57,6 +58,26 @@ TEST_F(MainWindowShot, FrameFitsA1280x800ScreenWithEveryPartInView)
     EXPECT_GT(Main().PageControl1->width(), 800);
     EXPECT_GT(Main().PageControl1->height(), 350);
     EXPECT_GE(Main().TreeView1->width(), 260);
+}
+
+// A separator is a line only: a style draws a separator's text beside it.
+TEST_F(MainWindowShot, MenuSeparatorsAreLinesWithoutText)
+{
+    Start();
+    QMenu* file = Main().N1->Action()->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(Main().mapToGlobal(QPoint(0, 0)));
+    Grab(*file, "file-menu.png");
+    file->hide();
+    int separators = 0;
+    for (QAction* menu : Main().MainMenu1->actions())
+        if (menu->menu())
+            for (QAction* item : menu->menu()->actions())
+                if (item->isSeparator()) {
+                    ++separators;
+                    EXPECT_TRUE(item->text().isEmpty()) << menu->text().toStdString();
+                }
+    EXPECT_GT(separators, 0);
 }
 
 TEST_F(MainWindowShot, SetupFormShowsEveryControlUncut)

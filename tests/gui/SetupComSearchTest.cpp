@@ -193,6 +193,27 @@ TEST_F(SetupComSearch, APortNameDifferingOnlyInCaseIsAddedBesideTheSystemOne)
     EXPECT_TRUE(FormSetupCom->IsSystemPort(1));
 }
 
+// The form holds no rules of its own: without a [ComPort] section it shows
+// and applies the defaults the link settings give.
+TEST_F(SetupComSearch, TheFormTakesTheDefaultsOfTheLinkSettings)
+{
+    StartProgram("1");
+    WriteSettings("");
+    FormSetupCom->ListSystemPorts = [] { return std::vector<std::string>{"ttyUSB0"}; };
+    FormSetupCom->LoadSettings();
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Items(), (std::vector<std::string>{"ttyS0", "ttyUSB0"}));
+    EXPECT_FALSE(FormSetupCom->IsSystemPort(0));
+    EXPECT_TRUE(FormSetupCom->IsSystemPort(1));
+    const ComSetup link = objects->ActiveComSetup.Settings();
+    EXPECT_EQ(link.portName, "ttyS0");
+    EXPECT_EQ(link.address, 1);
+    EXPECT_EQ(link.baudRate, 115200);
+    EXPECT_EQ(link.answerTimeout, 100);
+    EXPECT_EQ(link.stopBits, 0);
+    EXPECT_EQ(link.parity, 0);
+    EXPECT_EQ(FormSetupCom->EditAnsDelay->Text(), "100");
+}
+
 TEST_F(SetupComSearch, ABaudRateThatIsNoNumberStopsTheApplyAtThatField)
 {
     StartProgram("1");

@@ -147,6 +147,8 @@ TEST_F(VclControls, MenuItemsCheckAsTheVclDoes)
     EXPECT_EQ(clicks[1], std::make_pair(std::string("MenuAll"), false));
     EXPECT_FALSE(all->Action()->isChecked());
     EXPECT_TRUE(separator->Action()->isSeparator());
+    EXPECT_TRUE(separator->Action()->text().isEmpty()) << "a style would draw the \"-\" beside the line";
+    EXPECT_EQ(separator->Caption(), "-");
     EXPECT_EQ(mode->Count(), 4);
 }
 

@@ -14,6 +14,8 @@ struct ReadCase {
     Rows rows;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 // "Имя" in Windows-1251 and in UTF-8.
 const std::string kNameCp1251 = "\xC8\xEC\xFF";
 const std::string kNameUtf8 = "Имя";

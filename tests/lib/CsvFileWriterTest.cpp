@@ -17,6 +17,8 @@ struct WriteCase {
     std::string bytes;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+
 const WriteCase kWriteCases[] = {
     {"HeaderWithoutRowsHasNoLineEnd", {"Name", "K"}, {}, true, "Name;K"},
     {"LineEndsBetweenLinesOnly", {"Name", "K", "Offset"}, {{"Sensor A", "1,25", "0"}, {"Sensor B", "0,5", "-3"}}, true,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "lib/DecimalSeparators.h"
@@ -47,6 +48,12 @@ const CheckedCase kCheckedCases[] = {
     {'f', "abc", 0, 2, 1, 7, "abc", "Недопустимое значение: abc"},
     {'f', "2.5", 0, 0.5f, 2, 7, "2.5", "2,5 выходит за пределы допустимых значений: 0..0,5"},
     {'f', "1e39", 0, 1e10f, 2, 7, "1e39", "1e39 выходит за пределы допустимых значений: 0..10000000000"},
+    // Beyond the float range is never a value, whatever the bounds; beyond the
+    // double range is no number at all, however long the exponent.
+    {'f', "1e39", -INFINITY, INFINITY, 2, 7, "1e39", "1e39 выходит за пределы допустимых значений: -INF..INF"},
+    {'f', "1e2147483647", -INFINITY, INFINITY, 1, 7, "1e2147483647", "Недопустимое значение: 1e2147483647"},
+    {'f', "1e99999999999", -INFINITY, INFINITY, 1, 7, "1e99999999999", "Недопустимое значение: 1e99999999999"},
+    {'f', "1e-99999999999", -1, 1, 0, 0, "1e-99999999999", ""},
     {'x', "abc", 0, 1, 0, 7, "abc", ""},
 };
 

@@ -84,6 +84,9 @@ TEST(Codepage, DecodeFileTextTakesUtf8OrWindows1251)
     EXPECT_EQ(DecodeFileText("\xD0\x9F\xD1\x80\xD0\xB8"), "При");
     EXPECT_EQ(DecodeFileText("\xCF\xF0\xE8"), "При");
     EXPECT_EQ(DecodeFileText("ascii"), "ascii");
+    // The mark's bytes before text that is no UTF-8 are Windows-1251 text too.
+    EXPECT_EQ(DecodeFileText("\xEF\xBB\xBF\xCF"), "п»їП");
+    EXPECT_EQ(DecodeFileText("\xEF\xBB\xBF\xD0\x9F", FileEncoding::Cp1251), "п»їРџ");
 
     EXPECT_EQ(DetectFileEncoding("ascii only"), FileEncoding::Cp1251);
     EXPECT_EQ(DetectFileEncoding("\xEF\xBB\xBF" "ascii"), FileEncoding::Utf8);

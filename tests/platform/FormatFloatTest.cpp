@@ -12,6 +12,11 @@ struct PatternCase {
     const char* expected;
 };
 
+void PrintTo(const PatternCase& c, std::ostream* out)
+{
+    *out << "\"" << c.pattern << "\" with " << testing::PrintToString(c.value);
+}
+
 const PatternCase kPatternCases[] = {
     // Required digits, rounding half away from zero on the decimal value.
     {"0.00", 3.14159, "3,14"},
@@ -91,7 +96,8 @@ TEST_P(FormatFloatPattern, GivesTheFrameworksText)
     EXPECT_EQ(FormatFloat(c.pattern, c.value), c.expected) << c.pattern << " with " << c.value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FormatFloatPattern, ::testing::ValuesIn(kPatternCases));
+INSTANTIATE_TEST_SUITE_P(Table, FormatFloatPattern, ::testing::ValuesIn(kPatternCases),
+                         [](const auto& info) { return "Pattern" + std::to_string(info.index); });
 
 TEST(FormatFloat, NonFiniteValuesAreNamed)
 {
@@ -157,6 +163,10 @@ TEST(TryStrToFloat, AcceptsCompleteNumbersInTheLocaleForm)
         {"1,5", 1.5},   {" -2,25 ", -2.25}, {"+3", 3},      {",5", 0.5},     {"7,", 7},
         {"1,5E20", 1.5e20}, {"1e-5", 1e-5}, {"2E+3", 2000}, {"0", 0},       {"1e-400", 0},
         {"3,4028235E38", 3.4028235e38},
+        // Exponents of any length follow the C library: below the smallest
+        // double is 0, and no exponent wraps around.
+        {"1e-2147483648", 0}, {"1e-99999999999", 0}, {"0e99999999999", 0},
+        {"100000e-2147483650", 0},
     };
     for (const auto& c : good) {
         double value = -99;
@@ -164,7 +174,8 @@ TEST(TryStrToFloat, AcceptsCompleteNumbersInTheLocaleForm)
         EXPECT_DOUBLE_EQ(value, c.value) << c.text;
     }
     const char* bad[] = {"", " ", "1.5", "1,5,0", "abc", "1,5x", "1e", "1e+", "--1", "INF", "NAN",
-                         "inf", "0x10", "1e400", "-", ",", "1 5"};
+                         "inf", "0x10", "1e400", "-", ",", "1 5",
+                         "1e2147483647", "1e2147483648", "1e99999999999", "-1e4294967296", "0,001e2147483650"};
     for (const char* text : bad) {
         double value = -99;
         EXPECT_FALSE(TryStrToFloat(text, value)) << text;

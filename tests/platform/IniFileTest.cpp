@@ -161,6 +161,48 @@ TEST(IniFileRead, SeesChangesByOthers)
     EXPECT_EQ(ini.ReadInteger("s", "k", 0), 3);
 }
 
+// "С°" in Windows-1251 is the bytes D1 B0, which are valid UTF-8 too: once an
+// edit removes the only bytes that are not, the file still reads as before.
+TEST(IniFileRead, EncodingIsDecidedOnceAtTheFirstRead)
+{
+    TempFolder dir;
+    WriteBytes(dir / "e.ini", "[S]\r\nA=" + Cp1251("Привет") + "\r\nB=" + Cp1251("С°") + "\r\n");
+    IniFile ini(dir / "e.ini");
+    EXPECT_EQ(ini.ReadString("S", "B", ""), "С°");
+    ini.WriteString("S", "A", "x");
+    ASSERT_TRUE(IsValidUtf8(ReadBytes(dir / "e.ini")));
+    EXPECT_EQ(ini.ReadString("S", "B", ""), "С°");
+    EXPECT_EQ(IniFile(dir / "e.ini").ReadString("S", "B", ""), "С°");
+    IniFile(dir / "e.ini").WriteString("S", "C", "Ё");
+    EXPECT_EQ(ReadBytes(dir / "e.ini"), "[S]\r\nA=x\r\nB=" + Cp1251("С°") + "\r\nC=" + Cp1251("Ё") + "\r\n");
+}
+
+// Each line keeps its own end: a CR before the LF of one line in a file of
+// bare LFs, and a last line without any.
+TEST(IniFileWrite, AnEditChangesNoLineItDoesNotTouch)
+{
+    TempFolder dir;
+    WriteBytes(dir / "l.ini", "[S]\nA=1\r\nB=2\nC=3");
+    IniFile ini(dir / "l.ini");
+    ini.WriteString("S", "B", "5");
+    EXPECT_EQ(ReadBytes(dir / "l.ini"), "[S]\nA=1\r\nB=5\nC=3");
+    ini.WriteString("S", "D", "4");
+    EXPECT_EQ(ReadBytes(dir / "l.ini"), "[S]\nA=1\r\nB=5\nC=3\nD=4\n");
+    EXPECT_EQ(ini.ReadString("S", "A", ""), "1");
+}
+
+TEST(IniDocument, AnyBytesSerialiseBackUnchanged)
+{
+    const std::string inputs[] = {
+        "", "a", "\r", "\n", "a\r\n\nb", "\r\r\n", "x\ry\n",
+        "\xEF\xBB\xBF[S]\nk=\xD0\x81\n",  // UTF-8 with a mark
+        "\xEF\xBB\xBFk=\xCF\r\n",          // Windows-1251 whose first bytes are the mark's
+        std::string("k=\0v\r\n", 6),
+    };
+    for (const std::string& bytes : inputs)
+        EXPECT_EQ(IniDocument::Parse(bytes).Serialize(), bytes) << testing::PrintToString(bytes);
+}
+
 TEST(IniFileWrite, FloatTextsReadBack)
 {
     TempFolder dir;

@@ -4,6 +4,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/IniFile.h"
 #include "platform/StringTable.h"
 #include "TempFolder.h"
 
@@ -23,6 +24,18 @@ TEST(RussianTables, IdsAndCaptionsAreUnique)
     for (const CaptionEntry& entry : RussianCaptions())
         EXPECT_TRUE(controls.emplace(entry.form, entry.control).second)
             << "caption " << entry.form << "." << entry.control << " is defined twice";
+}
+
+// The English module beside the program has a line for every compiled-in
+// text, so nothing stays Russian in English.
+TEST(EnglishModule, HasALineForEveryCompiledInText)
+{
+    const fs::path module = fs::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU";
+    ASSERT_TRUE(fs::exists(module));
+    const IniFile english(module);
+    for (const StringEntry& entry : RussianStrings())
+        EXPECT_TRUE(english.ValueExists("Strings", std::to_string(entry.id)))
+            << "string id " << entry.id << " (\"" << entry.text << "\") has no English line";
 }
 
 class LanguageModuleTest : public ::testing::Test {

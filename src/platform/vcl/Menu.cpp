@@ -38,8 +38,11 @@ std::string TMenuItem::Caption() const
 
 void TMenuItem::SetCaption(const std::string& caption)
 {
-    action_->setSeparator(caption == "-");
-    action_->setText(QString::fromStdString(caption));
+    // A separator carries no text: a style may draw a separator's text as a
+    // section title beside its line.
+    const bool separator = caption == "-";
+    action_->setSeparator(separator);
+    action_->setText(separator ? QString() : QString::fromStdString(caption));
 }
 
 void TMenuItem::ShowCheck()
