@@ -15,6 +15,13 @@ class TMenuTexts;
 extern TPmDataControl* PmDataControl;
 extern TMmDataControl* MmDataControl;
 
+// Makes both tables over the program's maps and lets the composers read a unit
+// parameter's assignment along with it; Destroy undoes both. Main window only.
+void CreateBindingTables();
+void DestroyBindingTables();
+// The assignment parameter of a name bound to an adaptable menu; "" otherwise.
+std::string AdaptableSelectorOf(const TDataControl& table, const std::string& name);
+
 // The binding tables proper: every page's controls, found in `form` by name,
 // tied to their parameters. Each runs on an emptied table; BindPmControls ends
 // with MarkProtectedParams.

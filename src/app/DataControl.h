@@ -45,7 +45,7 @@ public:
     TDataControl& operator=(const TDataControl&) = delete;
 
     // The text for the stored value of `name` (flags: kText* of ParamValueTexts.h);
-    // "" for a name the description lacks or a null store.
+    // "" for a name the description lacks; a null store reads as zeros.
     virtual std::string ParamValueToText(const TParametersStorage* store, const std::string& name,
                                          unsigned flags) const = 0;
     // PutValueToControls, then the name's hook (also when nothing was written).

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+// Qt's "slots" keyword macro would eat the loader's member of that name.
+#pragma push_macro("slots")
+#undef slots
 #include "device/ParametersDescription.h"
 #include "device/ParametersDescriptionLoader.h"
 
@@ -53,3 +56,5 @@ private:
     std::vector<tParamTextRecord> texts_;
     std::vector<std::uint32_t> listed_;
 };
+
+#pragma pop_macro("slots")
