@@ -8,6 +8,7 @@
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
 #include "lib/Exception.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/vcl/Edit.h"
 
 TPmDataControl* PmDataControl = nullptr;
@@ -31,9 +32,12 @@ void CreateBindingTables()
     mmTable = std::make_unique<TMmDataControl>(&program.DspParamsDescription);
     PmDataControl = pmTable.get();
     MmDataControl = mmTable.get();
-    // Composers run on the GUI thread, as the table's changes do.
+    // The table is rebuilt on the GUI thread without a lock, so a composer
+    // running anywhere else asks the GUI thread instead of reading it.
     program.ComposerSetup.adaptableSelectorOf = [](const std::string& name) {
-        return PmDataControl ? AdaptableSelectorOf(*PmDataControl, name) : std::string();
+        std::string selector;
+        SynchronizeCall([&] { selector = PmDataControl ? AdaptableSelectorOf(*PmDataControl, name) : std::string(); });
+        return selector;
     };
 }
 

@@ -3,11 +3,14 @@
 // and the composers reading a unit's assignment along with it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <tuple>
 
 #include "app/AdaptableMenus.h"
 #include "app/BindingTables.h"
 #include "comm/ModbusMaster.h"
+#include "platform/vcl/Edit.h"
 #include "gui/MainWindowFixture.h"
 
 namespace {
@@ -53,6 +56,17 @@ TEST_F(BindingStartUp, FirstShowBindsBothTablesAndTiesTheUnitMenus)
     EXPECT_EQ(plan.requestCount, 1);
     ResetPlan(&plan);
 
+    // Off the GUI thread the lookup is made by the GUI thread.
+    std::string selector;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        selector = objects->ComposerSetup.adaptableSelectorOf("CUR_Unit");
+        done = true;
+    });
+    EXPECT_TRUE(SpinUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(selector, "CUR_Assign");
+
     Stop();
     EXPECT_EQ(PmDataControl, nullptr);
     EXPECT_EQ(MmDataControl, nullptr);
@@ -89,6 +103,29 @@ TEST_F(BindingStartUp, FloatByteOrderFollowsTheDeviceWithinItsRange)
     objects->PmParamsStorage.SetUShortValue("FloatByteOrder", 0);
     FloatByteOrderOnUpdateValue(nullptr);
     EXPECT_EQ(master.GetFloatByteOrder(), 0);
+}
+
+TEST_F(BindingStartUp, CountDownEditFollowsTheDeviceUnlessTheUserTypesInIt)
+{
+    Start();
+    auto* edit = new TEdit(Main().Pages[0], "EditPFSp_CountDownH");
+    auto* other = new TEdit(Main().Pages[0], "EditOther");
+    PmDataControl->AddControl("PFSp_CountDown", edit, ctValue);
+    objects->PmParamsStorage.SetUShortValue("PFSp_CountDown", 5);
+    PFSp_CountDownOnUpdateValue(nullptr);
+    EXPECT_EQ(edit->Text(), "5");
+
+    Main().activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+    objects->PmParamsStorage.SetUShortValue("PFSp_CountDown", 4);
+    PFSp_CountDownOnUpdateValue(nullptr);
+    EXPECT_EQ(edit->Text(), "5");
+    other->setFocus();
+    QApplication::processEvents();
+    PFSp_CountDownOnUpdateValue(nullptr);
+    EXPECT_EQ(edit->Text(), "4");
 }
 
 } // namespace
