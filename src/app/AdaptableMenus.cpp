@@ -20,3 +20,11 @@ std::array<TAdaptableMenu, kAdaptableMenuCount> MakeMenus(std::index_sequence<I.
 
 std::array<TAdaptableMenu, kAdaptableMenuCount> AdaptableMenus =
     MakeMenus(std::make_index_sequence<kAdaptableMenuCount>{});
+
+TAdaptableMenu* AdaptableMenuOf(std::string_view assignParam)
+{
+    for (std::size_t i = 0; i < AdaptableMenuParams.size(); ++i)
+        if (AdaptableMenuParams[i] == assignParam)
+            return &AdaptableMenus[i];
+    return nullptr;
+}

@@ -100,6 +100,7 @@ public:
     void FillPageTree();
 
     ThreadCom* ComThread() const { return comThread_.get(); }
+    ModbusMaster* Master() const { return master_.get(); }
 
 private:
     void BuildMenus();

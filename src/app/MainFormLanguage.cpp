@@ -1,5 +1,6 @@
 // The language switch: every form re-reads its captions from the chosen
 // language, and what the program had put into the main window is put back.
+#include "app/BindingTables.h"
 #include "app/MainForm.h"
 #include "app/MainState.h"
 #include "comm/ProgramObjects.h"
@@ -35,6 +36,7 @@ void TForm1::MenuEnglishClick(TObject* sender)
         FormSetupCom->ShowSettings(&kept);
     LanguageSwitching = false;
     ReapplyLanguage();
+    RebindTables(*this, true);
 
     setGeometry(geometry);
     PageControl1->SetActivePageIndex(0);

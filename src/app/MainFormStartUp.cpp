@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/BindingTables.h"
 #include "app/JournalListSink.h"
 #include "app/LogFilesForm.h"
 #include "app/MainForm.h"
@@ -39,6 +40,7 @@ TForm1::TForm1() : TForm("Form1")
     };
 
     ProgramObjects& program = Program();
+    CreateBindingTables();
     // The worker starts at once; both plans are idle, so it only waits for work.
     master_ = std::make_unique<ModbusMaster>(&program.PmRegisterMap);
     comThread_ = std::make_unique<ThreadCom>(program.OperationPlan, program.PollPlan, program.ActiveComSetup,
@@ -83,6 +85,7 @@ TForm1::~TForm1()
 {
     if (!closed_)
         ShutdownCleanup();
+    DestroyBindingTables();
     Journal().SetSink(nullptr);
     if (Form1 == this)
         Form1 = nullptr;
@@ -142,6 +145,7 @@ void TForm1::FormShow(TObject* sender)
     PageTreeDescription.Reset();
     FillPageTree();
     CurrentNode = TreeView1->GetFirstNode();
+    RebindTables(*this, true);
 }
 
 void TForm1::FillPageTree()
@@ -187,6 +191,8 @@ void TForm1::ShutdownCleanup()
         WriteToLog(LoadStr(127), LogInfo);
     CloseLogFile();
     CloseIndicatorLogFile();
+    if (PmDataControl)
+        PmDataControl->Clear();
     // The worker ends before the objects it works on; nothing is written to
     // the settings file here.
     comThread_.reset();

@@ -1,0 +1,268 @@
+#include "app/DataControl.h"
+
+#include "app/MainState.h"
+#include "comm/ProgramObjects.h"
+#include "comm/RequestComposers.h"
+#include "device/ParametersDescription.h"
+#include "lib/Exception.h"
+#include "platform/vcl/ComboBox.h"
+#include "platform/vcl/Edit.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/ScrollBar.h"
+
+bool FillingControls = false;
+
+TDataControl::TDataControl(const TParametersDescription* description) : description_(description) {}
+
+TDataControl::~TDataControl() = default;
+
+ValueService& TDataControl::FindOrInsert(const std::string& name)
+{
+    return bindings_[name];
+}
+
+bool TDataControl::AddControl(const std::string& name, TControl* control, tControlType type)
+{
+    FindOrInsert(name).controls.emplace(control, type); // a bound control keeps its first kind
+    return description_->IsParamDefined(name);
+}
+
+void TDataControl::RemoveControl(const std::string& name, TControl* control)
+{
+    ValueService* binding = GetValueService(name);
+    if (binding == nullptr)
+        throw Exception("An attempt to delete a nonexistent item");
+    binding->controls.erase(control);
+}
+
+void TDataControl::SetMenu(const std::string& name, const TMenuStrings* menu)
+{
+    ValueService& binding = FindOrInsert(name);
+    binding.menu = menu;
+    binding.adaptableMenu = nullptr;
+}
+
+void TDataControl::SetList(const std::string& name, const TMenuStrings* list)
+{
+    ValueService& binding = FindOrInsert(name);
+    binding.list = list;
+    binding.adaptableMenu = nullptr;
+}
+
+void TDataControl::SetAdaptableMenu(const std::string& name, const TAdaptableMenu* menu)
+{
+    ValueService& binding = FindOrInsert(name);
+    binding.adaptableMenu = menu;
+    binding.menu = nullptr;
+    binding.list = nullptr;
+}
+
+void TDataControl::SetFormat(const std::string& name, const std::string& format)
+{
+    FindOrInsert(name).format = format;
+}
+
+void TDataControl::SetProtected(const std::string& name, bool isProtected)
+{
+    FindOrInsert(name).isProtected = isProtected;
+}
+
+void TDataControl::SetOnUpdateValue(const std::string& name, tUpdateValueHook hook)
+{
+    if (ValueService* binding = GetValueService(name))
+        binding->onUpdateValue = std::move(hook);
+}
+
+void TDataControl::MarkProtectedParams()
+{
+    for (std::size_t i = 0; i < description_->GetSectionsCount(); ++i) {
+        const TSection* section = description_->GetSection(i);
+        if (section == nullptr || !section->listed)
+            continue;
+        for (tParamIterator it = description_->FindByAddress(section->firstAddress);
+             !it.IsEnd() && it.address <= section->lastAddress; it.Next())
+            if (const tParam* param = it.GetParam())
+                SetProtected(param->name, true);
+    }
+}
+
+void TDataControl::Clear()
+{
+    bindings_.clear();
+}
+
+std::string TDataControl::GetFormat(const std::string& name) const
+{
+    const ValueService* binding = GetValueService(name);
+    return binding ? binding->format : std::string();
+}
+
+ValueService* TDataControl::GetValueService(const std::string& name)
+{
+    const auto found = bindings_.find(name);
+    return found == bindings_.end() ? nullptr : &found->second;
+}
+
+const ValueService* TDataControl::GetValueService(const std::string& name) const
+{
+    return const_cast<TDataControl*>(this)->GetValueService(name);
+}
+
+const std::vector<std::string>& TDataControl::GetMenuItems(int language, const std::string& name) const
+{
+    const ValueService* binding = GetValueService(name);
+    return MenuItems(binding ? binding->menu : nullptr, language);
+}
+
+std::string TDataControl::GetBoundParamName(const TControl* control) const
+{
+    for (const auto& [name, binding] : bindings_)
+        if (binding.controls.count(const_cast<TControl*>(control)) != 0)
+            return name;
+    return {};
+}
+
+std::string TDataControl::GetParamNameByControl(const TControl* control) const
+{
+    // The name at the highest register address: the same answer as walking
+    // the map in address order and keeping the last match.
+    std::string best;
+    std::uint32_t bestAddress = 0;
+    for (const auto& [name, binding] : bindings_) {
+        if (binding.controls.count(const_cast<TControl*>(control)) == 0)
+            continue;
+        const tParam* param = description_->GetParamByName(name);
+        if (param != nullptr && (best.empty() || param->address >= bestAddress)) {
+            best = name;
+            bestAddress = param->address;
+        }
+    }
+    return best;
+}
+
+bool TDataControl::ComposeRequestToReadControl(CommunicationPlan* plan, const TControl* control) const
+{
+    return ComposeRequestToReadControl(Program().Composers, plan, control);
+}
+
+bool TDataControl::ComposeRequestToReadControl(const RequestComposers& composers, CommunicationPlan* plan,
+                                               const TControl* control) const
+{
+    const std::string name = GetParamNameByControl(control);
+    if (name.empty())
+        return false;
+    composers.ComposeRequestToReadParam(plan, description_, name);
+    return true;
+}
+
+void TDataControl::ParamValueToGui(const TParametersStorage* store, const std::string& name, bool editControls)
+{
+    if (name.empty())
+        throw Exception("Empty parameter name; Function ParamValueToGui;");
+    PutValueToControls(store, name, editControls);
+    CallOnUpdateValue(name);
+}
+
+void TDataControl::PutValueToControls(const TParametersStorage* store, const std::string& name, bool editControls)
+{
+    if (store == nullptr || !description_->IsParamDefined(name))
+        return;
+    const ValueService* binding = GetValueService(name);
+    if (binding == nullptr)
+        return;
+    // The stamp is not consulted: a value never read shows as 0.
+    const std::uint16_t index = store->GetValue(name).AsUShort();
+    const std::string text = ParamValueToText(store, name, kTextDisplay);
+    for (const auto& [control, type] : binding->controls) {
+        if (!ReceivesValue(type))
+            continue;
+        if (auto* label = dynamic_cast<TLabel*>(control))
+            label->SetCaption(text);
+        else if (!editControls)
+            continue;
+        else if (auto* combo = dynamic_cast<TComboBox*>(control))
+            combo->SetItemIndex(index); // past the items: no selection, no text
+        else if (auto* scroll = dynamic_cast<TScrollBar*>(control))
+            scroll->SetPosition(index); // clamped to the bar's range
+        else if (auto* edit = dynamic_cast<TEdit*>(control))
+            edit->SetText(text);
+        // Check boxes and buttons: a value-update hook sets them.
+    }
+}
+
+void TDataControl::CallOnUpdateValue(const std::string& name)
+{
+    const ValueService* binding = GetValueService(name);
+    if (binding != nullptr && binding->onUpdateValue)
+        binding->onUpdateValue(nullptr);
+}
+
+void TDataControl::FillComboItems(TControl* control, const std::vector<std::string>& items)
+{
+    auto* combo = dynamic_cast<TComboBox*>(control);
+    if (items.empty() || combo == nullptr)
+        return;
+    combo->SetItems(items);
+    combo->SetDropDownCount(static_cast<int>(items.size()));
+}
+
+void TDataControl::FillComboBoxes(int language)
+{
+    for (tParamIterator it = description_->Begin(); !it.IsEnd(); it.Next()) {
+        const tParam* param = it.GetParam(); // null on an empty first slot
+        const ValueService* binding = param ? GetValueService(param->name) : nullptr;
+        if (binding == nullptr)
+            continue;
+        // Combo boxes of an adaptable menu follow their assignment instead.
+        const auto hasLists = [](const TMenuStrings* menu) { return menu != nullptr && !menu->empty(); };
+        const TMenuStrings* source = hasLists(binding->menu) ? binding->menu : binding->list;
+        if (!hasLists(source))
+            continue;
+        const std::vector<std::string>& items = MenuItems(source, language);
+        for (const auto& [control, type] : binding->controls)
+            FillComboItems(control, items);
+    }
+}
+
+void TDataControl::FillAdaptableComboBox(TComboBox* master, TComboBox* dependent, const TAdaptableMenu* menu)
+{
+    if (master == nullptr || dependent == nullptr || menu == nullptr || master->ItemIndex() < 0)
+        return;
+    const TMenuStrings* units = menu->GetMenu(static_cast<unsigned>(master->ItemIndex()));
+    if (units == nullptr)
+        return;
+    const int old = dependent->ItemIndex();
+    const std::vector<std::string>& items = MenuItems(units, SelectedLanguage);
+    FillComboItems(dependent, items);
+    const int now = old >= 0 && old < dependent->ItemCount() ? old : 0;
+    dependent->SetItemIndex(now);
+    if (now != old)
+        Fire(dependent->OnChange, dependent);
+}
+
+void TDataControl::SetUndefinedVisible(bool visible)
+{
+    for (const auto& [name, binding] : bindings_) {
+        if (description_->IsParamDefined(name))
+            continue;
+        for (const auto& [control, type] : binding.controls)
+            if (FollowsVisibility(type))
+                control->SetVisible(visible);
+    }
+}
+
+void TDataControl::HideUndefinedControls() { SetUndefinedVisible(false); }
+
+void TDataControl::ShowUndefinedControls() { SetUndefinedVisible(true); }
+
+std::string TPmDataControl::ParamValueToText(const TParametersStorage* store, const std::string& name,
+                                             unsigned flags) const
+{
+    return PmParamValueToText(*GetDescription(), store, name, flags, GetValueService(name), SelectedLanguage);
+}
+
+std::string TMmDataControl::ParamValueToText(const TParametersStorage* store, const std::string& name,
+                                             unsigned flags) const
+{
+    return MmParamValueToText(*GetDescription(), store, name, flags, GetValueService(name), SelectedLanguage);
+}
