@@ -6,13 +6,18 @@
 #include <array>
 #include <string_view>
 
+#include "app/binding/UnitCollections.h"
 #include "device/AdaptableMenu.h"
 
 inline constexpr int kAdaptableMenuCount = 15;
-inline constexpr int kUnitTableCount = 6;
+inline constexpr int kUnitTableCount = kUnitCollectionCount;
 
 // The assignment parameters, in the order of the menus.
 extern const std::array<std::string_view, kAdaptableMenuCount> AdaptableMenuParams;
 
 extern std::array<tMenuCollection, kUnitTableCount> UnitTables;
 extern std::array<TAdaptableMenu, kAdaptableMenuCount> AdaptableMenus;
+
+// The adaptable menu of an assignment parameter ("SumAssign1"); null for any
+// other name.
+TAdaptableMenu* AdaptableMenuOf(std::string_view assignParam);
