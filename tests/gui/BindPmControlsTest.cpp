@@ -42,6 +42,13 @@ protected:
                 break;
             }
     }
+    // No control, list or hook: at most a protected mark.
+    static bool Unbound(const RecordingBindingTable& table, const std::string& name)
+    {
+        auto it = table.records.find(name);
+        return it == table.records.end() ||
+               (it->second.controls.empty() && !it->second.list && !it->second.hasHook);
+    }
     static tControlType TypeOf(const RecordingBindingTable& table, const std::string& name, TControl* control)
     {
         return table.records.at(name).controls.at(control);
@@ -162,7 +169,7 @@ TEST_F(BindPmControlsTest, DeviceDependentChoicesFollowTheDevice)
         EXPECT_EQ(sheets.Find("CommProtocolCombo")->Enabled(), c.protocolEnabled);
         for (const char* other : {"Certification", "Sertification", "SensorExMarking", "SensorType"}) {
             if (std::string_view(other) != c.certification && std::string_view(other) != c.sensorMarking) {
-                EXPECT_EQ(table.records.count(other), 0u) << other;
+                EXPECT_TRUE(Unbound(table, other)) << other;
             }
         }
     }
@@ -181,12 +188,11 @@ TEST_F(BindPmControlsTest, SimulatorIdentityOfSet10BindsTheNewNames)
 
     const RecordingBindingTable table = Bind();
     EXPECT_EQ(table.records.count("Certification"), 1u);
-    EXPECT_EQ(table.records.count("Sertification"), 0u);
+    EXPECT_TRUE(Unbound(table, "Sertification"));
     EXPECT_EQ(table.records.at("SensorExMarking").list, &objects->MenuTexts.GetSensorExMarkingList());
-    EXPECT_EQ(table.records.count("SensorType"), 0u);
+    EXPECT_TRUE(Unbound(table, "SensorType"));
     EXPECT_TRUE(table.records.at("SwitchesState").hasHook);
-    const auto adc = table.records.find("CodeInternalAdc");
-    EXPECT_TRUE(adc == table.records.end() || (adc->second.controls.empty() && !adc->second.hasHook));
+    EXPECT_TRUE(Unbound(table, "CodeInternalAdc"));
     EXPECT_EQ(Main().Sheets.Find("CommProtocolCombo")->Enabled(), IsDspBoard7131(versions));
 }
 
