@@ -29,10 +29,10 @@ constexpr SheetLine kPageConcentration[] = {
     Row("CarrierVolumeFlow", "Label514", SheetCell::None, "", "CarrierVolFlowLbl", ""),
     Row("TargetDensity", "Label515", SheetCell::None, "", "TargetDensLbl", "ConcUnitDensLbl"),
     Row("CarrierDensity", "Label516", SheetCell::None, "", "CarrierDensLbl", ""),
-    Row("TargetMassConcentration", "Label517", SheetCell::None, "", "TargetMassConcLbl", "LabelTargetMassConcLblUnit"),
-    Row("CarrierMassConcentration", "Label518", SheetCell::None, "", "CarrierMassConcLbl", "LabelCarrierMassConcLblUnit"),
-    Row("TargetVolumeConcentration", "Label519", SheetCell::None, "", "TargetVolConcLbl", "LabelTargetVolConcLblUnit"),
-    Row("CarrierVolumeConcentration", "Label520", SheetCell::None, "", "CarrierVolConcLbl", "LabelCarrierVolConcLblUnit"),
+    Row("TargetMassConcentration", "Label517", SheetCell::None, "", "TargetMassConcLbl", ""),
+    Row("CarrierMassConcentration", "Label518", SheetCell::None, "", "CarrierMassConcLbl", ""),
+    Row("TargetVolumeConcentration", "Label519", SheetCell::None, "", "TargetVolConcLbl", ""),
+    Row("CarrierVolumeConcentration", "Label520", SheetCell::None, "", "CarrierVolConcLbl", ""),
 };
 
 constexpr SheetLine kPageLCD[] = {
@@ -127,7 +127,7 @@ constexpr SheetLine kPageCutOff[] = {
     Row("AssLowFlow_CutOff", "Label632", SheetCell::Combo, "ComboAssLowFlow_CutOff", "LabelAssLowFlow_CutOff", ""),
     Row("AssLowFlow_Unit", "Label633", SheetCell::Combo, "ComboAssLowFlow_Unit", "LabelAssLowFlow_Unit", ""),
     Row("ValLowFlow_CutOff", "Label634", SheetCell::Edit, "EditValLowFlow_CutOffH", "LabelValLowFlow_CutOffH", ""),
-    Row("TimeShock", "Label635", SheetCell::Edit, "EditTimeShockH", "LabelTimeShockH", "LabelTimeShockHUnit"),
+    Row("TimeShock", "Label635", SheetCell::Edit, "EditTimeShockH", "LabelTimeShockH", ""),
     Group("GroupBox124", 1),
     Row("DensityCutoff", "Label409", SheetCell::Edit, "DensCutoffEd", "DensCutoffLbl", "DensCutoffUnitsLbl"),
 };
@@ -137,16 +137,16 @@ constexpr SheetLine kPageRefDensity[] = {
     Row("ModeRefDensity", "Label636", SheetCell::Combo, "ComboModeRefDensity", "LabelModeRefDensity", ""),
     Row("FixUnitRefDensity", "Label637", SheetCell::Combo, "ComboFixUnitRefDensity", "LabelFixUnitRefDensity", ""),
     Row("FixRefDensity", "Label638", SheetCell::Edit, "EditFixRefDensityH", "LabelFixRefDensityH", ""),
-    Row("RefTemperature", "Label639", SheetCell::Edit, "EditRefTemperatureH", "LabelRefTemperatureH", "LabelRefTemperatureHUnit"),
+    Row("RefTemperature", "Label639", SheetCell::Edit, "EditRefTemperatureH", "LabelRefTemperatureH", ""),
     Row("Alfa", "Label640", SheetCell::Edit, "EditAlfaH", "LabelAlfaH", ""),
     Row("Betta", "Label641", SheetCell::Edit, "EditBettaH", "LabelBettaH", ""),
 };
 
 constexpr SheetLine kPageSystem[] = {
     Group("GroupBox128", 0),
-    Row("FlowDamping", "Label651", SheetCell::Edit, "EditFlowDampingH", "LabelFlowDampingH", "LabelFlowDampingHUnit"),
-    Row("DensityDamping", "Label652", SheetCell::Edit, "EditDensDampingH", "LabelDensDampingH", "LabelDensDampingHUnit"),
-    Row("TempDamping", "Label653", SheetCell::Edit, "EditTempDampingH", "LabelTempDampingH", "LabelTempDampingHUnit"),
+    Row("FlowDamping", "Label651", SheetCell::Edit, "EditFlowDampingH", "LabelFlowDampingH", ""),
+    Row("DensityDamping", "Label652", SheetCell::Edit, "EditDensDampingH", "LabelDensDampingH", ""),
+    Row("TempDamping", "Label653", SheetCell::Edit, "EditTempDampingH", "LabelTempDampingH", ""),
     Group("GroupBox129", 1),
     Row("AssignParamFixed", "Label59", SheetCell::Combo, "ComboAssignParamFixed", "LabelAssignParamFixed", ""),
     Row("ParamFixed", "Label61", SheetCell::Edit, "EditParamFixedH", "LabelParamFixedH", ""),
@@ -179,7 +179,7 @@ constexpr SheetLine kPageSlugFlowDetect[] = {
     Row("SlugFlow_Enable", "Label674", SheetCell::Combo, "SlugFlowEnableBox", "SlugFlowEnableLbl", ""),
     Row("SlugFlow_HiLimit", "Label675", SheetCell::Edit, "SF_HiLimitEd", "SF_HiLimitLbl", ""),
     Row("SlugFlow_LoLimit", "Label676", SheetCell::Edit, "SF_LoLimitEd", "SF_LoLimitLbl", ""),
-    Row("SlugFlow_BreakTime", "Label677", SheetCell::Edit, "SF_DetTimeEd", "SF_DetTimeLbl", "LabelSF_DetTimeLblUnit"),
+    Row("SlugFlow_BreakTime", "Label677", SheetCell::Edit, "SF_DetTimeEd", "SF_DetTimeLbl", ""),
 };
 
 constexpr SheetLine kPageTargetFluid[] = {
@@ -191,7 +191,7 @@ constexpr SheetLine kPageTargetFluid[] = {
     Row("TF_ApproximationPoly_a3", "Label682", SheetCell::Edit, "EdTarget_a3", "LblTarget_a3", ""),
     Row("TF_ApproximationPoly_a4", "Label683", SheetCell::Edit, "EdTarget_a4", "LblTarget_a4", ""),
     Row("TF_ApproximationPoly_a5", "Label684", SheetCell::Edit, "EdTarget_a5", "LblTarget_a5", ""),
-    Row("TF_RefTemperature", "Label685", SheetCell::Edit, "EdTarget_t0", "LblTarget_t0", "LabelLblTarget_t0Unit"),
+    Row("TF_RefTemperature", "Label685", SheetCell::Edit, "EdTarget_t0", "LblTarget_t0", ""),
 };
 
 constexpr SheetLine kPageCarrierFluid[] = {
@@ -203,7 +203,7 @@ constexpr SheetLine kPageCarrierFluid[] = {
     Row("CF_ApproximationPoly_a3", "Label690", SheetCell::Edit, "EdCarrier_a3", "LblCarrier_a3", ""),
     Row("CF_ApproximationPoly_a4", "Label691", SheetCell::Edit, "EdCarrier_a4", "LblCarrier_a4", ""),
     Row("CF_ApproximationPoly_a5", "Label692", SheetCell::Edit, "EdCarrier_a5", "LblCarrier_a5", ""),
-    Row("CF_RefTemperature", "Label693", SheetCell::Edit, "EdCarrier_t0", "LblCarrier_t0", "LabelLblCarrier_t0Unit"),
+    Row("CF_RefTemperature", "Label693", SheetCell::Edit, "EdCarrier_t0", "LblCarrier_t0", ""),
 };
 
 constexpr SheetTable kTables[] = {
