@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/PageIndexTable.h"
+#include "app/SheetBuilder.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Form.h"
@@ -56,6 +57,8 @@ public:
     TTreeView* TreeView1;
     TPageControl* PageControl1;
     std::array<TTabSheet*, kPageCount> Pages{};
+    // The controls of the bound pages, by name (the sheet tables build them).
+    SheetControls Sheets;
     TLabel *LabelBlank, *LabelDspFile1, *LabelDspFile2;
     TPanel* PanelSave;
     TLabel* Label128;
@@ -90,6 +93,12 @@ public:
     void MenuAboutClick(TObject* sender);
     void N25Click(TObject* sender);
 
+    // --- value-update hooks of the binding table ---
+    // Shows LabelErr and Label293 while "Err" names a register of the map.
+    void HighlightLabelErr(TObject* sender);
+    // The micro-switch check boxes from the stored switch-state word.
+    void UpdateMicroSwitchesStates();
+
     // --- mode displays ---
     void ShowOfflineMode();
 
@@ -108,6 +117,7 @@ private:
     QWidget* BuildIndicatorRow();
     QWidget* BuildSavePanel();
     void BuildPages(QWidget* parent);
+    void BuildBoundSheets();
     void ApplyAccessLevel();
     void ReadSwitches();
     void SetJournalLevel(int level, TMenuItem* item);

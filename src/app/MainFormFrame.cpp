@@ -37,6 +37,13 @@ TLabel* KindLabel(QWidget* parent, const char* name, TColor color)
 }
 } // namespace
 
+void TForm1::BuildBoundSheets()
+{
+    for (auto tables : {PmSheetTables(), MmSheetTables()})
+        for (const SheetTable& table : tables)
+            Sheets.Build(*Pages[PageIndexOf(table.sheet)], table);
+}
+
 void TForm1::BuildPages(QWidget* parent)
 {
     PageControl1 = new TPageControl(parent, "PageControl1");
@@ -59,6 +66,7 @@ void TForm1::BuildPages(QWidget* parent)
         dspFile->addWidget(label);
     }
     dspFile->addStretch(1);
+    BuildBoundSheets();
     PageControl1->SetActivePageIndex(0);
 }
 

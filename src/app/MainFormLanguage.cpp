@@ -61,4 +61,5 @@ void TForm1::ReapplyLanguage()
 {
     // What the first show sets from the string table follows the language too.
     SetCaption(LoadStr(50));
+    Sheets.ApplyParamCaptions(SelectedLanguage);
 }

@@ -25,6 +25,14 @@
 
 TForm1* Form1 = nullptr;
 
+namespace {
+// Controls of the bound pages that only level 1 sees: the fixed-value
+// settings, the measuring-module wizard and the delay tool.
+const char* const kLevelOneControls[] = {"Label59",         "ComboAssignParamFixed", "LabelAssignParamFixed",
+                                         "Label61",         "EditParamFixedH",       "LabelParamFixedH",
+                                         "btnMmWizard",     "DelayOnAmpDepGetterBtn"};
+} // namespace
+
 TForm1::TForm1() : TForm("Form1")
 {
     Form1 = this;
@@ -60,6 +68,7 @@ TForm1::TForm1() : TForm("Form1")
     if (SelectedLanguage == 0 || SelectedLanguage == 1)
         SelectResourceModule(static_cast<Language>(SelectedLanguage), LanguageModulePath());
     ApplyCaptions();
+    Sheets.ApplyParamCaptions(SelectedLanguage);
     // Every start begins with the first four quantities; choices are not kept.
     for (int i = 0; i < 4; ++i)
         Indicators[i].selector->SetItemIndex(i);
@@ -94,6 +103,11 @@ TForm1::~TForm1()
 void TForm1::ApplyAccessLevel()
 {
     MenuDspEeprom->SetVisible(AccessLevel < 3);
+    const bool notUser = AccessLevel != 3;
+    Sheets.Require("SaveFactoryZeroPointBtn")->SetVisible(notUser);
+    Sheets.Require("SaveFactoryZeroPointBtn")->SetEnabled(notUser);
+    for (const char* name : kLevelOneControls)
+        Sheets.Require(name)->SetVisible(AccessLevel == 1);
 }
 
 void TForm1::ReadSwitches()

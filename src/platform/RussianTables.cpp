@@ -33,7 +33,7 @@ const std::vector<StringEntry>& AllStrings()
 
 const std::vector<CaptionEntry>& AllCaptions()
 {
-    static const auto all = Join<CaptionEntry>({CaptionsApp(), CaptionsPages(), CaptionsWizardUi()});
+    static const auto all = Join<CaptionEntry>({CaptionsApp(), CaptionsSheets(), CaptionsPages(), CaptionsWizardUi()});
     return all;
 }
 

@@ -15,4 +15,5 @@ std::span<const StringEntry> StringsWizardUi();  // subsystem 7
 
 std::span<const CaptionEntry> CaptionsApp();
 std::span<const CaptionEntry> CaptionsPages();
+std::span<const CaptionEntry> CaptionsSheets();
 std::span<const CaptionEntry> CaptionsWizardUi();

@@ -1,0 +1,187 @@
+#include "app/SheetBuilder.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <unordered_map>
+
+#include "device/ParamTableSet.h"
+#include "lib/Assert.h"
+#include "platform/StringTable.h"
+#include "platform/vcl/Button.h"
+#include "platform/vcl/CheckBox.h"
+#include "platform/vcl/ComboBox.h"
+#include "platform/vcl/Edit.h"
+#include "platform/vcl/GroupBox.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/PageControl.h"
+#include "platform/vcl/ScrollBar.h"
+
+namespace {
+// Grid columns of one row; a wrapped group box starts its next rows one spare
+// column further on.
+enum GridColumn { kCaption = 0, kEditor = 1, kValue = 2, kUnit = 3, kColumnsPerRow = 5 };
+
+constexpr int kEditWidth = 80;
+constexpr int kValueWidth = 56;
+constexpr int kItemValueWidth = 120;
+constexpr int kScrollWidth = 160;
+// A longer caption wraps, so that three columns of group boxes fit beside the tree.
+constexpr int kCaptionWrapWidth = 160;
+
+const tParamTextRecord* FindPmText(std::string_view param)
+{
+    // Newest sets first: they carry the current short names.
+    static const auto texts = [] {
+        std::unordered_map<std::string_view, const tParamTextRecord*> found;
+        for (unsigned key = kPmSetCount; key >= 1; --key) {
+            const tParamTableSet* set = PmParamTableSet(key);
+            for (std::uint32_t i = 0; set && i < set->textCount; ++i)
+                found.emplace(set->records[i].name, &set->texts[i]);
+        }
+        return found;
+    }();
+    auto it = texts.find(param);
+    return it == texts.end() ? nullptr : it->second;
+}
+
+TControl* MakeEditor(QWidget* box, const SheetLine& line)
+{
+    const std::string name = line.editor;
+    switch (line.kind) {
+    case SheetCell::Edit: {
+        auto* edit = new TEdit(box, name);
+        edit->setFixedWidth(kEditWidth);
+        return edit;
+    }
+    case SheetCell::Combo: {
+        auto* combo = new TComboBox(box, name);
+        // The items come from the device's menus later; the box follows them.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->setMinimumWidth(kEditWidth);
+        return combo;
+    }
+    case SheetCell::CheckBox: return new TCheckBox(box, name);
+    case SheetCell::ScrollBar: {
+        auto* bar = new TScrollBar(box, name);
+        bar->SetMin(0);
+        bar->SetMax(63); // the display's contrast steps
+        bar->setFixedWidth(kScrollWidth);
+        return bar;
+    }
+    case SheetCell::Button: return new TButton(box, name);
+    case SheetCell::None: break;
+    }
+    return nullptr;
+}
+} // namespace
+
+std::string PmParamShortName(std::string_view param, int language)
+{
+    const tParamTextRecord* text = FindPmText(param);
+    return text ? text->GetName(language) : std::string();
+}
+
+TControl* SheetControls::Find(std::string_view name) const
+{
+    auto it = controls_.find(name);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+TControl* SheetControls::Require(std::string_view name) const
+{
+    TControl* control = Find(name);
+    KANTRELO_ASSERT(control != nullptr && "a sheet table names every bound control");
+    return control;
+}
+
+void SheetControls::Add(TControl* control)
+{
+    const bool inserted = controls_.emplace(control->Name(), control).second;
+    KANTRELO_ASSERT(inserted && "control names are unique across the sheets");
+}
+
+void SheetControls::ApplyParamCaptions(int language) const
+{
+    for (const ParamCaption& caption : paramCaptions_)
+        caption.label->SetCaption(PmParamShortName(caption.param, language));
+    for (TLabel* caption : captions_) {
+        const bool wrap = caption->fontMetrics().horizontalAdvance(caption->text()) > kCaptionWrapWidth;
+        caption->setWordWrap(wrap);
+        caption->setMinimumWidth(wrap ? kCaptionWrapWidth : 0);
+        caption->setMaximumWidth(wrap ? kCaptionWrapWidth : QWIDGETSIZE_MAX);
+    }
+}
+
+void SheetControls::Build(TTabSheet& sheet, const SheetTable& table)
+{
+    auto* columns = new QHBoxLayout(&sheet);
+    columns->setContentsMargins(2, 2, 2, 2);
+    columns->setSpacing(4);
+    std::vector<QVBoxLayout*> stacks;
+    QGridLayout* grid = nullptr;
+    TGroupBox* box = nullptr;
+    int rowsPerColumn = 0;
+    int row = 0;
+
+    for (const SheetLine& line : table.lines) {
+        if (line.group) {
+            box = new TGroupBox(&sheet, line.group);
+            Add(box);
+            while (static_cast<int>(stacks.size()) <= line.column) {
+                stacks.push_back(new QVBoxLayout);
+                columns->addLayout(stacks.back());
+            }
+            stacks[line.column]->addWidget(box);
+            grid = new QGridLayout(box);
+            grid->setContentsMargins(6, 4, 6, 4);
+            grid->setHorizontalSpacing(4);
+            grid->setVerticalSpacing(2);
+            rowsPerColumn = line.rowsPerColumn;
+            row = 0;
+            continue;
+        }
+        KANTRELO_ASSERT(box != nullptr && "a sheet table starts with a group line");
+        const int gridRow = rowsPerColumn > 0 ? row % rowsPerColumn : row;
+        const int offset = rowsPerColumn > 0 ? (row / rowsPerColumn) * kColumnsPerRow : 0;
+        ++row;
+
+        if (*line.caption) {
+            auto* caption = new TLabel(box, line.caption);
+            Add(caption);
+            caption->SetVisible(!line.hidden);
+            grid->addWidget(caption, gridRow, offset + kCaption);
+            captions_.push_back(caption);
+            if (*line.param && LoadCaption("Form1", line.caption).empty())
+                paramCaptions_.push_back({caption, line.param});
+        }
+        if (TControl* editor = MakeEditor(box, line)) {
+            Add(editor);
+            // A check box or button without a caption takes the caption's place.
+            const int column = *line.caption ? kEditor : kCaption;
+            const int span = *line.caption ? 1 : kValue - column;
+            grid->addWidget(editor->AsWidget(), gridRow, offset + column, 1, span, Qt::AlignLeft);
+        }
+        if (*line.value) {
+            auto* value = new TLabel(box, line.value);
+            Add(value);
+            value->setMinimumWidth(kValueWidth);
+            if (line.kind == SheetCell::Combo) {
+                // An item text can be long; it wraps rather than widen the column.
+                value->setWordWrap(true);
+                value->setMaximumWidth(kItemValueWidth);
+            }
+            value->SetVisible(!line.hidden);
+            grid->addWidget(value, gridRow, offset + kValue);
+        }
+        if (*line.unit) {
+            auto* unit = new TLabel(box, line.unit);
+            Add(unit);
+            unit->SetVisible(!line.hidden);
+            grid->addWidget(unit, gridRow, offset + kUnit);
+        }
+    }
+    for (QVBoxLayout* stack : stacks)
+        stack->addStretch(1);
+    columns->addStretch(1);
+}

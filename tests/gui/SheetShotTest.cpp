@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+// Before Qt: the simulator has a member named like a Qt keyword.
+#include "DeviceSimulator.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <cstdlib>
+
+#include "app/BindPmControls.h"
+#include "app/SheetLayout.h"
+#include "gui/MainWindowFixture.h"
+#include "gui/RecordingBindingTable.h"
+#include "platform/IniFile.h"
+#include "platform/vcl/ComboBox.h"
+#include "platform/vcl/Edit.h"
+#include "platform/vcl/GroupBox.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/PageControl.h"
+
+namespace {
+// Every bound sheet filled from a register image that the simulator saved for
+// set 10, checked for texts that do not fit or overlap, in both languages.
+// With KANTRELO_SHOTS_DIR set each sheet is kept there as a PNG to look at.
+class SheetShot : public MainWindowTest {
+protected:
+    void LoadImageOfSet10()
+    {
+        devsim::SimulatorOptions options;
+        options.set = 10;
+        options.dspSet = 7;
+        options.liveValues = false;
+        devsim::DeviceSimulator sim(options);
+        const auto image = folder / "set10.mbr";
+        sim.SaveImage(image);
+
+        objects->PmParamsDescription.LoadDescription(10);
+        objects->DspParamsDescription.LoadDescription(7);
+        objects->MenuTexts.LoadDescription(10);
+        const IniFile file(image);
+        ASSERT_TRUE(objects->PmParamsStorage.LoadFromDeviceImage(&file));
+        for (const tParam& param : objects->DspParamsDescription)
+            if (auto raw = sim.GetDspValue(param.name))
+                objects->DspParamsStorage.SetValue(param.name, *raw);
+    }
+
+    // A stand-in for the value display of the binding tables: the item of the
+    // bound list, else the number, so that each sheet shows texts of their
+    // real length.
+    static std::string Preview(const TParametersStorage& store, const TParametersDescription& map,
+                               const std::string& name, const RecordingBindingTable::Record& record, int language)
+    {
+        const tParam* param = map.GetParamByName(name);
+        if (!param)
+            return {};
+        const tRawValue raw = store.GetValue(name);
+        if (const TMenuStrings* items = record.menu ? record.menu : record.list;
+            items && language < static_cast<int>(items->size()) && raw.word < (*items)[language].size())
+            return (*items)[language][raw.word];
+        if (param->type == PM_TYPE_FLOAT || param->type == DSP_TYPE_FLOAT)
+            return QString::number(raw.AsFloat(), 'f', 3).replace('.', ',').toStdString();
+        return std::to_string(raw.word);
+    }
+
+    void Fill(const RecordingBindingTable& table, const TParametersStorage& store, const TParametersDescription& map)
+    {
+        const int language = SelectedLanguage;
+        for (const auto& [name, record] : table.records) {
+            const std::string text = Preview(store, map, name, record, language);
+            for (const auto& [control, type] : record.controls) {
+                if (!ReceivesValue(type))
+                    continue;
+                if (auto* label = dynamic_cast<TLabel*>(control))
+                    label->SetCaption(text);
+                else if (auto* edit = dynamic_cast<TEdit*>(control))
+                    edit->SetText(text);
+                else if (auto* combo = dynamic_cast<TComboBox*>(control)) {
+                    const TMenuStrings* items = record.menu ? record.menu : record.list;
+                    if (items && language < static_cast<int>(items->size())) {
+                        combo->SetItems((*items)[language]);
+                        combo->SetItemIndex(static_cast<int>(store.GetValue(name).word));
+                    }
+                }
+            }
+        }
+    }
+
+    void BindAndFill()
+    {
+        auto hook = [](TObject*) {};
+        pm = RecordingBindingTable(&objects->PmParamsDescription);
+        mm = RecordingBindingTable(&objects->DspParamsDescription);
+        BindPmControlsTo(pm, {Main().Sheets, objects->MenuTexts, objects->FunctionsVersions,
+                              objects->PmParamsDescription, hook, hook, hook, hook});
+        BindMmControlsTo(mm, Main().Sheets, objects->MenuTexts);
+        Fill(pm, objects->PmParamsStorage, objects->PmParamsDescription);
+        Fill(mm, objects->DspParamsStorage, objects->DspParamsDescription);
+    }
+
+    // Shows each bound sheet; every group box lies on the sheet, every visible
+    // control in its box, no two overlap and every text fits its control.
+    void CheckSheets(const char* language)
+    {
+        for (auto tables : {PmSheetTables(), MmSheetTables()})
+            for (const SheetTable& table : tables) {
+                SCOPED_TRACE(std::string(table.sheet) + " " + language);
+                const int index = PageIndexOf(table.sheet);
+                Main().PageControl1->SetActivePageIndex(index);
+                QApplication::processEvents();
+                TTabSheet* sheet = Main().Pages[index];
+                // Beside the page tree of a 1280 by 760 pixels window.
+                EXPECT_LE(sheet->minimumSizeHint().width(), Main().PageControl1->width());
+                EXPECT_LE(sheet->minimumSizeHint().height(), Main().PageControl1->height());
+                for (QObject* child : sheet->children())
+                    if (auto* box = qobject_cast<QGroupBox*>(child); box && box->isVisible())
+                        CheckBox(*sheet, *box);
+                if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR")) {
+                    const QString file = QString("%1/sheet-%2-%3-%4.png")
+                                             .arg(dir, language)
+                                             .arg(index, 2, 10, QChar('0'))
+                                             .arg(table.sheet);
+                    Main().PageControl1->grab().save(file);
+                }
+            }
+    }
+
+    static void CheckBox(const QWidget& sheet, const QGroupBox& box)
+    {
+        EXPECT_TRUE(sheet.rect().contains(box.geometry())) << box.objectName().toStdString();
+        std::vector<const QWidget*> shown;
+        for (QObject* child : box.children())
+            if (auto* widget = qobject_cast<QWidget*>(child); widget && widget->isVisible())
+                shown.push_back(widget);
+        for (const QWidget* widget : shown) {
+            const std::string name = widget->objectName().toStdString();
+            EXPECT_TRUE(box.rect().contains(widget->geometry())) << name;
+            if (auto* label = qobject_cast<const QLabel*>(widget); label && label->wordWrap()) {
+                EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
+            } else if (label) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
+            } else if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+                EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()) + 8, edit->width()) << name;
+            } else if (!qobject_cast<const QComboBox*>(widget)) {
+                EXPECT_GE(widget->width(), widget->sizeHint().width()) << name;
+            }
+            for (const QWidget* other : shown) {
+                if (other != widget) {
+                    EXPECT_FALSE(widget->geometry().intersects(other->geometry()))
+                        << name << " / " << other->objectName().toStdString();
+                }
+            }
+        }
+    }
+
+    RecordingBindingTable pm, mm;
+};
+
+TEST_F(SheetShot, EveryBoundSheetFitsTheWindowInBothLanguages)
+{
+    CopyLanguageModule();
+    Start();
+    LoadImageOfSet10();
+    BindAndFill();
+    ASSERT_LE(Main().width(), 1280);
+    CheckSheets("ru");
+
+    Main().MenuEnglish->Click();
+    BindAndFill();
+    CheckSheets("en");
+    EXPECT_LE(Main().minimumSizeHint().width(), 1280);
+    EXPECT_LE(Main().minimumSizeHint().height(), 760);
+}
+} // namespace
