@@ -26,7 +26,8 @@ TEST(CommandLine, AcceptsEveryOption)
     std::ofstream(dir.Path() / "secret") << "plant 7\r\n";
     const CommandLine line = ParseCommandLine({"--link", "/tmp/ttyX", "--set", "8", "--dsp-set", "4", "--address",
                                                "17", "--baud", "9600", "--pace", "--image", "a.mbr", "--secret-file",
-                                               (dir.Path() / "secret").string(), "--fault-rate", "0.25", "--seed", "9"});
+                                               (dir.Path() / "secret").string(), "--fault-rate", "0.25", "--seed", "9",
+                                               "--signals", "fail"});
     EXPECT_EQ(line.link, "/tmp/ttyX");
     EXPECT_EQ(line.options.set, 8u);
     EXPECT_EQ(line.options.dspSet, 4u);
@@ -37,11 +38,13 @@ TEST(CommandLine, AcceptsEveryOption)
     EXPECT_EQ(line.options.accessSecret, "plant 7");
     EXPECT_EQ(line.randomFaults.probability, 0.25);
     EXPECT_EQ(line.randomFaults.seed, 9u);
+    EXPECT_EQ(line.options.signals.health, SignalHealth::Fail);
 
     const CommandLine defaults = ParseCommandLine({"--link", "p"});
     EXPECT_EQ(defaults.options.set, 10u);
     EXPECT_FALSE(defaults.options.address.has_value());
     EXPECT_EQ(defaults.options.accessSecret, kDefaultAccessKeySecret);
+    EXPECT_EQ(defaults.options.signals.health, SignalHealth::Pass);
 }
 
 TEST(CommandLine, RefusesBadArgumentsWithAMessage)
@@ -57,6 +60,8 @@ TEST(CommandLine, RefusesBadArgumentsWithAMessage)
         {"--link", "p", "--fault-rate", "1.5"},
         {"--link", "p", "--secret-file", "/nonexistent/secret"},
         {"--link", "p", "--verbose"},
+        {"--link", "p", "--signals", "bad"},
+        {"--link", "p", "--signals"},
         {"--link"},
     };
     for (const auto& args : bad)

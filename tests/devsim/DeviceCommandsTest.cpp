@@ -86,8 +86,8 @@ TEST_F(DeviceCommands, SampleBlocksCarryTheChosenSine)
 {
     SignalSettings settings;
     settings.sampleRate = 1000;
-    settings.source[0] = {10.0, 5000.0, 90.0};
-    settings.filtered[1] = {20.0, 2.0, 0.0};
+    settings.source = {{{10.0, 5000.0, 90.0}, {}}};
+    settings.filtered = {{{}, {20.0, 2.0, 0.0}}};
     device_.sim.SetSignals(settings);
     Dsp(6, {9, 0}, 4);
 

@@ -11,6 +11,7 @@ namespace devsim {
 const char* const kUsage =
     "usage: kantrelo-devsim --link PATH [--set N] [--dsp-set N] [--address A] [--baud B]\n"
     "                       [--pace] [--image FILE] [--secret-file FILE] [--fault-rate P] [--seed N]\n"
+    "                       [--signals pass|fail]\n"
     "  --link PATH         make PATH a link to the simulator's serial port (required)\n"
     "  --set N             processor-module description set, 1 to 10 (default 10)\n"
     "  --dsp-set N         measuring-module description set, 1 to 7 (default 7)\n"
@@ -20,7 +21,9 @@ const char* const kUsage =
     "  --image FILE        start from a register image (.mbr)\n"
     "  --secret-file FILE  the access-key secret, first line of FILE (default: built in)\n"
     "  --fault-rate P      answer a share P (0 to 1) of requests with a random fault\n"
-    "  --seed N            seed of the random faults (default 1)\n";
+    "  --seed N            seed of the random faults (default 1)\n"
+    "  --signals pass|fail a healthy sensor (default), or one fault in every family\n"
+    "                      of the wizard's signal checks\n";
 
 namespace {
 
@@ -100,6 +103,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             line.options.accessSecret = ReadSecret(value);
         else if (option == "--fault-rate")
             line.randomFaults.probability = Share(option, value);
+        else if (option == "--signals")
+            line.options.signals.health = ParseSignalHealth(value);
         else if (option == "--seed")
             line.randomFaults.seed = static_cast<std::uint32_t>(Integer(option, value, 0, 0xFFFFFFFFLL));
         else

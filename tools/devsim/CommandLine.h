@@ -1,7 +1,7 @@
 #pragma once
 // The command line of kantrelo-devsim:
 //   --link PATH [--set N] [--dsp-set N] [--address A] [--baud B] [--pace]
-//   [--image FILE] [--secret-file FILE] [--fault-rate P] [--seed N]
+//   [--image FILE] [--secret-file FILE] [--fault-rate P] [--seed N] [--signals pass|fail]
 #include <filesystem>
 #include <string>
 #include <vector>

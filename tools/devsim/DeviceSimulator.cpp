@@ -71,7 +71,7 @@ DeviceSimulator::DeviceSimulator(PmRegisterMap pm, DspParamMap dsp, const Simula
     if (!options_.image.empty())
         LoadRegisterImage(model_, options_.image);
     model_.SetLink(StartingLink(model_, options_));
-    model_.Signals().SetSettings(options_.signals);
+    model_.SetSignalSettings(options_.signals);
     if (liveMoving_)
         live_.Advance(model_);
 }
@@ -395,7 +395,15 @@ bool DeviceSimulator::WaitForHandled(std::uint64_t count, std::chrono::milliseco
 void DeviceSimulator::SetSignals(const SignalSettings& settings)
 {
     std::lock_guard lock(mutex_);
-    model_.Signals().SetSettings(settings);
+    model_.SetSignalSettings(settings);
+}
+
+void DeviceSimulator::SetSignalHealth(SignalHealth health)
+{
+    std::lock_guard lock(mutex_);
+    SignalSettings settings = model_.Signals().Settings();
+    settings.health = health;
+    model_.SetSignalSettings(settings);
 }
 
 void DeviceSimulator::SetLiveValues(bool moving)

@@ -77,6 +77,9 @@ public:
 
     // Regenerates the kept samples at once; later recordings continue the same sines.
     void SetSignals(const SignalSettings& settings);
+    // A healthy sensor, or one with a fault in every check family; the other
+    // signal settings stay.
+    void SetSignalHealth(SignalHealth health);
     // While moving, every served request rewrites mass flow, volume flow,
     // density, temperatures and frequency; stop them to set those by hand.
     void SetLiveValues(bool moving);

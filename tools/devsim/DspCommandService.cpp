@@ -87,7 +87,7 @@ std::vector<std::uint8_t> Dispatch(FlowmeterModel& model, std::uint8_t sub, std:
     switch (sub) {
     case 5: return {5, 0, model.Signals().PollStatus(), 0};
     case 6:
-        model.Signals().StartRecording();
+        model.StartRecording();
         return {6, 0, SignalBank::kInProgress, 0};
     case 10: return ReadParam(model, data);
     case 11: return WriteParam(model, data);

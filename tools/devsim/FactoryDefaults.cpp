@@ -1,5 +1,6 @@
 #include "FactoryDefaults.h"
 
+#include <bit>
 #include <string>
 
 #include "FirmwareIdentity.h"
@@ -14,6 +15,29 @@ void SetIfPresent(FlowmeterModel& model, const std::string& name, std::uint32_t 
     if (model.Has(name))
         model.SetValue(name, value);
 }
+
+void SetDspIfPresent(FlowmeterModel& model, const std::string& name, std::uint32_t raw)
+{
+    if (const DspParamInfo* p = model.Dsp().Find(name))
+        model.SetDspValue(p->number, raw);
+}
+
+constexpr std::uint32_t FloatWord(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+// The measuring module as configured for the sample databases' "25 А" sensor,
+// which rings at 145 Hz, and the telemetry assignments the device starts with.
+struct DspDefault {
+    const char* name;
+    std::uint32_t raw;
+};
+
+constexpr DspDefault kDspDefaults[] = {
+    {"AmplitudeSetPoint", FloatWord(0.12f)},  {"StartDriveFreq", FloatWord(145.0f)},
+    {"MinSensorFrequency", FloatWord(120.0f)}, {"MaxSensorFrequency", FloatWord(180.0f)},
+    {"FeedbackErrorMax", FloatWord(0.5f)},    {"TelemetryB1Config", 0},
+    {"TelemetryB2Config", 1},                 {"TelemetryB3Config", 10},
+    {"TelemetryB4Config", 11},
+};
 
 } // namespace
 
@@ -41,6 +65,8 @@ void ApplyFactoryDefaults(FlowmeterModel& model, const SimulatorOptions& options
     SetIfPresent(model, "Bf_HardRev", id.mm.major);
     SetIfPresent(model, "Bf_Modification", id.mm.minor);
     SetIfPresent(model, "Bf_SoftRev", id.mm.patch);
+    for (const DspDefault& d : kDspDefaults)
+        SetDspIfPresent(model, d.name, d.raw);
 }
 
 } // namespace devsim

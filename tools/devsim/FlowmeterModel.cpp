@@ -1,5 +1,7 @@
 #include "FlowmeterModel.h"
 
+#include <bit>
+#include <cmath>
 #include <stdexcept>
 
 #include "ModbusException.h"
@@ -25,6 +27,11 @@ constexpr ValueRange kChecked[] = {
     {"FloatByteOrder", 0, 3},
     {"ModbusMapMode", 0, 1},
 };
+
+constexpr const char* kSetPoint = "AmplitudeSetPoint";
+constexpr const char* kTelemetryCodes[] = {"TelemetryB1Config", "TelemetryB2Config", "TelemetryB3Config",
+                                           "TelemetryB4Config"};
+constexpr std::uint16_t kOldMmBoard = 6130;
 
 bool IsLinkParam(const std::string& name)
 {
@@ -170,7 +177,50 @@ void FlowmeterModel::SetDspValue(std::uint8_t number, std::uint32_t raw)
     if (!p)
         throw std::invalid_argument("no DSP parameter " + std::to_string(number));
     const std::uint32_t mask = p->length >= 4 ? 0xFFFFFFFFu : ((1u << (8 * p->length)) - 1);
+    // The wizard waits for the drive to settle after each set-point write, so
+    // the next recording shows it moving from the set point before this one.
+    if (p->name == kSetPoint && (dspValues_[number] != (raw & mask)))
+        settlingFrom_ = DspFloat(kSetPoint);
     dspValues_[number] = raw & mask;
+}
+
+std::optional<double> FlowmeterModel::DspFloat(const std::string& name) const
+{
+    const DspParamInfo* p = dsp_.Find(name);
+    if (!p)
+        return std::nullopt;
+    return static_cast<double>(std::bit_cast<float>(DspValue(p->number).value_or(0)));
+}
+
+SensorState FlowmeterModel::CurrentSensor() const
+{
+    SensorState state;
+    for (std::size_t b = 0; b < state.codes.size(); ++b)
+        if (const DspParamInfo* p = dsp_.Find(kTelemetryCodes[b]))
+            state.codes[b] = DspValue(p->number).value_or(state.codes[b]);
+    if (Has("Frequency")) {
+        const double frequency = std::bit_cast<float>(Value("Frequency"));
+        if (std::isfinite(frequency) && frequency > 0.0)
+            state.frequency = frequency;
+    }
+    state.oldBoard = Has("MmBoardId") && Value("MmBoardId") == kOldMmBoard;
+    state.setPoint = DspFloat(kSetPoint);
+    state.stepFrom = settlingFrom_;
+    return state;
+}
+
+void FlowmeterModel::StartRecording()
+{
+    signals_.StartRecording(CurrentSensor());
+    settlingFrom_.reset();
+}
+
+void FlowmeterModel::SetSignalSettings(const SignalSettings& settings)
+{
+    signals_.SetSettings(settings);
+    settlingFrom_.reset();
+    if (Has("Bf_StatusADC"))
+        SetValue("Bf_StatusADC", signals_.AdcStatus());
 }
 
 } // namespace devsim

@@ -58,9 +58,15 @@ public:
 
     SignalBank& Signals() { return signals_; }
     const SignalBank& Signals() const { return signals_; }
+    // New signal settings; the temperature converter's status word follows them.
+    void SetSignalSettings(const SignalSettings& settings);
+    // Records the telemetry buffers as the module's parameters now assign them.
+    void StartRecording();
 
 private:
     bool KeyMatches(std::uint16_t key) const;
+    std::optional<double> DspFloat(const std::string& name) const;
+    SensorState CurrentSensor() const;
     void CheckWrite(std::uint32_t start, const std::vector<std::uint16_t>& words) const;
 
     PmRegisterMap pm_;
@@ -73,6 +79,8 @@ private:
     LinkSettings link_;
     bool linkWritten_ = false;
     bool accessOpen_ = false;
+    // The set point before the last change, until a recording has seen the drive settle.
+    std::optional<double> settlingFrom_;
 };
 
 } // namespace devsim

@@ -1,0 +1,78 @@
+#include "MeasureModuleWizard/ResultsArchive.h"
+
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+#include "MeasureModuleWizard/ResultsFolder.h"
+#include "platform/ProcessRunner.h"
+
+namespace fs = std::filesystem;
+
+fs::path FindArchiver(const fs::path& programFolder)
+{
+    if (!programFolder.empty()) {
+        const fs::path beside = FindProgram((programFolder / "7z").string());
+        if (!beside.empty())
+            return beside;
+    }
+    return FindProgram("7zz");
+}
+
+std::string ArchiveStatusText(ArchiveStatus status)
+{
+    switch (status) {
+    case ArchiveStatus::Created: return "Архив создан.";
+    case ArchiveStatus::NoArchiver: return "Архиватор не найден. Папка результатов сохранена без архивации.";
+    case ArchiveStatus::ArchiveExists: return "Архив с таким именем уже существует. Папка результатов сохранена без архивации.";
+    case ArchiveStatus::NotStarted: return "Не удалось запустить архиватор. Папка результатов сохранена без архивации.";
+    case ArchiveStatus::Failed: return "Архиватор завершился с ошибкой. Папка результатов сохранена без архивации.";
+    case ArchiveStatus::NoArchive: return "Архиватор не создал архив. Папка результатов сохранена без архивации.";
+    }
+    return "";
+}
+
+ArchiveStatus RunArchiver(const fs::path& archiver, const fs::path& folder, const std::function<void()>& whileWaiting,
+                          std::chrono::milliseconds limit)
+{
+    if (archiver.empty())
+        return ArchiveStatus::NoArchiver;
+    const fs::path archive = folder.string() + ".zip";
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(archive, ec)))
+        return ArchiveStatus::ArchiveExists;
+
+    const std::vector<std::string> argv{archiver.string(), "a", "-tzip", "-mx1", "-r", archive.string(),
+                                        folder.string()};
+    ProcessResult result;
+    std::atomic<bool> done{false};
+    std::thread runner([&] {
+        result = RunProcess(argv, folder.parent_path(), limit);
+        done.store(true, std::memory_order_release);
+    });
+    while (!done.load(std::memory_order_acquire)) {
+        if (whileWaiting)
+            whileWaiting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    runner.join();
+
+    if (!result.started)
+        return ArchiveStatus::NotStarted;
+    if (result.timedOut || result.exitCode != 0)
+        return ArchiveStatus::Failed;
+    if (fs::symlink_status(archive, ec).type() != fs::file_type::regular || fs::file_size(archive, ec) == 0 || ec)
+        return ArchiveStatus::NoArchive;
+    return ArchiveStatus::Created;
+}
+
+ArchiveResult ArchiveResultsFolder(const fs::path& programFolder, TResultsFolder& folder,
+                                   const std::function<void()>& whileWaiting)
+{
+    ArchiveResult result;
+    result.status = RunArchiver(FindArchiver(programFolder), folder.Path(), whileWaiting);
+    if (result.status != ArchiveStatus::Created)
+        return result;
+    result.outcome = folder.DeleteWritten() ? ArchiveOutcome::Archived : ArchiveOutcome::DeleteFailed;
+    return result;
+}
