@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "PagesFixture.h"
 #include "device/DspParametersDescription.h"
 #include "pages/model/RegisterTree.h"
@@ -52,6 +54,14 @@ TEST(RegisterTree, TheDspTreeKeepsEverySection)
     const RegisterTree tree = BuildRegisterTree(dsp, 3, EmptySections::Keep);
     EXPECT_EQ(tree.size(), dsp.GetSectionsCount());
     EXPECT_EQ(tree.size(), 3u);
+    std::set<std::string> seen; // an empty section's walk must not pick up its neighbour's parameters
+    for (const RegisterTreeSection& section : tree)
+        for (const std::string& name : section.params)
+            EXPECT_TRUE(seen.insert(name).second) << name;
+    std::size_t visible = 0;
+    for (const tParam& param : dsp)
+        visible += IsParamVisibleAt(param, 3) && param.address >= dsp.GetSection(0)->firstAddress ? 1 : 0;
+    EXPECT_EQ(CountParameterNodes(tree), visible);
     const RegisterTree omitted = BuildRegisterTree(dsp, 3, EmptySections::Omit);
     EXPECT_LE(omitted.size(), tree.size());
 }
