@@ -34,8 +34,6 @@ private:
     static const tParam* Find(const std::string& name, const TParametersStorage* store);
     // The plan of the 40 sample-block requests of a signal pair, run; false for another kind.
     bool FetchSignals(std::uint8_t kind);
-    // Sample i of the signal whose bytes start at `offset`, as the recorded kind gives it.
-    double Sample(std::uint8_t kind, std::size_t offset, std::size_t i) const;
 
     CommunicationPlan* plan_;
     const PlanWaiter& waiter_;

@@ -3,6 +3,7 @@
 #include "comm/ParamComposers.h"
 #include "comm/PlanAppend.h"
 #include "comm/PlanRequestMask.h"
+#include "device/SwitchStateParam.h"
 #include "lib/Exception.h"
 
 namespace {
@@ -105,13 +106,7 @@ void RequestComposers::ComposeRequestForErrors(CommunicationPlan* plan) const
     for (const char* name : {"AllErrLink", "TimeOutErrLink", "Err"})
         ComposeRequestToReadParam(plan, context_.pmDescription, name);
 
-    const char* switches = "CodeInternalAdc";
-    if (Pm().IsParamDefined("SwitchesState"))
-        switches = "SwitchesState";
-    else if (context_.versions != nullptr && !HasPmSwitchesState(*context_.versions) &&
-             IsMmBoard6230(*context_.versions))
-        switches = "Bf_SwitchesState";
-    ComposeRequestToReadParam(plan, context_.pmDescription, switches);
+    ComposeRequestToReadParam(plan, context_.pmDescription, SwitchStateParamName(Pm(), context_.versions));
 }
 
 void RequestComposers::AppendBlockRead(CommunicationPlan* plan, const tParam& first, std::uint16_t registers,

@@ -115,11 +115,13 @@ TEST_F(CommunicatorScriptedTest, CaptureFailsWhenTheStartIsNotAnswered)
     EXPECT_FALSE(communicator.HasErrors());
 }
 
-TEST_F(CommunicatorScriptedTest, AFailedPollLooksAtTheLastStoredReply)
+TEST_F(CommunicatorScriptedTest, OnlyAGoodReplyToThePollTellsTheRecordingEnded)
 {
-    ScriptRecording(0x02, {std::nullopt});
+    // The start's reply carries the bit, and a poll is given up: neither is the
+    // status the device gave to a poll.
+    ScriptRecording(0x02, {std::nullopt, 0x01, 0x02});
     EXPECT_TRUE(communicator.CaptureSignals());
-    EXPECT_EQ(polls, 1);
+    EXPECT_EQ(polls, 3);
 }
 
 TEST_F(CommunicatorScriptedTest, ATimedOutReadTakesThePlanFromTheWorkerBeforeClearingItsFailures)

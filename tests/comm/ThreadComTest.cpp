@@ -7,6 +7,8 @@
 #include "LibmodbusSlave.h"
 #include "WorkerFixture.h"
 #include "comm/ModbusCrc.h"
+#include "comm/ProgramObjects.h"
+#include "pages/model/MicroSwitches.h"
 
 namespace {
 
@@ -93,6 +95,30 @@ TEST_F(ThreadComTest, StandardLinkSwitchKeepsTheLinkAsItIs)
     EXPECT_EQ(slave.Register(201), 0);
     EXPECT_TRUE(askedOnMainThread);
     EXPECT_EQ(link.Settings().baudRate, 115200);
+}
+
+TEST_F(ThreadComTest, TheProgramsSwitchTestReadsTheStoreOnTheMainThread)
+{
+    // A processor module with the third switch (board 6220, set 4), its
+    // standard-link bit set in the value store the main thread fills.
+    ProgramObjects program;
+    program.PmParamsDescription.LoadDescription(4);
+    program.FunctionsVersions.SetPmVersion({4, 2, 8, 25, 27, 7, 17});
+    program.FunctionsVersions.SetBoardIds(6220, 0, 6230);
+    program.PmParamsStorage.SetUShortValue("Bf_SwitchesState", 0x0002);
+    worker->SetStandardLinkSwitchTest([] { return IsStandardLinkSwitchOn(); });
+    const unsigned n = Append(operationPlan, CMD_WRITE_REGISTERS, 200, 1);
+    operationPlan.values[operationPlan.valueIndex[n]] = 5;
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(slave.Register(200), 5);
+    EXPECT_EQ(link.Settings().address, 17); // the device ignores its stored address: so does the link
+
+    program.PmParamsStorage.SetUShortValue("Bf_SwitchesState", 0x0000);
+    ResetPlan(&operationPlan);
+    Append(operationPlan, CMD_WRITE_REGISTERS, 200, 1);
+    operationPlan.values[operationPlan.valueIndex[0]] = 5;
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(link.Settings().address, 5); // switch off: the link follows
 }
 
 TEST_F(ThreadComTest, RequestTheFramesCannotCarryEndsTheWorkerForGood)
