@@ -1,9 +1,50 @@
+// Captions of the measuring-module wizard window and its status window.
 #include "resources/Strings.h"
 
 namespace {
 const CaptionEntry kCaptions[] = {
-    {"", "", ""}, // placeholder until the subsystem's forms are added
+    {"MmConfigWizardFrm", "MmConfigWizardFrm", "Мастер конфигурации измерительного модуля"},
+    {"MmConfigWizardFrm", "chkEngineerMode", "Инженерный режим"},
+    {"MmConfigWizardFrm", "btnRefresh", "Повторить (F5)"},
+    {"MmConfigWizardFrm", "lblManufacturer", "Тип"},
+    {"MmConfigWizardFrm", "lblTypesize", "Типоразмер"},
+    {"MmConfigWizardFrm", "lblConfiguration", "Исполнение"},
+    {"MmConfigWizardFrm", "lblConfigurationCommentary", "Комментарий\nк исполнению"},
+    {"MmConfigWizardFrm", "lblModification", "Модификация"},
+    {"MmConfigWizardFrm", "lblSerialNumber", "Серийный номер сенсора"},
+    {"MmConfigWizardFrm", "lblIsSensorFilled", "Заполнен:"},
+    {"MmConfigWizardFrm", "rbSensorFilled", "Вода"},
+    {"MmConfigWizardFrm", "rbSensorNotFilled", "Воздух"},
+    {"MmConfigWizardFrm", "lblExMark", "Маркировка взрывозащиты"},
+    {"MmConfigWizardFrm", "lblDn", "ДУ, мм"},
+    {"MmConfigWizardFrm", "lblFlow", "Номинальный расход, т/ч"},
+    {"MmConfigWizardFrm", "lblMaxTemp", "Макс температура, °С"},
+    {"MmConfigWizardFrm", "lblMinTemp", "Мин температура, °С"},
+    {"MmConfigWizardFrm", "lblPresMax", "Макс давление, МПа"},
+    {"MmConfigWizardFrm", "lblFilter", "Фильтр"},
+    {"MmConfigWizardFrm", "grpProfile", "Инженерный режим"},
+    {"MmConfigWizardFrm", "grpPathToExportDirectory", "Папка результатов"},
+    {"MmConfigWizardFrm", "chkSaveToArchive", "Сохранить в архив"},
+    {"MmConfigWizardFrm", "pnlSrcSignalsCaption", "Визуальный контроль:"},
+    {"MmConfigWizardFrm", "SourceEffectsRdBtn", "Форма сигналов нетипична. Пояснение:"},
+    {"MmConfigWizardFrm", "SourceNoEffectsRdBtn", "Форма сигналов типична"},
+    {"MmConfigWizardFrm", "pnlFltSignalsCaption", "Визуальный контроль:"},
+    {"MmConfigWizardFrm", "FilteredEffectsRdBtn", "Форма сигналов нетипична. Пояснение:"},
+    {"MmConfigWizardFrm", "FilteredNoEffectsRdBtn", "Форма сигналов типична"},
+    {"MmConfigWizardFrm", "pnlTempSignalCaption", "Визуальный контроль:"},
+    {"MmConfigWizardFrm", "TemperatureEffectsRdBtn", "Форма сигналов нетипична. Пояснение:"},
+    {"MmConfigWizardFrm", "TemperatureNoEffectsRdBtn", "Форма сигналов типична"},
+    {"MmConfigWizardFrm", "pnlAmpRegStatCaption", "Визуальный контроль:"},
+    {"MmConfigWizardFrm", "AmpRegStatEffectRdBtn", "Форма сигналов нетипична. Пояснение:"},
+    {"MmConfigWizardFrm", "AmpRegStatNoEffectRdBtn", "Форма сигналов типична"},
+    {"MmConfigWizardFrm", "pnlAmpRegDynCaption", "Визуальный контроль:"},
+    {"MmConfigWizardFrm", "AmpRegDynEffectsRdBtn", "Форма сигналов нетипична. Пояснение:"},
+    {"MmConfigWizardFrm", "AmpRegDynNoEffectsRdBtn", "Форма сигналов типична"},
+    {"MmConfigWizardFrm", "pnlPhaseRegCaption", "Визуальный контроль:"},
+    {"MmConfigWizardFrm", "PhaseRegEffectsRdBtn", "Форма сигналов нетипична. Пояснение:"},
+    {"MmConfigWizardFrm", "PhaseRegNoEffectsRdBtn", "Форма сигналов типична"},
+    {"StatusForm", "Panel1Caption", "Загрузка..."},
 };
 } // namespace
 
-std::span<const CaptionEntry> CaptionsWizardUi() { return std::span(kCaptions).subspan(1); }
+std::span<const CaptionEntry> CaptionsWizardUi() { return kCaptions; }

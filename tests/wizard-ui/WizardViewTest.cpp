@@ -1,0 +1,123 @@
+// The status window and the chart, grid and key helpers of the wizard windows.
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include "gui/GuiTestApp.h"
+#include "wizard-ui/StatusForm.h"
+#include "wizard-ui/WizardViewHelpers.h"
+
+class WizardViewTest : public GuiTest {};
+
+TEST_F(WizardViewTest, StatusWindowRefusesItsCloseBoxAndKeepsItsPlaceWhileShown)
+{
+    TForm owner("Owner");
+    owner.setGeometry(100, 100, 800, 600);
+    owner.Show();
+    TStatusForm status(&owner);
+    EXPECT_EQ(status.size(), QSize(265, 50));
+    EXPECT_TRUE(status.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(status.StatusText(), "Загрузка...");
+
+    status.SetStatusText("Запись...");
+    const QPoint first = status.pos();
+    status.move(first + QPoint(30, 30));
+    status.SetStatusText("Перезапуск...");
+    EXPECT_EQ(status.StatusText(), "Перезапуск...");
+    EXPECT_EQ(status.pos(), first + QPoint(30, 30)); // centred only when shown anew
+
+    status.close();
+    EXPECT_TRUE(status.isVisible());
+    status.Hide();
+    status.SetStatusText("Чтение...");
+    EXPECT_EQ(status.pos(), first);
+}
+
+TEST_F(WizardViewTest, KeyFiltersPassNumbersAndOneSeparator)
+{
+    struct Case {
+        const char* text;
+        char key;
+        char expected;
+    };
+    const Case floats[] = {
+        {"12", '.', ','}, {"12", ',', ','}, {"12,5", ',', 0}, {"12,5", '.', 0}, {"1", '7', '7'},
+        {"1", '-', '-'},  {"1", 8, 8},      {"1", 'a', 0},    {"1", ' ', 0},    {"1", 13, 0},
+    };
+    for (const Case& c : floats) {
+        char key = c.key;
+        FilterFloatKey(c.text, key);
+        EXPECT_EQ(key, c.expected) << c.text << " + " << int(c.key);
+    }
+    for (const auto& [key, expected] : std::initializer_list<std::pair<char, char>>{
+             {'5', '5'}, {'-', '-'}, {8, 8}, {'.', 0}, {',', 0}, {'x', 0}}) {
+        char typed = key;
+        FilterIntegerKey(typed);
+        EXPECT_EQ(typed, expected) << int(key);
+    }
+}
+
+TEST_F(WizardViewTest, GridShowsTheTableUnderItsHeader)
+{
+    TStringGrid grid(nullptr);
+    TGridContainer table;
+    TGridRecord header;
+    for (unsigned i = 0; i < 3; ++i)
+        header.SetField(i, "h" + std::to_string(i));
+    table.SetHeader(header);
+    FillGridFromTable(&grid, &table);
+    EXPECT_EQ(grid.RowCount(), 1);
+    EXPECT_EQ(grid.Cell(2, 0), "h2");
+
+    TGridRecord shortRow;
+    shortRow.SetField(0, "a");
+    shortRow.SetField(1, "b");
+    table.AddRecord(shortRow);
+    grid.SetCell(2, 1, "stale");
+    FillGridFromTable(&grid, &table);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.Cell(1, 1), "b");
+    EXPECT_EQ(grid.Cell(2, 1), "");
+    FillGridFromTable(&grid, nullptr);
+    EXPECT_EQ(grid.RowCount(), 2);
+
+    grid.setFixedWidth(300);
+    SetGridFixedCells(&grid, 1);
+    SpreadGridColumns(&grid);
+    const int w = (300 - (2 * 2 + 3)) / 3;
+    EXPECT_EQ(grid.ColWidth(0), w);
+    EXPECT_EQ(grid.ColWidth(1), w);
+    EXPECT_EQ(grid.ColWidth(2), 300 - (2 * w + 2 * 2 + 3));
+    ClearGridCells(&grid);
+    EXPECT_EQ(grid.Cell(0, 0), "");
+    EXPECT_EQ(grid.RowCount(), 2);
+}
+
+TEST_F(WizardViewTest, ChartAxesFollowTheSignals)
+{
+    TChart chart(nullptr);
+    NamedSignal wide("X");
+    wide.samples.assign(1000, 0.0);
+    AddSignalSeries(&chart, wide);
+    EXPECT_FALSE(chart.BottomAxis().Automatic());
+    EXPECT_EQ(chart.BottomAxis().Maximum(), 1000.0);
+    EXPECT_EQ(chart.Series(0)->Title(), "X");
+
+    ClearChart(&chart);
+    EXPECT_EQ(chart.SeriesCount(), 0);
+    EXPECT_TRUE(chart.BottomAxis().Automatic());
+    NamedSignal few("Y");
+    few.samples = {9.0, 11.0, 10.0};
+    few.samples.resize(20, 10.0);
+    AddSignalSeries(&chart, few);
+    EXPECT_TRUE(chart.BottomAxis().Automatic());
+    ZoomLeftAxis(&chart, 50.0);
+    EXPECT_DOUBLE_EQ(chart.LeftAxis().Minimum(), -40.0);
+    EXPECT_DOUBLE_EQ(chart.LeftAxis().Maximum(), 60.0);
+
+    ClearChart(&chart);
+    NamedSignal flat("Z");
+    flat.samples.assign(10, 3.0);
+    AddSignalSeries(&chart, flat);
+    ZoomLeftAxis(&chart, 50.0);
+    EXPECT_TRUE(chart.LeftAxis().Automatic());
+}
