@@ -108,9 +108,10 @@ TEST_F(BindingStartUp, FloatByteOrderFollowsTheDeviceWithinItsRange)
 TEST_F(BindingStartUp, CountDownEditFollowsTheDeviceUnlessTheUserTypesInIt)
 {
     Start();
-    auto* edit = new TEdit(Main().Pages[0], "EditPFSp_CountDownH");
+    // The page's own edit, as the binding table bound it.
+    auto* edit = dynamic_cast<TEdit*>(FindComponent(&Main(), "EditPFSp_CountDownH"));
+    ASSERT_NE(edit, nullptr);
     auto* other = new TEdit(Main().Pages[0], "EditOther");
-    PmDataControl->AddControl("PFSp_CountDown", edit, ctValue);
     objects->PmParamsStorage.SetUShortValue("PFSp_CountDown", 5);
     PFSp_CountDownOnUpdateValue(nullptr);
     EXPECT_EQ(edit->Text(), "5");

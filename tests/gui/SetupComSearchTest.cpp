@@ -201,6 +201,7 @@ TEST_F(SetupComSearch, TheFormTakesTheDefaultsOfTheLinkSettings)
     WriteSettings("");
     FormSetupCom->ListSystemPorts = [] { return std::vector<std::string>{"ttyUSB0"}; };
     FormSetupCom->LoadSettings();
+    FormSetupCom->FormShow(nullptr); // opening the form lists the ports
     EXPECT_EQ(FormSetupCom->ComboBoxManual->Items(), (std::vector<std::string>{"ttyS0", "ttyUSB0"}));
     EXPECT_FALSE(FormSetupCom->IsSystemPort(0));
     EXPECT_TRUE(FormSetupCom->IsSystemPort(1));
