@@ -2,6 +2,7 @@
 
 #include "app/AboutForm.h"
 #include "app/ConnectingForm.h"
+#include "app/FormatsForm.h"
 #include "app/LogFilesForm.h"
 #include "app/MainForm.h"
 #include "app/SupportedVersionsForm.h"
@@ -25,6 +26,7 @@ ProgramForms::ProgramForms()
     connecting->GoOffline = [owner] { owner->MenuOfflineClick(owner); };
     dialogs_.emplace_back(connecting);
     dialogs_.emplace_back(new TForm_SupportedVersions(owner));
+    dialogs_.emplace_back(new TFormFormats(owner));
 }
 
 ProgramForms::~ProgramForms()
@@ -41,4 +43,5 @@ ProgramForms::~ProgramForms()
     FormAbout = nullptr;
     FormConnecting = nullptr;
     Form_SupportedVersions = nullptr;
+    FormFormats = nullptr;
 }

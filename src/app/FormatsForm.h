@@ -1,0 +1,61 @@
+#pragma once
+// The value formats form: picks the display pattern of one processor-module
+// parameter, shows it applied to a test value (or the device's current value)
+// and stores it in the binding table and in section "ValueFormat" of the
+// settings file, from which every later connect applies it again.
+#include <string>
+
+#include "platform/vcl/Button.h"
+#include "platform/vcl/Edit.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/GroupBox.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/Memo.h"
+#include "platform/vcl/TreeView.h"
+
+class TFormFormats : public TForm {
+public:
+    explicit TFormFormats(QWidget* owner);
+
+    TGroupBox* GroupBox1;
+    TTreeView* TreeFormatsParamsList;
+    TGroupBox* GroupBox35;
+    TLabel* LabelFullName;
+    TGroupBox* GroupBox36;
+    TMemo* MemoContext;
+    TLabel *Label2, *LabelType, *Label4;
+    TEdit* EditFormat;
+    TGroupBox* GroupBox4;
+    TEdit* EditValue;
+    TButton* ButtonCurVal;
+    TLabel* LabelErr;
+    TGroupBox* GroupBox3;
+    TLabel* Label1;
+    TButton* ButtonSave;
+    TLabel* LabelOk;
+    TButton* Button2;
+
+    // Fills the tree from the connected device's description and shows the
+    // form modally; returns the modal result.
+    int ShowFormats();
+
+    void TreeFormatsParamsListChange(TObject* sender);
+    void TreeFormatsParamsListClick(TObject* sender);
+    void EditFormatChange(TObject* sender);
+    void ButtonCurValClick(TObject* sender);
+    void ButtonSaveClick(TObject* sender);
+    void Button2Click(TObject* sender);
+
+    // The type of the selected node: a parameter's type, 5 for a section,
+    // -1 with nothing selected.
+    int SelectedType() const { return type_; }
+
+private:
+    void FillTree();
+    void ShowError(const std::string& hint);
+
+    std::string name_; // the selected parameter; empty for a section
+    int type_ = -1;
+};
+
+extern TFormFormats* FormFormats;

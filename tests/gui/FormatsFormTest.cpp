@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "app/BindingTables.h"
+#include "app/DataControl.h"
+#include "app/FormatsForm.h"
+#include "comm/ModbusResult.h"
+#include "gui/MainWindowFixture.h"
+#include "platform/IniFile.h"
+
+namespace {
+class FormatsForm : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        Start();
+        // Off line the form is refused by its menu; the form itself works on
+        // whatever description is loaded (set 1 at start).
+        FormFormats->Show();
+        SetModalRunner([](TForm&) { return 1; });
+        FormFormats->ShowFormats();
+        SetModalRunner(nullptr);
+    }
+    TTreeNode* NodeNamed(const std::string& text)
+    {
+        auto* tree = FormFormats->TreeFormatsParamsList;
+        for (int i = 0; i < tree->Count(); ++i)
+            if (tree->Item(i)->Text() == text)
+                return tree->Item(i);
+        return nullptr;
+    }
+    // A parameter of the loaded description with the given type and no
+    // display format of its own.
+    std::string ParamOfType(std::uint32_t type)
+    {
+        for (const tParam& p : objects->PmParamsDescription)
+            if (p.type == type && NodeNamed(p.name) && PmDataControl->GetFormat(p.name).empty())
+                return p.name;
+        return {};
+    }
+    void Select(const std::string& text)
+    {
+        TTreeNode* node = NodeNamed(text);
+        ASSERT_NE(node, nullptr) << text;
+        FormFormats->TreeFormatsParamsList->SetSelected(node);
+    }
+};
+
+TEST_F(FormatsForm, TreeHoldsEachSectionOnceWithItsParametersAlsoWhenOpenedAgain)
+{
+    const auto& description = objects->PmParamsDescription;
+    auto* tree = FormFormats->TreeFormatsParamsList;
+    SetModalRunner([](TForm&) { return 1; });
+    EXPECT_EQ(FormFormats->ShowFormats(), 1);
+    SetModalRunner(nullptr);
+    int roots = 0, children = 0;
+    for (int i = 0; i < tree->Count(); ++i)
+        (tree->Item(i)->Level() == 0 ? roots : children)++;
+    EXPECT_EQ(roots, static_cast<int>(description.GetSectionsCount()));
+    int params = 0;
+    for (std::size_t i = 0; i < description.GetSectionsCount(); ++i)
+        for (auto it = description.GetSectionBegin(i); it != description.GetSectionEnd(i); ++it)
+            ++params;
+    EXPECT_EQ(children, params);
+}
+
+TEST_F(FormatsForm, SectionDisablesThePatternAndTestFields)
+{
+    Select(objects->PmParamsDescription.GetSection(0)->header.name);
+    EXPECT_EQ(FormFormats->LabelType->Caption(), "Commentary");
+    EXPECT_FALSE(FormFormats->EditFormat->Enabled());
+    EXPECT_FALSE(FormFormats->EditValue->Enabled());
+    EXPECT_FALSE(FormFormats->ButtonCurVal->Enabled());
+    EXPECT_EQ(FormFormats->EditValue->Text(), "");
+}
+
+TEST_F(FormatsForm, IntegerPatternExamplesAndTheFailedReadOffLine)
+{
+    const std::string name = ParamOfType(PM_TYPE_UINT16);
+    ASSERT_FALSE(name.empty());
+    FormFormats->EditValue->SetText("77");
+    Select(name);
+    EXPECT_EQ(FormFormats->LabelType->Caption(), "Integer");
+    EXPECT_EQ(FormFormats->EditFormat->Text(), "%d");
+    // No device: the read fails, shows its result text and keeps the value.
+    EXPECT_TRUE(FormFormats->LabelErr->Visible());
+    EXPECT_EQ(FormFormats->LabelErr->Caption(), GetModbusErrorText(MODBUS_NOT_CONNECTED));
+    EXPECT_EQ(FormFormats->EditValue->Text(), "77");
+
+    struct Case {
+        const char* pattern;
+        const char* value;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"0x%04X", "255", "0x00FF"}, Case{"20%02d", "7", "2007"}, Case{"%d", "abc", "0"},
+                          // Never applied: anything but one integer conversion shows the plain number.
+                          Case{"%s", "5", "5"}, Case{"%n", "5", "5"}, Case{"%d%d", "5", "5"}, Case{"%*d", "5", "5"}}) {
+        FormFormats->EditValue->SetText(c.value);
+        FormFormats->EditFormat->SetText(c.pattern);
+        EXPECT_EQ(FormFormats->Label1->Caption(), c.shown) << c.pattern;
+    }
+}
+
+TEST_F(FormatsForm, FloatExampleUsesTheDecimalCommaAndRefusesNonNumbers)
+{
+    const std::string name = ParamOfType(PM_TYPE_FLOAT);
+    ASSERT_FALSE(name.empty());
+    Select(name);
+    EXPECT_EQ(FormFormats->LabelType->Caption(), "Floating point");
+    FormFormats->EditValue->SetText("-1,23456789");
+    FormFormats->EditFormat->SetText("0.00");
+    EXPECT_EQ(FormFormats->Label1->Caption(), "-1,23");
+    EXPECT_FALSE(FormFormats->LabelErr->Visible());
+    FormFormats->EditValue->SetText("-2.5");
+    EXPECT_EQ(FormFormats->Label1->Caption(), "-2,50");
+
+    FormFormats->EditValue->SetText("x1");
+    EXPECT_TRUE(FormFormats->LabelErr->Visible());
+    EXPECT_EQ(FormFormats->LabelErr->Caption(), "Не является числом");
+    EXPECT_EQ(FormFormats->Label1->Caption(), "-2,50");
+}
+
+TEST_F(FormatsForm, SaveSetsTheBindingAndTheSettingsKey)
+{
+    const std::string name = "MassFlow";
+    ASSERT_NE(NodeNamed(name), nullptr);
+    Select(name);
+    FormFormats->EditFormat->SetText("0.0");
+    FormFormats->ButtonSave->Click();
+    EXPECT_TRUE(FormFormats->LabelOk->Visible());
+    EXPECT_EQ(PmDataControl->GetFormat(name), "0.0");
+    EXPECT_EQ(SettingsIni->ReadString("ValueFormat", name, ""), "0.0");
+    FormFormats->EditFormat->SetText("0.00");
+    EXPECT_FALSE(FormFormats->LabelOk->Visible());
+    // Selecting it again shows the saved pattern.
+    Select(objects->PmParamsDescription.GetSection(0)->header.name);
+    Select(name);
+    EXPECT_EQ(FormFormats->EditFormat->Text(), "0.0");
+}
+
+TEST_F(FormatsForm, ShotOfTheForm)
+{
+    Select("MassFlow");
+    FormFormats->EditFormat->SetText("0.00");
+    FormFormats->grab().save(QString::fromStdString((std::filesystem::temp_directory_path() / "formats-form.png").string()));
+}
+} // namespace
