@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
-#include "lib/ValueConversion.h"
+#include "pages/model/TableParams.h"
 #include "services/MmiWizardData.h"
 
 namespace {
@@ -39,7 +38,6 @@ constexpr std::uint16_t kMassTotalUnit[] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 1, 2};
 constexpr std::uint16_t kVolumeTotalUnit[] = {0, 0, 0, 2, 2, 2, 1, 1, 1, 2};
 // clang-format on
 
-constexpr std::uint32_t kMmiNan = 0x7FA00000;
 constexpr int kEditLimit = 100000000;
 
 bool Applies(const FixedValue& rule, std::uint16_t current)
@@ -81,13 +79,9 @@ void CopyMmiPressureUnit(TParametersStorage& mmi) { mmi.SetValue("UnitPressure",
 
 tRawValue MmiEditValue(std::string text)
 {
-    std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower == "nan")
-        return kMmiNan;
-    float value = 0.0f;
-    StrToValueOrThrow(text, 'f', -kEditLimit, kEditLimit, &value);
-    return tRawValue::FromFloat(value);
+    if (IsNanText(text))
+        return kNanPattern;
+    return tRawValue::FromFloat(CellValue(text, -kEditLimit, kEditLimit, false));
 }
 
 void SetMmiTotalReset(TParametersStorage& mmi, int number, std::uint16_t reset)
