@@ -1,7 +1,7 @@
 // libFuzzer target: a device image (".mbr") as file mode's worker reads and
-// writes it and as the value store loads it. Any image is served or refused
-// with a result code or a message, never more, and a write never stores the
-// access key.
+// writes it and as the value store and the dump form load it. Any image is
+// served or refused with a result code or a message, never more, and a write
+// never stores the access key.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +15,7 @@
 #include "lib/Exception.h"
 #include "platform/DialogService.h"
 #include "platform/IniFile.h"
+#include "services/ImageFiles.h"
 
 namespace {
 
@@ -47,6 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TParametersStorage store(&f.description);
     const IniFile ini(file);
     store.LoadFromDeviceImage(&ini);
+
+    // The dump form's loader takes a whole sound image or nothing, and never the key.
+    TParametersStorage dumped(&f.description);
+    const ImageLoadResult loaded = LoadRegisterImage(file, dumped);
+    fuzzing::Require(loaded.Loaded() || dumped.GetNames().empty());
+    fuzzing::Require(dumped.GetValue(kAccessKeyParam).AsUInt() == 0);
 
     CommunicationPlan plan(nullptr, f.samples);
     plan.address[0] = static_cast<std::uint16_t>(data[0] << 8 | data[1]);

@@ -117,7 +117,9 @@ void StrToValueOrThrow(std::string& text, char kind, const int& min, const int& 
         if (!TryStrToFloat(text, number))
             throw Exception(NotNumberMessage(text));
         const float converted = ToFloat(number);
-        if (!std::isfinite(converted) || min > converted || max < converted)
+        // The typed number is judged, not its float: 100000001 is past 100000000
+        // even though both round to the same float.
+        if (!std::isfinite(converted) || min > number || max < number)
             throw Exception(OutOfRangeMessage(text, bounds[0], bounds[1]));
         std::memcpy(value, &converted, sizeof converted);
     }

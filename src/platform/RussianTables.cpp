@@ -27,7 +27,7 @@ const std::vector<StringEntry>& AllStrings()
 {
     static const auto all = Join<StringEntry>(
         {StringsDevice(), StringsComm(), StringsApp(), StringsPages(), StringsWizard(), StringsWizardRecords(),
-         StringsWizardUi()});
+         StringsWizardUi(), StringsServices()});
     return all;
 }
 

@@ -12,6 +12,7 @@ std::span<const StringEntry> StringsPages();     // subsystem 4: feature pages a
 std::span<const StringEntry> StringsWizard();    // subsystems 5 and 6: ids 10000 and up
 std::span<const StringEntry> StringsWizardRecords(); // subsystem 6: stage table, records, settings
 std::span<const StringEntry> StringsWizardUi();  // subsystem 7
+std::span<const StringEntry> StringsServices();  // subsystem 4: the service tools
 
 std::span<const CaptionEntry> CaptionsApp();
 std::span<const CaptionEntry> CaptionsPages();

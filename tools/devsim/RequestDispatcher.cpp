@@ -4,6 +4,7 @@
 #include "FileRecordService.h"
 #include "FlowmeterModel.h"
 #include "HoldingRegisterService.h"
+#include "MmiMapService.h"
 #include "ModbusException.h"
 
 namespace devsim {
@@ -37,6 +38,8 @@ ServedReply ServeRequest(FlowmeterModel& model, std::span<const std::uint8_t> pd
     if (pdu.empty())
         return {};
     try {
+        if (InMmiMap(model))
+            return {ServeMmiRequest(model, pdu), false};
         for (const Route& route : kRoutes)
             if (route.function == pdu[0])
                 return {route.handler(model, pdu), false};

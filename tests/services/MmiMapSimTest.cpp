@@ -1,0 +1,74 @@
+// The MMI wizard's write and the switch of the register map, against the
+// simulator: the program then sees the MMI map as identification expects.
+#include "DumpFixture.h"
+
+#include "comm/PortSearch.h"
+#include "services/MmiWizardData.h"
+#include "services/MmiWizardValues.h"
+
+namespace {
+
+class MmiMapSimTest : public DumpFixture {
+protected:
+    void SetUp() override { StartQuietDevice(); }
+    InPlaceLinks Links() { return {&plan, &composers, &waiter}; }
+
+    // One function-3 read of `count` registers from `reg`; the first word, or
+    // nullopt when the device did not answer with data.
+    std::optional<std::uint16_t> ReadRegister(std::uint16_t reg, std::uint16_t count = 1)
+    {
+        bool ok = RunInPlace(Links(), [&](CommunicationPlan* p) {
+            p->command[0] = CMD_READ_REGISTERS;
+            p->address[0] = reg;
+            p->count[0] = count;
+            p->requestCount = 1;
+        });
+        return ok ? std::optional<std::uint16_t>(plan.values[0]) : std::nullopt;
+    }
+    bool WriteMapMode(std::uint16_t mode)
+    {
+        pmStore.SetUShortValue("ModbusMapMode", mode);
+        return RunInPlace(Links(), [&](CommunicationPlan* p) {
+            composers.ComposeRequestToWriteParam(p, &pmStore, "ModbusMapMode");
+        });
+    }
+    std::uint16_t Reg(const char* name) const { return static_cast<std::uint16_t>(pm.GetParamByName(name)->address); }
+};
+
+TEST_F(MmiMapSimTest, TheWrittenMapModeSwitchesWhatTheDeviceServes)
+{
+    ASSERT_EQ(ReadRegister(Reg("ModbusMapMode")), 0);
+    ASSERT_TRUE(WriteMapMode(1));
+    EXPECT_EQ(ReadRegister(Reg("ModbusMapMode")), 1) << "identification reads the MMI map";
+    EXPECT_EQ(ReadRegister(kMmiAddressRegister), sim->Link().address) << "the link search's MMI probe";
+    EXPECT_EQ(ReadRegister(Reg("DevAddr"), 3), std::nullopt) << "the own map's link registers are gone";
+    EXPECT_EQ(ReadRegister(Reg("FlowDamping")), std::nullopt);
+
+    ASSERT_TRUE(WriteMapMode(0));
+    EXPECT_EQ(ReadRegister(Reg("ModbusMapMode")), 0);
+    EXPECT_EQ(ReadRegister(Reg("DevAddr")), sim->Link().address);
+}
+
+TEST_F(MmiMapSimTest, PagesAreWrittenInOneRunWithTheByteOrderLast)
+{
+    TParametersStorage mmi{&pm};
+    for (const char* name : MmiWrittenParams())
+        mmi.SetValue(name, sim->GetValue(name));
+    mmi.SetUShortValue("UnitMassFlow", 5);
+    mmi.SetUShortValue("SumMode1", 2);
+    mmi.SetValue("DensityCutoff", 0x7FA00000u);
+    sim->ResetCounters();
+    ASSERT_TRUE(WriteMmiPages(Links(), mmi));
+    const auto requests = sim->Requests();
+    ASSERT_EQ(requests.size(), 39u);
+    EXPECT_EQ((requests.back()[1] << 8) | requests.back()[2], Reg("FloatByteOrder"));
+    EXPECT_EQ((requests.front()[1] << 8) | requests.front()[2], Reg("UnitPressure"));
+    EXPECT_EQ(sim->GetValue("UnitMassFlow"), 5u);
+    EXPECT_EQ(sim->GetValue("SumMode1"), 2u);
+    EXPECT_EQ(sim->GetValue("DensityCutoff"), 0x7FA00000u);
+
+    sim->InjectFault(devsim::Fault::Exception(4));
+    EXPECT_FALSE(WriteMmiPages(Links(), mmi)) << "one refused write fails the run";
+}
+
+} // namespace

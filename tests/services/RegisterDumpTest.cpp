@@ -1,0 +1,142 @@
+// The register dump against the simulator: read run, image, write run back.
+#include "DumpFixture.h"
+
+#include "lib/Exception.h"
+#include "platform/TempFolder.h"
+#include "services/ImageFiles.h"
+#include "services/RegisterDumpRun.h"
+
+namespace {
+
+class RegisterDumpTest : public DumpFixture {
+protected:
+    void SetUp() override { StartQuietDevice(); }
+
+    // Reads the device into pmStore and saves the image.
+    void DumpToFile()
+    {
+        TRegisterDumpRun run(Links(), pmStore, 3);
+        run.StartRead();
+        ASSERT_EQ(RunToEnd(run), DumpTick::Done);
+        ASSERT_TRUE(SaveRegisterImage(file, pmStore).ok);
+    }
+
+    TempFolder folder;
+    std::filesystem::path file = folder / "device.mbr";
+};
+
+TEST_F(RegisterDumpTest, ReadRunReadsEachSectionOnceAndTheImageHoldsTheDevice)
+{
+    sim->ResetCounters();
+    TRegisterDumpRun run(Links(), pmStore, 3);
+    run.StartRead();
+    EXPECT_EQ(run.Position().maximum, 28u);
+    EXPECT_EQ(RunToEnd(run), DumpTick::Done);
+    EXPECT_EQ(RequestsOf(3), 28u);
+    EXPECT_EQ(sim->Requests().size(), 28u);
+    ASSERT_TRUE(SaveRegisterImage(file, pmStore).ok);
+
+    TParametersStorage fromFile{&pm};
+    ASSERT_TRUE(LoadRegisterImage(file, fromFile).Loaded());
+    for (std::size_t s = 0; s < pm.GetSectionsCount(); ++s) {
+        for (auto it = pm.GetSectionBegin(s); it != pm.GetSectionEnd(s) && !it.IsEnd(); it.Next()) {
+            if (it.GetParam() != nullptr && std::string_view(it->name) != kAccessKeyParam) {
+                EXPECT_EQ(fromFile.GetValue(it->name).AsUInt(), sim->GetValue(it->name)) << it->name;
+            }
+        }
+    }
+}
+
+TEST_F(RegisterDumpTest, WritingTheImageBackRestoresChangedRegisters)
+{
+    DumpToFile();
+    const float flowBefore = sim->GetFloat("FlowDamping");
+    const std::uint32_t unitBefore = sim->GetValue("UnitMassFlow");
+    sim->SetFloat("FlowDamping", flowBefore + 1.25f);
+    sim->SetValue("UnitMassFlow", unitBefore == 1 ? 2 : 1);
+
+    TParametersStorage image{&pm};
+    ASSERT_TRUE(LoadRegisterImage(file, image).Loaded());
+    TRegisterDumpRun run(Links(), image, 3);
+    run.StartWrite();
+    const unsigned writable = run.Position().maximum;
+    EXPECT_EQ(writable, 397u);
+    sim->ResetCounters();
+    EXPECT_EQ(RunToEnd(run), DumpTick::Done);
+    EXPECT_EQ(RequestsOf(16), writable);
+    EXPECT_EQ(sim->GetFloat("FlowDamping"), flowBefore);
+    EXPECT_EQ(sim->GetValue("UnitMassFlow"), unitBefore);
+}
+
+TEST_F(RegisterDumpTest, ProtectedWriteOpensFirstAndClosesAtEveryEnd)
+{
+    DumpToFile();
+    TParametersStorage image{&pm};
+    ASSERT_TRUE(LoadRegisterImage(file, image).Loaded());
+    const tParam* key = pm.GetParamByName(kAccessKeyParam);
+
+    // Done: the first step is "CUR_SN", the key, the first parameter.
+    TRegisterDumpRun run(Links(), image, 1);
+    sim->ResetCounters();
+    run.StartWrite();
+    ASSERT_TRUE(waiter.WaitFor(&plan));
+    const auto requests = sim->Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ((requests[0][1] << 8) | requests[0][2], pm.GetParamByName("CUR_SN")->address);
+    EXPECT_EQ((requests[1][1] << 8) | requests[1][2], key->address);
+    EXPECT_EQ(RunToEnd(run), DumpTick::Done);
+    EXPECT_FALSE(sim->AccessOpen());
+    EXPECT_TRUE(run.AccessClosed());
+
+    // Failed: a device exception on the first step's parameter.
+    sim->ResetCounters();
+    run.StartWrite();
+    sim->InjectFault(devsim::Fault::Exception(4));
+    RunToEnd(run);
+    EXPECT_TRUE(run.FailedCode() != MODBUS_OK);
+    EXPECT_FALSE(sim->AccessOpen());
+
+    // Aborted after the step in flight.
+    run.StartWrite();
+    run.RequestAbort();
+    EXPECT_EQ(RunToEnd(run), DumpTick::Aborted);
+    EXPECT_FALSE(sim->AccessOpen());
+}
+
+TEST_F(RegisterDumpTest, AbortStopsAfterTheSectionInFlight)
+{
+    sim->ResetCounters();
+    TRegisterDumpRun run(Links(), pmStore, 3);
+    run.StartRead();
+    EXPECT_THROW(run.StartWrite(), Exception) << "one run at a time";
+    run.RequestAbort();
+    EXPECT_EQ(RunToEnd(run), DumpTick::Aborted);
+    EXPECT_EQ(sim->Requests().size(), 1u);
+    EXPECT_FALSE(run.IsRunning());
+}
+
+TEST_F(RegisterDumpTest, SilentDeviceTimesOutAndStopsThePlan)
+{
+    TRegisterDumpRun run(Links(), pmStore, 3);
+    sim->InjectFault(devsim::Fault::Silence(), 100);
+    run.StartRead();
+    DumpTick tick = DumpTick::Running;
+    for (int i = 0; i < 1000 && tick == DumpTick::Running; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(TRegisterDumpRun::kReadIntervalMs));
+        CheckSynchronize();
+        tick = run.Tick();
+    }
+    EXPECT_EQ(tick, DumpTick::TimedOut);
+    EXPECT_TRUE(IsPlanIdle(&plan));
+    sim->ClearFaults();
+}
+
+TEST_F(RegisterDumpTest, FramHintCoversTheDiscreteInputs)
+{
+    EXPECT_TRUE(FramJumperNeeded(pm, 1400));
+    EXPECT_TRUE(FramJumperNeeded(pm, 1403));
+    EXPECT_FALSE(FramJumperNeeded(pm, 1404));
+    EXPECT_FALSE(FramJumperNeeded(pm, 1399));
+}
+
+} // namespace
