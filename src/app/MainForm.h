@@ -124,6 +124,7 @@ public:
     void ConnectingWindowOffline();
     void N15Click(TObject* sender);
     void N19Click(TObject* sender);
+    void MenuFormatClick(TObject* sender);
     void N21Click(TObject* sender);
     void MenuAboutClick(TObject* sender);
     void N25Click(TObject* sender);

@@ -4,6 +4,8 @@
 #include "app/AboutForm.h"
 #include "app/LogFilesForm.h"
 #include "app/MainForm.h"
+#include "app/FormatsForm.h"
+#include "app/ModalTimersPause.h"
 #include "app/MainState.h"
 #include "app/SupportedVersionsForm.h"
 #include "comm/ProgramObjects.h"
@@ -52,7 +54,7 @@ void TForm1::BuildMenus()
     N1 = Item(MainMenu1, "N1");
     MenuRegDump = Item(N1, "MenuRegDump");
     MenuDspEeprom = Item(N1, "MenuDspEeprom");
-    MenuFormat = Item(N1, "MenuFormat");
+    MenuFormat = Item(N1, "MenuFormat", on(&TForm1::MenuFormatClick));
     MenuShadowLabels = Item(N1, "MenuShadowLabels", on(&TForm1::MenuShadowLabelsClick));
     MenuShadowLabels->SetChecked(true);
     MenuShadowLabels->SetEnabled(false);
@@ -180,6 +182,18 @@ void TForm1::N15Click(TObject*)
 }
 
 void TForm1::N19Click(TObject*) { Close(); }
+
+void TForm1::MenuFormatClick(TObject*)
+{
+    if (Mode() == WorkMode::Offline) {
+        Dialogs().MessageBox(LoadStr(177), MessageCaption, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!FormFormats)
+        return;
+    ModalTimersPause pause(*this);
+    FormFormats->ShowFormats();
+}
 
 void TForm1::N21Click(TObject*)
 {

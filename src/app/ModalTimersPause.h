@@ -1,0 +1,41 @@
+#pragma once
+// A modal form that uses the operation plan (value formats, dumps, the MMI
+// wizard, calibration) must not meet a timer tick entering the same plan: the
+// four timers stop and both plans drain before the form opens. Afterwards the
+// timers run again as they were, but only while the mode found at the start
+// still holds: a form that went off line leaves them off.
+#include <array>
+
+#include "app/MainForm.h"
+#include "comm/ProgramObjects.h"
+#include "comm/ThreadCom.h"
+
+class ModalTimersPause {
+public:
+    explicit ModalTimersPause(TForm1& form) : form_(form), mode_(form.Mode())
+    {
+        for (std::size_t i = 0; i < timers_.size(); ++i) {
+            enabled_[i] = timers_[i]->Enabled();
+            timers_[i]->SetEnabled(false);
+        }
+        ProgramObjects& program = Program();
+        program.Waiter.WaitFor(&program.OperationPlan);
+        program.Waiter.WaitFor(&program.PollPlan);
+    }
+    ~ModalTimersPause()
+    {
+        if (form_.Mode() != mode_)
+            return;
+        for (std::size_t i = 0; i < timers_.size(); ++i)
+            if (enabled_[i])
+                timers_[i]->SetEnabled(true);
+    }
+    ModalTimersPause(const ModalTimersPause&) = delete;
+    ModalTimersPause& operator=(const ModalTimersPause&) = delete;
+
+private:
+    TForm1& form_;
+    WorkMode mode_;
+    std::array<TTimer*, 4> timers_{form_.TimerOp, form_.TimerPoll, form_.TimerRetry, form_.TimerCorio};
+    std::array<bool, 4> enabled_{};
+};
