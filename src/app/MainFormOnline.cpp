@@ -103,6 +103,14 @@ bool TForm1::Identify(TObject* sender)
     if (!UnavailablePollParams.empty())
         PollListReportPending = true;
     BuildPollPlan(true);
+    if (pollStopped_) {
+        // No cycle will complete to end the connecting display: the device
+        // is identified, so the window shows the on-line state now.
+        if (FormConnecting && FormConnecting->isVisible())
+            FormConnecting->Close();
+        ShowOnlineMode();
+        return true;
+    }
     TimerPoll->SetEnabled(true);
     waiter_->WaitFor(&program.PollPlan);
     return true;

@@ -56,6 +56,7 @@ TForm1::TForm1() : TForm("Form1")
     program.WorkerCheck.SetStopTimers([this] {
         TimerPoll->SetEnabled(false);
         TimerOp->SetEnabled(false);
+        TimerRetry->SetEnabled(false); // a page waiting for the plan would wait for ever
     });
     waiter_ = std::make_unique<PlanWaiter>(program.ActiveComSetup, program.WorkerCheck, PaintingWaitClock());
     for (CommunicationPlan* plan : {&program.OperationPlan, &program.PollPlan})

@@ -47,6 +47,17 @@ protected:
     }
     bool Journalled(const std::string& text) { return JournalIndex(text) >= 0; }
 
+    // Closing on line journals the port, text 5, then the shutdown line.
+    void ExpectClosingJournalOrder()
+    {
+        const int port = JournalIndex("Закрыт порт " + sim->SlavePath());
+        const int offline = JournalIndex("Расходомер/файл отключен");
+        const int shutdown = JournalIndex("Завершение программы");
+        ASSERT_GE(port, 0);
+        EXPECT_LT(port, offline);
+        EXPECT_LT(offline, shutdown);
+    }
+
     // Selects the first tree node of `page` and clicks it.
     void ClickPage(int page)
     {

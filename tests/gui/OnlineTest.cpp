@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/OnlineFixture.h"
+#include "app/ConnectingForm.h"
 #include "comm/ModbusMaster.h"
 #include "platform/vcl/CheckBox.h"
 
@@ -53,12 +54,7 @@ TEST_F(OnlineTest, GoingOfflineAndClosingJournalPortTextFiveThenShutdownInOrder)
     Start();
     Connect();
     Main().close();
-    const int port = JournalIndex("Закрыт порт " + sim->SlavePath());
-    const int offline = JournalIndex("Расходомер/файл отключен");
-    const int shutdown = JournalIndex("Завершение программы");
-    ASSERT_GE(port, 0);
-    EXPECT_LT(port, offline);
-    EXPECT_LT(offline, shutdown);
+    ExpectClosingJournalOrder();
 }
 
 TEST_F(OnlineTest, OutputNodesShowThePageOfTheDeviceMode)
@@ -259,5 +255,111 @@ TEST_F(OnlineTest, WindowOnLineShowsReadPagesWithTheExchangeCounts)
     EXPECT_LE(Main().minimumSizeHint().width(), 1280);
     EXPECT_LE(Main().minimumSizeHint().height(), 760);
     EXPECT_TRUE(Main().GroupBoxExchange->isVisible());
+}
+} // namespace
+
+namespace {
+// A request no frame can carry ends the worker for good (as any exception in
+// it would); nothing of the window may wait for a plan after that.
+void BreakWorker(TForm1& form)
+{
+    CommunicationPlan* plan = &Program().OperationPlan;
+    ASSERT_TRUE(SpinUntil([&] { return IsPlanIdle(plan) && !plan->busy.load(); }));
+    ResetPlan(plan);
+    plan->requestCount = 1;
+    plan->command[0] = CMD_READ_REGISTERS;
+    plan->count[0] = 126;
+    StartPlan(plan);
+    ASSERT_TRUE(SpinUntil([&] { return form.ComThread()->HasFailed(); }));
+}
+
+TEST_F(OnlineTest, AfterAWorkerFailureClosingStillEndsInJournalOrder)
+{
+    StartDevice();
+    Start();
+    Connect();
+    BreakWorker(Main());
+    Main().close();
+    ExpectClosingJournalOrder();
+    EXPECT_FALSE(Program().ActiveComSetup.IsOpen());
+}
+
+TEST_F(OnlineTest, AnExceptionWhileGoingOnLineEndsOffLineThenIsShown)
+{
+    StartDevice();
+    Start();
+    Connect();
+    BreakWorker(Main());
+    Shown();
+    Main().MenuOnline->Click();
+    EXPECT_EQ(Mode(), WorkMode::Offline);
+    EXPECT_FALSE(Program().ActiveComSetup.IsOpen());
+    EXPECT_FALSE(FormConnecting->isVisible());
+    const auto shown = Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().text.find("Поток связи неожиданно прекратил работу"), std::string::npos)
+        << shown.back().text;
+}
+} // namespace
+
+namespace {
+// A feature page as the later pages plug in: its poll check boxes and a
+// refresher of its own mask bit.
+class ProbePage : public IFeaturePage {
+public:
+    ProbePage(int& refreshed, std::vector<std::string> pollList) : refreshed_(refreshed), poll_(std::move(pollList)) {}
+    void Attach(TForm1&, CompletionRefreshers& refreshers) override
+    {
+        refreshers.Set(LiveData, [this](CommunicationPlan& plan) {
+            if (plan.requestMask & LiveData)
+                ++refreshed_;
+        });
+    }
+    bool PollLiveChecked() const override { return true; }
+    bool PollListChecked() const override { return !poll_.empty(); }
+    std::vector<std::string> ActivePollParams() const override { return poll_; }
+
+private:
+    int& refreshed_;
+    std::vector<std::string> poll_;
+};
+
+void Plug(TForm1& form, std::unique_ptr<IFeaturePage> page)
+{
+    page->Attach(form, form.Features().Refreshers());
+    form.Features().Add(std::move(page));
+}
+
+TEST_F(OnlineTest, AFeaturePageRefresherRunsAfterEveryLivePollCycle)
+{
+    StartDevice();
+    Start();
+    int refreshed = 0;
+    Plug(Main(), std::make_unique<ProbePage>(refreshed, std::vector<std::string>{}));
+    Connect();
+    Main().TimerPoll->SetInterval(100);
+    EXPECT_TRUE(SpinUntil([&] { return refreshed >= 3; }));
+    EXPECT_EQ(Main().LabelLost->Caption(), "0");
+}
+
+TEST_F(OnlineTest, APollCycleThatCannotBeBuiltIsJournalledOnceAndPollingStops)
+{
+    StartDevice();
+    Start();
+    int refreshed = 0;
+    Plug(Main(), std::make_unique<ProbePage>(refreshed, std::vector<std::string>{"NoSuchParameter"}));
+    Connect();
+    EXPECT_EQ(Mode(), WorkMode::Online);
+    EXPECT_FALSE(Main().TimerPoll->Enabled());
+    EXPECT_FALSE(FormConnecting->isVisible());
+    SpinUntil([] { return false; }, 500);
+    const auto lines = Journal();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("NoSuchParameter") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(Shown().empty());
+    // A page still reads.
+    ClickPage(6);
+    EXPECT_TRUE(SpinUntil([&] { return ActivePage() == 6; }));
 }
 } // namespace
