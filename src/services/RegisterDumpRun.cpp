@@ -36,12 +36,12 @@ void TRegisterDumpRun::StartRead()
 {
     if (IsRunning())
         throw Exception("A dump run is under way! Function StartRead()");
+    if (pm_.GetSectionsCount() == 0)
+        throw Exception("The map has no sections! Function StartRead()");
     abort_ = false;
     failedCode_ = MODBUS_OK;
     position_ = {0, "", 0, static_cast<unsigned>(pm_.GetSectionsCount())};
     section_ = 0;
-    if (pm_.GetSectionsCount() == 0)
-        throw Exception("The map has no sections! Function StartRead()");
     mode_ = Mode::Reading;
     StartSection();
 }

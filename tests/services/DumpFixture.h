@@ -15,6 +15,10 @@ protected:
         devsim::SimulatorOptions options;
         options.liveValues = false;
         StartDevice(options);
+        // A loaded test machine may answer late; a retried request would count twice.
+        ComSetup setup = link.Settings();
+        setup.answerTimeout = 1000;
+        link.SetSettings(setup);
     }
 
     DumpLinks Links()

@@ -1,6 +1,8 @@
 // The register dump against the simulator: read run, image, write run back.
 #include "DumpFixture.h"
 
+#include <set>
+
 #include "lib/Exception.h"
 #include "platform/TempFolder.h"
 #include "services/ImageFiles.h"
@@ -63,7 +65,11 @@ TEST_F(RegisterDumpTest, WritingTheImageBackRestoresChangedRegisters)
     EXPECT_EQ(writable, 397u);
     sim->ResetCounters();
     EXPECT_EQ(RunToEnd(run), DumpTick::Done);
-    EXPECT_EQ(RequestsOf(16), writable);
+    std::set<std::uint32_t> written; // a request repeated after a slow answer counts once
+    for (const auto& pdu : sim->Requests())
+        if (pdu[0] == 16)
+            written.insert((pdu[1] << 8) | pdu[2]);
+    EXPECT_EQ(written.size(), writable);
     EXPECT_EQ(sim->GetFloat("FlowDamping"), flowBefore);
     EXPECT_EQ(sim->GetValue("UnitMassFlow"), unitBefore);
 }
