@@ -60,5 +60,8 @@ void TForm1::WireEditorHandlers()
                 combo->OnChange = anyEdit;
         }
     }
-    Sheets.As<TScrollBar>("ScrollContrast")->OnChange = [this](TObject* sender) { ScrollContrastChange(sender); };
+    auto* contrast = Sheets.As<TScrollBar>("ScrollContrast");
+    contrast->OnChange = [this](TObject* sender) { ScrollContrastChange(sender); };
+    // The position shows before any change moves it.
+    Sheets.As<TLabel>("LabelContrastPosition")->SetCaption(std::to_string(contrast->Position()));
 }

@@ -47,6 +47,18 @@ protected:
         for (const tParam& param : objects->DspParamsDescription)
             if (auto raw = sim.GetDspValue(param.name))
                 objects->DspParamsStorage.SetValue(param.name, *raw);
+        // The image's masters are mostly "not used": choices that show their
+        // dependents, so that every control is looked at.
+        const std::pair<const char*, std::uint16_t> shown[] = {
+            {"F1_Assign", 14},         {"F2_Assign", 14},      {"F1Mix_Assign", 15},   {"F2Mix_Assign", 15},
+            {"SumAssign1", 1},         {"SumAssign2", 2},      {"SumAssign3", 3},      {"SumAssign4", 1},
+            {"PFSp_Assign", 1},        {"PFSf_Assign", 1},     {"PFSs_Assign", 6},     {"FSf_Assign", 1},
+            {"FSs_Assign", 6},         {"DOs_Assign", 6},      {"CUR_Assign", 1},      {"AssLowFlow_CutOff", 1},
+            {"ConcentrationEnable", 1}, {"SlugFlow_Enable", 1}, {"PFSf_FailsafeMode", 3}, {"FSf_FailsafeMode", 3},
+            {"PFS1_Mode", 1},          {"PFSp_SimMode", 2},    {"FS2_Mode", 1},
+        };
+        for (const auto& [name, value] : shown)
+            objects->PmParamsStorage.SetUShortValue(name, value);
     }
 
     // What a page read leaves on every sheet: the tables bound for the
