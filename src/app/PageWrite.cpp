@@ -29,8 +29,12 @@ std::optional<tRawValue> MarkedValue(const TDataControl& table, const std::strin
     for (const auto& [control, type] : binding->controls) {
         if (control->Tag == 0)
             continue;
-        if (auto* combo = dynamic_cast<TComboBox*>(control))
+        if (auto* combo = dynamic_cast<TComboBox*>(control)) {
+            // No selection is no value: nothing is written rather than 65535.
+            if (combo->ItemIndex() < 0)
+                return std::nullopt;
             return tRawValue(static_cast<std::uint32_t>(combo->ItemIndex()));
+        }
         if (auto* scroll = dynamic_cast<TScrollBar*>(control))
             return tRawValue(static_cast<std::uint32_t>(scroll->Position()));
         if (auto* edit = dynamic_cast<TEdit*>(control)) {

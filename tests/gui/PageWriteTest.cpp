@@ -18,6 +18,7 @@
 #include "gui/MainWindowFixture.h"
 #include "lib/DecimalSeparators.h"
 #include "lib/Exception.h"
+#include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Edit.h"
 
 namespace {
@@ -186,6 +187,15 @@ TEST_F(PageWriteTest, LinkPageSetsItsMaskAndHiddenEditsKeepTheirMark)
     ComposePageWrite(*Main().Pages[Page("PageRS485")], *PmDataControl, *MmDataControl, objects->Composers, plan);
     EXPECT_EQ(plan->requestMask, LinkSettingsWritten);
     EXPECT_EQ(plan->requestCount, 1);
+    ResetPlan(plan);
+
+    // A marked combo box without a selection holds no value to write.
+    auto* baud = Main().Sheets.As<TComboBox>("ComboBaudIndex");
+    baud->SetItemIndex(-1);
+    baud->Tag = 1;
+    ComposePageWrite(*Main().Pages[Page("PageRS485")], *PmDataControl, *MmDataControl, objects->Composers, plan);
+    EXPECT_EQ(plan->requestCount, 0);
+    EXPECT_EQ(baud->Tag, 0);
     ResetPlan(plan);
 
     TEdit* hidden = Type("EditF1_V100", "3");
