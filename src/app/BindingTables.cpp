@@ -32,6 +32,12 @@ void CreateBindingTables()
     mmTable = std::make_unique<TMmDataControl>(&program.DspParamsDescription);
     PmDataControl = pmTable.get();
     MmDataControl = mmTable.get();
+    // Whatever the tables show, the access level hides what it does not allow.
+    for (TDataControl* table : {static_cast<TDataControl*>(PmDataControl), static_cast<TDataControl*>(MmDataControl)})
+        table->SetAfterVisibilityChange([] {
+            if (Form1)
+                Form1->HideAccessGatedControls();
+        });
     // The table is rebuilt on the GUI thread without a lock, so a composer
     // running anywhere else asks the GUI thread instead of reading it.
     program.ComposerSetup.adaptableSelectorOf = [](const std::string& name) {

@@ -249,6 +249,8 @@ void TDataControl::SetUndefinedVisible(bool visible)
             if (FollowsVisibility(type))
                 control->SetVisible(visible);
     }
+    if (afterVisibilityChange_)
+        afterVisibilityChange_();
 }
 
 void TDataControl::HideUndefinedControls() { SetUndefinedVisible(false); }

@@ -6,6 +6,7 @@
 // processor-module table of its own. GUI thread only: the worker never reads
 // a binding table (its baud rates come from a fixed table), so rebuilding a
 // table needs no lock.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -112,6 +113,9 @@ public:
     // kind lets the table change their visibility.
     void HideUndefinedControls();
     void ShowUndefinedControls();
+    // Runs after either of the two above: the window's access gate, which has
+    // the last word on what is shown.
+    void SetAfterVisibilityChange(std::function<void()> hook) { afterVisibilityChange_ = std::move(hook); }
 
 private:
     ValueService& FindOrInsert(const std::string& name);
@@ -119,6 +123,7 @@ private:
 
     const TParametersDescription* description_;
     std::map<std::string, ValueService> bindings_;
+    std::function<void()> afterVisibilityChange_;
 };
 
 // Value texts of the processor-module map (totals, unit menus, formats).

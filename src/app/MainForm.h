@@ -15,6 +15,7 @@
 #include "app/FeaturePages.h"
 #include "app/PageIndexTable.h"
 #include "app/SheetBuilder.h"
+#include "app/VisibilityRules.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Form.h"
@@ -135,12 +136,26 @@ public:
     // The micro-switch check boxes from the stored switch-state word.
     void UpdateMicroSwitchesStates();
 
+    // --- editing (MainFormEditing.cpp) ---
+    // The shared change handler of the bound edits and of the combo boxes that
+    // rule no dependents: marks the sender modified and enables the save panel,
+    // unless the program itself is filling controls.
+    void AnyEditChange(TObject* sender);
+    // Enables the save panel, or disables it when `force` is set.
+    void SetSaveButtonsEnabled(bool enable, bool force);
+    void ScrollContrastChange(TObject* sender);
+    // Runs the visibility rule of a master combo box, as a page fill does for
+    // every combo box it filled; false for a combo box without one.
+    bool RunOwnChangeHandler(TComboBox* combo);
+    // Hides what the access level does not allow; runs after every rule that
+    // shows or hides bound controls.
+    void HideAccessGatedControls();
+
     // --- mode displays ---
     void ShowOfflineMode();
     void ShowOnlineMode();
     void ShowFileMode();
     void ShowPollStatistics();
-    void SetSaveButtonsEnabled(bool enable, bool allowDisable);
     // Off line: asks to connect; yes keeps `handler` for after the first
     // completed operation, no selects the page still shown again.
     void OfferToGoOnline(TNotifyEvent handler);
@@ -186,6 +201,7 @@ private:
     QWidget* BuildSavePanel();
     void BuildPages(QWidget* parent);
     void BuildBoundSheets();
+    void WireEditorHandlers();
     void ApplyAccessLevel();
     void ReadSwitches();
     void SetJournalLevel(int level, TMenuItem* item);
@@ -215,6 +231,7 @@ private:
     bool offlineAsked_ = false;     // the connecting window's button during identification
     bool pollStopped_ = false;      // the poll builder failed: no polling until the next connect
     std::uint32_t previousLost_ = 0;
+    std::unique_ptr<VisibilityRules> visibilityRules_;
     bool shown_ = false;
     bool closed_ = false;
 

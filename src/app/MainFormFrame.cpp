@@ -42,6 +42,7 @@ void TForm1::BuildBoundSheets()
     for (auto tables : {PmSheetTables(), MmSheetTables()})
         for (const SheetTable& table : tables)
             Sheets.Build(*Pages[PageIndexOf(table.sheet)], table);
+    WireEditorHandlers();
 }
 
 void TForm1::BuildPages(QWidget* parent)

@@ -88,14 +88,6 @@ void TForm1::ShowPollStatistics()
     previousLost_ = lost;
 }
 
-void TForm1::SetSaveButtonsEnabled(bool enable, bool allowDisable)
-{
-    if (FillingControls || !(enable || allowDisable))
-        return;
-    for (TControl* control : std::initializer_list<TControl*>{ButtonSave, ButtonCancel, Label128})
-        control->SetEnabled(enable);
-}
-
 void TForm1::ButtonCancelClick(TObject*)
 {
     if (!OperationPlanFree())

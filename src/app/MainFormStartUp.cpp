@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/AccessGate.h"
 #include "app/BindingTables.h"
 #include "app/JournalListSink.h"
 #include "app/LogFilesForm.h"
@@ -26,14 +27,6 @@
 #include "wizard-ui/PaintingWaitClock.h"
 
 TForm1* Form1 = nullptr;
-
-namespace {
-// Controls of the bound pages that only level 1 sees: the fixed-value
-// settings, the measuring-module wizard and the delay tool.
-const char* const kLevelOneControls[] = {"Label59",         "ComboAssignParamFixed", "LabelAssignParamFixed",
-                                         "Label61",         "EditParamFixedH",       "LabelParamFixedH",
-                                         "btnMmWizard",     "DelayOnAmpDepGetterBtn"};
-} // namespace
 
 TForm1::TForm1() : TForm("Form1")
 {
@@ -112,8 +105,8 @@ void TForm1::ApplyAccessLevel()
 {
     MenuDspEeprom->SetVisible(AccessLevel < 3);
     const bool notUser = AccessLevel != 3;
-    Sheets.Require("SaveFactoryZeroPointBtn")->SetVisible(notUser);
-    Sheets.Require("SaveFactoryZeroPointBtn")->SetEnabled(notUser);
+    Sheets.Require(kNotAtLevelThree)->SetVisible(notUser);
+    Sheets.Require(kNotAtLevelThree)->SetEnabled(notUser);
     for (const char* name : kLevelOneControls)
         Sheets.Require(name)->SetVisible(AccessLevel == 1);
 }

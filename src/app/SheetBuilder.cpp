@@ -23,6 +23,7 @@ namespace {
 enum GridColumn { kCaption = 0, kEditor = 1, kValue = 2, kUnit = 3, kColumnsPerRow = 5 };
 
 constexpr int kEditWidth = 80;
+constexpr int kWideEditWidth = 112; // "-1,234567e+00", the longest value text an edit shows
 constexpr int kValueWidth = 56;
 constexpr int kItemValueWidth = 120;
 constexpr int kScrollWidth = 160;
@@ -49,9 +50,10 @@ TControl* MakeEditor(QWidget* box, const SheetLine& line)
 {
     const std::string name = line.editor;
     switch (line.kind) {
-    case SheetCell::Edit: {
+    case SheetCell::Edit:
+    case SheetCell::WideEdit: {
         auto* edit = new TEdit(box, name);
-        edit->setFixedWidth(kEditWidth);
+        edit->setFixedWidth(line.kind == SheetCell::WideEdit ? kWideEditWidth : kEditWidth);
         return edit;
     }
     case SheetCell::Combo: {
@@ -166,7 +168,7 @@ void SheetControls::Build(TTabSheet& sheet, const SheetTable& table)
             auto* value = new TLabel(box, line.value);
             Add(value);
             value->setMinimumWidth(kValueWidth);
-            if (line.kind == SheetCell::Combo) {
+            if (line.kind == SheetCell::Combo || line.kind == SheetCell::None) {
                 // An item text can be long; it wraps rather than widen the column.
                 value->setWordWrap(true);
                 value->setMaximumWidth(kItemValueWidth);

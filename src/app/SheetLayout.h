@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <span>
 
-enum class SheetCell : std::uint8_t { None, Edit, Combo, CheckBox, ScrollBar, Button };
+// WideEdit: an edit for the long scientific texts of some coefficients.
+enum class SheetCell : std::uint8_t { None, Edit, WideEdit, Combo, CheckBox, ScrollBar, Button };
 
 struct SheetLine {
     const char* group = nullptr; // a group line: the group box's name; null for a row

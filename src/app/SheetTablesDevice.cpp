@@ -82,10 +82,14 @@ constexpr SheetLine kEditFmInfo[] = {
     Row("Bf_DateRev_dd", "Label775", SheetCell::Edit, "EditBf_DateRev_dd", "LabelBf_DateRev_dd", ""),
     Row("Bf_DateRev_mm", "Label777", SheetCell::Edit, "EditBf_DateRev_mm", "LabelBf_DateRev_mm", ""),
     Row("Bf_DateRev_yy", "Label779", SheetCell::Edit, "EditBf_DateRev_yy", "LabelBf_DateRev_yy", ""),
+    // A marking is long: its combo box takes the caption's width on a row of its own.
     Group("GroupBox154", 2),
-    Row("SensorExMarking", "lblSensorExMarkingHead2", SheetCell::Combo, "cbbSensorExMarking", "lblSensorExMarkingPrev2", ""),
-    Row("ProcessorModuleExMarking", "lblProcessorModuleExMarkingHead2", SheetCell::Combo, "cbbProcessorModuleExMarking", "lblProcessorModuleExMarkingPrev", ""),
-    Row("MeasureModuleExMarking", "lblMeasureModuleExMarkingHead2", SheetCell::Combo, "cbbMeasureModuleExMarking", "lblMeasureModulePrev", ""),
+    Row("SensorExMarking", "lblSensorExMarkingHead2", SheetCell::None, "", "lblSensorExMarkingPrev2", ""),
+    Row("", "", SheetCell::Combo, "cbbSensorExMarking", "", ""),
+    Row("ProcessorModuleExMarking", "lblProcessorModuleExMarkingHead2", SheetCell::None, "", "lblProcessorModuleExMarkingPrev", ""),
+    Row("", "", SheetCell::Combo, "cbbProcessorModuleExMarking", "", ""),
+    Row("MeasureModuleExMarking", "lblMeasureModuleExMarkingHead2", SheetCell::None, "", "lblMeasureModulePrev", ""),
+    Row("", "", SheetCell::Combo, "cbbMeasureModuleExMarking", "", ""),
 };
 
 constexpr SheetLine kPageSetup0[] = {
@@ -126,9 +130,9 @@ constexpr SheetLine kPageService[] = {
 
 constexpr SheetLine kPageSensor[] = {
     Group("GroupBox138", 0),
-    Row("f^2(t): q0", "Label698", SheetCell::Edit, "Editq0H", "Labelq0H", ""),
-    Row("f^2(t): q1", "Label699", SheetCell::Edit, "Editq1H", "Labelq1H", ""),
-    Row("f^2(t): q2", "Label700", SheetCell::Edit, "Editq2H", "Labelq2H", ""),
+    Row("f^2(t): q0", "Label698", SheetCell::WideEdit, "Editq0H", "Labelq0H", ""),
+    Row("f^2(t): q1", "Label699", SheetCell::WideEdit, "Editq1H", "Labelq1H", ""),
+    Row("f^2(t): q2", "Label700", SheetCell::WideEdit, "Editq2H", "Labelq2H", ""),
     Row("delay0(t): c0", "Label701", SheetCell::Edit, "Editc0H", "Labelc0H", ""),
     Row("delay0(t): c1", "Label702", SheetCell::Edit, "Editc1H", "Labelc1H", ""),
     Group("GroupBox139", 0),

@@ -43,7 +43,7 @@ constexpr SheetLine kPageLCD[] = {
     Row("RapidTotalMenu", "Label532", SheetCell::Combo, "ComboRapidTotalMenu", "LabelRapidTotalMenu", ""),
     Group("GroupBox105", 1),
     Row("Screensaver_Enabled", "LabelScreensaverEnabled_text", SheetCell::Combo, "ComboScreensaverEnabled", "LabelScreensaverEnabled_prev", ""),
-    Row("Screensaver_Interval", "LabelScreensaverTime_text", SheetCell::Edit, "EditScreensaverTime", "LabelScreensaverTime_prev", "LabelScreensaverTime_prevUnit"),
+    Row("Screensaver_Interval", "LabelScreensaverTime_text", SheetCell::Edit, "EditScreensaverTime", "LabelScreensaverTime_prev", ""),
     Row("Screensaver_OnAlarm", "LabelScreensavaerFailmode_text", SheetCell::Combo, "ComboScreensaverFailmode", "LabelScreensaverFailmode_prev", ""),
 };
 
@@ -52,12 +52,12 @@ constexpr SheetLine kPageField1[] = {
     Row("F1_Assign", "Label155", SheetCell::Combo, "ComboF1_Assign", "LabelF1_Assign", ""),
     Row("F1_Format", "Label533", SheetCell::Combo, "ComboF1_Format", "LabelF1_Format", ""),
     Row("F1_Unit", "Label534", SheetCell::Combo, "ComboF1_Unit", "LabelF1_Unit", ""),
-    Row("F1_V100", "Label535", SheetCell::Edit, "EditF1_V100", "LabelF1_V100", "LabelF1_V100Unit"),
+    Row("F1_V100", "Label535", SheetCell::Edit, "EditF1_V100", "LabelF1_V100", ""),
     Group("GroupBox107", 1),
     Row("F1Mix_Assign", "Label536", SheetCell::Combo, "ComboF1Mix_Assign", "LabelF1Mix_Assign", ""),
     Row("F1Mix_Format", "Label537", SheetCell::Combo, "ComboF1Mix_Format", "LabelF1Mix_Format", ""),
     Row("F1Mix_Unit", "Label538", SheetCell::Combo, "ComboF1Mix_Unit", "LabelF1Mix_Unit", ""),
-    Row("F1Mix_V100", "Label539", SheetCell::Edit, "EditF1Mix_V100", "LabelF1Mix_V100", "LabelF1Mix_V100Unit"),
+    Row("F1Mix_V100", "Label539", SheetCell::Edit, "EditF1Mix_V100", "LabelF1Mix_V100", ""),
 };
 
 constexpr SheetLine kPageField2[] = {
@@ -65,12 +65,12 @@ constexpr SheetLine kPageField2[] = {
     Row("F2_Assign", "Label540", SheetCell::Combo, "ComboF2_Assign", "LabelF2_Assign", ""),
     Row("F2_Format", "Label541", SheetCell::Combo, "ComboF2_Format", "LabelF2_Format", ""),
     Row("F2_Unit", "Label542", SheetCell::Combo, "ComboF2_Unit", "LabelF2_Unit", ""),
-    Row("F2_V100", "Label170", SheetCell::Edit, "EditF2_V100", "LabelF2_V100", "LabelF2_V100Unit"),
+    Row("F2_V100", "Label170", SheetCell::Edit, "EditF2_V100", "LabelF2_V100", ""),
     Group("GroupBox109", 1),
     Row("F2Mix_Assign", "Label543", SheetCell::Combo, "ComboF2Mix_Assign", "LabelF2Mix_Assign", ""),
     Row("F2Mix_Format", "Label544", SheetCell::Combo, "ComboF2Mix_Format", "LabelF2Mix_Format", ""),
     Row("F2Mix_Unit", "Label545", SheetCell::Combo, "ComboF2Mix_Unit", "LabelF2Mix_Unit", ""),
-    Row("F2Mix_V100", "Label546", SheetCell::Edit, "EditF2Mix_V100", "LabelF2Mix_V100", "LabelF2Mix_V100Unit"),
+    Row("F2Mix_V100", "Label546", SheetCell::Edit, "EditF2Mix_V100", "LabelF2Mix_V100", ""),
 };
 
 constexpr SheetLine kPageTotals[] = {

@@ -241,7 +241,9 @@ IntegerScan ScanIntegerPattern(std::string_view formatText, std::string_view tex
     for (; pos < end && DigitValue(text[pos]) < static_cast<int>(base); ++pos) {
         any = true;
         // Past 32 bits the value only wraps; keep the accumulator bounded.
-        magnitude = (magnitude * base + static_cast<unsigned>(DigitValue(text[pos]))) & 0xFFFFFFFFFFull;
+        magnitude = magnitude * base + static_cast<unsigned>(DigitValue(text[pos]));
+        result.overflow = result.overflow || magnitude > 0xFFFFFFFFull;
+        magnitude &= 0xFFFFFFFFFFull;
     }
     if (!any) {
         result.status = IntegerScan::NoMatch;
@@ -256,5 +258,6 @@ IntegerScan ScanIntegerPattern(std::string_view formatText, std::string_view tex
                     : (value & 0xFFFFu);
     result.status = IntegerScan::Converted;
     result.value = value;
+    result.end = pos;
     return result;
 }

@@ -52,5 +52,7 @@ struct IntegerScan {
         BadFormat,   // the format is refused
     } status = NoMatch;
     std::uint32_t value = 0;
+    std::size_t end = 0;   // Converted: the text position after the number's last digit
+    bool overflow = false; // Converted: the digits make more than 32 bits (value wrapped)
 };
 IntegerScan ScanIntegerPattern(std::string_view format, std::string_view text);

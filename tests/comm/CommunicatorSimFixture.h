@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "DeviceSimulator.h"
+#include "support/SimulatorLink.h"
 #include "comm/ComLink.h"
 #include "comm/DescriptionRegisterMap.h"
 #include "comm/ModbusCommunicator.h"
@@ -37,13 +38,7 @@ protected:
         ASSERT_EQ(options.dspSet, 7u);
         sim = std::make_unique<devsim::DeviceSimulator>(options);
         sim->Start();
-        ComSetup setup;
-        setup.portName = sim->SlavePath();
-        setup.baudRate = 115200;
-        setup.answerTimeout = 100;
-        setup.timeUnit = 1;
-        setup.address = 1;
-        link.SetSettings(setup);
+        link.SetSettings(SimulatorComSetup(*sim));
         ASSERT_EQ(link.OpenComPort().error, SerialPortError::None);
         worker = std::make_unique<ThreadCom>(plan, pollPlan, link, master);
         worker->SetWorkMode(WorkMode::Online);

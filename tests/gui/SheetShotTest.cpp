@@ -11,10 +11,11 @@
 #include <QPixmap>
 #include <cstdlib>
 
-#include "app/BindPmControls.h"
 #include "app/SheetLayout.h"
 #include "gui/MainWindowFixture.h"
-#include "gui/RecordingBindingTable.h"
+#include "FirmwareIdentity.h"
+#include "app/BindingTables.h"
+#include "app/VisibilityRules.h"
 #include "platform/IniFile.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Edit.h"
@@ -46,59 +47,40 @@ protected:
         for (const tParam& param : objects->DspParamsDescription)
             if (auto raw = sim.GetDspValue(param.name))
                 objects->DspParamsStorage.SetValue(param.name, *raw);
+        // The image's masters are mostly "not used": choices that show their
+        // dependents, so that every control is looked at.
+        const std::pair<const char*, std::uint16_t> shown[] = {
+            {"F1_Assign", 14},         {"F2_Assign", 14},      {"F1Mix_Assign", 15},   {"F2Mix_Assign", 15},
+            {"SumAssign1", 1},         {"SumAssign2", 2},      {"SumAssign3", 3},      {"SumAssign4", 1},
+            {"PFSp_Assign", 1},        {"PFSf_Assign", 1},     {"PFSs_Assign", 6},     {"FSf_Assign", 1},
+            {"FSs_Assign", 6},         {"DOs_Assign", 6},      {"CUR_Assign", 1},      {"AssLowFlow_CutOff", 1},
+            {"ConcentrationEnable", 1}, {"SlugFlow_Enable", 1}, {"PFSf_FailsafeMode", 3}, {"FSf_FailsafeMode", 3},
+            {"PFS1_Mode", 1},          {"PFSp_SimMode", 2},    {"FS2_Mode", 1},
+        };
+        for (const auto& [name, value] : shown)
+            objects->PmParamsStorage.SetUShortValue(name, value);
     }
 
-    // A stand-in for the value display of the binding tables: the item of the
-    // bound list, else the number, so that each sheet shows texts of their
-    // real length.
-    static std::string Preview(const TParametersStorage& store, const TParametersDescription& map,
-                               const std::string& name, const RecordingBindingTable::Record& record, int language)
-    {
-        const tParam* param = map.GetParamByName(name);
-        if (!param)
-            return {};
-        const tRawValue raw = store.GetValue(name);
-        if (const TMenuStrings* items = record.menu ? record.menu : record.list;
-            items && language < static_cast<int>(items->size()) && raw.word < (*items)[language].size())
-            return (*items)[language][raw.word];
-        if (param->type == PM_TYPE_FLOAT || param->type == DSP_TYPE_FLOAT)
-            return QString::number(raw.AsFloat(), 'f', 3).replace('.', ',').toStdString();
-        return std::to_string(raw.word);
-    }
-
-    void Fill(const RecordingBindingTable& table, const TParametersStorage& store, const TParametersDescription& map)
-    {
-        const int language = SelectedLanguage;
-        for (const auto& [name, record] : table.records) {
-            const std::string text = Preview(store, map, name, record, language);
-            for (const auto& [control, type] : record.controls) {
-                if (!ReceivesValue(type))
-                    continue;
-                if (auto* label = dynamic_cast<TLabel*>(control))
-                    label->SetCaption(text);
-                else if (auto* edit = dynamic_cast<TEdit*>(control))
-                    edit->SetText(text);
-                else if (auto* combo = dynamic_cast<TComboBox*>(control)) {
-                    const TMenuStrings* items = record.menu ? record.menu : record.list;
-                    if (items && language < static_cast<int>(items->size())) {
-                        combo->SetItems((*items)[language]);
-                        combo->SetItemIndex(static_cast<int>(store.GetValue(name).word));
-                    }
-                }
-            }
-        }
-    }
-
+    // What a page read leaves on every sheet: the tables bound for the
+    // simulator's device, each value put into its controls by the real value
+    // texts (units, list items, formats), then every master's rule and the
+    // unit lists it fills.
     void BindAndFill()
     {
-        auto hook = [](TObject*) {};
-        pm = RecordingBindingTable(&objects->PmParamsDescription);
-        mm = RecordingBindingTable(&objects->DspParamsDescription);
-        BindPmControlsTo(pm, {Main().Sheets, objects->MenuTexts, objects->FunctionsVersions,
-                              objects->PmParamsDescription, hook, hook, hook, hook});
-        BindMmControlsTo(mm, Main().Sheets, objects->MenuTexts);
-        Fill(pm, objects->PmParamsStorage, objects->PmParamsDescription);
-        Fill(mm, objects->DspParamsStorage, objects->DspParamsDescription);
+        const devsim::FirmwareIdentity id = devsim::IdentityForSets(10, 7);
+        tFunctionsVersions& versions = objects->FunctionsVersions;
+        versions.SetBoardIds(id.pmBoardId, id.interfaceBoardId, id.mmBoardId);
+        versions.SetPmVersion({id.pm.major, id.pm.minor, id.pm.patch, id.pm.rev, id.pm.day, id.pm.month, id.pm.year});
+        RebindTables(Main(), true);
+        PmDataControl->HideUndefinedControls();
+        MmDataControl->HideUndefinedControls();
+        FillingControlsScope filling;
+        for (const auto& [name, binding] : PmDataControl->Bindings())
+            PmDataControl->ParamValueToGui(&objects->PmParamsStorage, name, true);
+        for (const auto& [name, binding] : MmDataControl->Bindings())
+            MmDataControl->ParamValueToGui(&objects->DspParamsStorage, name, true);
+        for (const VisibilityRule& rule : VisibilityRuleTable())
+            Main().RunOwnChangeHandler(Main().Sheets.As<TComboBox>(rule.master));
     }
 
     // Shows each bound sheet; every group box lies on the sheet, every visible
@@ -155,8 +137,6 @@ protected:
             }
         }
     }
-
-    RecordingBindingTable pm, mm;
 };
 
 TEST_F(SheetShot, EveryBoundSheetFitsTheWindowInBothLanguages)

@@ -99,6 +99,25 @@ TEST(IntegerFormat, ScansWhatItPrints)
     }
 }
 
+TEST(IntegerFormat, ScanTellsWhereTheNumberEndedAndWhetherItWrapped)
+{
+    const struct {
+        const char* format;
+        const char* text;
+        std::size_t end;
+        bool overflow;
+    } cases[] = {
+        {"20%02d", "20123", 4, false}, {"%d", "12abc", 2, false},     {"0x%04X", "0x1A2B", 6, false},
+        {"%u", "4294967295", 10, false}, {"%u", "4294967296", 10, true}, {"%d", "-99999999999", 12, true},
+    };
+    for (const auto& c : cases) {
+        const IntegerScan scan = ScanIntegerPattern(c.format, c.text);
+        ASSERT_EQ(scan.status, IntegerScan::Converted) << c.text;
+        EXPECT_EQ(scan.end, c.end) << c.text;
+        EXPECT_EQ(scan.overflow, c.overflow) << c.text;
+    }
+}
+
 TEST(IntegerFormat, RoundTripsEveryDisplayFormatOfTheTables)
 {
     // The width bounds the scan too, as in the C library: values that fit it come back.

@@ -11,6 +11,7 @@
 
 #include "gui/GuiTestApp.h"
 #include "DeviceSimulator.h"
+#include "support/SimulatorLink.h"
 #include "comm/ModbusCommunicator.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
@@ -57,13 +58,7 @@ protected:
         options.dspSet = dspSet;
         sim = std::make_unique<devsim::DeviceSimulator>(options);
         sim->Start();
-        ComSetup setup;
-        setup.portName = sim->SlavePath();
-        setup.baudRate = 115200;
-        setup.answerTimeout = 100;
-        setup.timeUnit = 1;
-        setup.address = 1;
-        program->ActiveComSetup.SetSettings(setup);
+        program->ActiveComSetup.SetSettings(SimulatorComSetup(*sim));
         ASSERT_EQ(program->ActiveComSetup.OpenComPort().error, SerialPortError::None);
         master = std::make_unique<ModbusMaster>(&program->PmRegisterMap);
         worker = std::make_unique<ThreadCom>(program->OperationPlan, program->PollPlan, program->ActiveComSetup,
