@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -96,9 +95,6 @@ public:
     std::vector<std::string> UnavailablePollParams;
     // The controls each poll cycle refreshes, by page.
     std::vector<TPageAutoUpdateList> PageAutoUpdateLists;
-    // A combo box whose change handler only marks the control modified: the
-    // page filler calls every other combo box's handler after filling it.
-    void MarkPlainEditCombo(const TComboBox* combo) { plainEditCombos_.insert(combo); }
 
     // --- handlers ---
     void FormShow(TObject* sender);
@@ -225,7 +221,6 @@ private:
     std::unique_ptr<JournalListSink> journalSink_;
     std::unique_ptr<PlanWaiter> waiter_;
     FeaturePages features_;
-    std::set<const TComboBox*> plainEditCombos_;
     int syncDepth_ = 0;
     bool retryClick_ = false;       // the retry timer repeats the tree click (an output node)
     bool offlineAsked_ = false;     // the connecting window's button during identification

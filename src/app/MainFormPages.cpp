@@ -236,9 +236,10 @@ void TForm1::UpdateControlsOnPage(TTabSheet* sheet)
             PmDataControl->PutValueToControls(&program.PmParamsStorage, pm, true);
         else if (const std::string mm = MmDataControl->GetParamNameByControl(control); !mm.empty())
             MmDataControl->PutValueToControls(&program.DspParamsStorage, mm, true);
-        // A combo box that carries page logic lets it follow the new value.
+        // Every combo box's own handler follows the new value: a master shows
+        // its dependents; the shared edit handler marks nothing while filling.
         auto* combo = dynamic_cast<TComboBox*>(control);
-        if (combo && combo->OnChange && !plainEditCombos_.contains(combo))
+        if (combo && combo->OnChange)
             combo->OnChange(nullptr);
     });
 }
