@@ -25,6 +25,7 @@ const CaptionEntry kCaptions[] = {
     {"MmConfigWizardFrm", "grpProfile", "Инженерный режим"},
     {"MmConfigWizardFrm", "grpPathToExportDirectory", "Папка результатов"},
     {"MmConfigWizardFrm", "chkSaveToArchive", "Сохранить в архив"},
+    {"MmConfigWizardFrm", "btnBrowseFilePath", "Обзор..."},
     {"MmConfigWizardFrm", "pnlSrcSignalsCaption", "Визуальный контроль:"},
     {"MmConfigWizardFrm", "SourceEffectsRdBtn", "Форма сигналов нетипична. Пояснение:"},
     {"MmConfigWizardFrm", "SourceNoEffectsRdBtn", "Форма сигналов типична"},

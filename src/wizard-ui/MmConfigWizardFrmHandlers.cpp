@@ -12,6 +12,7 @@ void TMmConfigWizardFrm::ConnectHandlers()
     BackBtn->OnClick = bind(&TMmConfigWizardFrm::BackBtnClick);
     CancelBtn->OnClick = bind(&TMmConfigWizardFrm::CancelBtnClick);
     btnRefresh->OnClick = bind(&TMmConfigWizardFrm::btnRefreshClick);
+    btnBrowseFilePath->OnClick = bind(&TMmConfigWizardFrm::btnBrowseFilePathClick);
     chkEngineerMode->OnClick = bind(&TMmConfigWizardFrm::chkEngineerModeClick);
     cbbManufacturer->OnChange = bind(&TMmConfigWizardFrm::cbbManufacturerChange);
     cbbTypesize->OnChange = bind(&TMmConfigWizardFrm::cbbTypesizeChange);
