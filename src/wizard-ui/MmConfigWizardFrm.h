@@ -104,6 +104,7 @@ public:
 
     // --- stage 9 ---
     TGroupBox *grpProfile, *grpPathToExportDirectory;
+    TButton* btnSaveNewProfile;
     TLabel* lblLocalPath;
     TButton* btnBrowseFilePath;
     TCheckBox* chkSaveToArchive;
@@ -190,6 +191,8 @@ public:
     void UpdateResultFolderLabel();
     void StoreArchiveChoice();
     void btnBrowseFilePathClick(TObject* sender);
+    // Profile save dialog (MmWizardSaveProfileFrm.h), only after a run in which every check passed.
+    void btnSaveNewProfileClick(TObject* sender);
 
     // --- what the stages share; public so that tests can look ---
     TParametersStorage* pmStorage = nullptr;

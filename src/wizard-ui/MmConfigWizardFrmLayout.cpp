@@ -251,8 +251,12 @@ void TMmConfigWizardFrm::BuildResultsPage()
 {
     ResultsSavingPage = new TTabSheet(StagesPageControl, "ResultsSavingPage");
     grpProfile = new TGroupBox(ResultsSavingPage, "grpProfile");
-    grpProfile->setGeometry(16, 0, 600, 70);
+    grpProfile->setGeometry(16, 0, 820, 70);
     grpProfile->SetVisible(false);
+    auto* profileRow = new QHBoxLayout(grpProfile);
+    btnSaveNewProfile = new TButton(grpProfile, "btnSaveNewProfile");
+    profileRow->addWidget(btnSaveNewProfile);
+    profileRow->addStretch(1);
     grpPathToExportDirectory = new TGroupBox(ResultsSavingPage, "grpPathToExportDirectory");
     grpPathToExportDirectory->setGeometry(16, 0, 820, 70);
     auto* pathRow = new QHBoxLayout(grpPathToExportDirectory);

@@ -16,6 +16,7 @@
 #include "platform/DialogService.h"
 #include "platform/IniFile.h"
 #include "wizard-ui/MmConfigWizardFrm.h"
+#include "wizard-ui/MmWizardSaveProfileFrm.h"
 
 namespace {
 constexpr const char* kSource = "MeasuringModuleConfigWizard";
@@ -28,6 +29,7 @@ constexpr int kBrowseTitle = 10100;
 constexpr int kSignalFilesCaption = 10101;
 constexpr int kLengthsDifferText = 10102, kWriteFailedText = 10103, kUnknownText = 10104;
 constexpr int kSettingsCaption = 10250, kSettingsNotSavedText = 10257;
+constexpr int kProfileRefusedCaption = 10120, kProfileRefusedText = 10121;
 
 class WindowPrompts : public IResultsSavingPrompts {
 public:
@@ -156,4 +158,20 @@ void TMmConfigWizardFrm::btnBrowseFilePathClick(TObject*)
     if (local.reportPath.back() != '/')
         local.reportPath += '/';
     UpdateResultFolderLabel();
+}
+
+void TMmConfigWizardFrm::btnSaveNewProfileClick(TObject*)
+{
+    // A stage whose run never reached its verdicts counts as failed here too.
+    if (!AllStagesPassed()) {
+        Dialogs().MessageBox(LoadStdString(kProfileRefusedText), LoadStdString(kProfileRefusedCaption),
+                             MB_OK | MB_ICONSTOP);
+        return;
+    }
+    const LocalSettings& local = settings->GetLocalSettings();
+    TForm_MmWizardSaveProfile dialog(this);
+    dialog.Setup(configurators, local.databasesDirPath + local.pmConfigDbFileName,
+                 local.databasesDirPath + local.mmConfigDbFileName);
+    if (dialog.ShowModal() == mrOk)
+        UpdateResultFolderLabel();
 }

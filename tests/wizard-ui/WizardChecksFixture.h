@@ -77,6 +77,15 @@ protected:
         ScriptedDialogs().TakeShown();
     }
 
+    // A whole run to the results stage, every stage judged typical.
+    void RunToResults(const std::string& serial = "S-1")
+    {
+        ToFirstCheckStage(serial);
+        while (CurrentStage() < ResultsSavingStage)
+            AcceptStage();
+        ASSERT_EQ(CurrentStage(), ResultsSavingStage);
+    }
+
     unsigned CurrentStage() { return form->wizard->GetCurrentStage()->GetId(); }
     TCheckStagePage& Page(unsigned stage) { return form->CheckPages[stage - SourceSignalsCheckStage]; }
     TAnalyzer& Analyzer(unsigned stage) { return *form->analyzers->GetAnalyzer(stage); }

@@ -50,15 +50,6 @@ const std::vector<std::string> kSignalFiles = {
 
 class WizardResultsStageTest : public WizardChecksFixture {
 protected:
-    // A whole run to the results stage, every stage judged typical.
-    void RunToResults(const std::string& serial = "S-1")
-    {
-        ToFirstCheckStage(serial);
-        while (CurrentStage() < ResultsSavingStage)
-            AcceptStage();
-        ASSERT_EQ(CurrentStage(), ResultsSavingStage);
-    }
-
     fs::path ResultFolder() const { return reports / form->resultFolderName; }
 
     tSensorData& Sensor()

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "WizardChecksFixture.h"
+#include "wizard-ui/MmWizardSaveProfileFrm.h"
 
 namespace {
 QImage Grab(QWidget& widget, const std::string& file)
@@ -98,4 +99,19 @@ TEST_F(WizardCheckShot, CheckStagesAndTheResultsPageShowChartsGridsAndTextsUncut
     ASSERT_EQ(CurrentStage(), ResultsSavingStage);
     Grab(*form, "wizard-stage-9.png");
     ExpectUncut(*form->ResultsSavingPage, *form);
+}
+
+TEST_F(WizardShot, ProfileDialogShowsItsTextsUncut)
+{
+    TForm_MmWizardSaveProfile dialog(nullptr);
+    dialog.lblPrevManufacturer->SetCaption("U-образный");
+    dialog.lblPrevTypesize->SetCaption("25");
+    dialog.lblPrevConfiguration->SetCaption("Стандартное");
+    dialog.lblPrevConfigurationCommentary->SetCaption("Нержавеющая сталь, до 150 °С");
+    dialog.lblPrevModification->SetCaption("А");
+    dialog.Show();
+    EXPECT_EQ(dialog.Caption(), "Сохранить профиль как...");
+    EXPECT_EQ(dialog.size(), QSize(426, 319));
+    Grab(dialog, "wizard-profile.png");
+    ExpectUncut(dialog, dialog);
 }
