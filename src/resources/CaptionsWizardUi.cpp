@@ -25,6 +25,7 @@ const CaptionEntry kCaptions[] = {
     {"MmConfigWizardFrm", "grpProfile", "Инженерный режим"},
     {"MmConfigWizardFrm", "grpPathToExportDirectory", "Папка результатов"},
     {"MmConfigWizardFrm", "chkSaveToArchive", "Сохранить в архив"},
+    {"MmConfigWizardFrm", "btnBrowseFilePath", "Обзор..."},
     {"MmConfigWizardFrm", "pnlSrcSignalsCaption", "Визуальный контроль:"},
     {"MmConfigWizardFrm", "SourceEffectsRdBtn", "Форма сигналов нетипична. Пояснение:"},
     {"MmConfigWizardFrm", "SourceNoEffectsRdBtn", "Форма сигналов типична"},
@@ -43,7 +44,17 @@ const CaptionEntry kCaptions[] = {
     {"MmConfigWizardFrm", "pnlPhaseRegCaption", "Визуальный контроль:"},
     {"MmConfigWizardFrm", "PhaseRegEffectsRdBtn", "Форма сигналов нетипична. Пояснение:"},
     {"MmConfigWizardFrm", "PhaseRegNoEffectsRdBtn", "Форма сигналов типична"},
+    {"MmConfigWizardFrm", "btnSaveNewProfile", "Сохранить профиль..."},
     {"StatusForm", "Panel1Caption", "Загрузка..."},
+    {"Form_MmWizardSaveProfile", "Form_MmWizardSaveProfile", "Сохранить профиль как..."},
+    {"Form_MmWizardSaveProfile", "lblTitle", "Введите данные нового профиля"},
+    {"Form_MmWizardSaveProfile", "lblManufacturer", "Тип"},
+    {"Form_MmWizardSaveProfile", "lblTypesize", "Типоразмер"},
+    {"Form_MmWizardSaveProfile", "lblConfiguration", "Исполнение"},
+    {"Form_MmWizardSaveProfile", "lblConfigurationCommentary", "Комментарий\nк исполнению"},
+    {"Form_MmWizardSaveProfile", "lblModification", "Модификация"},
+    {"Form_MmWizardSaveProfile", "btnSave", "Сохранить"},
+    {"Form_MmWizardSaveProfile", "btnCancel", "Отмена"},
 };
 } // namespace
 

@@ -22,6 +22,8 @@ namespace {
 constexpr int kCloseCaption = 10064;
 constexpr int kCloseText = 10065;
 constexpr int kTrialLeftText = 10189;
+constexpr int kSetPointLeftText = 10191;
+constexpr int kDampingLeftText = 10192;
 constexpr int kIdentifiersCaption = 10076;
 constexpr int kIdentifiersText = 10077;
 constexpr int kDatabaseCaption = 10090;
@@ -165,13 +167,25 @@ void TMmConfigWizardFrm::FormShow(TObject*)
 
 bool TMmConfigWizardFrm::FormCloseQuery()
 {
-    if (!confirmClose)
+    // A device setting a check stage could not put back is told on every way
+    // out, also where the wizard would close without asking.
+    const std::string leftChanged = LeftChangedWarning();
+    if (!confirmClose && leftChanged.empty())
         return true;
     // A trial configuration of the search is no configuration to leave the
     // module with: say so instead of only asking.
-    const int text = trialConfigurationLeft ? kTrialLeftText : kCloseText;
-    return Dialogs().MessageBox(LoadStdString(text), LoadStdString(kCloseCaption), MB_YESNO | MB_ICONWARNING) ==
-           IDYES;
+    const std::string text = leftChanged + LoadStdString(trialConfigurationLeft ? kTrialLeftText : kCloseText);
+    return Dialogs().MessageBox(text, LoadStdString(kCloseCaption), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+std::string TMmConfigWizardFrm::LeftChangedWarning() const
+{
+    std::string text;
+    if (setPointLeftReduced)
+        text += LoadStdString(kSetPointLeftText) + "\n\n";
+    if (dampingLeftOff)
+        text += LoadStdString(kDampingLeftText) + "\n\n";
+    return text;
 }
 
 void TMmConfigWizardFrm::FormClose()

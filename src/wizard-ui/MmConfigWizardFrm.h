@@ -6,10 +6,12 @@
 // between them in MmConfigWizardFrmNavigation.cpp; the stage handlers in one
 // file per stage group. Every device operation runs through `communicator`
 // and waits with the window painting but taking no input.
+#include <array>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "MeasureModuleWizard/Checkers.h"
 #include "MeasureModuleWizard/IniReadingLimits.h"
 #include "MeasureModuleWizard/MmConfigWizard.h"
 #include "MeasureModuleWizard/StagesSignalsRepository.h"
@@ -30,6 +32,7 @@
 #include "platform/vcl/StringGrid.h"
 #include "wizard-ui/StatusForm.h"
 
+class TAnalyzer;
 class TMmWizardAnalyzersSet;
 class TMmWizardConfiguratorsDataSet;
 class TMmWizardSettings;
@@ -101,6 +104,9 @@ public:
 
     // --- stage 9 ---
     TGroupBox *grpProfile, *grpPathToExportDirectory;
+    TButton* btnSaveNewProfile;
+    TLabel* lblLocalPath;
+    TButton* btnBrowseFilePath;
     TCheckBox* chkSaveToArchive;
 
     // --- navigation (MmConfigWizardFrmNavigation.cpp) ---
@@ -169,9 +175,24 @@ public:
     bool WriteMmConfigurationToDevice();
     void cbbFilterChange(TObject* sender);
 
-    // --- stages 3 to 9 (MmConfigWizardFrmCheckStages.cpp) ---
+    // --- stages 3, 4 and 6 to 8 (MmConfigWizardFrmCheckStages.cpp), 5 (...TemperatureStage.cpp) ---
     void OnCheckStage(TWizardStage* stage, TWizardEvent event, bool* result);
+    void OnTemperatureCheckStage(TWizardStage* stage, TWizardEvent event, bool* result);
+    // False when the operator aborted at a damaged criteria file (MmConfigWizardFrmStageCriteria.cpp).
+    bool ReadStageCriteria(unsigned stageId, TCheckers& checkers);
+    // Each results cell light green for a passed check, light red for a failed one, white without a check.
+    void ColourCheckResults(TStringGrid* grid, const TAnalyzer& analyzer);
+    // False when a check stage 3..8 that is enabled did not complete or has a failed check.
+    bool AllStagesPassed() const;
+
+    // --- stage 9 (MmConfigWizardFrmResultsStage.cpp) ---
     void OnResultsSavingStage(TWizardStage* stage, TWizardEvent event, bool* result);
+    void ShowResultsSavingPage();
+    void UpdateResultFolderLabel();
+    void StoreArchiveChoice();
+    void btnBrowseFilePathClick(TObject* sender);
+    // Profile save dialog (MmWizardSaveProfileFrm.h), only after a run in which every check passed.
+    void btnSaveNewProfileClick(TObject* sender);
 
     // --- what the stages share; public so that tests can look ---
     TParametersStorage* pmStorage = nullptr;
@@ -202,6 +223,14 @@ public:
     // Set once a trial configuration went to the module, cleared when stage 2
     // wrote the final one: leaving in between warns that the trial one stays.
     bool trialConfigurationLeft = false;
+    // A check stage's run that reached its verdicts; a stage without one
+    // counts as failed in the proceed check, the report and the profile gate.
+    std::array<bool, MmWizardStagesCount> stageCompleted{};
+    // The operator chose Ignore at the stage's damaged criteria: zero ranges.
+    std::array<bool, MmWizardStagesCount> criteriaIgnored{};
+    // Device settings a check stage changes for its run and could not put back.
+    bool setPointLeftReduced = false;
+    bool dampingLeftOff = false;
 
     void FormShow(TObject* sender);
     // False refuses to close.
@@ -234,6 +263,20 @@ private:
                         const std::string& panel, const std::string& effects, const std::string& noEffects,
                         const std::string& explanation);
     void BuildResultsPage();
+    TCheckStagePage& CheckPageOfStage(unsigned stageId);
+    // Steps shared by every check stage: page reset, criteria, analyser's checks.
+    bool BeginCheckStage(unsigned stageId);
+    void RunRecordingStage(unsigned stageId);
+    bool WriteStageTelemetry(int firstBuffer, const unsigned short (&codes)[2]);
+    void StepAmplitudeSetPoint();
+    bool CaptureWithRetry();
+    void ShowCheckResults(unsigned stageId, const std::vector<NamedSignal>& plotted, bool zoom, int firstColumnWidth);
+    void ProceedCheck(unsigned stageId, bool* result);
+    // Columns of the stage's results grid at the page's present width.
+    void LayoutCheckGrid(unsigned stageId);
+    bool SwitchDampingOff(float& damping);
+    bool RestoreDamping(float damping);
+    std::string LeftChangedWarning() const;
     void ConnectHandlers();
 
     bool LoadSettings();
@@ -252,4 +295,6 @@ private:
     std::unique_ptr<GridRecordView> filtersView_;
     std::unique_ptr<ComboFilterChoice> filterChoice_;
     bool released_ = false;
+    // The first column's width of each check stage's grid; 0: equal columns.
+    std::array<int, 6> checkGridFirstColumn_{};
 };

@@ -12,6 +12,8 @@ void TMmConfigWizardFrm::ConnectHandlers()
     BackBtn->OnClick = bind(&TMmConfigWizardFrm::BackBtnClick);
     CancelBtn->OnClick = bind(&TMmConfigWizardFrm::CancelBtnClick);
     btnRefresh->OnClick = bind(&TMmConfigWizardFrm::btnRefreshClick);
+    btnBrowseFilePath->OnClick = bind(&TMmConfigWizardFrm::btnBrowseFilePathClick);
+    btnSaveNewProfile->OnClick = bind(&TMmConfigWizardFrm::btnSaveNewProfileClick);
     chkEngineerMode->OnClick = bind(&TMmConfigWizardFrm::chkEngineerModeClick);
     cbbManufacturer->OnChange = bind(&TMmConfigWizardFrm::cbbManufacturerChange);
     cbbTypesize->OnChange = bind(&TMmConfigWizardFrm::cbbTypesizeChange);

@@ -73,11 +73,11 @@ void TMmConfigWizardFrm::BuildControls()
                    "FilteredEffectsRdBtn", "FilteredNoEffectsRdBtn", "edtFilteredSignalsEffects");
     BuildCheckPage(2, "TemperatureCheckPage", "TemperatureChart", "TemperatureGrid", "pnlTempSignal",
                    "TemperatureEffectsRdBtn", "TemperatureNoEffectsRdBtn", "edtTemperatureSignalEffects");
-    BuildCheckPage(3, "AmpRegStaticCheckPage", "AmpRegStaticChart", "AmpRegStaticGrid", "pnlAmpRegStat",
+    BuildCheckPage(3, "AmpRegulatorStaticCheckPage", "AmpRegStatChart", "AmpRegStatGrid", "pnlAmpRegStat",
                    "AmpRegStatEffectRdBtn", "AmpRegStatNoEffectRdBtn", "edtStaticAmpRegSignalEffects");
-    BuildCheckPage(4, "AmpRegDynamicCheckPage", "AmpRegDynamicChart", "AmpRegDynamicGrid", "pnlAmpRegDyn",
+    BuildCheckPage(4, "AmpRegulatorDynamicCheckPage", "AmpRegDynChart", "AmpRegDynGrid", "pnlAmpRegDyn",
                    "AmpRegDynEffectsRdBtn", "AmpRegDynNoEffectsRdBtn", "edtDynamicAmpRegSignalsEffects");
-    BuildCheckPage(5, "PhaseRegCheckPage", "PhaseRegChart", "PhaseRegGrid", "pnlPhaseReg", "PhaseRegEffectsRdBtn",
+    BuildCheckPage(5, "PhaseRegulatorCheckPage", "PhaseRegChart", "PhaseRegGrid", "pnlPhaseReg", "PhaseRegEffectsRdBtn",
                    "PhaseRegNoEffectsRdBtn", "edtPhaseRegSignalEffects");
     BuildResultsPage();
     for (int i = 0; i < StagesPageControl->PageCount(); ++i)
@@ -251,10 +251,22 @@ void TMmConfigWizardFrm::BuildResultsPage()
 {
     ResultsSavingPage = new TTabSheet(StagesPageControl, "ResultsSavingPage");
     grpProfile = new TGroupBox(ResultsSavingPage, "grpProfile");
-    grpProfile->setGeometry(16, 0, 600, 70);
+    grpProfile->setGeometry(16, 0, 820, 70);
     grpProfile->SetVisible(false);
+    auto* profileRow = new QHBoxLayout(grpProfile);
+    btnSaveNewProfile = new TButton(grpProfile, "btnSaveNewProfile");
+    profileRow->addWidget(btnSaveNewProfile);
+    profileRow->addStretch(1);
     grpPathToExportDirectory = new TGroupBox(ResultsSavingPage, "grpPathToExportDirectory");
-    grpPathToExportDirectory->setGeometry(16, 0, 600, 70);
+    grpPathToExportDirectory->setGeometry(16, 0, 820, 70);
+    auto* pathRow = new QHBoxLayout(grpPathToExportDirectory);
+    lblLocalPath = new TLabel(grpPathToExportDirectory, "lblLocalPath");
+    // A long folder may wrap, never push the button off the box.
+    lblLocalPath->setWordWrap(true);
+    lblLocalPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pathRow->addWidget(lblLocalPath, 1);
+    btnBrowseFilePath = new TButton(grpPathToExportDirectory, "btnBrowseFilePath");
+    pathRow->addWidget(btnBrowseFilePath);
     chkSaveToArchive = new TCheckBox(ResultsSavingPage, "chkSaveToArchive");
     chkSaveToArchive->setGeometry(16, 0, 600, 24);
     ArrangeResultsPage(8, 7);

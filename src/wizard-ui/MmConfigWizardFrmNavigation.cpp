@@ -42,6 +42,8 @@ void TMmConfigWizardFrm::ShowStage(TWizardStage* stage)
         SpreadGridColumns(strngrdMmParams);
         SpreadGridColumns(strngrdFilters);
     }
+    if (IsCheckStage(stage->GetId()) && CheckPageOfStage(stage->GetId()).sheet->isVisible())
+        LayoutCheckGrid(stage->GetId());
 }
 
 void TMmConfigWizardFrm::ApplyButtonsState(TWizardStage* stage)
@@ -103,9 +105,11 @@ void TMmConfigWizardFrm::OnStageEvent(TWizardStage* stage, TWizardEvent event, b
     case MmConfigWritingStage:
         OnMmConfigWritingStage(stage, event, result);
         break;
+    case TemperatureCheckStage:
+        OnTemperatureCheckStage(stage, event, result);
+        break;
     case SourceSignalsCheckStage:
     case FilteredSignalsCheckStage:
-    case TemperatureCheckStage:
     case AmpRegulatorStaticCheckStage:
     case AmpRegulatorDynamicCheckStage:
     case PhaseRegulatorCheckStage:

@@ -140,6 +140,22 @@ void ClearGridCells(TStringGrid* grid)
             grid->SetCell(c, r, "");
 }
 
+void ClearCheckGrid(TStringGrid* grid)
+{
+    ClearGridCells(grid);
+    for (int r = 0; r < grid->RowCount(); ++r)
+        for (int c = 0; c < grid->ColCount(); ++c)
+            grid->ClearCellColor(c, r);
+}
+
+TColor GetCheckCellColor(const std::vector<std::vector<bool>>& matrix, int column, int row)
+{
+    if (column < 0 || row < 0 || static_cast<std::size_t>(column) >= matrix.size() ||
+        static_cast<std::size_t>(row) >= matrix[column].size())
+        return kNoCheckCellColor;
+    return matrix[column][row] ? kPassedCellColor : kFailedCellColor;
+}
+
 void UncheckRadioButton(TRadioButton* button)
 {
     // A radio button of an exclusive group cannot be unchecked alone.

@@ -2,6 +2,7 @@
 // Stateless helpers with which the wizard windows show signals and tables
 // and keep numeric entries clean. GUI thread only.
 #include <string>
+#include <vector>
 
 #include "MeasureModuleWizard/StagesSignalsRepository.h"
 #include "lib/GridContainer.h"
@@ -34,6 +35,16 @@ void FitGridHeight(TStringGrid* grid);
 void LayoutGridEqualColumns(TStringGrid* grid);
 void LayoutGridFirstColumn(TStringGrid* grid, int firstWidth);
 void ClearGridCells(TStringGrid* grid);
+// Every cell empty and back to the grid's own colours.
+void ClearCheckGrid(TStringGrid* grid);
+
+// The colour of a results cell from the pass/fail matrix (one bit vector per
+// value column, one bit per row): light green passed, light red failed, white
+// where the matrix has no bit.
+constexpr TColor kPassedCellColor = 0xC8FFC8;
+constexpr TColor kFailedCellColor = 0xC8C8FF;
+constexpr TColor kNoCheckCellColor = 0xFFFFFF;
+TColor GetCheckCellColor(const std::vector<std::vector<bool>>& matrix, int column, int row);
 // Column 0 at `firstWidth`, the middle ones sharing the rest, the last what is left.
 void FitGridColumns(TStringGrid* grid, int firstWidth);
 int GetLastColumnWidth(TStringGrid* grid);

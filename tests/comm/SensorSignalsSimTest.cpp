@@ -17,6 +17,7 @@
 #include "MeasureModuleWizard/SingleSignalElementaryAnalyzer.h"
 #include "MeasureModuleWizard/TemperatureSignalAnalyzer.h"
 #include "platform/IniFile.h"
+#include "support/FailedChecks.h"
 
 namespace {
 
@@ -85,15 +86,6 @@ TCheckers StageCriteria(unsigned stage, const char* file = "Criteria_6230.ini")
     for (const RangeRow& r : RangeRows(stage))
         checkers.AddChecker(r.id, TRangeChecker(limits.at(r.low) * r.scaleLow, limits.at(r.high) * r.scaleHigh));
     return checkers;
-}
-
-std::set<std::uint32_t> FailedChecks(const TAnalyzer& analyzer)
-{
-    std::set<std::uint32_t> failed;
-    for (const auto& [id, record] : analyzer.GetCheckers().Records())
-        if (record.result != kCheckOk)
-            failed.insert(id);
-    return failed;
 }
 
 class SensorSignalsSimTest : public CommunicatorSimFixture {

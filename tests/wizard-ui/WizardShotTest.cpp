@@ -1,11 +1,13 @@
-// Stages 0 to 2 grabbed offscreen: every label and control of the page lies
+// Every stage grabbed offscreen: every label and control of the page lies
 // inside the window and shows its text in full. With KANTRELO_SHOTS_DIR set
 // the pictures are kept there for a person to look at.
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <cstdlib>
 
-#include "WizardSimFixture.h"
+#include "WizardChecksFixture.h"
+#include "wizard-ui/MmWizardSaveProfileFrm.h"
 
 namespace {
 QImage Grab(QWidget& widget, const std::string& file)
@@ -31,11 +33,6 @@ void ExpectUncut(QWidget& page, QWidget& window)
     }
 }
 
-void Pick(TComboBox* combo, const std::string& text)
-{
-    combo->SetItemIndex(combo->findText(QString::fromStdString(text)));
-    Fire(combo->OnChange, combo);
-}
 } // namespace
 
 using WizardShot = WizardSimFixture;
@@ -71,4 +68,50 @@ TEST_F(WizardShot, FirstThreeStagesShowTheirTextsUncut)
     form->ShowStatus(LoadStdString(10146));
     Grab(*form->statusForm, "wizard-status.png");
     form->HideStatus();
+}
+
+using WizardCheckShot = WizardChecksFixture;
+
+TEST_F(WizardCheckShot, CheckStagesAndTheResultsPageShowChartsGridsAndTextsUncut)
+{
+    Open();
+    sim->SetFloat("TempDamping", 2.5f);
+    ToFirstCheckStage();
+    for (unsigned stage = SourceSignalsCheckStage; stage <= PhaseRegulatorCheckStage; ++stage) {
+        ASSERT_EQ(CurrentStage(), stage);
+        TCheckStagePage& page = Page(stage);
+        page.effects->SetChecked(true);
+        page.explanation->SetText("Пояснение оператора");
+        Grab(*form, "wizard-stage-" + std::to_string(stage) + ".png");
+        ExpectUncut(*page.sheet, *form);
+        // The whole results table shows: no row or column hides behind a scroll bar.
+        EXPECT_GE(page.grid->viewport()->height(), page.grid->verticalHeader()->length()) << stage;
+        EXPECT_GE(page.grid->viewport()->width(), page.grid->horizontalHeader()->length()) << stage;
+        // Shown on screen and laid out anew, the verdicts keep their colours.
+        EXPECT_GT(ColoursOf(page.grid).passed, 0) << stage;
+        // No text of the first column is cut.
+        for (int row = 0; row < page.grid->RowCount(); ++row)
+            EXPECT_LE(page.grid->fontMetrics().horizontalAdvance(QString::fromStdString(page.grid->Cell(0, row))),
+                      page.grid->ColWidth(0) - 6)
+                << stage << " " << page.grid->Cell(0, row);
+        AcceptStage();
+    }
+    ASSERT_EQ(CurrentStage(), ResultsSavingStage);
+    Grab(*form, "wizard-stage-9.png");
+    ExpectUncut(*form->ResultsSavingPage, *form);
+}
+
+TEST_F(WizardShot, ProfileDialogShowsItsTextsUncut)
+{
+    TForm_MmWizardSaveProfile dialog(nullptr);
+    dialog.lblPrevManufacturer->SetCaption("U-образный");
+    dialog.lblPrevTypesize->SetCaption("25");
+    dialog.lblPrevConfiguration->SetCaption("Стандартное");
+    dialog.lblPrevConfigurationCommentary->SetCaption("Нержавеющая сталь, до 150 °С");
+    dialog.lblPrevModification->SetCaption("А");
+    dialog.Show();
+    EXPECT_EQ(dialog.Caption(), "Сохранить профиль как...");
+    EXPECT_EQ(dialog.size(), QSize(426, 319));
+    Grab(dialog, "wizard-profile.png");
+    ExpectUncut(dialog, dialog);
 }

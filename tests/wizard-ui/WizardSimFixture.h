@@ -37,6 +37,14 @@ private:
 
 inline ScriptedDialogService& ScriptedDialogs() { return dynamic_cast<ScriptedDialogService&>(Dialogs()); }
 
+// Chooses the item as the user would, with the change handler.
+inline void Pick(TComboBox* combo, const std::string& text)
+{
+    combo->SetItemIndex(combo->findText(QString::fromStdString(text)));
+    ASSERT_GE(combo->ItemIndex(), 0) << text;
+    Fire(combo->OnChange, combo);
+}
+
 class WizardSimFixture : public GuiTest {
 protected:
     static constexpr unsigned kPmSet = 10;

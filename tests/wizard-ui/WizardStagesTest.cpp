@@ -11,17 +11,22 @@
 #include "WizardSimFixture.h"
 
 namespace {
-void Pick(TComboBox* combo, const std::string& text)
-{
-    combo->SetItemIndex(combo->findText(QString::fromStdString(text)));
-    ASSERT_GE(combo->ItemIndex(), 0) << text;
-    Fire(combo->OnChange, combo);
-}
-
 std::vector<std::string> Sorted(std::vector<std::string> names)
 {
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The writes before the module's restart, which must come; stage 3, entered
+// next, records at once, and its telemetry assignments follow the restart.
+std::vector<std::string> UpToRestart(std::vector<std::string> written)
+{
+    const auto reset = std::find(written.begin(), written.end(), "reset");
+    EXPECT_NE(reset, written.end());
+    EXPECT_EQ(std::vector<std::string>(reset + (reset != written.end()), written.end()),
+              (std::vector<std::string>{"TelemetryB1Config", "TelemetryB2Config"}));
+    written.erase(reset, written.end());
+    return written;
 }
 
 const std::vector<std::string> kSensorInfoWrites = {"MaxPressure", "SensorDiameter", "SensorMaxQm_t_h",
@@ -163,10 +168,8 @@ TEST_F(WizardStagesTest, ConfigurationGoesToTheModuleInNameOrderThenRestartAndSe
     const std::uint64_t before = clock.Milliseconds();
     form->NextBtn->Click();
 
-    std::vector<std::string> written = Written();
-    ASSERT_EQ(written.size(), 28u);
-    EXPECT_EQ(written.back(), "reset");
-    written.pop_back();
+    std::vector<std::string> written = UpToRestart(Written());
+    ASSERT_EQ(written.size(), 27u);
     EXPECT_EQ(written, Sorted(written));
     EXPECT_EQ(std::count(written.begin(), written.end(), "FilterRespA4"), 1);
     EXPECT_GE(clock.Milliseconds() - before, 5000u);
@@ -186,10 +189,8 @@ TEST_F(WizardStagesTest, PlainRecordWritesSeventeenValues)
     ASSERT_EQ(CurrentStage(), MmConfigWritingStage);
     sim->ResetCounters();
     form->NextBtn->Click();
-    std::vector<std::string> written = Written();
-    ASSERT_EQ(written.size(), 18u);
-    EXPECT_EQ(written.back(), "reset");
-    written.pop_back();
+    std::vector<std::string> written = UpToRestart(Written());
+    ASSERT_EQ(written.size(), 17u);
     EXPECT_EQ(written.front(), "AGC_A3");
     EXPECT_EQ(written, Sorted(written));
     EXPECT_EQ(CurrentStage(), SourceSignalsCheckStage);

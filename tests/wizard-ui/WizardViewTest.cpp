@@ -121,3 +121,38 @@ TEST_F(WizardViewTest, ChartAxesFollowTheSignals)
     ZoomLeftAxis(&chart, 50.0);
     EXPECT_TRUE(chart.LeftAxis().Automatic());
 }
+
+TEST_F(WizardViewTest, CheckCellsTakeTheirVerdictAndWhiteWhereTheMatrixHasNoBit)
+{
+    // Two value columns: the first with two rows, the second with one.
+    const std::vector<std::vector<bool>> matrix = {{true, false}, {false}};
+    struct Case {
+        int column, row;
+        TColor colour;
+    };
+    const Case cases[] = {{0, 0, kPassedCellColor}, {0, 1, kFailedCellColor}, {1, 0, kFailedCellColor},
+                          {1, 1, kNoCheckCellColor}, {2, 0, kNoCheckCellColor}, {-1, 0, kNoCheckCellColor},
+                          {0, -1, kNoCheckCellColor}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GetCheckCellColor(matrix, c.column, c.row), c.colour) << c.column << "," << c.row;
+    EXPECT_EQ(GetCheckCellColor({}, 0, 0), kNoCheckCellColor);
+}
+
+TEST_F(WizardViewTest, AWideRangeAfterANarrowOneIsScaledAtOnce)
+{
+    // A chart that showed a signal of a few units, then one of millions: the
+    // axis must not be laid out with the old step over the new range.
+    TChart chart(nullptr);
+    NamedSignal small("S");
+    small.samples = {0.0, 1.0, 0.5};
+    AddSignalSeries(&chart, small);
+    chart.Flush();
+    ClearChart(&chart);
+    NamedSignal large("L");
+    for (int i = 0; i < 1000; ++i)
+        large.samples.push_back(1.5e6 * ((i % 2) ? 1 : -1));
+    AddSignalSeries(&chart, large);
+    chart.Flush();
+    EXPECT_DOUBLE_EQ(chart.LeftAxis().Maximum(), 1.5e6);
+    EXPECT_EQ(chart.Series(0)->Count(), 1000);
+}

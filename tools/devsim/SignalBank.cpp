@@ -23,10 +23,24 @@ double Sample(const SineWave& wave, double sampleRate, std::size_t i, double sta
     return wave.amplitude * std::sin(2.0 * std::numbers::pi * wave.frequency * t + phase);
 }
 
-bool IsSourceCode(std::uint32_t code) { return code == kSourceX || code == kSourceY; }
-bool IsFilteredCode(std::uint32_t code) { return code == kFilteredX || code == kFilteredY; }
+using sensormodel::Board;
+using sensormodel::Fault;
 
-SensorBoard BoardOf(const SensorState& state) { return state.oldBoard ? SensorBoard::Old : SensorBoard::New; }
+bool IsCode(std::uint32_t code, sensormodel::TelemetryCode which) { return code == static_cast<std::uint32_t>(which); }
+bool IsSourceCode(std::uint32_t code) { return IsCode(code, sensormodel::kSourceX) || IsCode(code, sensormodel::kSourceY); }
+bool IsFilteredCode(std::uint32_t code)
+{
+    return IsCode(code, sensormodel::kFilteredX) || IsCode(code, sensormodel::kFilteredY);
+}
+
+Board BoardOf(const SensorState& state) { return state.oldBoard ? Board::Old : Board::New; }
+
+// `--signals fail`: one fault for each family of checks, so that every check
+// stage fails on checks of its own.
+constexpr Fault kFailFaults[] = {Fault::AsymmetricTubes, Fault::TemperatureAdcError, Fault::DriveSaturated,
+                                 Fault::RegulatorSluggish, Fault::PhaseOffCentre};
+
+constexpr double kDefaultFrequency = 145.0;
 
 } // namespace
 
@@ -40,7 +54,8 @@ SignalHealth ParseSignalHealth(const std::string& text)
 }
 
 SignalBank::SignalBank(const SignalSettings& settings)
-    : settings_(settings), sensor_(settings.seed)
+    : settings_(settings),
+      sensor_(Board::New, sensormodel::HealthySensor(Board::New, kDefaultFrequency), settings.seed)
 {
     Generate(SensorState{});
 }
@@ -48,7 +63,8 @@ SignalBank::SignalBank(const SignalSettings& settings)
 void SignalBank::SetSettings(const SignalSettings& settings)
 {
     settings_ = settings;
-    sensor_ = SensorSignalModel(settings.seed);
+    sensor_ = sensormodel::SensorSignalModel(Board::New, sensormodel::HealthySensor(Board::New, kDefaultFrequency),
+                                             settings.seed);
     Generate(SensorState{});
 }
 
@@ -75,20 +91,21 @@ void SignalBank::Reset()
 
 std::uint32_t SignalBank::AdcStatus() const { return SensorFor(SensorState{}).adcStatus; }
 
-SensorParams SignalBank::SensorFor(const SensorState& state) const
+sensormodel::SensorParams SignalBank::SensorFor(const SensorState& state) const
 {
-    SensorParams p = HealthySensor(BoardOf(state), state.frequency);
+    sensormodel::SensorParams p = sensormodel::HealthySensor(BoardOf(state), state.frequency);
     // The amplitude regulator holds the coils at the set point; the old module
     // has none to write.
     if (!state.oldBoard && state.setPoint)
-        p.amplitude *= std::max(*state.setPoint, 0.0) / kReferenceSetPoint;
+        p.pickoffAmplitude *= std::max(*state.setPoint, 0.0) / kReferenceSetPoint;
     // The drive settles from the set point it had before the last change; with
     // no change since the previous recording it has settled.
+    p.stepLowShare = 1.0;
     if (state.setPoint && state.stepFrom && *state.setPoint > 0.0)
-        p.stepFrom = std::max(*state.stepFrom, 0.0) / *state.setPoint;
+        p.stepLowShare = std::max(*state.stepFrom, 0.0) / *state.setPoint;
     if (settings_.health == SignalHealth::Fail)
-        for (SensorFault fault : kSensorFaults)
-            ApplyFault(p, fault);
+        for (Fault fault : kFailFaults)
+            sensormodel::ApplyFault(p, fault, 0.0, 0.0);
     return p;
 }
 
@@ -96,12 +113,14 @@ SensorParams SignalBank::SensorFor(const SensorState& state) const
 // by then, so two recordings differ as a real device's would.
 void SignalBank::Generate(const SensorState& state)
 {
-    const SensorRecording recording = sensor_.Record(BoardOf(state), SensorFor(state));
+    sensor_.SetBoard(BoardOf(state));
+    sensor_.SetParams(SensorFor(state));
+    const sensormodel::Recording recording = sensor_.Record();
     const double rate = settings_.sampleRate > 0 ? settings_.sampleRate : 1.0;
     const double start = static_cast<double>(recordings_) * (static_cast<double>(kSamples) + 137.0) / rate;
     for (std::size_t b = 0; b < buffers_.size(); ++b) {
         const std::uint32_t code = state.codes[b];
-        const std::vector<double>& channel = recording.Channel(code);
+        const std::vector<double>& channel = recording.Channel(static_cast<int>(code));
         const std::array<SineWave, 2>* sines = nullptr;
         if (IsSourceCode(code) && settings_.source)
             sines = &*settings_.source;

@@ -5,8 +5,9 @@
 // buffer records follows its telemetry code ("TelemetryB1Config" to
 // "TelemetryB4Config"): the sensor's coil signals, their filtered copies, the
 // drive level, the regulated amplitude and period, the phase regulator's
-// error. The sensor model behind them is healthy by default, or has one fault
-// per check family. A recording completes after a set number of status
+// error. The sensor model behind them (tools/sensormodel, the one the shipped
+// criteria were calibrated on) is healthy by default, or has one fault per
+// check family. A recording completes after a set number of status
 // requests, so tests see it in progress and then done without timing.
 #include <array>
 #include <cstddef>
@@ -15,7 +16,7 @@
 #include <span>
 #include <string>
 
-#include "SensorSignals.h"
+#include "SensorModel.h"
 
 namespace devsim {
 
@@ -81,11 +82,11 @@ public:
     std::span<const std::uint8_t, kBytes> Buffer(std::size_t index) const { return buffers_[index]; }
 
 private:
-    SensorParams SensorFor(const SensorState& state) const;
+    sensormodel::SensorParams SensorFor(const SensorState& state) const;
     void Generate(const SensorState& state);
 
     SignalSettings settings_;
-    SensorSignalModel sensor_;
+    sensormodel::SensorSignalModel sensor_;
     std::array<std::array<std::uint8_t, kBytes>, 4> buffers_{};
     int pollsUntilDone_ = 0;
     std::uint32_t recordings_ = 0;

@@ -132,6 +132,7 @@ public:
     SensorSignalModel(Board board, const SensorParams& params, std::uint64_t seed);
 
     Board GetBoard() const { return board_; }
+    void SetBoard(Board board) { board_ = board; }
     const SensorParams& Params() const { return params_; }
     void SetParams(const SensorParams& params) { params_ = params; }
 

@@ -31,13 +31,17 @@ double NiceStep(double span)
 
 void SetValueRange(QValueAxis* axis, double min, double max)
 {
-    axis->setRange(min, max);
-    if (!(max > min) || !std::isfinite(max - min))
+    if (!(max > min) || !std::isfinite(max - min)) {
+        axis->setRange(min, max);
         return;
+    }
+    // The step before the range: a wide range under the old, fine step would
+    // make Qt lay out millions of ticks.
     const double step = NiceStep(max - min);
     axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(std::ceil(min / step) * step);
     axis->setTickInterval(step);
+    axis->setTickAnchor(std::ceil(min / step) * step);
+    axis->setRange(min, max);
     axis->setLabelFormat(QStringLiteral("%g"));
 }
 
@@ -234,11 +238,15 @@ void TChart::Flush()
     flushPending_ = false;
     for (TFastLineSeries* s : attached_) {
         QList<QPointF> batch;
-        size_t from = s->replace_ ? 0 : s->flushed_;
+        // Qt's append of a list still redraws the line once per point, which
+        // makes a thousand-sample signal quadratic: more than one new point
+        // replaces the whole line in one go.
+        const bool whole = s->replace_ || s->points_.size() > s->flushed_ + 1;
+        size_t from = whole ? 0 : s->flushed_;
         batch.reserve(static_cast<qsizetype>(s->points_.size() - from));
         for (size_t i = from; i < s->points_.size(); ++i)
             batch.append(QPointF(ToAxisX(s->points_[i].first), s->points_[i].second));
-        if (s->replace_)
+        if (whole)
             s->line_->replace(batch);
         else if (!batch.isEmpty())
             s->line_->append(batch);
