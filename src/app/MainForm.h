@@ -5,8 +5,14 @@
 // bar run along the bottom. The controls of the pages come with their binding
 // tables; the frame, its menus, the start-up and the language switch are here.
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "app/AutoUpdateLists.h"
+#include "app/FeaturePages.h"
 #include "app/PageIndexTable.h"
 #include "app/SheetBuilder.h"
 #include "platform/vcl/Button.h"
@@ -22,10 +28,14 @@
 #include "platform/vcl/Timer.h"
 #include "platform/vcl/TreeView.h"
 
+class CommunicationPlan;
 class JournalListSink;
 class ModbusMaster;
+class PlanWaiter;
 class ThreadCom;
 class TreeViewPages;
+struct tFunctionsVersions;
+enum class WorkMode : std::uint8_t;
 
 // One indicator field: the chosen quantity, its value and its unit.
 struct IndicatorField {
@@ -71,8 +81,23 @@ public:
     TListBox* ListBoxLog;
     TStatusBar* StatusBar1;
     TTimer *TimerPoll, *TimerOp, *TimerRetry, *TimerCorio;
+    // "Обмен": answered and lost requests since going on line.
+    TGroupBox* GroupBoxExchange;
+    TLabel *LabelGotLost, *LabelGot, *LabelLost;
 
+    // The node of the page shown; selected again when a read fails or the
+    // user declines to connect.
     TTreeNode* CurrentNode = nullptr;
+    // The one handler to run after the next completed operation.
+    TNotifyEvent DeferredCall;
+    bool SkipNextTreeClick = false;     // the click that comes with expanding a node
+    bool PollListReportPending = false; // the poll list names what the device lacks
+    std::vector<std::string> UnavailablePollParams;
+    // The controls each poll cycle refreshes, by page.
+    std::vector<TPageAutoUpdateList> PageAutoUpdateLists;
+    // A combo box whose change handler only marks the control modified: the
+    // page filler calls every other combo box's handler after filling it.
+    void MarkPlainEditCombo(const TComboBox* combo) { plainEditCombos_.insert(combo); }
 
     // --- handlers ---
     void FormShow(TObject* sender);
@@ -86,7 +111,17 @@ public:
     void MenuSwitchOfflineWhenNoAnswerClick(TObject* sender);
     void MenuPollIntervalClick(TObject* sender);
     void MenuEnglishClick(TObject* sender);
+    void MenuOnlineClick(TObject* sender);
     void MenuOfflineClick(TObject* sender);
+    void FormClose(TObject* sender);
+    void TreeView1Click(TObject* sender);
+    void TreeView1Expanding(TObject* sender, TTreeNode* node, bool& allow);
+    void TimerOpTimer(TObject* sender);
+    void TimerPollTimer(TObject* sender);
+    void TimerRetryTimer(TObject* sender);
+    void ButtonCancelClick(TObject* sender);
+    // The connecting window's button.
+    void ConnectingWindowOffline();
     void N15Click(TObject* sender);
     void N19Click(TObject* sender);
     void N21Click(TObject* sender);
@@ -101,6 +136,38 @@ public:
 
     // --- mode displays ---
     void ShowOfflineMode();
+    void ShowOnlineMode();
+    void ShowFileMode();
+    void ShowPollStatistics();
+    void SetSaveButtonsEnabled(bool enable, bool allowDisable);
+    // Off line: asks to connect; yes keeps `handler` for after the first
+    // completed operation, no selects the page still shown again.
+    void OfferToGoOnline(TNotifyEvent handler);
+
+    // --- identification and reconfiguration ---
+    int CheckDeviceVersions();
+    void ConfigureForDevice(const tFunctionsVersions* versions);
+    void LoadValueFormats();
+    void ShowCapabilityControls();
+
+    // --- pages and operations ---
+    void ShowPage(int pageIndex);
+    int FindPageIndex(int absoluteIndex);
+    void AddPageReads(TTabSheet* sheet);
+    void UpdateControlsOnPage(TTabSheet* sheet);
+    void AutoRefreshControlsOnPage(TTabSheet* sheet);
+    void ClearModifiedMarks(TTabSheet* sheet);
+    void BuildAutoUpdateLists();
+    void StartOpTimer();
+    void BuildPollPlan(bool force);
+    // The completion of either plan: the number of failed requests.
+    int OnPlanCompleted(CommunicationPlan* plan);
+
+    WorkMode Mode() const;
+    FeaturePages& Features() { return features_; }
+    // The synchronous waits of the window: the window keeps painting, user
+    // input waits, and the window's timers skip their ticks meanwhile.
+    const PlanWaiter& Waiter() const { return *waiter_; }
 
     // Re-reads the captions from the active language and puts back what the
     // program had written into the window.
@@ -122,13 +189,35 @@ private:
     void ReadSwitches();
     void SetJournalLevel(int level, TMenuItem* item);
     void ShutdownCleanup();
+    QWidget* BuildExchangeBox();
+    void RunDeferredCall();
+    bool LinkSettingsWrittenStep(CommunicationPlan& plan);
+    void GoOfflineSteps(bool waitForPlans);
+    bool Identify(TObject* sender);
+    void FailureRoad(TObject* sender, const std::string& message, unsigned style);
+    void StopAllTimers();
+    void RefreshBox(TGroupBox* box, const std::vector<TControl*>& controls);
+    bool OperationPlanFree() const;
+    // While set, a synchronous wait or the identification runs: timer ticks
+    // and the connecting window's button do not enter the plans.
+    bool InSyncWork() const { return syncDepth_ > 0; }
 
     std::unique_ptr<ModbusMaster> master_;
     std::unique_ptr<ThreadCom> comThread_;
     std::unique_ptr<TreeViewPages> treePages_;
     std::unique_ptr<JournalListSink> journalSink_;
+    std::unique_ptr<PlanWaiter> waiter_;
+    FeaturePages features_;
+    std::set<const TComboBox*> plainEditCombos_;
+    int syncDepth_ = 0;
+    bool retryClick_ = false;       // the retry timer repeats the tree click (an output node)
+    bool offlineAsked_ = false;     // the connecting window's button during identification
+    bool pollStopped_ = false;      // the poll builder failed: no polling until the next connect
+    std::uint32_t previousLost_ = 0;
     bool shown_ = false;
     bool closed_ = false;
+
+    friend class SyncWorkScope;
 };
 
 extern TForm1* Form1;

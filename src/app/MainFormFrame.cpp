@@ -81,6 +81,7 @@ QWidget* TForm1::BuildSavePanel()
     ProgressBarCom = new TProgressBar(PanelSave, "ProgressBarCom");
     ProgressBarCom->setFixedSize(220, 12);
     row->addWidget(ProgressBarCom);
+    row->addWidget(BuildExchangeBox());
     row->addStretch(1);
     row->addWidget(Label128);
     row->addWidget(ButtonSave);
@@ -148,6 +149,29 @@ QWidget* TForm1::BuildIndicatorRow()
     return rowWidget;
 }
 
+QWidget* TForm1::BuildExchangeBox()
+{
+    // One line beside the progress bar: the counts move with every poll cycle.
+    GroupBoxExchange = new TGroupBox(PanelSave, "GroupBoxExchange");
+    auto* counts = new QHBoxLayout(GroupBoxExchange);
+    counts->setContentsMargins(6, 0, 6, 2);
+    LabelGotLost = new TLabel(GroupBoxExchange, "LabelGotLost");
+    LabelGot = new TLabel(GroupBoxExchange, "LabelGot");
+    auto* slash = new TLabel(GroupBoxExchange, "LabelGotLostSlash");
+    slash->SetCaption("/");
+    LabelLost = new TLabel(GroupBoxExchange, "LabelLost");
+    for (TLabel* label : {LabelGot, LabelLost}) {
+        label->SetCaption("0");
+        label->SetFontBold(true);
+    }
+    counts->addWidget(LabelGotLost);
+    counts->addSpacing(6);
+    counts->addWidget(LabelGot);
+    counts->addWidget(slash);
+    counts->addWidget(LabelLost);
+    return GroupBoxExchange;
+}
+
 void TForm1::BuildFrame()
 {
     auto* body = new QWidget(this);
@@ -189,4 +213,14 @@ void TForm1::BuildFrame()
     TimerRetry->SetInterval(200);
     for (TTimer* timer : {TimerPoll, TimerOp, TimerRetry, TimerCorio})
         timer->SetEnabled(false);
+    TimerPoll->SetOnTimer([this](TObject* sender) { TimerPollTimer(sender); });
+    TimerOp->SetOnTimer([this](TObject* sender) { TimerOpTimer(sender); });
+    TimerRetry->SetOnTimer([this](TObject* sender) { TimerRetryTimer(sender); });
+
+    TreeView1->OnClick = [this](TObject* sender) { TreeView1Click(sender); };
+    TreeView1->OnExpanding = [this](TObject* sender, TTreeNode* node, bool& allow) {
+        TreeView1Expanding(sender, node, allow);
+    };
+    TreeView1->OnCollapsing = TreeView1->OnExpanding;
+    ButtonCancel->OnClick = [this](TObject* sender) { ButtonCancelClick(sender); };
 }

@@ -60,7 +60,7 @@ void TForm1::BuildMenus()
     N19 = Item(N1, "N19", on(&TForm1::N19Click));
 
     N2 = Item(MainMenu1, "N2");
-    MenuOnline = RadioItem(N2, "MenuOnline", 1, {});
+    MenuOnline = RadioItem(N2, "MenuOnline", 1, on(&TForm1::MenuOnlineClick));
     MenuOffline = RadioItem(N2, "MenuOffline", 1, on(&TForm1::MenuOfflineClick));
     MenuFile = RadioItem(N2, "MenuFile", 1, {});
     MenuChooseFile = Item(N2, "MenuChooseFile");

@@ -13,6 +13,7 @@
 #include "comm/ProgramObjects.h"
 #include "comm/SetupComForm.h"
 #include "comm/ThreadCom.h"
+#include "comm/WaitFor.h"
 #include "device/SupportedVersions.h"
 #include "lib/DecimalSeparators.h"
 #include "lib/IndicatorLog.h"
@@ -22,6 +23,7 @@
 #include "platform/StringTable.h"
 #include "platform/vcl/ExceptionDialog.h"
 #include "platform/vcl/Language.h"
+#include "wizard-ui/PaintingWaitClock.h"
 
 TForm1* Form1 = nullptr;
 
@@ -42,10 +44,7 @@ TForm1::TForm1() : TForm("Form1")
     journalSink_ = std::make_unique<JournalListSink>(*ListBoxLog);
     Journal().SetSink(journalSink_.get());
     OnShow = [this](TObject* sender) { FormShow(sender); };
-    OnClose = [this](TObject*, TCloseAction&) {
-        MenuOfflineClick(this);
-        ShutdownCleanup();
-    };
+    OnClose = [this](TObject* sender, TCloseAction&) { FormClose(sender); };
 
     ProgramObjects& program = Program();
     CreateBindingTables();
@@ -58,6 +57,12 @@ TForm1::TForm1() : TForm("Form1")
         TimerPoll->SetEnabled(false);
         TimerOp->SetEnabled(false);
     });
+    waiter_ = std::make_unique<PlanWaiter>(program.ActiveComSetup, program.WorkerCheck, PaintingWaitClock());
+    for (CommunicationPlan* plan : {&program.OperationPlan, &program.PollPlan})
+        plan->onCompleted = [this](CommunicationPlan* completed) { OnPlanCompleted(completed); };
+    for (auto& page : MakeFeaturePages())
+        features_.Add(std::move(page));
+    features_.Attach(*this);
 
     // A missing file is no error: every read gives its default, and the first
     // write creates it. Running copies share it through the INI class's lock.
@@ -93,7 +98,9 @@ TForm1::TForm1() : TForm("Form1")
 TForm1::~TForm1()
 {
     if (!closed_)
-        ShutdownCleanup();
+        FormClose(this);
+    for (CommunicationPlan* plan : {&Program().OperationPlan, &Program().PollPlan})
+        plan->onCompleted = nullptr;
     DestroyBindingTables();
     Journal().SetSink(nullptr);
     if (Form1 == this)
@@ -160,6 +167,16 @@ void TForm1::FormShow(TObject* sender)
     FillPageTree();
     CurrentNode = TreeView1->GetFirstNode();
     RebindTables(*this, true);
+    BuildAutoUpdateLists();
+}
+
+void TForm1::ConnectingWindowOffline()
+{
+    // Not under a wait of the identification: it goes off line when the wait ends.
+    if (InSyncWork())
+        offlineAsked_ = true;
+    else
+        MenuOfflineClick(this);
 }
 
 void TForm1::FillPageTree()
@@ -167,13 +184,7 @@ void TForm1::FillPageTree()
     PageTreeDescription.FillTreeView(treePages_.get(), AccessLevel, SelectedLanguage);
 }
 
-void TForm1::MenuOfflineClick(TObject*)
-{
-    // Going off line with a device comes with the connection; off line
-    // already, only the display follows.
-    MenuOffline->SetChecked(true);
-    ShowOfflineMode();
-}
+WorkMode TForm1::Mode() const { return comThread_ ? comThread_->GetWorkMode() : WorkMode::Offline; }
 
 void TForm1::ShowOfflineMode()
 {
@@ -199,8 +210,8 @@ void TForm1::ShutdownCleanup()
     if (closed_)
         return;
     closed_ = true;
-    TimerPoll->SetEnabled(false);
-    TimerOp->SetEnabled(false);
+    for (TTimer* timer : {TimerPoll, TimerOp, TimerRetry, TimerCorio})
+        timer->SetEnabled(false);
     if (shown_)
         WriteToLog(LoadStr(127), LogInfo);
     CloseLogFile();

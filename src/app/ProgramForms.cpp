@@ -22,7 +22,7 @@ ProgramForms::ProgramForms()
     dialogs_.emplace_back(new TFormLogFiles(owner));
     dialogs_.emplace_back(new TFormAbout(owner));
     auto* connecting = new TFormConnecting(owner);
-    connecting->GoOffline = [owner] { owner->MenuOfflineClick(owner); };
+    connecting->GoOffline = [owner] { owner->ConnectingWindowOffline(); };
     dialogs_.emplace_back(connecting);
     dialogs_.emplace_back(new TForm_SupportedVersions(owner));
 }

@@ -49,6 +49,8 @@ const CaptionEntry kCaptions[] = {
     {"Form1", "ButtonCancel", "Нет"},
     {"Form1", "GroupBox6", "Статус"},
     {"Form1", "Label294", "кол.сбщ.:"},
+    {"Form1", "GroupBoxExchange", "Обмен"},
+    {"Form1", "LabelGotLost", "Получено / потеряно"},
     {"Form1", "ComboField1.Items", kIndicatorItems},
     {"Form1", "ComboField1Mix.Items", kIndicatorItems},
     {"Form1", "ComboField2.Items", kIndicatorItems},

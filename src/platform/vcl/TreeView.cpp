@@ -143,7 +143,10 @@ TTreeNode* TTreeView::Selected() const { return static_cast<TTreeNode*>(currentI
 
 void TTreeView::SetSelected(TTreeNode* node)
 {
+    // Qt opens the node's parents to show it: that opening is the code's, not the user's.
+    undoing_ = true;
     setCurrentItem(node);
+    undoing_ = false;
     if (!node)
         clearSelection();
 }

@@ -1,0 +1,107 @@
+// Going off line, in any mode and also after the worker has failed, and the
+// close of the main window; the exchange counters of the "Обмен" box.
+#include <QApplication>
+
+#include "app/ConnectingForm.h"
+#include "app/DataControl.h"
+#include "app/MainForm.h"
+#include "app/MainState.h"
+#include "app/SyncWorkScope.h"
+#include "comm/ProgramObjects.h"
+#include "comm/SetupComForm.h"
+#include "comm/ThreadCom.h"
+#include "comm/WaitFor.h"
+#include "lib/Journal.h"
+
+void TForm1::MenuOfflineClick(TObject*)
+{
+    DeferredCall = nullptr;
+    TimerPoll->SetEnabled(false);
+    TimerOp->SetEnabled(false);
+    TimerRetry->SetEnabled(false);
+    GoOfflineSteps(true);
+}
+
+// Let both plans run out within their budgets, then close what the mode
+// opened. A failed worker never finishes a plan: the waits are skipped, and a
+// failure met while waiting ends only the wait, so going off line completes.
+void TForm1::GoOfflineSteps(bool waitForPlans)
+{
+    ProgramObjects& program = Program();
+    const WorkMode leaving = Mode();
+    if (waitForPlans && !program.WorkerCheck.WorkerHasFailed()) {
+        SyncWorkScope scope(*this);
+        for (CommunicationPlan* plan : {&program.OperationPlan, &program.PollPlan}) {
+            bool finished = false;
+            try {
+                finished = waiter_->WaitFor(plan);
+            } catch (const std::exception&) {
+                // Journalled by the worker check; the close goes on.
+            }
+            // Nothing of an unfinished run may reach the port or image after this.
+            if (!finished)
+                StopPlan(plan);
+        }
+    }
+    if (leaving == WorkMode::Online) {
+        if (FormSetupCom)
+            FormSetupCom->ClosePort();
+        else
+            program.ActiveComSetup.CloseComPort();
+    } else if (leaving == WorkMode::File) {
+        comThread_->SetDeviceImage(nullptr);
+    }
+    ShowOfflineMode();
+    comThread_->SetWorkMode(WorkMode::Offline);
+    features_.ForEach(&IFeaturePage::UncheckPollLive);
+    ShowConnectFailed();
+    features_.ForEach(&IFeaturePage::ClearRegisterTrees);
+    features_.ForEach(&IFeaturePage::ClearCorioParamLabels);
+    features_.ForEach(&IFeaturePage::ClearDspParamLabels);
+}
+
+void TForm1::FormClose(TObject* sender)
+{
+    if (closed_)
+        return;
+    try {
+        MenuOfflineClick(sender);
+    } catch (const std::exception&) {
+        // Whatever stopped going off line, the port and image still close.
+        GoOfflineSteps(false);
+    }
+    ShutdownCleanup();
+}
+
+void TForm1::ShowPollStatistics()
+{
+    const std::uint32_t good = comThread_->Counters().goodAnswers.load();
+    const std::uint32_t lost = comThread_->Counters().failedRequests.load();
+    LabelGot->SetCaption(std::to_string(good));
+    LabelLost->SetCaption(std::to_string(lost));
+    // Red exactly when more were lost since the display before.
+    if (lost != previousLost_)
+        LabelLost->SetFontColor(clRed);
+    else
+        LabelLost->setPalette(QApplication::palette(LabelLost)); // the window-text colour
+
+    previousLost_ = lost;
+}
+
+void TForm1::SetSaveButtonsEnabled(bool enable, bool allowDisable)
+{
+    if (FillingControls || !(enable || allowDisable))
+        return;
+    for (TControl* control : std::initializer_list<TControl*>{ButtonSave, ButtonCancel, Label128})
+        control->SetEnabled(enable);
+}
+
+void TForm1::ButtonCancelClick(TObject*)
+{
+    if (!OperationPlanFree())
+        return;
+    if (Mode() == WorkMode::Offline)
+        OfferToGoOnline([this](TObject* sender) { ButtonCancelClick(sender); });
+    else
+        TreeView1Click(this);
+}

@@ -1,0 +1,205 @@
+// Going on line: the port opens, the device is identified synchronously, the
+// window is reconfigured for its firmware, and polling starts. Every failure
+// the device reports ends off line; an exception does too, and is shown after.
+#include <QApplication>
+
+#include "app/ConnectingForm.h"
+#include "app/DeviceRoutines.h"
+#include "app/MainState.h"
+#include "app/MainForm.h"
+#include "app/SyncWorkScope.h"
+#include "comm/ModbusMaster.h"
+#include "comm/ProgramObjects.h"
+#include "comm/SetupComForm.h"
+#include "comm/ThreadCom.h"
+#include "comm/WaitFor.h"
+#include "lib/Journal.h"
+#include "platform/DialogService.h"
+#include "platform/StringTable.h"
+
+namespace {
+// The fixed lines of the version messages, Russian and English.
+std::string Line(const char* russian, const char* english) { return SelectedLanguage == 1 ? english : russian; }
+
+void PaintPending() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+} // namespace
+
+void TForm1::MenuOnlineClick(TObject* sender)
+{
+    // A nested loop (a message box of the identification) cannot start another.
+    if (InSyncWork() || !FormSetupCom)
+        return;
+    // Never reopen the port or reset a plan under the worker: leave the
+    // present connection first, keeping the action the user asked for.
+    if (Mode() != WorkMode::Offline) {
+        TNotifyEvent kept = DeferredCall;
+        MenuOfflineClick(sender);
+        DeferredCall = std::move(kept);
+    }
+    if (!FormSetupCom->OpenPort())
+        return;
+    comThread_->SetWorkMode(WorkMode::Online);
+    pollStopped_ = false;
+    offlineAsked_ = false;
+    bool identified = false;
+    try {
+        SyncWorkScope scope(*this);
+        if (FormConnecting)
+            FormConnecting->Show();
+        PaintPending();
+        ProgramObjects& program = Program();
+        ResetPlan(&program.OperationPlan);
+        ResetPlan(&program.PollPlan);
+        program.PmParamsStorage.Clear();
+        program.DspParamsStorage.Clear();
+        identified = Identify(sender);
+    } catch (...) {
+        FailureRoad(sender, "", 0);
+        throw;
+    }
+    if (!identified)
+        return;
+    // The connecting window's button, pressed while identifying, wins.
+    if (offlineAsked_) {
+        offlineAsked_ = false;
+        MenuOfflineClick(sender);
+        return;
+    }
+    TreeView1Click(sender);
+}
+
+// Steps of the identification that end in the first poll cycle; false when
+// the failure road was taken.
+bool TForm1::Identify(TObject* sender)
+{
+    ProgramObjects& program = Program();
+    DeviceRoutines routines(*waiter_, *master_, WorkMode::Online);
+    for (;;) {
+        if (!routines.ReadModbusMapMode())
+            program.ActiveComSetup.SetMapMode(0);
+        if (program.ActiveComSetup.Settings().mapMode == 0)
+            break;
+        WriteToLog(LoadStr(160), LogInfo);
+        if (Dialogs().MessageBox(LoadStr(164), MessageCaption, MB_OKCANCEL) != IDOK) {
+            FailureRoad(sender, LoadStr(160), MB_OK | MB_ICONWARNING);
+            return false;
+        }
+        WriteToLog(LoadStr(165), LogInfo);
+        routines.WriteModbusMapMode(0);
+        if (offlineAsked_)
+            break;
+    }
+    if (offlineAsked_ || CheckDeviceVersions() != 0) {
+        FailureRoad(sender, "", 0);
+        return false;
+    }
+    WriteToLog(LoadStr(163), LogInfo);
+    if (!routines.UpdateFloatByteOrder()) {
+        master_->SetFloatByteOrder(1);
+        WriteToLog(LoadStr(158), LogError);
+    }
+    ConfigureForDevice(&program.FunctionsVersions);
+    SkipNextTreeClick = false;
+    if (!UnavailablePollParams.empty())
+        PollListReportPending = true;
+    BuildPollPlan(true);
+    TimerPoll->SetEnabled(true);
+    waiter_->WaitFor(&program.PollPlan);
+    return true;
+}
+
+void TForm1::FailureRoad(TObject* sender, const std::string& message, unsigned style)
+{
+    if (FormConnecting && FormConnecting->isVisible())
+        FormConnecting->Close();
+    CurrentNode = TreeView1->GetFirstNode();
+    ShowPage(0);
+    if (!message.empty()) {
+        PaintPending();
+        Dialogs().MessageBox(message, MessageCaption, style);
+    }
+    SetSaveButtonsEnabled(false, true);
+    MenuOfflineClick(sender);
+}
+
+int TForm1::CheckDeviceVersions()
+{
+    ProgramObjects& program = Program();
+    tFunctionsVersions& versions = program.FunctionsVersions;
+    DeviceRoutines routines(*waiter_, *master_, Mode());
+    std::uint16_t ids[3] = {0, 0, 0};
+    if (!routines.ReadBoardsId(ids)) {
+        WriteToLog(LoadStr(173), LogError);
+        return 2;
+    }
+    versions.SetBoardIds(ids[0], ids[1], ids[2]);
+    tSoftwareVersion pm;
+    if (!routines.ReadPmSoftwareVersion(&pm)) {
+        WriteToLog(LoadStr(171), LogError);
+        return 1;
+    }
+    versions.SetPmVersion(pm);
+    const std::string pmText = VersionToText(pm);
+    for (;;) {
+        tSoftwareVersion mm;
+        if (routines.ReadMmBoardId(ids) && routines.ReadMmSoftwareVersion(&mm)) {
+            versions.SetBoardIds(ids[0], ids[1], ids[2]);
+            versions.SetMmVersion(mm);
+        }
+        const std::string mmText = VersionToShortText(versions.mm);
+        if (GetPmDescriptionKey(versions) == 0) {
+            Dialogs().MessageBox(LoadStr(168) + "\n" +
+                                     Line("Версия ПО МП подключенного устройства:", "Processor module firmware of the connected device:") + "\n" + std::to_string(versions.pmBoardId) +
+                                     " " + pmText + LoadStr(54),
+                                 MessageCaption, MB_OK | MB_ICONERROR);
+            return 3;
+        }
+        if (GetDspBoardKey(versions) == 0) {
+            Dialogs().MessageBox(LoadStr(174) + "\n" +
+                                     Line("Версия интерфейсной платы подключенного устройства:  ", "Interface board of the connected device:  ") + std::to_string(versions.dspBoardId) +
+                                     LoadStr(54),
+                                 MessageCaption, MB_OK | MB_ICONERROR);
+            return 4;
+        }
+        if (GetMmDescriptionKey(versions) != 0)
+            break;
+        const int answer = Dialogs().MessageBox(LoadStr(175) + "\n" +
+                                                    Line("Версия ПО ИМ подключенного устройства:  ", "Measuring module firmware of the connected device:  ") +
+                                                    std::to_string(versions.mmBoardId) + " " + mmText + LoadStr(176),
+                                                MessageCaption, MB_YESNO | MB_ICONWARNING);
+        if (answer != IDYES)
+            break;
+    }
+    WriteToLog(LoadStr(167) + pmText, LogInfo);
+    WriteToLog(LoadStr(172) + VersionToShortText(versions.mm), LogInfo);
+    return 0;
+}
+
+void TForm1::ShowOnlineMode()
+{
+    MenuOnline->SetChecked(true);
+    comThread_->Counters().goodAnswers.store(0);
+    comThread_->Counters().failedRequests.store(0);
+    previousLost_ = 0;
+    StatusBar1->SetPanelText(1, LoadStr(6));
+    StatusBar1->SetPanelText(2, "");
+    WriteToLog(LoadStr(6), LogInfo);
+}
+
+void TForm1::ShowFileMode()
+{
+    MenuFile->SetChecked(true);
+    StatusBar1->SetPanelText(1, LoadStr(7));
+}
+
+void TForm1::OfferToGoOnline(TNotifyEvent handler)
+{
+    DeferredCall = nullptr;
+    if (Dialogs().MessageBox(LoadStr(140), MessageCaption, MB_YESNO) != IDNO) {
+        DeferredCall = std::move(handler);
+        MenuOnlineClick(this);
+        return;
+    }
+    if (CurrentNode)
+        TreeView1->SetSelected(CurrentNode);
+}

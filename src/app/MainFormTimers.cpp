@@ -1,0 +1,184 @@
+// The supervising timers: the operation timer watches a user operation to its
+// end or time-out and shows what it read; the poll timer judges each poll
+// cycle, hands its results on and starts the next one.
+#include <cmath>
+
+#include "app/BindingTables.h"
+#include "app/MainForm.h"
+#include "app/MainState.h"
+#include "app/OperationBudget.h"
+#include "comm/PlanRequestMask.h"
+#include "comm/PlanTimeBudget.h"
+#include "comm/PollOptimiser.h"
+#include "comm/ProgramObjects.h"
+#include "comm/RequestComposers.h"
+#include "comm/ParamComposers.h"
+#include "comm/ThreadCom.h"
+#include "lib/Journal.h"
+#include "platform/StringTable.h"
+
+void TForm1::StartOpTimer()
+{
+    CommunicationPlan& plan = Program().OperationPlan;
+    plan.waitTicks = OperationWaitTicks(plan, Program().ActiveComSetup.Settings());
+    ProgressBarCom->SetMax(plan.requestCount);
+    ProgressBarCom->SetPosition(0);
+    TimerOp->SetEnabled(true);
+}
+
+void TForm1::RunDeferredCall()
+{
+    if (!DeferredCall)
+        return;
+    TNotifyEvent call = std::move(DeferredCall);
+    DeferredCall = nullptr;
+    call(this);
+}
+
+void TForm1::TimerOpTimer(TObject*)
+{
+    if (InSyncWork())
+        return;
+    CommunicationPlan* plan = &Program().OperationPlan;
+    if (!IsPlanIdle(plan)) {
+        if (plan->waitTicks != 0 && CheckThreadCom()) {
+            --plan->waitTicks;
+            ProgressBarCom->SetPosition(plan->requestCount - GetPlanCursor(plan));
+            return;
+        }
+        TimerOp->SetEnabled(false);
+        WriteToLog(LoadStr(115), LogError);
+        if (IsPlanIdle(plan))
+            plan->busy.store(false);
+        else
+            plan->stopRequest.store(true);
+        ProgressBarCom->SetPosition(0);
+        if (Mode() == WorkMode::Online && !pollStopped_)
+            TimerPoll->SetEnabled(true);
+        return;
+    }
+    TimerOp->SetEnabled(false);
+    ProgressBarCom->SetPosition(0);
+    if (plan->requestCount > 0 && AllPlanRequestsFailed(plan)) {
+        WriteToLog(LoadStr(116), LogError);
+        if (MenuSwitchOfflineWhenNoAnswer->Checked())
+            MenuOfflineClick(this);
+        if (CurrentNode)
+            TreeView1->SetSelected(CurrentNode);
+        ClearPlanFailures(plan);
+        plan->busy.store(false);
+        return;
+    }
+    ClearPlanFailures(plan);
+    const std::uint8_t first = GetRequestCommand(plan, 0);
+    if (first == CMD_READ_REGISTERS || first == CMD_DSP) {
+        NotifyPlanCompleted(plan);
+        plan->result.fill(0);
+        if (TimerOp->Tag != 0) {
+            const int page = TimerOp->Tag;
+            UpdateControlsOnPage(Pages[page]);
+            PageControl1->SetActivePageIndex(page);
+            TimerOp->Tag = 0;
+            CurrentNode = TreeView1->Selected();
+        } else if (first == CMD_DSP && plan->address[0] == DSP_WRITE_PARAM) {
+            ButtonCancelClick(this);
+        }
+    } else if (first == CMD_WRITE_REGISTERS) {
+        NotifyPlanCompleted(plan);
+        plan->result.fill(0);
+        ButtonCancelClick(this);
+    } else {
+        plan->busy.store(false);
+    }
+    RunDeferredCall();
+}
+
+void TForm1::TimerPollTimer(TObject*)
+{
+    if (InSyncWork())
+        return;
+    CommunicationPlan* plan = &Program().PollPlan;
+    if (!IsPlanIdle(plan)) {
+        if (plan->waitTicks != 0 && CheckThreadCom()) {
+            --plan->waitTicks;
+            WriteToLog(LoadStr(121), LogError);
+            return;
+        }
+        WriteToLog(LoadStr(115), LogError);
+        if (!IsPlanIdle(plan))
+            plan->stopRequest.store(true);
+        if (MenuSwitchOfflineWhenNoAnswer->Checked())
+            MenuOfflineClick(this);
+        return;
+    }
+    if (HasPlanFailures(plan)) {
+        if (AllPlanRequestsFailed(plan)) {
+            WriteToLog(LoadStr(116), LogError);
+            if (MenuSwitchOfflineWhenNoAnswer->Checked())
+                MenuOfflineClick(this);
+            ClearPlanFailures(plan);
+            return;
+        }
+        WriteToLog(LoadStr(122), LogError);
+    }
+    ClearPlanFailures(plan);
+    ShowPollStatistics();
+    if (plan->requestCount != 0) {
+        NotifyPlanCompleted(plan);
+        AutoRefreshControlsOnPage(PageControl1->ActivePage());
+    }
+    plan->result.fill(0);
+    if (Mode() == WorkMode::Online && !pollStopped_)
+        BuildPollPlan(false);
+    RunDeferredCall();
+}
+
+void TForm1::BuildPollPlan(bool force)
+{
+    ProgramObjects& program = Program();
+    CommunicationPlan* plan = &program.PollPlan;
+    const RequestComposers& composers = program.Composers;
+    try {
+        ResetPlan(plan);
+        const int active = PageControl1->ActivePageIndex();
+        const TPageAutoUpdateList* record = nullptr;
+        for (const TPageAutoUpdateList& list : PageAutoUpdateLists)
+            if (list.pageIndex == active)
+                record = &list;
+        if (record)
+            for (TControl* control : record->controls)
+                if (!PmDataControl->ComposeRequestToReadControl(plan, control))
+                    MmDataControl->ComposeRequestToReadControl(plan, control);
+        if (features_.PollListChecked()) {
+            const std::vector<std::string> names = features_.ActivePollParams();
+            composers.ComposeRequestForPollList(plan, &names);
+            features_.ForEach(&IFeaturePage::MarkPollListDay, std::floor(NowAsDateTime()));
+        }
+        const bool live = features_.PollLiveChecked();
+        const bool charts = features_.PollChartsChecked();
+        if (live || charts) {
+            plan->requestMask |= (live ? LiveData : 0) | (charts ? Charts : 0);
+            composers.ComposeRequestToReadSetOfParams(plan, "MassFlow", 13);
+        }
+        if (MenuInd->Checked() || force) {
+            composers.ComposeRequestForIndicator(plan);
+            composers.ComposeRequestForErrors(plan);
+        }
+        if (features_.PollAdcChecked())
+            ComposeRequestForAdcCodes(plan);
+        if (TTreeViewDescription::IsErrorsPage(active)) {
+            plan->requestMask |= Errors;
+            composers.ComposeRequestForErrors(plan);
+        }
+        OptimizeReadPlan(plan, program.PmParamsDescription);
+        CalcPlanWaitTicks(plan, static_cast<unsigned>(TimerPoll->Interval()), program.ActiveComSetup.Settings());
+        StartPlan(plan);
+    } catch (const std::exception& error) {
+        // A cycle that cannot be built would fail the same way every interval:
+        // say it once and poll no more until the next connect.
+        ResetPlan(plan);
+        pollStopped_ = true;
+        TimerPoll->SetEnabled(false);
+        WriteToLog(error.what(), LogError);
+    }
+}

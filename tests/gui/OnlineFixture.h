@@ -1,0 +1,67 @@
+#pragma once
+// The real main window, offscreen, going on line to the flowmeter simulator
+// on a pseudo-terminal through the link settings of its settings file.
+#include <algorithm>
+#include <memory>
+
+#include "DeviceSimulator.h"
+#include "comm/ProgramObjects.h"
+#include "comm/ThreadCom.h"
+#include "gui/MainWindowFixture.h"
+
+class OnlineTest : public MainWindowTest {
+protected:
+    ~OnlineTest() override
+    {
+        Stop();
+        if (sim)
+            sim->Stop();
+    }
+
+    // The simulator serves set 10 with DSP set 7 at address 1, 115200 baud.
+    void StartDevice(const devsim::SimulatorOptions& options = {})
+    {
+        sim = std::make_unique<devsim::DeviceSimulator>(options);
+        sim->Start();
+        WriteSettings("[ComPort]\r\nAddress=1\r\nComNumber=" + sim->SlavePath() +
+                      "\r\nBaudRate=115200\r\nParity=0\r\nStopBits=1\r\nAnsDelay=100\r\n" + extraSettings);
+    }
+
+    // The window shown, "Онлайн" chosen, and the first poll cycle handled.
+    void Connect()
+    {
+        Main().MenuOnline->Click();
+        ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }));
+    }
+
+    WorkMode Mode() { return Main().ComThread()->GetWorkMode(); }
+
+    std::vector<std::string> Journal() { return Main().ListBoxLog->Items(); }
+    // The position of the first journal line holding `text`; -1 when none.
+    int JournalIndex(const std::string& text)
+    {
+        const auto lines = Journal();
+        const auto it = std::find_if(lines.begin(), lines.end(),
+                                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
+    }
+    bool Journalled(const std::string& text) { return JournalIndex(text) >= 0; }
+
+    // Selects the first tree node of `page` and clicks it.
+    void ClickPage(int page)
+    {
+        TTreeView* tree = Main().TreeView1;
+        for (int i = 0; i < tree->Count(); ++i)
+            if (tree->Item(i)->Data == page) {
+                tree->SetSelected(tree->Item(i));
+                Main().TreeView1Click(tree);
+                return;
+            }
+        FAIL() << "no tree node for page " << page;
+    }
+    int ActivePage() { return Main().PageControl1->ActivePageIndex(); }
+    std::string Caption(const char* label) { return Main().Sheets.As<TLabel>(label)->Caption(); }
+
+    std::string extraSettings;
+    std::unique_ptr<devsim::DeviceSimulator> sim;
+};

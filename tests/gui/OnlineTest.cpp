@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include "gui/OnlineFixture.h"
+#include "comm/ModbusMaster.h"
+#include "platform/vcl/CheckBox.h"
+
+#include <QImage>
+#include <cstdlib>
+
+namespace {
+ScriptedDialogService& Scripted() { return static_cast<ScriptedDialogService&>(Dialogs()); }
+
+TEST_F(OnlineTest, ConnectJournalsTheIdentificationThenAPageClickFillsTheMainVariables)
+{
+    StartDevice();
+    Start();
+    Connect();
+    EXPECT_EQ(Mode(), WorkMode::Online);
+    EXPECT_TRUE(Main().MenuOnline->Checked());
+    EXPECT_TRUE(Shown().empty());
+    // The versions come from the check, the map mode after it, the connected
+    // state with the first handled poll cycle.
+    const int pm = JournalIndex("Версия ПО МП: ");
+    const int mm = JournalIndex("Версия ПО ИМ: ");
+    const int map = JournalIndex("Расходомер в режиме карты Modbus 'Таврин'");
+    const int connected = JournalIndex("Расходомер подключен");
+    ASSERT_GE(pm, 0);
+    EXPECT_LT(pm, mm);
+    EXPECT_LT(mm, map);
+    EXPECT_LT(map, connected);
+    EXPECT_FALSE(Journalled("Нет ответа"));
+    EXPECT_FALSE(Main().isHidden());
+
+    sim->SetLiveValues(false);
+    sim->SetFloat("MassFlow", 12.5f);
+    ClickPage(6);
+    ASSERT_TRUE(SpinUntil([&] { return ActivePage() == 6; }));
+    EXPECT_NE(Caption("LabelMassFlow").find("12"), std::string::npos) << Caption("LabelMassFlow");
+    EXPECT_FALSE(Main().ButtonSave->Enabled());
+
+    // Live values move; two poll cycles later the label shows the new value.
+    Main().TimerPoll->SetInterval(100);
+    sim->SetFloat("MassFlow", 47.25f);
+    ASSERT_TRUE(SpinUntil([&] { return Caption("LabelMassFlow").find("47") != std::string::npos; }));
+    EXPECT_FALSE(Main().ButtonSave->Enabled());
+    EXPECT_EQ(Main().LabelLost->Caption(), "0");
+    EXPECT_NE(Main().LabelGot->Caption(), "0");
+}
+
+TEST_F(OnlineTest, GoingOfflineAndClosingJournalPortTextFiveThenShutdownInOrder)
+{
+    StartDevice();
+    Start();
+    Connect();
+    Main().close();
+    const int port = JournalIndex("Закрыт порт " + sim->SlavePath());
+    const int offline = JournalIndex("Расходомер/файл отключен");
+    const int shutdown = JournalIndex("Завершение программы");
+    ASSERT_GE(port, 0);
+    EXPECT_LT(port, offline);
+    EXPECT_LT(offline, shutdown);
+}
+
+TEST_F(OnlineTest, OutputNodesShowThePageOfTheDeviceMode)
+{
+    StartDevice();
+    Start();
+    Connect();
+    struct Case {
+        const char* param;
+        std::uint32_t mode;
+        int node, page;
+    };
+    const Case cases[] = {
+        {"PFS1_Mode", 1, 17, 17}, {"PFS1_Mode", 3, 17, 19}, {"PFS1_Mode", 0, 17, 0},
+        {"FS2_Mode", 2, 21, 22},  {"FS2_Mode", 1, 21, 21},
+        {"PFS1_Mode", 7, 17, 17}, // past the output's pages: its own page, and journalled
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.param) + " = " + std::to_string(c.mode));
+        sim->SetValue(c.param, c.mode);
+        Main().PageControl1->SetActivePageIndex(3); // somewhere else first
+        ClickPage(c.node);
+        EXPECT_TRUE(SpinUntil([&] { return ActivePage() == c.page; })) << ActivePage() << " " << Journal().back();
+    }
+    EXPECT_TRUE(Journalled("PFS1_Mode = 7"));
+}
+
+TEST_F(OnlineTest, OfflineAClickOnAnOutputOffersToConnectAndReadsNothing)
+{
+    StartDevice();
+    Start();
+    const TTreeNode* shown = Main().TreeView1->Selected();
+    Scripted().QueueAnswer(IDNO);
+    ClickPage(17);
+    const auto asked = Shown();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Страница недоступна в режиме 'Оффлайн'.\nЖелаете подключить расходомер?");
+    EXPECT_EQ(Main().TreeView1->Selected(), shown);
+    EXPECT_EQ(ActivePage(), 0);
+    EXPECT_EQ(sim->Counters().frames, 0u);
+}
+
+TEST_F(OnlineTest, OfflineYesConnectsAndOpensTheClickedPageOnce)
+{
+    StartDevice();
+    Start();
+    Scripted().QueueAnswer(IDYES);
+    ClickPage(6);
+    EXPECT_EQ(Mode(), WorkMode::Online);
+    ASSERT_TRUE(SpinUntil([&] { return ActivePage() == 6; }));
+}
+
+TEST_F(OnlineTest, SilentDeviceKeepsPollingUnlessTheSwitchSaysGoOffline)
+{
+    for (bool switchOn : {false, true}) {
+        SCOPED_TRACE(switchOn ? "switch on" : "switch off");
+        extraSettings = std::string("[Settings]\r\nSwitchOfflineWhenNoAnswer=") + (switchOn ? "1" : "0") + "\r\n";
+        StartDevice();
+        Start();
+        Connect();
+        sim->InjectFault(devsim::Fault::Silence(), 100000);
+        ASSERT_TRUE(SpinUntil([&] { return Journalled("Нет ответа от расходомера"); }, 20000));
+        if (switchOn) {
+            EXPECT_TRUE(SpinUntil([&] { return Mode() == WorkMode::Offline; }));
+            EXPECT_FALSE(Main().TimerPoll->Enabled());
+            EXPECT_EQ(Main().StatusBar1->PanelText(1), "Расходомер/файл отключен");
+        } else {
+            // Still on line: the next cycles keep asking.
+            const auto before = sim->Counters().frames;
+            EXPECT_TRUE(SpinUntil([&] { return sim->Counters().frames > before + 3; }, 20000));
+            EXPECT_EQ(Mode(), WorkMode::Online);
+            EXPECT_TRUE(Main().TimerPoll->Enabled());
+        }
+        Stop();
+        sim->Stop();
+        Shown();
+    }
+}
+
+// Each refusal of the identification ends off line on the blank page, with
+// its own journal lines and boxes.
+TEST_F(OnlineTest, IdentificationFailuresEndOffline)
+{
+    struct Case {
+        const char* what;
+        std::function<void(devsim::DeviceSimulator&)> spoil;
+        std::vector<const char*> journal;
+        const char* box; // start of the one box shown; null for none
+    };
+    const Case cases[] = {
+        {"silent", [](devsim::DeviceSimulator& s) { s.InjectFault(devsim::Fault::Silence(), 100000); },
+         {"Не удалось прочитать режим карты Modbus!",
+          "Не удалось получить аппаратную версию устройства! Дальнейшая работа невозможна."},
+         nullptr},
+        {"processor module", [](devsim::DeviceSimulator& s) { s.SetValue("HardWareVersion", 99); },
+         {}, "Версия ПО МП подключенного устройства несовместима"},
+        {"interface board", [](devsim::DeviceSimulator& s) { s.SetValue("InterfaceBoardId", 4242); },
+         {}, "Версия интерфейсной платы несовместима"},
+        {"MMI map refused", [](devsim::DeviceSimulator& s) { s.SetValue("ModbusMapMode", 1); },
+         {"Расходомер в режиме карты Modbus 'MMI'. Дальнейшая работа"}, "Расходомер в режиме карты Modbus 'MMI'.\nПереключить"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartDevice();
+        c.spoil(*sim);
+        Start();
+        if (std::string(c.what) == "MMI map refused")
+            Scripted().QueueAnswer(IDCANCEL);
+        Main().MenuOnline->Click();
+        EXPECT_EQ(Mode(), WorkMode::Offline);
+        EXPECT_TRUE(Main().MenuOffline->Checked());
+        EXPECT_EQ(ActivePage(), 0);
+        EXPECT_FALSE(Main().TimerPoll->Enabled());
+        EXPECT_FALSE(Journalled("Расходомер подключен"));
+        for (const char* line : c.journal)
+            EXPECT_TRUE(Journalled(line)) << line;
+        const auto shown = Shown();
+        if (c.box) {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown[0].text.rfind(c.box, 0), 0u) << shown[0].text;
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+        if (std::string(c.what) == "interface board") {
+            EXPECT_NE(shown[0].text.find("4242"), std::string::npos);
+        }
+        if (std::string(c.what) == "MMI map refused") {
+            ASSERT_EQ(shown.size(), 2u);
+            EXPECT_EQ(shown[1].text, "Расходомер в режиме карты Modbus 'MMI'. Дальнейшая работа без переключения в "
+                                     "режим 'Таврин' невозможна.");
+        }
+        Stop();
+        sim->Stop();
+    }
+}
+
+TEST_F(OnlineTest, MmiMapSwitchedByTheUserAndOddByteOrderStillConnect)
+{
+    StartDevice();
+    sim->SetValue("ModbusMapMode", 1);
+    sim->SetValue("FloatByteOrder", 4);
+    Start();
+    Scripted().QueueAnswer(IDOK);
+    Connect();
+    EXPECT_EQ(sim->GetValue("ModbusMapMode"), 0u);
+    EXPECT_TRUE(Journalled("Запись режима карты Modbus 'Таврин'"));
+    const int unknown = JournalIndex("Неизвестный порядок байтов Float!");
+    ASSERT_GE(unknown, 0);
+    EXPECT_LT(unknown, JournalIndex("Порядок байт вещественных параметров выбран по умолчанию: 1-0-3-2"));
+    EXPECT_EQ(Main().Master()->GetFloatByteOrder(), 1);
+}
+
+TEST_F(OnlineTest, ValueFormatFromTheSettingsShowsAfterConnecting)
+{
+    extraSettings = "[ValueFormat]\r\nMassFlow=0.00\r\nNoSuchParam=0.0\r\n";
+    StartDevice();
+    sim->SetLiveValues(false);
+    sim->SetFloat("MassFlow", 3.14159f);
+    Start();
+    Connect();
+    ClickPage(6);
+    ASSERT_TRUE(SpinUntil([&] { return ActivePage() == 6; }));
+    const std::string shown = Caption("LabelMassFlow");
+    EXPECT_TRUE(shown == "3,14" || shown == "3.14") << shown;
+}
+
+TEST_F(OnlineTest, ConnectingAgainWhileOnlineLeavesTheFirstConnectionCleanly)
+{
+    StartDevice();
+    Start();
+    Connect();
+    Main().MenuOnline->Click();
+    EXPECT_TRUE(SpinUntil([&] { return Mode() == WorkMode::Online && Main().TimerPoll->Enabled(); }));
+    EXPECT_GE(JournalIndex("Закрыт порт"), 0);
+}
+} // namespace
+
+namespace {
+// The window on line, as a person sees it: the main variables and the device
+// information page read from the simulator. With KANTRELO_SHOTS_DIR set the
+// pictures are kept there.
+TEST_F(OnlineTest, WindowOnLineShowsReadPagesWithTheExchangeCounts)
+{
+    StartDevice();
+    Start();
+    Connect();
+    const char* dir = std::getenv("KANTRELO_SHOTS_DIR");
+    for (int page : {6, 1}) {
+        ClickPage(page);
+        ASSERT_TRUE(SpinUntil([&] { return ActivePage() == page; }));
+        ASSERT_TRUE(SpinUntil([&] { return Main().LabelGot->Caption() != "0"; }));
+        QApplication::processEvents();
+        const QImage shot = Main().grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        if (dir)
+            shot.save(QString::fromUtf8(dir) + "/online-page-" + QString::number(page) + ".png");
+    }
+    EXPECT_LE(Main().minimumSizeHint().width(), 1280);
+    EXPECT_LE(Main().minimumSizeHint().height(), 760);
+    EXPECT_TRUE(Main().GroupBoxExchange->isVisible());
+}
+} // namespace
