@@ -178,7 +178,7 @@ void TRegisterPage::ReadClick(TObject*)
     ShowStoredValue(name);
     std::string text = LoadStr(kTextReady);
     if (outcome.failed) {
-        text = GetModbusErrorText(outcome.result);
+        text = outcome.FailureText();
         // The processor-module page shows no decoded text for a failed read;
         // the DSP page keeps what the store gives.
         if (!env_.dsp)
@@ -210,7 +210,7 @@ void TRegisterPage::WriteClick(TObject*)
     ShowStoredValue(name);
     std::string text;
     if (outcome.failed)
-        text = GetModbusErrorText(outcome.result);
+        text = outcome.FailureText();
     else
         text = LoadStr(!env_.dsp && env_.mode() == WorkMode::File ? kTextWrittenToFile : kTextWrittenToDevice);
     LabelResult->SetCaption(RegisterResultLine(DateTime::Now(), name, text));

@@ -120,6 +120,7 @@ private:
         env.mode = [this] { return Mode(); };
         env.accessLevel = [] { return AccessLevel; };
         env.language = [] { return SelectedLanguage; };
+        env.offerToGoOnline = [this](TNotifyEvent repeat) { form_->OfferToGoOnline(std::move(repeat)); };
         return env;
     }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/PagesSimFixture.h"
+#include "comm/DeviceImage.h"
 #include "lib/Exception.h"
 #include "pages/model/RegisterTree.h"
 
@@ -160,4 +161,34 @@ TEST_F(RegisterPagesTest, TheTimerReReadsOncePerTickAndStopsOffLine)
     EXPECT_FALSE(corio.CheckBoxPoll->Checked());
     EXPECT_FALSE(polled);
     EXPECT_EQ(sim->Counters().served, 2u);
+}
+
+TEST_F(RegisterPagesTest, InFileModeOnlyAWriteTheImageTookSaysWrittenToFile)
+{
+    ComSetup setup; // the wait budget comes from the link settings
+    setup.answerTimeout = 100;
+    setup.timeUnit = 1;
+    link.SetSettings(setup);
+    worker->SetWorkMode(WorkMode::File); // no image yet: every request fails
+    Select(corio, "DevAddr");
+    corio.EditValue->SetText("7");
+    corio.ButtonWrite->Click();
+    EXPECT_EQ(corio.LabelResult->Caption().find("записаны в файл"), std::string::npos) << corio.LabelResult->Caption();
+    EXPECT_EQ(pmStore.GetTime("DevAddr"), 0.0);
+
+    devsim::SimulatorOptions options;
+    const auto file = folder / "set10.mbr";
+    devsim::DeviceSimulator(options).SaveImage(file);
+    worker->SetDeviceImage(std::make_shared<DeviceImage>(file));
+    corio.EditValue->SetText("7");
+    corio.ButtonWrite->Click();
+    EXPECT_NE(corio.LabelResult->Caption().find("DevAddr : Новые значения успешно записаны в файл конфигурации."),
+              std::string::npos)
+        << corio.LabelResult->Caption();
+    EXPECT_EQ(pmStore.GetValue("DevAddr").AsUInt(), 7u);
+
+    // The automatic re-read works on line only: its first tick in file mode switches it off.
+    corio.CheckBoxPoll->SetChecked(true);
+    corio.TimerTick();
+    EXPECT_FALSE(corio.CheckBoxPoll->Checked());
 }

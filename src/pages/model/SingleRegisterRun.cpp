@@ -29,6 +29,7 @@ RegisterRunOutcome FinishRun(const RegisterRunParts& parts)
     NotifyPlanCompleted(&plan);
     RegisterRunOutcome outcome;
     outcome.result = plan.result[0];
+    outcome.timedOut = !finished;
     outcome.failed = !finished || HasPlanFailures(&plan) || plan.result[0] != MODBUS_OK;
     return outcome;
 }
@@ -43,6 +44,12 @@ long long ParseInteger(const std::string& text, long long min, long long max)
     return value;
 }
 } // namespace
+
+std::string RegisterRunOutcome::FailureText() const
+{
+    // A stopped run may hold no result yet for request 0: its code would read 0.
+    return timedOut ? LoadStr(kTextWaitTimedOut) : GetModbusErrorText(result);
+}
 
 bool OperationPlanFree(const CommunicationPlan& plan)
 {

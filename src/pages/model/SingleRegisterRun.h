@@ -25,7 +25,12 @@ struct RegisterRunParts {
 
 struct RegisterRunOutcome {
     bool failed = false;           // a request failed, or the run did not finish
+    bool timedOut = false;         // the run outlasted its budget and was stopped
     ModbusResult result = MODBUS_OK; // of request 0
+
+    // What the result line says of a failure: the time-out (text 115), or
+    // the result of request 0.
+    std::string FailureText() const;
 };
 
 // True when the operation plan has neither a run in progress nor one whose end
