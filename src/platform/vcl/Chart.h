@@ -30,6 +30,7 @@ public:
     bool Active() const;
     void SetActive(bool active);
     TChart* ParentChart() const { return attached_ ? chart_ : nullptr; }
+    bool OnRightAxis() const { return onRight_; }
 
 private:
     friend class TChart;
@@ -41,6 +42,7 @@ private:
     size_t flushed_ = 0;   // points already handed to Qt
     bool replace_ = false; // Qt's copy is stale as a whole
     bool attached_ = true;
+    bool onRight_ = false; // scaled by the chart's right axis
 };
 
 class TChartAxis {
@@ -59,9 +61,10 @@ public:
 private:
     friend class TChart;
     std::optional<std::pair<double, double>> SeriesRange() const;
-    TChartAxis(TChart* chart, bool vertical) : chart_(chart), vertical_(vertical) {}
+    TChartAxis(TChart* chart, bool vertical, bool right = false) : chart_(chart), vertical_(vertical), right_(right) {}
     TChart* chart_;
     bool vertical_;
+    bool right_;
     bool automatic_ = true;
     double min_ = 0, max_ = 1;
     QAbstractAxis* axis_ = nullptr;
@@ -81,6 +84,11 @@ public:
     void RemoveAllSeries();
 
     TChartAxis& LeftAxis() { return left_; }
+    // The right axis exists once a series was moved onto it.
+    TChartAxis& RightAxis() { return right_; }
+    // Moves the series to a vertical axis of its own on the right, scaled by
+    // its points alone.
+    void SetSeriesOnRightAxis(TFastLineSeries* series);
     TChartAxis& BottomAxis() { return bottom_; }
     // Shows the bottom axis as times, with a VCL pattern such as "hh:nn:ss".
     void SetBottomAxisDateTime(const std::string& pattern);
@@ -106,6 +114,7 @@ private:
     std::vector<QLineSeries*> detached_; // Qt series of series taken off the chart
     TChartAxis left_{this, true};
     TChartAxis bottom_{this, false};
+    TChartAxis right_{this, true, true};
     std::vector<std::string> title_;
     bool dateTime_ = false;
     bool flushPending_ = false;
