@@ -1,9 +1,11 @@
 // The feature pages of this build. A feature page adds one line here, making
 // its IFeaturePage; the main window attaches each once its frame exists.
 #include "app/FeaturePages.h"
+#include "pages/StatusAndLivePages.h"
 
 std::vector<std::unique_ptr<IFeaturePage>> MakeFeaturePages()
 {
     std::vector<std::unique_ptr<IFeaturePage>> pages;
+    AddStatusAndLivePages(pages);
     return pages;
 }

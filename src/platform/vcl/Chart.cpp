@@ -31,13 +31,17 @@ double NiceStep(double span)
 
 void SetValueRange(QValueAxis* axis, double min, double max)
 {
+    // Fixed ticks while the range and the step change: dynamic ticks laid out
+    // for a new range with the old step (a flat line's 0.5 over a signal's
+    // million) would make millions of tick items.
+    axis->setTickType(QValueAxis::TicksFixed);
     axis->setRange(min, max);
     if (!(max > min) || !std::isfinite(max - min))
         return;
     const double step = NiceStep(max - min);
-    axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(std::ceil(min / step) * step);
     axis->setTickInterval(step);
+    axis->setTickType(QValueAxis::TicksDynamic);
     axis->setLabelFormat(QStringLiteral("%g"));
 }
 
