@@ -2,10 +2,12 @@
 // its IFeaturePage; the main window attaches each once its frame exists.
 #include "app/FeaturePages.h"
 #include "pages/RegisterPagesFeature.h"
+#include "pages/StatusAndLivePages.h"
 
 std::vector<std::unique_ptr<IFeaturePage>> MakeFeaturePages()
 {
     std::vector<std::unique_ptr<IFeaturePage>> pages;
     pages.push_back(MakeRegisterPagesFeature());
+    AddStatusAndLivePages(pages);
     return pages;
 }

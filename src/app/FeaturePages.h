@@ -121,6 +121,16 @@ public:
     }
     std::vector<std::string> CollectUnknownParams();
 
+    // The attached page of type T; null when this build has none.
+    template <typename T>
+    T* Find() const
+    {
+        for (const auto& page : pages_)
+            if (auto* found = dynamic_cast<T*>(page.get()))
+                return found;
+        return nullptr;
+    }
+
 private:
     bool Any(bool (IFeaturePage::*question)() const) const;
     std::vector<std::unique_ptr<IFeaturePage>> pages_;

@@ -1,5 +1,6 @@
 #include "device/ParametersStorage.h"
 
+#include <chrono>
 #include <ctime>
 #include <exception>
 
@@ -51,11 +52,14 @@ std::string MessageBoxCaption()
 
 TDateTime NowAsDateTime()
 {
-    const std::time_t now = std::time(nullptr);
+    // Sub-second: a store takes an answer only when it is newer than the
+    // stored one, so whole seconds would drop every second answer of a fast poll.
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    const std::time_t now = std::chrono::duration_cast<std::chrono::seconds>(since).count();
     std::tm local{};
     localtime_r(&now, &local);
     // The VCL date-time counts local days, so the zone offset goes into the count.
-    const double seconds = static_cast<double>(now) + static_cast<double>(local.tm_gmtoff);
+    const double seconds = std::chrono::duration<double>(since).count() + static_cast<double>(local.tm_gmtoff);
     return kUnixEpochAsDateTime + seconds / 86400.0;
 }
 

@@ -9,6 +9,12 @@
 
 std::FILE* IndicatorLogFile = nullptr;
 
+namespace {
+std::uint64_t openings = 0;
+}
+
+std::uint64_t IndicatorLogOpenings() { return openings; }
+
 void OpenIndicatorLogFile()
 {
     OpenIndicatorLogFile(ProgramFolder(), DateTime::Now());
@@ -24,6 +30,8 @@ void OpenIndicatorLogFile(const std::filesystem::path& programFolder, const Date
     CloseIndicatorLogFile(); // a second switching-on must not leak the first stream
     const auto name = folder / (FormatDateTime("yyyy_mm_dd", today) + ".txt");
     IndicatorLogFile = std::fopen(name.c_str(), "ae"); // "e": not inherited by started programs
+    if (IndicatorLogFile != nullptr)
+        ++openings;
 }
 
 void CloseIndicatorLogFile()

@@ -2,6 +2,7 @@
 // The indicator log: a second daily file, "IndicatorLogs/yyyy_mm_dd.txt" under
 // the program folder, whose header and rows the indicator page writes. It is
 // switched on and off by a menu item any number of times in one run.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -16,3 +17,6 @@ extern std::FILE* IndicatorLogFile;
 void OpenIndicatorLogFile();
 void OpenIndicatorLogFile(const std::filesystem::path& programFolder, const DateTime& today);
 void CloseIndicatorLogFile();
+// How many times the file was opened in this run: a writer that saw fewer
+// owes the file a header.
+std::uint64_t IndicatorLogOpenings();

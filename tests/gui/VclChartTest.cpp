@@ -21,6 +21,27 @@ protected:
     TChart chart{nullptr, "ChartSignals"};
 };
 
+// A flat line's fine step must not meet a signal's wide range: laid out
+// together they made millions of tick items, and the flush never ended.
+TEST_F(VclChart, AWideRangeAfterAFlatLineGetsItsOwnStep)
+{
+    TFastLineSeries* series = chart.AddSeries();
+    series->AddY(0);
+    series->AddY(0);
+    chart.Flush();
+    EXPECT_LE(Axis(Qt::Vertical)->tickInterval(), 1);
+    series->Clear();
+    for (int i = 0; i < 1000; ++i)
+        series->AddY(1.4e6 * std::sin(i / 50.0));
+    chart.Flush();
+    EXPECT_GE(Axis(Qt::Vertical)->tickInterval(), 1e5);
+    series->Clear();
+    series->AddY(0.001);
+    series->AddY(0.002);
+    chart.Flush();
+    EXPECT_LE(Axis(Qt::Vertical)->tickInterval(), 0.001);
+}
+
 TEST_F(VclChart, PointsReachQtInBatchesAndAxesFollowTheData)
 {
     TFastLineSeries* source = chart.AddSeries();

@@ -22,6 +22,7 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/ProgramDir.h"
 #include "platform/TempFolder.h"
+#include "support/SetVersions.h"
 #include "wizard-ui/MmConfigWizardFrm.h"
 #include "wizard-ui/PaintingWaitClock.h"
 
@@ -168,20 +169,5 @@ private:
             std::filesystem::copy_file(beside / name, folder / name, std::filesystem::copy_options::overwrite_existing);
     }
 
-    void SetVersions(unsigned dspSet)
-    {
-        tFunctionsVersions& v = program->FunctionsVersions;
-        for (const tBoardDescription& row : SupportedPmVersions())
-            if (row.descriptionKey == kPmSet) {
-                v.pm = row.version;
-                v.pmBoardId = row.boardId;
-                break;
-            }
-        for (const tBoardDescription& row : SupportedMmVersions())
-            if (row.descriptionKey == dspSet) {
-                v.mm = row.version;
-                v.mmBoardId = row.boardId;
-                break;
-            }
-    }
+    void SetVersions(unsigned dspSet) { SetVersionsOfSets(program->FunctionsVersions, kPmSet, dspSet); }
 };

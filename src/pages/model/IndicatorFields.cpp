@@ -18,7 +18,7 @@ const std::array<IndicatorQuantity, kIndicatorQuantities> kIndicatorTable{{
     {"Разность фаз", "Delay", "", "", IndicatorKind::Phase},
 }};
 
-const std::array<IndicatorField, 4> kIndicatorFields{{
+const std::array<IndicatorFieldNames, 4> kIndicatorFields{{
     {"ComboField1", "LabelField1", "LabelF1Units", 0},
     {"ComboField1Mix", "LabelField1Mix", "LabelF1MixUnits", 1},
     {"ComboField2", "LabelField2", "LabelF2Units", 2},

@@ -24,13 +24,13 @@ struct IndicatorQuantity {
 constexpr std::size_t kIndicatorQuantities = 12;
 extern const std::array<IndicatorQuantity, kIndicatorQuantities> kIndicatorTable;
 
-struct IndicatorField {
+struct IndicatorFieldNames {
     const char* selector;
     const char* valueLabel;
     const char* unitLabel;
     int startItem;
 };
-extern const std::array<IndicatorField, 4> kIndicatorFields;
+extern const std::array<IndicatorFieldNames, 4> kIndicatorFields;
 
 inline constexpr const char* kNoValueText = "- - - - - - -";
 inline constexpr const char* kNoUnitText = "- - - - -";

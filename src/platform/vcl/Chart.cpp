@@ -31,17 +31,17 @@ double NiceStep(double span)
 
 void SetValueRange(QValueAxis* axis, double min, double max)
 {
-    if (!(max > min) || !std::isfinite(max - min)) {
-        axis->setRange(min, max);
-        return;
-    }
-    // The step before the range: a wide range under the old, fine step would
-    // make Qt lay out millions of ticks.
-    const double step = NiceStep(max - min);
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickInterval(step);
-    axis->setTickAnchor(std::ceil(min / step) * step);
+    // Fixed ticks while the range and the step change: dynamic ticks laid out
+    // for a new range with the old step (a flat line's 0.5 over a signal's
+    // million) would make millions of tick items.
+    axis->setTickType(QValueAxis::TicksFixed);
     axis->setRange(min, max);
+    if (!(max > min) || !std::isfinite(max - min))
+        return;
+    const double step = NiceStep(max - min);
+    axis->setTickAnchor(std::ceil(min / step) * step);
+    axis->setTickInterval(step);
+    axis->setTickType(QValueAxis::TicksDynamic);
     axis->setLabelFormat(QStringLiteral("%g"));
 }
 
@@ -112,7 +112,7 @@ std::optional<std::pair<double, double>> TChartAxis::SeriesRange() const
 {
     std::optional<std::pair<double, double>> range;
     for (TFastLineSeries* s : chart_->attached_)
-        if (s->Active() && (!vertical_ || s->onRight_ == right_))
+        if (s->Active())
             for (const auto& [x, y] : s->points_) {
                 const double v = vertical_ ? y : x;
                 range = range ? std::pair(std::min(range->first, v), std::max(range->second, v)) : std::pair(v, v);
@@ -163,22 +163,6 @@ TFastLineSeries* TChart::AddSeries()
     attached_.push_back(s);
     ScheduleFlush();
     return s;
-}
-
-void TChart::SetSeriesOnRightAxis(TFastLineSeries* series)
-{
-    if (series->onRight_)
-        return;
-    if (right_.axis_ == nullptr) {
-        right_.axis_ = new QValueAxis;
-        chart()->addAxis(right_.axis_, Qt::AlignRight);
-    }
-    if (series->attached_) {
-        series->line_->detachAxis(left_.axis_);
-        series->line_->attachAxis(right_.axis_);
-    }
-    series->onRight_ = true;
-    ScheduleFlush();
 }
 
 void TChart::RemoveSeries(TFastLineSeries* series)
@@ -254,15 +238,11 @@ void TChart::Flush()
     flushPending_ = false;
     for (TFastLineSeries* s : attached_) {
         QList<QPointF> batch;
-        // Qt's append of a list still redraws the line once per point, which
-        // makes a thousand-sample signal quadratic: more than one new point
-        // replaces the whole line in one go.
-        const bool whole = s->replace_ || s->points_.size() > s->flushed_ + 1;
-        size_t from = whole ? 0 : s->flushed_;
+        size_t from = s->replace_ ? 0 : s->flushed_;
         batch.reserve(static_cast<qsizetype>(s->points_.size() - from));
         for (size_t i = from; i < s->points_.size(); ++i)
             batch.append(QPointF(ToAxisX(s->points_[i].first), s->points_[i].second));
-        if (whole)
+        if (s->replace_)
             s->line_->replace(batch);
         else if (!batch.isEmpty())
             s->line_->append(batch);
@@ -271,14 +251,10 @@ void TChart::Flush()
     }
     ApplyAxisRange(left_);
     ApplyAxisRange(bottom_);
-    if (right_.axis_ != nullptr)
-        ApplyAxisRange(right_);
 }
 
 void TChart::ApplyAxisRange(TChartAxis& axis)
 {
-    if (axis.axis_ == nullptr)
-        return;
     if (axis.automatic_) {
         if (auto range = axis.SeriesRange()) {
             axis.min_ = range->first;

@@ -1,0 +1,132 @@
+#include "pages/ChartsPage.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <bit>
+
+#include "app/MainForm.h"
+#include "comm/ProgramObjects.h"
+#include "pages/LiveDataPage.h"
+#include "pages/PageWidgets.h"
+#include "platform/StringTable.h"
+#include "platform/vcl/Chart.h"
+#include "platform/vcl/CheckBox.h"
+
+namespace {
+struct ChartLook {
+    const char* name;
+    int title; // string-table text
+    TColor colour;
+};
+constexpr TColor kDarkRed = 164;
+constexpr ChartLook kLooks[6] = {
+    {"ChartMassFlow", 1000, clBlack},   {"ChartVolumeFlow", 1001, clBlack},
+    {"ChartDensity", 1002, kDarkRed},   {"ChartTemperature", 1005, kDarkRed},
+    {"ChartCorrVolumeFlow", 1004, clNavy}, {"ChartRefDensity", 1003, clNavy},
+};
+// The first point of a fresh series is drawn a hair below the second, so that
+// a single reading already shows as a line.
+constexpr double kFirstPointFactor = 0.9999999;
+} // namespace
+
+void ChartsPage::Attach(TForm1& form, CompletionRefreshers& refreshers)
+{
+    form_ = &form;
+    BuildControls();
+    refreshers.Set(Charts, [this](CommunicationPlan&) {
+        RunRefresher(causes_, [this] { UpdateCharts(); });
+        LabelWaitForCharts->SetVisible(false);
+    });
+    AfterLanguageSwitch(form, [this] { SetTitles(); });
+}
+
+void ChartsPage::BuildControls()
+{
+    TTabSheet* sheet = form_->Pages[PageIndexOf("PageCharts")];
+    auto* page = new QVBoxLayout(sheet);
+    auto* top = new QHBoxLayout;
+    CheckBoxPollCharts = new TCheckBox(sheet, "CheckBoxPollCharts");
+    LabelWaitForCharts = new TLabel(sheet, "LabelWaitForCharts");
+    LabelWaitForCharts->SetVisible(false);
+    top->addWidget(CheckBoxPollCharts);
+    top->addWidget(LabelWaitForCharts);
+    top->addStretch(1);
+    page->addLayout(top);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(2);
+    for (std::size_t i = 0; i < TrendCharts.size(); ++i) {
+        TChart* chart = new TChart(sheet, kLooks[i].name);
+        chart->AddSeries()->SetColor(kLooks[i].colour);
+        chart->SetLegendVisible(false);
+        chart->SetBottomAxisDateTime("hh:nn:ss");
+        TrendCharts[i] = chart;
+        grid->addWidget(chart, static_cast<int>(i / 2), static_cast<int>(i % 2));
+    }
+    page->addLayout(grid, 1);
+    CheckBoxPollCharts->OnClick = [this](TObject*) { CheckBoxPollChartsClick(); };
+    ApplyFormCaptions(sheet);
+    SetTitles();
+}
+
+void ChartsPage::SetTitles()
+{
+    for (std::size_t i = 0; i < TrendCharts.size(); ++i)
+        TrendCharts[i]->SetTitleLine(0, LoadStr(kLooks[i].title));
+}
+
+void ChartsPage::ClearSeries()
+{
+    for (std::size_t i = 0; i < TrendCharts.size(); ++i) {
+        TrendCharts[i]->Series(0)->Clear();
+        windows_[i].Clear();
+    }
+}
+
+bool ChartsPage::PollChartsChecked() const { return CheckBoxPollCharts->Checked(); }
+
+void ChartsPage::CheckBoxPollChartsClick()
+{
+    if (!IsOnline(*form_)) {
+        CheckBoxPollCharts->SetChecked(false);
+    } else if (CheckBoxPollCharts->Checked()) {
+        LabelWaitForCharts->SetVisible(true);
+        ClearSeries();
+    }
+}
+
+void ChartsPage::UpdateCharts()
+{
+    const double now = ToVclDateTime(Now());
+    const TParametersStorage& store = Program().PmParamsStorage;
+    const ParamTextFn text = PmValueText();
+    const bool fresh = TrendCharts[0]->Series(0)->Count() == 0;
+    if (fresh)
+        startTime_ = now;
+    for (std::size_t i = 0; i < TrendCharts.size(); ++i) {
+        // The charts plot the raw values, not the display texts.
+        const double value = store.GetValue(kLiveQuantities[i].value).AsFloat();
+        TimeWindowSeries& window = windows_[i];
+        bool firstAdded = false;
+        bool added = false;
+        std::size_t dropped = 0;
+        if (fresh)
+            dropped += window.Add(now, value * kFirstPointFactor, &firstAdded);
+        dropped += window.Add(now, value, &added);
+        TFastLineSeries* series = TrendCharts[i]->Series(0);
+        if (dropped > 0) {
+            // The series follows the window, so a day of polling keeps three minutes of points.
+            series->Clear();
+            for (const ChartPoint& point : window.Points())
+                series->AddXY(point.x, point.y);
+        } else {
+            if (firstAdded)
+                series->AddXY(now, value * kFirstPointFactor);
+            if (added)
+                series->AddXY(now, value);
+        }
+        const AxisRange range = ChartAxisRange(startTime_, now);
+        TrendCharts[i]->BottomAxis().SetMinMax(range.min, range.max);
+        TrendCharts[i]->SetTitleLine(0, ComposeChartTitle(TrendCharts[i]->TitleLine(0), text(kLiveQuantities[i].unit, 0)));
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// "Графики": while "Обновлять" is checked on line, every poll cycle adds a
+// point to each of six trend charts; the bottom axes show the first three
+// minutes, then the last three. Points that leave the window are dropped.
+#include <array>
+#include <functional>
+
+#include "app/FeaturePages.h"
+#include "pages/model/BoundedSeries.h"
+#include "pages/model/OncePerCause.h"
+#include "platform/DateTime.h"
+
+class TChart;
+class TCheckBox;
+class TLabel;
+
+class ChartsPage : public IFeaturePage {
+public:
+    void Attach(TForm1& form, CompletionRefreshers& refreshers) override;
+    bool PollChartsChecked() const override;
+
+    void CheckBoxPollChartsClick();
+    void UpdateCharts();
+
+    TCheckBox* CheckBoxPollCharts = nullptr;
+    TLabel* LabelWaitForCharts = nullptr;
+    // In the order of the live quantities: mass flow, volume flow, density,
+    // temperature, corrected volume flow, reference density.
+    std::array<TChart*, 6> TrendCharts{};
+
+    // The clock of the points; tests set it.
+    std::function<DateTime()> Now = &DateTime::Now;
+
+private:
+    void BuildControls();
+    void SetTitles();
+    void ClearSeries();
+
+    TForm1* form_ = nullptr;
+    std::array<TimeWindowSeries, 6> windows_;
+    double startTime_ = 0;
+    OncePerCause causes_;
+};

@@ -1,0 +1,127 @@
+#include "pages/ErrorsPage.h"
+
+#include <QGridLayout>
+
+#include "app/MainForm.h"
+#include "app/MainState.h"
+#include "comm/ProgramObjects.h"
+#include "pages/PageGrids.h"
+#include "pages/PageWidgets.h"
+#include "platform/StringTable.h"
+#include "platform/vcl/CheckBox.h"
+#include "platform/vcl/GroupBox.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/StringGrid.h"
+
+namespace {
+constexpr int kGridCols = 4;
+constexpr int kGridRows = 1 + static_cast<int>(kErrorRows);
+constexpr int kDefaultColWidth = 20;
+constexpr int kTextColWidth = 210;
+constexpr int kRowHeight = 18;
+constexpr int kTitleTexts[] = {9, 10, 11}; // columns 1 to 3
+} // namespace
+
+ErrorsPage::ErrorsPage() = default;
+
+void ErrorsPage::Attach(TForm1& form, CompletionRefreshers& refreshers)
+{
+    form_ = &form;
+    BuildControls();
+    refreshers.Set(Errors, [this](CommunicationPlan&) {
+        RunRefresher(causes_, [this] {
+            UpdateErrorIndicator();
+            UpdateErrorsList();
+        });
+    });
+    AfterLanguageSwitch(form, [this] { SetTitles(); });
+    // The switch boxes only show the device: a click is put back at once, and
+    // the focus goes back to the page tree.
+    for (const char* name : {"CheckBoxMicroSwitch1", "CheckBoxMicroSwitch2", "CheckBoxMicroSwitch3"}) {
+        auto* box = form.Sheets.As<TCheckBox>(name);
+        box->OnClick = [&form](TObject*) { form.UpdateMicroSwitchesStates(); };
+        box->OnEnter = [&form](TObject*) { form.TreeView1->SetFocus(); };
+    }
+}
+
+void ErrorsPage::ClearRegisterTrees()
+{
+    model_.ForgetReportedCauses();
+    causes_.Forget();
+}
+
+void ErrorsPage::BuildControls()
+{
+    auto* box = form_->Sheets.As<TGroupBox>("GroupBox159");
+    auto* grid = static_cast<QGridLayout*>(box->layout());
+    // Below the data-error address line, which the table made hidden.
+    int row = grid->rowCount();
+    auto* colourCaption = new TLabel(box, "LabelErrColour");
+    ShapeError = new TPanel(box, "ShapeError");
+    ShapeError->setFixedSize(40, 18);
+    ShapeError->setStyleSheet(BackgroundStyle(kColourGreen));
+    grid->addWidget(colourCaption, row, 0);
+    grid->addWidget(ShapeError, row++, 1, 1, 2, Qt::AlignLeft);
+
+    auto* countCaption = new TLabel(box, "LabelErrCount");
+    LabelErrCnt = new TLabel(box, "LabelErrCnt");
+    LabelErrCnt->SetCaption("0");
+    grid->addWidget(countCaption, row, 0);
+    grid->addWidget(LabelErrCnt, row++, 1, 1, 2);
+
+    auto* listCaption = new TLabel(box, "LabelErrList");
+    grid->addWidget(listCaption, row++, 0, 1, 4);
+    StringGridErrors = new TStringGrid(box, "StringGridErrors");
+    AllowSmallCells(StringGridErrors);
+    StringGridErrors->SetColCount(kGridCols);
+    StringGridErrors->SetRowCount(kGridRows);
+    StringGridErrors->SetFixedCols(1);
+    StringGridErrors->SetFixedRows(1);
+    StringGridErrors->SetDefaultRowHeight(kRowHeight);
+    for (int col = 0; col < kGridCols; ++col)
+        StringGridErrors->SetColWidth(col, col == 1 || col == 3 ? kTextColWidth : kDefaultColWidth);
+    // The whole list shows without scrolling.
+    int width = 2 * StringGridErrors->frameWidth();
+    for (int col = 0; col < kGridCols; ++col)
+        width += StringGridErrors->ColWidth(col);
+    int height = 2 * StringGridErrors->frameWidth();
+    for (int r = 0; r < kGridRows; ++r)
+        height += StringGridErrors->RowHeight(r);
+    StringGridErrors->setFixedSize(width, height);
+    grid->addWidget(StringGridErrors, row, 0, 1, 4);
+    ApplyFormCaptions(box);
+    SetTitles();
+}
+
+void ErrorsPage::SetTitles()
+{
+    for (int col = 1; col < kGridCols; ++col)
+        StringGridErrors->SetCell(col, 0, LoadStr(kTitleTexts[col - 1]));
+}
+
+void ErrorsPage::UpdateErrorIndicator()
+{
+    const ErrorIndicator lamp =
+        DecideErrorIndicator(Program().PmParamsStorage.GetValue("CommonNotice").AsUShort());
+    const QString style = BackgroundStyle(lamp.colour);
+    ShapeError->setStyleSheet(style);
+    form_->ShapeErrorI->setStyleSheet(style);
+    const std::string count = std::to_string(lamp.count);
+    LabelErrCnt->SetCaption(count);
+    form_->LabelErrCntI->SetCaption(count);
+    form_->LabelSE->SetEnabled(lamp.systemError);
+    form_->LabelSW->SetEnabled(lamp.systemWarning);
+    form_->LabelPE->SetEnabled(lamp.processError);
+    form_->LabelPW->SetEnabled(lamp.processWarning);
+}
+
+void ErrorsPage::UpdateErrorsList()
+{
+    ProgramObjects& program = Program();
+    const auto rows =
+        model_.Rows(program.PmParamsDescription, program.PmParamsStorage, program.EventsDescription, SelectedLanguage);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (int col = 0; col < kGridCols; ++col)
+            StringGridErrors->SetCell(col, static_cast<int>(r) + 1, rows[r][static_cast<std::size_t>(col)]);
+    SetTitles();
+}

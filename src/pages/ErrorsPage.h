@@ -1,0 +1,36 @@
+#pragma once
+// The errors page ("Сообщения"): the colour lamp, the message count and the
+// list of up to eight device messages, and the status box's lamps, which the
+// indicator reads refresh too. The micro-switches and the link counters are
+// bound controls of the page; their hooks are the main window's.
+#include "app/FeaturePages.h"
+#include "pages/model/ErrorsList.h"
+
+class TLabel;
+class TPanel;
+class TStringGrid;
+
+class ErrorsPage : public IFeaturePage {
+public:
+    ErrorsPage();
+    void Attach(TForm1& form, CompletionRefreshers& refreshers) override;
+    // A new connection: bad device data may be journalled again.
+    void ClearRegisterTrees() override;
+
+    // Colour, count and kind lamps on the page and in the status box.
+    void UpdateErrorIndicator();
+    // Rows 1 to 8 of the list; never throws for what the device sends.
+    void UpdateErrorsList();
+
+    TPanel* ShapeError = nullptr;
+    TLabel* LabelErrCnt = nullptr;
+    TStringGrid* StringGridErrors = nullptr;
+
+private:
+    void BuildControls();
+    void SetTitles();
+
+    TForm1* form_ = nullptr;
+    TErrorsListModel model_;
+    OncePerCause causes_;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// The four indicator fields under the pages and the indicator log: every poll
+// cycle that carries the indicator reads refreshes the status box (through
+// the errors page), the fields, and writes a log line while the log is on.
+#include <cstdint>
+#include <functional>
+
+#include "app/FeaturePages.h"
+#include "pages/model/IndicatorLogLines.h"
+#include "pages/model/OncePerCause.h"
+
+class ErrorsPage;
+
+class IndicatorPanel : public IFeaturePage {
+public:
+    explicit IndicatorPanel(ErrorsPage& errors) : errors_(errors) {}
+    void Attach(TForm1& form, CompletionRefreshers& refreshers) override;
+
+    // Field 0 to 3 shows the stored value of its chosen quantity.
+    void UpdateIndicator(int field);
+    // One data line, led by the header after each switching-on. A write that
+    // did not take every byte switches the log off and journals why.
+    void WriteIndicatorLogRow();
+
+    // The clock of the log lines; tests fix it.
+    std::function<DateTime()> Now = &DateTime::Now;
+
+private:
+    TForm1* form_ = nullptr;
+    ErrorsPage& errors_;
+    TIndicatorLog log_;
+    std::uint64_t openingsSeen_ = 0;
+    OncePerCause causes_;
+};

@@ -1,0 +1,131 @@
+#include "pages/PageGrids.h"
+
+#include <QHeaderView>
+#include <algorithm>
+#include <optional>
+
+#include "lib/Journal.h"
+#include "pages/model/BoundedSeries.h"
+#include "pages/model/ChartFiles.h"
+#include "platform/ProgramDir.h"
+#include "platform/StringTable.h"
+#include "platform/vcl/Chart.h"
+#include "platform/vcl/FileDialogs.h"
+#include "platform/vcl/StringGrid.h"
+#include "resources/PageTextIds.h"
+
+namespace {
+std::optional<std::string> AskFile(bool save)
+{
+    TFileDialog dialog(nullptr, save ? "SaveDialogCommon" : "OpenDialogCommon", save);
+    dialog.DefaultExt = "csv";
+    dialog.Filter = save ? "Comma separated values|*.csv" : "CommaSeparatedValues|*.csv";
+    dialog.InitialDir = ProgramFolder().string();
+    if (!dialog.Execute())
+        return std::nullopt;
+    return dialog.FileName;
+}
+
+void JournalFailure(const FileWriteResult& result)
+{
+    if (!result.ok)
+        WriteToLog(LoadStr(kTextFileException) + ": " + result.reason, LogError);
+}
+} // namespace
+
+void AllowSmallCells(TStringGrid* grid)
+{
+    grid->horizontalHeader()->setMinimumSectionSize(1);
+    grid->verticalHeader()->setMinimumSectionSize(1);
+}
+
+void ClearGrid(TStringGrid* grid)
+{
+    for (int row = 1; row < grid->RowCount(); ++row)
+        for (int col = 0; col < grid->ColCount(); ++col)
+            grid->SetCell(col, row, "");
+    grid->SetRowCount(2);
+}
+
+void AppendGridRow(TStringGrid* grid, const std::vector<std::string>& cells)
+{
+    const int row = grid->RowCount() - 1;
+    for (int col = 0; col < grid->ColCount() && col < static_cast<int>(cells.size()); ++col)
+        grid->SetCell(col, row, cells[static_cast<std::size_t>(col)]);
+    grid->SetRowCount(grid->RowCount() + 1);
+    const std::size_t dataRows = static_cast<std::size_t>(grid->RowCount() - 2);
+    // A day of polling must not grow the window's memory without a bound.
+    for (std::size_t drop = RowsToDrop(dataRows); drop > 0; --drop)
+        grid->removeRow(1);
+    grid->SetRow(grid->RowCount() - 1);
+}
+
+GridRows GridFileRows(const TStringGrid* grid)
+{
+    GridRows rows;
+    for (int row = 0; row < grid->RowCount() - 1; ++row) {
+        GridRow& cells = rows.emplace_back();
+        for (int col = 0; col < grid->ColCount(); ++col)
+            cells.push_back(grid->Cell(col, row));
+    }
+    return rows;
+}
+
+void SaveGridToCsv(TStringGrid* grid)
+{
+    if (const auto file = AskFile(true))
+        JournalFailure(SaveGridFile(*file, GridFileRows(grid)));
+}
+
+void LoadGridFromCsv(TStringGrid* grid)
+{
+    const auto file = AskFile(false);
+    if (!file)
+        return;
+    const std::optional<GridRows> rows = LoadGridFile(*file);
+    if (!rows) {
+        WriteToLog(LoadStr(kTextFileOpenError), LogError);
+        return;
+    }
+    // Rows past the file's keep their cells; the grid never shrinks, and an
+    // empty last row follows the file's rows.
+    const int needed = static_cast<int>(rows->size()) + 1;
+    if (grid->RowCount() < needed)
+        grid->SetRowCount(needed);
+    for (std::size_t r = 0; r < rows->size(); ++r) {
+        const GridRow cells = FitGridRow((*rows)[r], static_cast<std::size_t>(grid->ColCount()));
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            grid->SetCell(static_cast<int>(c), static_cast<int>(r), cells[c]);
+    }
+}
+
+void SaveChartToCsv(TChart* chart)
+{
+    const auto file = AskFile(true);
+    if (!file)
+        return;
+    ChartSeriesValues series;
+    for (int s = 0; s < chart->SeriesCount(); ++s) {
+        std::vector<double>& values = series.emplace_back();
+        for (int p = 0; p < chart->Series(s)->Count(); ++p)
+            values.push_back(chart->Series(s)->YValue(p));
+    }
+    JournalFailure(SaveChartFile(*file, series));
+}
+
+void LoadChartFromCsv(TChart* chart)
+{
+    const auto file = AskFile(false);
+    if (!file)
+        return;
+    for (int s = 0; s < chart->SeriesCount(); ++s)
+        chart->Series(s)->Clear();
+    const auto series = LoadChartFile(*file, static_cast<std::size_t>(chart->SeriesCount()));
+    if (!series) {
+        WriteToLog(LoadStr(kTextFileOpenError), LogError);
+        return;
+    }
+    for (std::size_t s = 0; s < series->size() && s < static_cast<std::size_t>(chart->SeriesCount()); ++s)
+        for (double y : (*series)[s])
+            chart->Series(static_cast<int>(s))->AddY(y);
+}

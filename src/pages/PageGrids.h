@@ -1,0 +1,36 @@
+#pragma once
+// The main window's growing grids (live data, ADC codes) and the file
+// buttons of its grids and signal charts. A growing grid keeps its title row,
+// its data rows and an empty last row that the next reading fills; its data
+// rows are capped, the oldest going first.
+#include <string>
+#include <vector>
+
+#include "pages/model/GridFiles.h"
+
+class TChart;
+class TStringGrid;
+
+// Lets columns and rows be as narrow as the pages ask, below the style's minimum.
+void AllowSmallCells(TStringGrid* grid);
+
+// Empties every cell below the title row and leaves two rows.
+void ClearGrid(TStringGrid* grid);
+
+// Fills the empty last row with `cells`, adds a new empty last row and
+// selects it; drops the oldest data rows beyond the cap.
+void AppendGridRow(TStringGrid* grid, const std::vector<std::string>& cells);
+
+// Rows 0 to RowCount - 2: the title row, without the empty last row.
+GridRows GridFileRows(const TStringGrid* grid);
+
+// The user picks the file (the dialogs start in the program folder). A file
+// that cannot be written or read is journalled (text 40, or 41 with the
+// reason); nothing is shown in a box. Loading writes the file's rows into
+// this grid only, from row 0, growing it as needed.
+void SaveGridToCsv(TStringGrid* grid);
+void LoadGridFromCsv(TStringGrid* grid);
+
+// The charts' files: one line per point index, the Y of each series.
+void SaveChartToCsv(TChart* chart);
+void LoadChartFromCsv(TChart* chart);

@@ -1,0 +1,73 @@
+#include "pages/PageWidgets.h"
+
+#include <QObject>
+
+#include "app/BindingTables.h"
+#include "app/DataControl.h"
+#include "app/MainForm.h"
+#include "comm/ProgramObjects.h"
+#include "comm/ThreadCom.h"
+#include "platform/StringTable.h"
+#include "pages/model/OncePerCause.h"
+#include "platform/vcl/Colors.h"
+
+void ApplyFormCaptions(QObject* root)
+{
+    for (QObject* child : root->children()) {
+        if (auto* component = dynamic_cast<TComponent*>(child); component && !component->Name().empty()) {
+            if (std::string caption = LoadCaption("Form1", component->Name()); !caption.empty())
+                component->ApplyCaption(caption);
+            if (std::string items = LoadCaption("Form1", component->Name() + ".Items"); !items.empty())
+                component->ApplyItems(items);
+        }
+        ApplyFormCaptions(child);
+    }
+}
+
+QString BackgroundStyle(std::uint32_t colour)
+{
+    return "background-color: " + ToQColor(colour).name() + ";";
+}
+
+ParamTextFn PmValueText()
+{
+    return [](const std::string& name, unsigned flags) {
+        return PmDataControl ? PmDataControl->ParamValueToText(&Program().PmParamsStorage, name, flags)
+                             : std::string();
+    };
+}
+
+bool IsOnline(const TForm1& form)
+{
+    return form.ComThread() && form.ComThread()->GetWorkMode() == WorkMode::Online;
+}
+
+void AfterLanguageSwitch(TForm1& form, std::function<void()> then)
+{
+    for (TMenuItem* item : {form.MenuRussian, form.MenuEnglish}) {
+        TNotifyEvent switchLanguage = item->OnClick;
+        item->OnClick = [switchLanguage, then](TObject* sender) {
+            Fire(switchLanguage, sender);
+            then();
+        };
+    }
+}
+
+void RunRefresher(OncePerCause& causes, const std::function<void()>& refresh)
+{
+    try {
+        refresh();
+    } catch (const std::exception& error) {
+        causes.Report(error.what(), error.what());
+    }
+}
+
+const PlanWaiter& WindowWaiter(TForm1&)
+{
+    return Program().Waiter;
+}
+
+void StartOperation(TForm1&)
+{
+    StartPlan(&Program().OperationPlan);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What the feature pages of the main window share: their controls take their
+// texts from the main window's caption table, show colours given as
+// 0x00BBGGRR, read the value texts of the processor-module binding table and
+// follow the language switch.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "pages/model/ParamText.h"
+
+class QObject;
+class TForm1;
+
+// Captions of section "Form1" for every named control below `root`: the
+// pages build their controls after the window applied its captions.
+void ApplyFormCaptions(QObject* root);
+
+// A style sheet giving a panel the background colour 0x00BBGGRR.
+QString BackgroundStyle(std::uint32_t colour);
+
+// The binding table's display text of a stored processor-module value; empty
+// before the table exists.
+ParamTextFn PmValueText();
+
+// On line over the serial port (not off line, not a device image).
+bool IsOnline(const TForm1& form);
+
+// Runs `then` after each language switch of the main window, once the window
+// has re-applied its captions.
+void AfterLanguageSwitch(TForm1& form, std::function<void()> then);
+
+// Runs a refresher so that nothing leaves it: a refresher runs every poll
+// cycle, and a message box per cycle would stack up. What it throws is
+// journalled once per text until `causes` forgets.
+class OncePerCause;
+void RunRefresher(OncePerCause& causes, const std::function<void()>& refresh);
+
+// The main window's in-place waits for OperationPlan.
+class PlanWaiter;
+const PlanWaiter& WindowWaiter(TForm1& form);
+// Hands the filled OperationPlan to the worker under the window's operation
+// timer, which runs the completion.
+void StartOperation(TForm1& form);

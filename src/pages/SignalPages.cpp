@@ -1,0 +1,118 @@
+#include "pages/SignalPages.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/MainForm.h"
+#include "app/MainState.h"
+#include "comm/ProgramObjects.h"
+#include "comm/SignalTransfer.h"
+#include "lib/Journal.h"
+#include "pages/PageGrids.h"
+#include "pages/PageWidgets.h"
+#include "platform/DialogService.h"
+#include "platform/StringTable.h"
+#include "platform/vcl/Button.h"
+#include "platform/vcl/Chart.h"
+
+struct SignalPages::PageControls {
+    const char* chart;
+    TColor colours[2];
+    TButton** capture;
+    TButton** transfer;
+    TButton** save;
+    TButton** load;
+    const char* names[4]; // capture, transfer, save, load
+};
+
+namespace {
+constexpr TColor clBlue = 0xFF0000, clTeal = 0x808000, kPurple = 4194432;
+constexpr int kTextExchangeError = 118;
+constexpr int kTextTransferQuestion = 137;
+} // namespace
+
+void SignalPages::Attach(TForm1& form, CompletionRefreshers& refreshers)
+{
+    form_ = &form;
+    ChartSignals = BuildPage("PageSignals", {"ChartSignals", {clBlue, clTeal}, &ButtonCapture, &ButtonTransferSignals,
+                                             &ButtonSignalsSave, &ButtonSignalsLoad,
+                                             {"ButtonCapture", "ButtonTransferSignals", "ButtonSignalsSave",
+                                              "ButtonSignalsLoad"}});
+    ChartFiltered = BuildPage("PageFiltered", {"ChartFiltered", {kPurple, clFuchsia}, &Button2,
+                                               &ButtonTransferFiltered, &ButtonFilteredSave, &ButtonFilteredLoad,
+                                               {"Button2", "ButtonTransferFiltered", "ButtonFilteredSave",
+                                                "ButtonFilteredLoad"}});
+    refreshers.Set(SourceSignals, [this](CommunicationPlan&) { ShowSignals(ChartSignals); });
+    refreshers.Set(FilteredSignals, [this](CommunicationPlan&) { ShowSignals(ChartFiltered); });
+}
+
+TChart* SignalPages::BuildPage(const char* sheetName, const PageControls& names)
+{
+    TTabSheet* sheet = form_->Pages[PageIndexOf(sheetName)];
+    auto* page = new QVBoxLayout(sheet);
+    auto* chart = new TChart(sheet, names.chart);
+    for (int s = 0; s < 2; ++s) {
+        TFastLineSeries* series = chart->AddSeries();
+        series->SetTitle("Signal #" + std::to_string(s + 1));
+        series->SetColor(names.colours[s]);
+    }
+    page->addWidget(chart, 1);
+    auto* buttons = new QHBoxLayout;
+    TButton** slots[] = {names.capture, names.transfer, names.save, names.load};
+    for (int b = 0; b < 4; ++b) {
+        *slots[b] = new TButton(sheet, names.names[b]);
+        buttons->addWidget(*slots[b]);
+        if (b == 1)
+            buttons->addStretch(1);
+    }
+    page->addLayout(buttons);
+    (*names.capture)->OnClick = [this](TObject*) { ButtonCaptureClick(); };
+    (*names.transfer)->OnClick = [this, chart](TObject*) { ButtonTransferSignalsClick(chart); };
+    (*names.save)->OnClick = [chart](TObject*) { SaveChartToCsv(chart); };
+    (*names.load)->OnClick = [chart](TObject*) { LoadChartFromCsv(chart); };
+    ApplyFormCaptions(sheet);
+    return chart;
+}
+
+std::uint8_t SignalPages::PairOf(const TChart* chart) const
+{
+    return chart == ChartSignals ? SourceSignalPair : FilteredSignalPair;
+}
+
+void SignalPages::ButtonCaptureClick()
+{
+    if (!IsOnline(*form_))
+        return;
+    const CaptureOutcome outcome = RunSignalCapture(&Program().OperationPlan, WindowWaiter(*form_),
+                                                    [](const std::string& text, int kind) { WriteToLog(text, kind); }, captureLimits);
+    if (outcome == CaptureOutcome::StartFailed)
+        Dialogs().MessageBox(LoadStr(kTextExchangeError), MessageCaption, MB_OK | MB_ICONERROR);
+}
+
+void SignalPages::ButtonTransferSignalsClick(TChart* chart)
+{
+    if (!IsOnline(*form_))
+        return;
+    if (Dialogs().MessageBox(LoadStr(kTextTransferQuestion), MessageCaption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    CommunicationPlan* plan = &Program().OperationPlan;
+    WindowWaiter(*form_).WaitFor(plan);
+    ResetPlan(plan);
+    ComposeSignalTransfer(plan, PairOf(chart));
+    // No poll cycle between the sample reads; the completion switches polling on again.
+    form_->TimerPoll->SetEnabled(false);
+    StartOperation(*form_);
+}
+
+void SignalPages::ShowSignals(TChart* chart)
+{
+    const SignalSamples samples = ExtractSignalSamples(Program().Samples, PairOf(chart));
+    for (int s = 0; s < 2; ++s) {
+        TFastLineSeries* series = chart->Series(s);
+        series->Clear();
+        for (double y : s == 0 ? samples.first : samples.second)
+            series->AddY(y);
+    }
+    if (IsOnline(*form_))
+        form_->TimerPoll->SetEnabled(true);
+}

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "gui/LivePagesSimFixture.h"
+
+#include <QClipboard>
+#include <QMenu>
+
+#include <fstream>
+
+#include "comm/AdcCodes.h"
+#include "lib/ReplacingCp1251.h"
+#include "platform/vcl/FileDialogs.h"
+#include "comm/ParamComposers.h"
+#include "pages/PageWidgets.h"
+#include "pages/model/BoundedSeries.h"
+#include "platform/vcl/Button.h"
+#include "platform/vcl/Chart.h"
+#include "platform/vcl/CheckBox.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/StringGrid.h"
+
+namespace {
+class LivePagesTest : public PagesSimTest {
+protected:
+    // A poll cycle with the live switches: "MassFlow" and the twelve after it.
+    void LiveCycle(std::uint16_t mask = LiveData | Charts)
+    {
+        RunCycle(mask, [this](CommunicationPlan* plan) {
+            objects->Composers.ComposeRequestToReadSetOfParams(plan, "MassFlow", 13);
+        });
+    }
+};
+
+TEST_F(LivePagesTest, LiveGridHasItsFiguresAndMenu)
+{
+    StartPages();
+    TStringGrid* grid = livePage->GridLive;
+    EXPECT_EQ(grid->ColCount(), 7);
+    EXPECT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(grid->FixedRows(), 1);
+    EXPECT_EQ(grid->FixedCols(), 0);
+    for (int col = 0; col < 7; ++col)
+        EXPECT_EQ(grid->ColWidth(col), 68) << col;
+    EXPECT_EQ(grid->RowHeight(1), 15);
+    EXPECT_EQ(grid->Cell(0, 0), "чч:мм:сс");
+    ASSERT_EQ(livePage->MenuGridLive->Count(), 2);
+    EXPECT_EQ(livePage->N22->Caption(), "Копировать в буфер");
+    EXPECT_EQ(livePage->N24->Caption(), "Очистить");
+
+    // Copy with no row taken: the title row and the empty row, each cell tab-ended.
+    livePage->N22->Click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "чч:мм:сс\t\t\t\t\t\t\t\n\t\t\t\t\t\t\t\n");
+}
+
+TEST_F(LivePagesTest, PollBoxesStayUncheckedOffLine)
+{
+    StartPages();
+    livePage->CheckBoxPollLive->SetChecked(true);
+    EXPECT_FALSE(livePage->CheckBoxPollLive->Checked());
+    EXPECT_FALSE(livePage->LabelWaitForLive->Visible());
+    chartsPage->CheckBoxPollCharts->SetChecked(true);
+    EXPECT_FALSE(chartsPage->CheckBoxPollCharts->Checked());
+    EXPECT_FALSE(Features().PollLiveChecked());
+}
+
+TEST_F(LivePagesTest, FiveCyclesFillTheGridAndAUnitChangeRestartsIt)
+{
+    StartPages();
+    Connect(10, 7);
+    sim->SetLiveValues(true);
+    livePage->CheckBoxPollLive->SetChecked(true);
+    ASSERT_TRUE(Features().PollLiveChecked());
+    EXPECT_TRUE(livePage->LabelWaitForLive->Visible());
+    for (int cycle = 0; cycle < 5; ++cycle)
+        LiveCycle();
+    EXPECT_FALSE(livePage->LabelWaitForLive->Visible());
+    TStringGrid* grid = livePage->GridLive;
+    ASSERT_EQ(grid->RowCount(), 7); // titles, five rows, the empty last row
+    const ParamTextFn text = PmValueText();
+    for (int k = 1; k <= 6; ++k) {
+        EXPECT_EQ(grid->Cell(k, 0), text(kLiveQuantities[k - 1].unit, 0)) << k;
+        EXPECT_FALSE(grid->Cell(k, 0).empty()) << k;
+        EXPECT_EQ(grid->Cell(k, 5), text(kLiveQuantities[k - 1].value, 0)) << k;
+    }
+    EXPECT_EQ(grid->Cell(0, 6), "");
+    EXPECT_EQ(grid->Row(), 6);
+
+    livePage->N22->Click();
+    const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7);
+    for (const QString& line : lines)
+        EXPECT_EQ(line.count('\t'), 7);
+
+    const std::string oldUnit = grid->Cell(3, 0);
+    sim->SetValue("UnitDensity", objects->PmParamsStorage.GetValue("UnitDensity").AsUShort() == 0 ? 1 : 0);
+    LiveCycle();
+    ASSERT_EQ(grid->RowCount(), 3);
+    EXPECT_NE(grid->Cell(3, 0), oldUnit);
+    EXPECT_EQ(grid->Cell(3, 0), text("UnitDensity", 0));
+
+    livePage->ButtonLiveClear->Click();
+    EXPECT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(grid->Cell(1, 1), "");
+    EXPECT_EQ(grid->Cell(3, 0), text("UnitDensity", 0)); // the titles stay
+    Main().PageControl1->SetActivePageIndex(PageIndexOf("LiveData"));
+    for (int cycle = 0; cycle < 4; ++cycle)
+        LiveCycle();
+    Shot(&Main(), "live-data-online");
+}
+
+TEST_F(LivePagesTest, ChartsStartWithTwoPointsAndShowThreeMinutes)
+{
+    StartPages();
+    Connect(10, 7);
+    chartsPage->CheckBoxPollCharts->SetChecked(true);
+    ASSERT_TRUE(Features().PollChartsChecked());
+    sim->SetLiveValues(true);
+    DateTime now{2026, 12, 14, 10, 0, 0, 0};
+    chartsPage->Now = [&now] { return now; };
+    LiveCycle(Charts);
+    const double start = ToVclDateTime(now);
+    for (TChart* chart : chartsPage->TrendCharts) {
+        ASSERT_EQ(chart->Series(0)->Count(), 2);
+        EXPECT_DOUBLE_EQ(chart->BottomAxis().Minimum(), start);
+        EXPECT_NEAR(chart->BottomAxis().Maximum() - chart->BottomAxis().Minimum(), kChartTimeWindow, 1e-12);
+    }
+    const float mass = objects->PmParamsStorage.GetValue("MassFlow").AsFloat();
+    EXPECT_DOUBLE_EQ(chartsPage->TrendCharts[0]->Series(0)->YValue(1), mass);
+    EXPECT_DOUBLE_EQ(chartsPage->TrendCharts[0]->Series(0)->YValue(0), double(mass) * 0.9999999);
+    const std::string unit = PmValueText()("UnitMassFlow", 0);
+    EXPECT_EQ(chartsPage->TrendCharts[0]->TitleLine(0), "Массовый расход, " + unit);
+
+    // One point per cycle; past three minutes the window slides and old points go.
+    for (int second = 1; second <= 240; ++second) {
+        now.minute = second / 60;
+        now.second = second % 60;
+        LiveCycle(Charts);
+    }
+    for (TChart* chart : chartsPage->TrendCharts) {
+        EXPECT_DOUBLE_EQ(chart->BottomAxis().Maximum(), ToVclDateTime(now));
+        EXPECT_NEAR(chart->BottomAxis().Maximum() - chart->BottomAxis().Minimum(), kChartTimeWindow, 1e-12);
+        EXPECT_EQ(chart->Series(0)->Count(), 181); // the points of the last three minutes
+        EXPECT_GE(chart->Series(0)->XValue(0), chart->BottomAxis().Minimum() - 1e-9);
+    }
+    // A unit change replaces the unit in the title.
+    const std::uint32_t other = objects->PmParamsStorage.GetValue("UnitMassFlow").AsUShort() == 0 ? 1 : 0;
+    sim->SetValue("UnitMassFlow", other);
+    LiveCycle(Charts);
+    EXPECT_EQ(chartsPage->TrendCharts[0]->TitleLine(0), "Массовый расход, " + PmValueText()("UnitMassFlow", 0));
+    Main().PageControl1->SetActivePageIndex(PageIndexOf("PageCharts"));
+    QApplication::processEvents();
+    Shot(&Main(), "charts-online");
+}
+
+TEST_F(LivePagesTest, AdcRowsCarryTheSimulatorsCodes)
+{
+    StartPages();
+    Connect(10, 7);
+    TStringGrid* grid = adcPage->GridAdc;
+    const char* titles[] = {"Время", "ТС", "Robr", "Ug", "IT", "VM", "Diag"};
+    for (int col = 0; col < 7; ++col)
+        EXPECT_EQ(grid->Cell(col, 0), titles[col]);
+    for (int cycle = 0; cycle < 3; ++cycle)
+        RunCycle(0, [](CommunicationPlan* plan) { ComposeRequestForAdcCodes(plan); });
+    ASSERT_EQ(grid->RowCount(), 5);
+    for (int col = 1; col <= 6; ++col)
+        EXPECT_EQ(grid->Cell(col, 3), std::to_string(AdcCodes()[static_cast<std::size_t>(col - 1)]));
+    EXPECT_EQ(grid->Cell(0, 4), "");
+
+    const auto file = folder / "adc.csv";
+    SetFileDialogRunner([&](const FileDialogRequest&) { return std::optional<std::string>(file.string()); });
+    adcPage->ButtonSaveAdc->Click();
+    SetFileDialogRunner(nullptr);
+    std::ifstream in(file, std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, Utf8ToCp1251Replacing("Время;ТС;Robr;Ug;IT;VM;Diag").first + "\r");
+    Main().PageControl1->SetActivePageIndex(PageIndexOf("PageADC"));
+    Shot(&Main(), "adc-online");
+}
+} // namespace
