@@ -17,6 +17,7 @@
 #include "device/ParametersStorage.h"
 #include "device/TavrinParametersDescription.h"
 #include "platform/MainThreadQueue.h"
+#include "support/SimulatorLink.h"
 
 class CommunicatorSimFixture : public ::testing::Test {
 protected:
@@ -35,27 +36,11 @@ protected:
     {
         ASSERT_EQ(options.set, 10u);
         ASSERT_EQ(options.dspSet, 7u);
-        sim = std::make_unique<devsim::DeviceSimulator>(options);
-        sim->Start();
-        ComSetup setup;
-        setup.portName = sim->SlavePath();
-        setup.baudRate = 115200;
-        setup.answerTimeout = 100;
-        setup.timeUnit = 1;
-        setup.address = 1;
-        link.SetSettings(setup);
-        ASSERT_EQ(link.OpenComPort().error, SerialPortError::None);
-        worker = std::make_unique<ThreadCom>(plan, pollPlan, link, master);
-        worker->SetWorkMode(WorkMode::Online);
+        ASSERT_NO_FATAL_FAILURE(StartSimulatorLink(sim, options, link));
+        worker = StartOnlineWorker(plan, pollPlan, link, master);
     }
 
-    void TearDown() override
-    {
-        worker.reset();
-        link.CloseComPort();
-        if (sim)
-            sim->Stop();
-    }
+    void TearDown() override { StopSimulatorLink(worker, &link, sim.get()); }
 
     // Runs what the composers put into the plan; true when every request was answered.
     bool RunPlan()

@@ -21,6 +21,7 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/ProgramDir.h"
 #include "platform/TempFolder.h"
+#include "support/SimulatorLink.h"
 #include "wizard-ui/MmConfigWizardFrm.h"
 #include "wizard-ui/PaintingWaitClock.h"
 
@@ -55,20 +56,9 @@ protected:
         devsim::SimulatorOptions options;
         options.set = kPmSet;
         options.dspSet = dspSet;
-        sim = std::make_unique<devsim::DeviceSimulator>(options);
-        sim->Start();
-        ComSetup setup;
-        setup.portName = sim->SlavePath();
-        setup.baudRate = 115200;
-        setup.answerTimeout = 100;
-        setup.timeUnit = 1;
-        setup.address = 1;
-        program->ActiveComSetup.SetSettings(setup);
-        ASSERT_EQ(program->ActiveComSetup.OpenComPort().error, SerialPortError::None);
+        ASSERT_NO_FATAL_FAILURE(StartSimulatorLink(sim, options, program->ActiveComSetup));
         master = std::make_unique<ModbusMaster>(&program->PmRegisterMap);
-        worker = std::make_unique<ThreadCom>(program->OperationPlan, program->PollPlan, program->ActiveComSetup,
-                                             *master);
-        worker->SetWorkMode(WorkMode::Online);
+        worker = StartOnlineWorker(program->OperationPlan, program->PollPlan, program->ActiveComSetup, *master);
         waiter = std::make_unique<PlanWaiter>(program->ActiveComSetup, program->WorkerCheck, PaintingWaitClock());
         communicator = std::make_unique<ModbusCommunicator>(&program->OperationPlan, *waiter);
     }
@@ -99,11 +89,7 @@ protected:
 
     void TearDown() override
     {
-        worker.reset();
-        if (program)
-            program->ActiveComSetup.CloseComPort();
-        if (sim)
-            sim->Stop();
+        StopSimulatorLink(worker, program ? &program->ActiveComSetup : nullptr, sim.get());
         communicator.reset();
         waiter.reset();
         program.reset();
