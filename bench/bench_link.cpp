@@ -4,16 +4,24 @@
 //  - PollCycle and LibmodbusPollCycle: a page's poll cycle (its parameters
 //    merged into block reads) on the simulator paced at 115200 baud, with the
 //    mandated pauses (2 ms after each good reply, 3 ms between requests);
-//    ratio_to_wire is the cycle over its wire time plus those pauses.
+//    wire_and_pauses_ms is its wire time plus those pauses, the ideal the
+//    cycle is compared with, ratio_to_wire the mean cycle over that. The benchmark thread sleeps until the run ends,
+//    so that it takes no processor from the worker or the simulator.
+//  - PollCycleSideBySide: both in turns, one cycle each per iteration, for
+//    a fair comparison on a loaded machine: ours_ratio and libmodbus_ratio
+//    are the median cycles over the wire time plus pauses.
 //  - Transaction and LibmodbusTransaction: one read of 20 registers from the
 //    simulator answering at once, no pauses; the CPU column is the calling
 //    thread's CPU per transaction.
 #include <benchmark/benchmark.h>
 
-#include "BenchLinkSetup.h"
+#include "MasterLinkSetup.h"
 
 #include <modbus/modbus.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,6 +94,20 @@ double WireAndPausesSeconds(const std::vector<Block>& blocks)
     return seconds + static_cast<double>(blocks.size() - 1) * std::chrono::duration<double>(kPauseAfterStep).count();
 }
 
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+void CountCycles(benchmark::State& state, const std::vector<Block>& blocks, double totalSeconds)
+{
+    const double ideal = WireAndPausesSeconds(blocks);
+    state.counters["requests"] = static_cast<double>(blocks.size());
+    state.counters["wire_and_pauses_ms"] = ideal * 1000;
+    if (state.iterations() > 0)
+        state.counters["ratio_to_wire"] = totalSeconds / static_cast<double>(state.iterations()) / ideal;
+}
+
 devsim::SimulatorOptions Device(bool pace)
 {
     devsim::SimulatorOptions options;
@@ -101,7 +123,7 @@ struct OurLink {
     explicit OurLink(bool pace) : sim(Device(pace))
     {
         sim.Start();
-        link.SetSettings(BenchLinkSetup(sim.SlavePath()));
+        link.SetSettings(devsim::MasterLinkSetup(sim.SlavePath()));
         open = link.OpenComPort().error == SerialPortError::None;
     }
     devsim::DeviceSimulator sim;
@@ -111,11 +133,11 @@ struct OurLink {
     bool open = false;
 };
 
-// Looks every 20 us: spinning would take the processor from the worker.
+// Sleeps until the worker ends the run: looking again and again would take
+// the processor from the worker and the simulator it is measured on.
 void WaitIdle(const CommunicationPlan& plan)
 {
-    while (!IsPlanIdle(&plan))
-        std::this_thread::sleep_for(20us);
+    WaitPlanIdle(&plan);
 }
 
 void PlanPickUp(benchmark::State& state)
@@ -142,36 +164,33 @@ void PlanPickUp(benchmark::State& state)
 }
 BENCHMARK(PlanPickUp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
-void PollCycle(benchmark::State& state)
-{
-    SetMainThread();
-    OurLink our(true);
-    if (!our.open) {
-        state.SkipWithError("the simulator's port did not open");
-        return;
-    }
-    SampleBuffer samples{};
-    CommunicationPlan operationPlan(nullptr, samples);
-    CommunicationPlan pollPlan(nullptr, samples);
-    ThreadCom worker(operationPlan, pollPlan, our.link, our.master);
-    worker.SetWorkMode(WorkMode::Online);
-    const std::vector<Block> blocks = PageBlocks();
-    for (auto _ : state) {
+// Our worker polling the page from the paced simulator.
+struct OurPoll {
+    OurPoll() { worker.SetWorkMode(WorkMode::Online); }
+    // The cycle's seconds; negative when a request failed.
+    double Cycle()
+    {
         ComposePage(pollPlan);
         std::this_thread::sleep_for(5ms); // the worker is idle, its pause over
         const auto start = Clock::now();
         StartPlan(&pollPlan);
         WaitIdle(pollPlan);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        if (HasPlanFailures(&pollPlan)) {
-            state.SkipWithError("a request failed");
-            break;
-        }
+        const double took = Seconds(start);
+        return HasPlanFailures(&pollPlan) ? -1 : took;
     }
-    state.counters["requests"] = static_cast<double>(blocks.size());
-    state.counters["wire_and_pauses_ms"] = WireAndPausesSeconds(blocks) * 1000;
+    std::string error = "a request failed";
+    OurLink our{true};
+    SampleBuffer samples{};
+    CommunicationPlan operationPlan{nullptr, samples};
+    CommunicationPlan pollPlan{nullptr, samples};
+    ThreadCom worker{operationPlan, pollPlan, our.link, our.master};
+};
+
+devsim::DeviceSimulator& Started(devsim::DeviceSimulator& sim)
+{
+    sim.Start();
+    return sim;
 }
-BENCHMARK(PollCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 class LibmodbusMaster {
 public:
@@ -179,6 +198,9 @@ public:
     {
         modbus_set_slave(ctx_, 1);
         modbus_set_response_timeout(ctx_, 0, 100'000);
+        // After a failed read it waits and flushes, as our master does, rather
+        // than take a late reply for the next request's.
+        modbus_set_error_recovery(ctx_, MODBUS_ERROR_RECOVERY_PROTOCOL);
         ok_ = modbus_connect(ctx_) == 0;
     }
     ~LibmodbusMaster()
@@ -197,35 +219,95 @@ private:
     bool ok_ = false;
 };
 
-void LibmodbusPollCycle(benchmark::State& state)
-{
-    devsim::DeviceSimulator sim(Device(true));
-    sim.Start();
-    const LibmodbusMaster master(sim.SlavePath());
-    if (!master.Ok()) {
-        state.SkipWithError("libmodbus did not connect");
-        return;
-    }
-    const std::vector<Block> blocks = PageBlocks();
-    std::uint16_t words[125];
-    for (auto _ : state) {
+// libmodbus doing the same reads with the same pauses from a simulator of its own.
+struct LibmodbusPoll {
+    // The cycle's seconds; negative when a read failed (the reason in `error`).
+    double Cycle()
+    {
+        std::uint16_t words[125];
         std::this_thread::sleep_for(5ms);
         const auto start = Clock::now();
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             if (!master.Read(blocks[i], words)) {
-                state.SkipWithError("a read failed");
-                return;
+                error = "a read failed: " + std::string(modbus_strerror(errno));
+                return -1;
             }
             std::this_thread::sleep_for(kPauseAfterReply);
             if (i + 1 < blocks.size())
                 std::this_thread::sleep_for(kPauseAfterStep);
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        return Seconds(start);
     }
-    state.counters["requests"] = static_cast<double>(blocks.size());
-    state.counters["wire_and_pauses_ms"] = WireAndPausesSeconds(blocks) * 1000;
+    devsim::DeviceSimulator sim{Device(true)};
+    LibmodbusMaster master{Started(sim).SlavePath()};
+    std::vector<Block> blocks = PageBlocks();
+    std::string error;
+};
+
+template <class Poll>
+void PollCycleOf(benchmark::State& state)
+{
+    SetMainThread();
+    Poll poll;
+    double total = 0;
+    for (auto _ : state) {
+        const double took = poll.Cycle();
+        if (took < 0) {
+            state.SkipWithError(poll.error.c_str());
+            return;
+        }
+        total += took;
+        state.SetIterationTime(took);
+    }
+    CountCycles(state, PageBlocks(), total);
 }
+void PollCycle(benchmark::State& state) { PollCycleOf<OurPoll>(state); }
+void LibmodbusPollCycle(benchmark::State& state) { PollCycleOf<LibmodbusPoll>(state); }
+BENCHMARK(PollCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(LibmodbusPollCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+double Median(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Both masters in turns, one cycle each per iteration (which goes first
+// alternates), so that the load of a shared machine falls on both alike; the
+// counters are the median cycles over the wire time plus pauses. A cycle that
+// failed (a time-out when the machine stalls a thread) is counted, not timed.
+void PollCycleSideBySide(benchmark::State& state)
+{
+    SetMainThread();
+    OurPoll ours;
+    LibmodbusPoll theirs;
+    std::vector<double> times[2];
+    int failed[2] = {0, 0};
+    unsigned turn = 0;
+    for (auto _ : state) {
+        double took = 0;
+        for (unsigned k = 0; k < 2; ++k) {
+            const unsigned who = (turn + k) % 2; // 0 ours, 1 libmodbus
+            const double t = who == 0 ? ours.Cycle() : theirs.Cycle();
+            if (t < 0)
+                ++failed[who];
+            else
+                times[who].push_back(t);
+            took += std::max(t, 0.0);
+        }
+        ++turn;
+        state.SetIterationTime(took);
+    }
+    const double ideal = WireAndPausesSeconds(PageBlocks());
+    if (!times[0].empty() && !times[1].empty()) {
+        state.counters["ours_ratio"] = Median(times[0]) / ideal;
+        state.counters["libmodbus_ratio"] = Median(times[1]) / ideal;
+    }
+    state.counters["ours_failed"] = failed[0];
+    state.counters["libmodbus_failed"] = failed[1];
+    state.counters["wire_and_pauses_ms"] = ideal * 1000;
+}
+BENCHMARK(PollCycleSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 constexpr Block kLiveBlock{300, 20};
 
@@ -272,3 +354,4 @@ void LibmodbusTransaction(benchmark::State& state)
 BENCHMARK(LibmodbusTransaction)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
+

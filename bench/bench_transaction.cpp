@@ -7,7 +7,7 @@
 //    wire time.
 #include <benchmark/benchmark.h>
 
-#include "BenchLinkSetup.h"
+#include "MasterLinkSetup.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -69,7 +69,7 @@ void ScriptedReply(benchmark::State& state)
     master.SetPauseAfterReply(std::chrono::milliseconds(0));
     ScriptedConnection line;
     line.SetReply(ReadReply());
-    const ComSetup link = BenchLinkSetup("");
+    const ComSetup link = devsim::MasterLinkSetup("");
     for (auto _ : state)
         benchmark::DoNotOptimize(master.Perform(plan, 0, line, link));
     state.counters["budget_us"] = 1000;
@@ -128,7 +128,7 @@ void PseudoTerminal(benchmark::State& state)
 {
     InstantDevice device;
     ComLink link;
-    link.SetSettings(BenchLinkSetup(device.Path()));
+    link.SetSettings(devsim::MasterLinkSetup(device.Path()));
     if (link.OpenComPort().error != SerialPortError::None) {
         state.SkipWithError("the pseudo-terminal did not open");
         return;

@@ -29,6 +29,7 @@ void ResetPlan(CommunicationPlan* plan)
     plan->busy.store(false);
     plan->stopRequest.store(false);
     plan->cursor_.store(-1, std::memory_order_release);
+    plan->cursor_.notify_all();
 }
 
 void StartPlan(CommunicationPlan* plan)
@@ -49,11 +50,18 @@ void SetPlanCursor(CommunicationPlan* plan, std::int16_t cursor)
         const auto lock = LockServingMainThread(plan->stepMutex_);
         plan->cursor_.store(cursor, std::memory_order_release);
     }
+    plan->cursor_.notify_all();
     if (PlanWakeup* wakeup = plan->wakeup_.load(std::memory_order_acquire); wakeup != nullptr && cursor >= 0)
         wakeup->Notify();
 }
 
 bool IsPlanIdle(const CommunicationPlan* plan) { return plan->Cursor() < 0; }
+
+void WaitPlanIdle(const CommunicationPlan* plan)
+{
+    for (std::int16_t cursor = plan->Cursor(); cursor >= 0; cursor = plan->Cursor())
+        plan->cursor_.wait(cursor, std::memory_order_acquire);
+}
 
 bool HasPlanFailures(const CommunicationPlan* plan) { return plan->failedCount != 0; }
 

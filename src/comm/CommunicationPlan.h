@@ -75,7 +75,11 @@ public:
     std::unique_lock<std::mutex> LockForStep() { return std::unique_lock(stepMutex_); }
     std::int16_t Cursor() const { return cursor_.load(std::memory_order_acquire); }
     // Publishes the step's results: call last, while holding the step lock.
-    void PublishCursor(std::int16_t cursor) { cursor_.store(cursor, std::memory_order_release); }
+    void PublishCursor(std::int16_t cursor)
+    {
+        cursor_.store(cursor, std::memory_order_release);
+        cursor_.notify_all(); // no system call unless someone waits
+    }
     // Told whenever the GUI starts the plan (null: nobody). Set by the worker
     // before it runs and cleared after it has ended.
     void SetWakeup(PlanWakeup* wakeup) { wakeup_.store(wakeup, std::memory_order_release); }
@@ -84,6 +88,7 @@ private:
     friend void StopPlan(CommunicationPlan*);
     friend void ResetPlan(CommunicationPlan*);
     friend void SetPlanCursor(CommunicationPlan*, std::int16_t);
+    friend void WaitPlanIdle(const CommunicationPlan*);
 
     std::atomic<std::int16_t> cursor_{-1};
     std::mutex stepMutex_;
@@ -100,6 +105,10 @@ void StartPlan(CommunicationPlan* plan);
 // under way, so that no result arrives after it.
 void StopPlan(CommunicationPlan* plan);
 bool IsPlanIdle(const CommunicationPlan* plan);
+// Blocks until the run under way ends (at once when the plan is idle), without
+// looking again and again: for a caller that has nothing else to do meanwhile,
+// so never the main thread while the worker may need it.
+void WaitPlanIdle(const CommunicationPlan* plan);
 bool HasPlanFailures(const CommunicationPlan* plan);
 bool AllPlanRequestsFailed(const CommunicationPlan* plan); // also true for an empty plan
 void ClearPlanFailures(CommunicationPlan* plan);

@@ -1,5 +1,7 @@
 #include "comm/ThreadCom.h"
 
+#include <sys/prctl.h>
+
 #include <chrono>
 
 #include "comm/LinkCheck.h"
@@ -82,6 +84,9 @@ void ThreadCom::SetWarningBox(std::function<void(const std::string&)> show)
 
 void ThreadCom::Execute()
 {
+    // The pauses between requests are a few milliseconds; the default slack
+    // of a timed wait (50 us) would stretch each of them for nothing.
+    ::prctl(PR_SET_TIMERSLACK, 1000UL);
     try {
         while (!terminate_.load()) {
             const bool worked = Step(operationPlan_, PlanKind::Operation) || Step(pollPlan_, PlanKind::Poll);

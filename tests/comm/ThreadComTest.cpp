@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 
 #include "LibmodbusSlave.h"
 #include "WorkerFixture.h"
@@ -221,6 +222,31 @@ TEST_F(SilentLineTest, RequestsOffLineFailAsNotConnected)
     EXPECT_EQ(operationPlan.result[write], MODBUS_NOT_CONNECTED);
     EXPECT_EQ(worker->Counters().goodAnswers, 0u);
     EXPECT_TRUE(pty.ReadFromPort(1, 50).empty()); // nothing went out
+}
+
+// A caller with nothing else to do sleeps until the run ends, whether the
+// worker ends it or the GUI stops it; an idle plan does not keep it at all.
+TEST_F(SilentLineTest, WaitingForTheEndOfARunWakesWhenTheWorkerOrTheGuiEndsIt)
+{
+    const auto waitInThread = [this] {
+        return std::async(std::launch::async, [this] { WaitPlanIdle(&operationPlan); });
+    };
+    WaitPlanIdle(&operationPlan); // idle: back at once
+
+    Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
+    Append(operationPlan, CMD_READ_REGISTERS, 101, 1);
+    StartPlan(&operationPlan);
+    std::future<void> stopped = waitInThread();
+    pty.ReadFromPort(8); // the worker is inside its first step now
+    StopPlan(&operationPlan);
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+
+    worker->SetWorkMode(WorkMode::Offline);
+    StartPlan(&operationPlan);
+    std::future<void> ended = waitInThread();
+    ASSERT_EQ(ended.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_TRUE(IsPlanIdle(&operationPlan));
+    EXPECT_EQ(operationPlan.result[0], MODBUS_NOT_CONNECTED); // the results are there with the end
 }
 
 // A device that a test thread plays on the far side of a pseudo-terminal.

@@ -54,6 +54,34 @@ TEST(PseudoTerminalLink, ServesAgainAfterTheClientReconnects)
     }
 }
 
+// A paced reply is never whole before a wire could have carried the request,
+// the 3.5 characters of silence and the reply, also when its start is held
+// back by a delay; it is complete and correct, whatever the serving thread's
+// wake-ups did to the bytes in between.
+TEST(PseudoTerminalLink, PacedRepliesTakeAtLeastTheirWireTime)
+{
+    using namespace std::chrono;
+    SimulatorOptions options;
+    options.pace = true;
+    options.baudRate = 9600;
+    SmallDevice device(options);
+    RawMaster master(device.sim.SlavePath());
+    const auto character = duration<double>(10.0 / 9600);
+    const std::size_t reply = 5 + 2 * 20;
+    for (const milliseconds delay : {0ms, 30ms}) {
+        SCOPED_TRACE(delay.count());
+        if (delay > 0ms)
+            device.sim.InjectFault(Fault::Delay(delay));
+        const auto start = steady_clock::now();
+        const std::vector<std::uint8_t> got = master.Transact({1, 3, 0x01, 0x2C, 0, 20}, reply, 2000);
+        const auto took = steady_clock::now() - start;
+        ASSERT_EQ(got.size(), reply);
+        EXPECT_TRUE(ReplyCrcOk(got));
+        const auto request = character * (8 + 3.5);
+        EXPECT_GE(took, std::max<duration<double>>(request, delay) + character * static_cast<double>(reply));
+    }
+}
+
 TEST(PseudoTerminalLink, PacedRepliesArriveWhole)
 {
     SimulatorOptions options;

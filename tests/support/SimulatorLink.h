@@ -1,16 +1,48 @@
 #pragma once
-// The link settings that reach a started simulator: its pseudo-terminal at
-// 115200 baud, address 1, a 100 ms answer time-out and a 1 ms time unit.
-#include "DeviceSimulator.h"
-#include "comm/ComSetup.h"
+// The link of the tests that talk to the flowmeter simulator: the program's
+// port open on its pseudo-terminal with the simulator's own settings, and a
+// worker on line over it. Header only: the support library is built without
+// the simulator.
+#include <gtest/gtest.h>
 
-inline ComSetup SimulatorComSetup(const devsim::DeviceSimulator& sim)
+#include <memory>
+#include <string>
+
+#include "DeviceSimulator.h"
+#include "MasterLinkSetup.h"
+#include "comm/ComLink.h"
+#include "comm/ModbusMaster.h"
+#include "comm/ThreadCom.h"
+
+// Starts a simulator with `options` into `sim` and opens `link` on its
+// pseudo-terminal. Fails the test when the port does not open.
+inline void StartSimulatorLink(std::unique_ptr<devsim::DeviceSimulator>& sim, const devsim::SimulatorOptions& options,
+                               ComLink& link)
 {
-    ComSetup setup;
-    setup.portName = sim.SlavePath();
-    setup.baudRate = 115200;
-    setup.answerTimeout = 100;
-    setup.timeUnit = 1;
-    setup.address = 1;
-    return setup;
+    sim = std::make_unique<devsim::DeviceSimulator>(options);
+    sim->Start();
+    link.SetSettings(devsim::MasterLinkSetup(sim->SlavePath()));
+    ASSERT_EQ(link.OpenComPort().error, SerialPortError::None);
 }
+
+inline std::unique_ptr<ThreadCom> StartOnlineWorker(CommunicationPlan& operationPlan, CommunicationPlan& pollPlan,
+                                                    ComLink& link, ModbusMaster& master)
+{
+    auto worker = std::make_unique<ThreadCom>(operationPlan, pollPlan, link, master);
+    worker->SetWorkMode(WorkMode::Online);
+    return worker;
+}
+
+// The worker first, so that no transaction is under way on the port as it
+// closes; the simulator last. `link` and `sim` may be null (never started).
+inline void StopSimulatorLink(std::unique_ptr<ThreadCom>& worker, ComLink* link, devsim::DeviceSimulator* sim)
+{
+    worker.reset();
+    if (link != nullptr)
+        link->CloseComPort();
+    if (sim != nullptr)
+        sim->Stop();
+}
+
+// The link settings that reach a started simulator.
+inline ComSetup SimulatorComSetup(const devsim::DeviceSimulator& sim) { return devsim::MasterLinkSetup(sim.SlavePath()); }

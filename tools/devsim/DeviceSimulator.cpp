@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <bit>
@@ -134,6 +135,9 @@ std::string DeviceSimulator::SlavePath() const
 
 void DeviceSimulator::Serve()
 {
+    // The wire's pace is in tens of microseconds; the default slack of a
+    // sleep (50 us) would make every paced reply late.
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
     const int master = pty_->MasterFd();
     RtuFramer framer;
     std::size_t droppedCounted = 0;
@@ -262,17 +266,18 @@ std::optional<DeviceSimulator::Outgoing> DeviceSimulator::Answer(const std::vect
 void DeviceSimulator::Send(const Outgoing& out, Clock::time_point arrival, std::size_t requestSize)
 {
     const int master = pty_->MasterFd();
-    if (out.fault.kind == FaultKind::Delay)
-        SleepUntil(Clock::now() + out.fault.delay, stop_);
+    const auto delayed = Clock::now() + out.fault.delay;
     if (!out.pace) {
+        SleepUntil(delayed, stop_);
         WriteReply(master, out.frame, stop_);
         return;
     }
     // On a wire the reply cannot begin before the request has been sent and
-    // the line has been quiet for 3.5 characters.
+    // the line has been quiet for 3.5 characters. The schedule counts from
+    // that moment, not from when this thread happens to wake up after it.
     const auto character = out.link.CharacterTime();
-    SleepUntil(arrival + character * static_cast<long>(requestSize) + character * 7 / 2, stop_);
-    WriteReplyPaced(master, out.frame, character, stop_);
+    const auto quietFrom = arrival + character * static_cast<long>(requestSize) + character * 7 / 2;
+    WriteReplyPaced(master, out.frame, std::max(quietFrom, delayed), character, stop_);
 }
 
 std::uint16_t DeviceSimulator::ReadRegister(std::uint32_t reg) const

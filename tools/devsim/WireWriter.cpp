@@ -44,15 +44,20 @@ bool WriteReply(int fd, std::span<const std::uint8_t> bytes, const std::atomic<b
     return true;
 }
 
-bool WriteReplyPaced(int fd, std::span<const std::uint8_t> bytes, std::chrono::nanoseconds characterTime,
-                     const std::atomic<bool>& stop)
+bool WriteReplyPaced(int fd, std::span<const std::uint8_t> bytes, Clock::time_point begin,
+                     std::chrono::nanoseconds characterTime, const std::atomic<bool>& stop)
 {
-    const auto start = Clock::now();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        // Byte i is complete on the wire one character time after byte i - 1.
-        SleepUntil(start + characterTime * static_cast<long>(i + 1), stop);
-        if (!WriteReply(fd, bytes.subspan(i, 1), stop))
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        // Byte i is complete on the wire i + 1 character times after `begin`.
+        // A late wake-up writes every byte that is due by then at once, so the
+        // reply catches up with the wire instead of carrying the delay along.
+        SleepUntil(begin + characterTime * static_cast<long>(sent + 1), stop);
+        const auto due = static_cast<std::size_t>((Clock::now() - begin) / characterTime);
+        const std::size_t until = std::clamp(due, sent + 1, bytes.size());
+        if (!WriteReply(fd, bytes.subspan(sent, until - sent), stop))
             return false;
+        sent = until;
     }
     return true;
 }

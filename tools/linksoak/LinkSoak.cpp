@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "DeviceSimulator.h"
+#include "MasterLinkSetup.h"
 #include "comm/ComLink.h"
 #include "comm/DescriptionRegisterMap.h"
 #include "comm/ModbusMaster.h"
@@ -79,13 +80,7 @@ public:
                                options.faults.empty() ? AllFaultKinds() : options.faults});
         sim_->Start(options.linkPath);
 
-        ComSetup setup;
-        setup.portName = options.linkPath.string();
-        setup.baudRate = 115200;
-        setup.answerTimeout = 100;
-        setup.timeUnit = 1;
-        setup.address = kSlave;
-        link_.SetSettings(setup);
+        link_.SetSettings(devsim::MasterLinkSetup(options.linkPath.string()));
         if (link_.OpenComPort().error != SerialPortError::None)
             throw std::runtime_error("the simulator's port did not open");
         worker_ = std::make_unique<ThreadCom>(operationPlan_, pollPlan_, link_, master_);
