@@ -112,7 +112,7 @@ std::optional<std::pair<double, double>> TChartAxis::SeriesRange() const
 {
     std::optional<std::pair<double, double>> range;
     for (TFastLineSeries* s : chart_->attached_)
-        if (s->Active())
+        if (s->Active() && (!vertical_ || s->onRight_ == right_))
             for (const auto& [x, y] : s->points_) {
                 const double v = vertical_ ? y : x;
                 range = range ? std::pair(std::min(range->first, v), std::max(range->second, v)) : std::pair(v, v);
@@ -163,6 +163,22 @@ TFastLineSeries* TChart::AddSeries()
     attached_.push_back(s);
     ScheduleFlush();
     return s;
+}
+
+void TChart::SetSeriesOnRightAxis(TFastLineSeries* series)
+{
+    if (series->onRight_)
+        return;
+    if (right_.axis_ == nullptr) {
+        right_.axis_ = new QValueAxis;
+        chart()->addAxis(right_.axis_, Qt::AlignRight);
+    }
+    if (series->attached_) {
+        series->line_->detachAxis(left_.axis_);
+        series->line_->attachAxis(right_.axis_);
+    }
+    series->onRight_ = true;
+    ScheduleFlush();
 }
 
 void TChart::RemoveSeries(TFastLineSeries* series)
@@ -238,11 +254,15 @@ void TChart::Flush()
     flushPending_ = false;
     for (TFastLineSeries* s : attached_) {
         QList<QPointF> batch;
-        size_t from = s->replace_ ? 0 : s->flushed_;
+        // Qt's append of a list still redraws the line once per point, which
+        // makes a thousand-sample signal quadratic: more than one new point
+        // replaces the whole line in one go.
+        const bool whole = s->replace_ || s->points_.size() > s->flushed_ + 1;
+        size_t from = whole ? 0 : s->flushed_;
         batch.reserve(static_cast<qsizetype>(s->points_.size() - from));
         for (size_t i = from; i < s->points_.size(); ++i)
             batch.append(QPointF(ToAxisX(s->points_[i].first), s->points_[i].second));
-        if (s->replace_)
+        if (whole)
             s->line_->replace(batch);
         else if (!batch.isEmpty())
             s->line_->append(batch);
@@ -251,10 +271,14 @@ void TChart::Flush()
     }
     ApplyAxisRange(left_);
     ApplyAxisRange(bottom_);
+    if (right_.axis_ != nullptr)
+        ApplyAxisRange(right_);
 }
 
 void TChart::ApplyAxisRange(TChartAxis& axis)
 {
+    if (axis.axis_ == nullptr)
+        return;
     if (axis.automatic_) {
         if (auto range = axis.SeriesRange()) {
             axis.min_ = range->first;
