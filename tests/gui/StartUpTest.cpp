@@ -25,7 +25,7 @@ TEST_F(StartUpTest, CreatesTheFormsInOrderAndStartsOffLineWithTheTreeFilled)
 {
     Start();
     const std::vector<std::string> expected = {"Form1", "FormSetupCom", "FormLogFiles", "FormAbout",
-                                               "FormConnecting", "Form_SupportedVersions"};
+                                               "FormConnecting", "Form_SupportedVersions", "FormFormats"};
     std::vector<std::string> names;
     for (TForm* form : AllForms())
         names.push_back(form->Name());
