@@ -13,6 +13,7 @@
 #include "app/AutoUpdateLists.h"
 #include "app/FeaturePages.h"
 #include "app/PageIndexTable.h"
+#include "app/PageWrite.h"
 #include "app/SheetBuilder.h"
 #include "app/VisibilityRules.h"
 #include "platform/vcl/Button.h"
@@ -117,6 +118,7 @@ public:
     void TimerPollTimer(TObject* sender);
     void TimerRetryTimer(TObject* sender);
     void ButtonCancelClick(TObject* sender);
+    void ButtonSaveClick(TObject* sender);
     // The connecting window's button.
     void ConnectingWindowOffline();
     void N15Click(TObject* sender);
@@ -204,6 +206,9 @@ private:
     void ShutdownCleanup();
     QWidget* BuildExchangeBox();
     void RunDeferredCall();
+    // After a page write given up under way: the protected access it opened
+    // is closed by a write of its own, waited for.
+    void CloseAbandonedAccess();
     bool LinkSettingsWrittenStep(CommunicationPlan& plan);
     void GoOfflineSteps(bool waitForPlans);
     bool Identify(TObject* sender);
@@ -227,6 +232,10 @@ private:
     bool pollStopped_ = false;      // the poll builder failed: no polling until the next connect
     std::uint32_t previousLost_ = 0;
     std::unique_ptr<VisibilityRules> visibilityRules_;
+    // The page write in flight: its values enter the stores once the device
+    // took every write; an abandoned run that opened the protected access
+    // closes it in a plan of its own.
+    PageWrite pendingWrite_;
     bool shown_ = false;
     bool closed_ = false;
 

@@ -224,4 +224,5 @@ void TForm1::BuildFrame()
     };
     TreeView1->OnCollapsing = TreeView1->OnExpanding;
     ButtonCancel->OnClick = [this](TObject* sender) { ButtonCancelClick(sender); };
+    ButtonSave->OnClick = [this](TObject* sender) { ButtonSaveClick(sender); };
 }

@@ -88,6 +88,24 @@ void TForm1::ShowPollStatistics()
     previousLost_ = lost;
 }
 
+void TForm1::ButtonSaveClick(TObject*)
+{
+    if (!OperationPlanFree())
+        return;
+    if (Mode() == WorkMode::Offline) {
+        OfferToGoOnline([this](TObject* sender) { ButtonSaveClick(sender); });
+        return;
+    }
+    // The table pages' own writers come with those pages; until then their
+    // bound controls are written like any other page's.
+    PageWrite write;
+    if (SavePage(PageControl1->ActivePageIndex(), write) != 0)
+        return;
+    pendingWrite_ = std::move(write);
+    StartOpTimer();
+    SetSaveButtonsEnabled(false, true);
+}
+
 void TForm1::ButtonCancelClick(TObject*)
 {
     if (!OperationPlanFree())

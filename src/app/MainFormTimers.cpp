@@ -1,6 +1,7 @@
 // The supervising timers: the operation timer watches a user operation to its
 // end or time-out and shows what it read; the poll timer judges each poll
 // cycle, hands its results on and starts the next one.
+#include <algorithm>
 #include <cmath>
 
 #include "app/BindingTables.h"
@@ -52,6 +53,7 @@ void TForm1::TimerOpTimer(TObject*)
             plan->busy.store(false);
         else
             plan->stopRequest.store(true);
+        CloseAbandonedAccess();
         ProgressBarCom->SetPosition(0);
         if (Mode() == WorkMode::Online && !pollStopped_)
             TimerPoll->SetEnabled(true);
@@ -84,6 +86,13 @@ void TForm1::TimerOpTimer(TObject*)
             ButtonCancelClick(this);
         }
     } else if (first == CMD_WRITE_REGISTERS) {
+        const bool accepted = std::all_of(plan->result.begin(), plan->result.begin() + plan->requestCount,
+                                          [](std::uint8_t result) { return result == 0; });
+        if (accepted && pendingWrite_.pmScratch) {
+            ProgramObjects& program = Program();
+            CommitPageWrite(pendingWrite_, program.PmParamsStorage, program.DspParamsStorage);
+        }
+        pendingWrite_ = PageWrite{};
         NotifyPlanCompleted(plan);
         plan->result.fill(0);
         ButtonCancelClick(this);
@@ -91,6 +100,25 @@ void TForm1::TimerOpTimer(TObject*)
         plan->busy.store(false);
     }
     RunDeferredCall();
+}
+
+void TForm1::CloseAbandonedAccess()
+{
+    const bool opened = pendingWrite_.protectedOpened;
+    pendingWrite_ = PageWrite{};
+    if (!opened)
+        return;
+    ProgramObjects& program = Program();
+    CommunicationPlan* plan = &program.OperationPlan;
+    if (!Waiter().WaitFor(plan))
+        return; // the worker is gone: nothing more reaches the device
+    ResetPlan(plan);
+    program.Composers.CloseAccessToProtectedParameters(plan);
+    StartPlan(plan);
+    if (!Waiter().WaitFor(plan) || HasPlanFailures(plan))
+        WriteToLog(LoadStr(115), LogError);
+    ClearPlanFailures(plan);
+    plan->busy.store(false);
 }
 
 void TForm1::TimerPollTimer(TObject*)

@@ -60,10 +60,10 @@ TEST_F(RegisterDumpTest, WritingTheImageBackRestoresChangedRegisters)
     TParametersStorage image{&pm};
     ASSERT_TRUE(LoadRegisterImage(file, image).Loaded());
     TRegisterDumpRun run(Links(), image, 3);
+    sim->ResetCounters(); // before the start: its first step may go out at once
     run.StartWrite();
     const unsigned writable = run.Position().maximum;
     EXPECT_EQ(writable, 397u);
-    sim->ResetCounters();
     EXPECT_EQ(RunToEnd(run), DumpTick::Done);
     std::set<std::uint32_t> written; // a request repeated after a slow answer counts once
     for (const auto& pdu : sim->Requests())
