@@ -62,12 +62,13 @@ void RunRefresher(OncePerCause& causes, const std::function<void()>& refresh)
     }
 }
 
-const PlanWaiter& WindowWaiter(TForm1&)
+const PlanWaiter& WindowWaiter(TForm1& form)
 {
-    return Program().Waiter;
+    return form.Waiter();
 }
 
-void StartOperation(TForm1&)
+void StartOperation(TForm1& form)
 {
     StartPlan(&Program().OperationPlan);
+    form.StartOpTimer();
 }
