@@ -64,7 +64,7 @@ public:
     std::uint16_t requestMask = 0;
     std::uint16_t waitTicks = 0;       // GUI only
     std::uint8_t consecutiveErrors = 0; // worker only while running
-    std::uint16_t failedCount = 0;     // requests given up in this run
+    std::atomic<std::uint16_t> failedCount{0}; // requests given up in this run: the GUI may read it while the worker gives one up
     std::atomic<bool> busy{false};        // OperationPlan: run worked on, end not handled yet
     std::atomic<bool> stopRequest{false}; // the GUI asks the worker to abandon the run
 
