@@ -9,6 +9,7 @@
 #include "app/MainState.h"
 #include "comm/ModbusResult.h"
 #include "comm/ProgramObjects.h"
+#include "lib/DecimalSeparators.h"
 #include "lib/Exception.h"
 #include "lib/IntegerFormat.h"
 #include "platform/FormatFloat.h"
@@ -219,10 +220,7 @@ void TFormFormats::EditFormatChange(TObject*)
         std::string text = EditValue->Text();
         if (text.empty())
             return; // nothing to show; the example keeps its last text
-        const char separator = DecimalSeparator();
-        for (char& c : text)
-            if (c == '.' || c == ',')
-                c = separator;
+        NormalizeDecimalSeparator(text);
         double value = 0;
         if (!TryStrToFloat(text, value)) {
             ShowError("'" + EditValue->Text() + "' is not a valid floating point value");

@@ -25,6 +25,7 @@
 #include "pages/StatusAndLivePages.h"
 #include "platform/vcl/Component.h"
 #include "support/SetVersions.h"
+#include "support/SimulatorLink.h"
 
 class PagesSimTest : public MainWindowTest {
 protected:
@@ -66,13 +67,7 @@ protected:
         objects->EventsDescription.LoadDescription(set);
         SetVersionsOfSets(objects->FunctionsVersions, set, dspSet);
         RebindTables(Main(), true);
-        ComSetup setup;
-        setup.portName = sim->SlavePath();
-        setup.baudRate = 115200;
-        setup.answerTimeout = 100;
-        setup.timeUnit = 1;
-        setup.address = 1;
-        objects->ActiveComSetup.SetSettings(setup);
+        objects->ActiveComSetup.SetSettings(SimulatorComSetup(*sim));
         ASSERT_EQ(objects->ActiveComSetup.OpenComPort().error, SerialPortError::None);
         Main().ComThread()->SetWorkMode(WorkMode::Online);
     }
