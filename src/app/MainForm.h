@@ -124,6 +124,8 @@ public:
     void N15Click(TObject* sender);
     void N19Click(TObject* sender);
     void MenuFormatClick(TObject* sender);
+    void MenuRegDumpClick(TObject* sender);
+    void MenuDspEepromClick(TObject* sender);
     void N21Click(TObject* sender);
     void MenuAboutClick(TObject* sender);
     void N25Click(TObject* sender);

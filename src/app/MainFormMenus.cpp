@@ -52,8 +52,8 @@ void TForm1::BuildMenus()
     MainMenu1 = new TMainMenu(this, "MainMenu1");
 
     N1 = Item(MainMenu1, "N1");
-    MenuRegDump = Item(N1, "MenuRegDump");
-    MenuDspEeprom = Item(N1, "MenuDspEeprom");
+    MenuRegDump = Item(N1, "MenuRegDump", on(&TForm1::MenuRegDumpClick));
+    MenuDspEeprom = Item(N1, "MenuDspEeprom", on(&TForm1::MenuDspEepromClick));
     MenuFormat = Item(N1, "MenuFormat", on(&TForm1::MenuFormatClick));
     MenuShadowLabels = Item(N1, "MenuShadowLabels", on(&TForm1::MenuShadowLabelsClick));
     MenuShadowLabels->SetChecked(true);

@@ -2,9 +2,11 @@
 
 #include "app/AboutForm.h"
 #include "app/ConnectingForm.h"
+#include "app/DspRegDumpForm.h"
 #include "app/FormatsForm.h"
 #include "app/LogFilesForm.h"
 #include "app/MainForm.h"
+#include "app/RegDumpForm.h"
 #include "app/SupportedVersionsForm.h"
 #include "comm/SetupComForm.h"
 #include "platform/IniFile.h"
@@ -14,17 +16,19 @@ ProgramForms::ProgramForms()
 {
     main_ = std::make_unique<TForm1>();
     TForm1* owner = main_.get();
-    // The register dump, current calibration, value formats, DSP EEPROM dump
-    // and MMI forms join this order where they stand, as their pages arrive.
+    // The current calibration and MMI forms join this order where they stand,
+    // as their pages arrive.
     auto* setup = new TFormSetupCom(owner);
     dialogs_.emplace_back(setup);
     setup->SetSettingsFile(SettingsIni.get());
     setup->SetWorker(owner->ComThread());
+    dialogs_.emplace_back(new TFormRegDump(owner));
     dialogs_.emplace_back(new TFormLogFiles(owner));
     dialogs_.emplace_back(new TFormAbout(owner));
     auto* connecting = new TFormConnecting(owner);
     connecting->GoOffline = [owner] { owner->ConnectingWindowOffline(); };
     dialogs_.emplace_back(connecting);
+    dialogs_.emplace_back(new TFormDspRegDump(owner));
     dialogs_.emplace_back(new TForm_SupportedVersions(owner));
     dialogs_.emplace_back(new TFormFormats(owner));
 }

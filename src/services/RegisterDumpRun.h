@@ -37,6 +37,7 @@ public:
     void RequestAbort();
 
     bool IsRunning() const { return mode_ != Mode::Idle; }
+    bool IsWriting() const { return mode_ == Mode::Writing; }
     unsigned IntervalMs() const { return mode_ == Mode::Writing ? kWriteIntervalMs : kReadIntervalMs; }
     const DumpPosition& Position() const { return position_; }
     ModbusResult FailedCode() const { return failedCode_; }

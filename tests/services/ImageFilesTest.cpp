@@ -9,19 +9,12 @@
 #include "device/TavrinParametersDescription.h"
 #include "lib/Exception.h"
 #include "platform/TempFolder.h"
+#include "support/CrLfLines.h"
 #include "services/ImageFiles.h"
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(text.substr(at, end - at));
-    EXPECT_EQ(at, text.size()) << "every line ends in CR LF";
-    return lines;
-}
+std::vector<std::string> Lines(const std::string& text) { return CrLfLines(text); }
 
 // A first parameter of the given type.
 const tParam& FirstOfType(const TParametersDescription& map, std::uint32_t type)

@@ -143,6 +143,13 @@ TEST_F(RegisterDumpTest, FramHintCoversTheDiscreteInputs)
     EXPECT_TRUE(FramJumperNeeded(pm, 1403));
     EXPECT_FALSE(FramJumperNeeded(pm, 1404));
     EXPECT_FALSE(FramJumperNeeded(pm, 1399));
+    // Found by its name: in the built maps it is not the section at index 16.
+    std::size_t inputs = 0;
+    while (inputs < pm.GetSectionsCount() && std::string_view(pm.GetSection(inputs)->header.name) != "Дискретные Входы")
+        ++inputs;
+    ASSERT_LT(inputs, pm.GetSectionsCount());
+    EXPECT_NE(inputs, 16u);
+    EXPECT_FALSE(FramJumperNeeded(pm, pm.GetSection(16)->firstAddress));
 }
 
 } // namespace

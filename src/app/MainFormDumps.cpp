@@ -1,0 +1,32 @@
+// The two dump items of the "Файл" menu. A dump owns the operation plan for
+// as long as its form is open, so the window's timers stop and both plans
+// drain first; the forms work on line only (file mode has its own image).
+#include "app/DspRegDumpForm.h"
+#include "app/MainForm.h"
+#include "app/ModalTimersPause.h"
+#include "app/RegDumpForm.h"
+#include "comm/ThreadCom.h"
+
+namespace {
+void OpenDumpForm(TForm1& main, TForm* form, TNotifyEvent again)
+{
+    if (main.Mode() != WorkMode::Online) {
+        main.OfferToGoOnline(std::move(again));
+        return;
+    }
+    if (form == nullptr)
+        return;
+    ModalTimersPause pause(main);
+    form->ShowModal();
+}
+} // namespace
+
+void TForm1::MenuRegDumpClick(TObject*)
+{
+    OpenDumpForm(*this, FormRegDump, [this](TObject* sender) { MenuRegDumpClick(sender); });
+}
+
+void TForm1::MenuDspEepromClick(TObject*)
+{
+    OpenDumpForm(*this, FormDspRegDump, [this](TObject* sender) { MenuDspEepromClick(sender); });
+}

@@ -1,0 +1,133 @@
+#include "app/RegDumpForm.h"
+
+#include "app/DataControl.h"
+#include "app/MainState.h"
+#include "comm/ProgramObjects.h"
+#include "lib/Journal.h"
+#include "platform/DialogService.h"
+#include "platform/StringTable.h"
+#include "services/DumpWriteCommit.h"
+
+TFormRegDump* FormRegDump = nullptr;
+
+namespace {
+constexpr int kClientHeight = 218;
+constexpr int kTextReading = 700, kTextWriting = 706;
+} // namespace
+
+TFormRegDump::TFormRegDump(QWidget* owner)
+    : TDumpFormBase("FormRegDump", owner,
+                    {kClientHeight, static_cast<int>(TRegisterDumpRun::kReadIntervalMs),
+                     static_cast<int>(TRegisterDumpRun::kWriteIntervalMs), "ModBusRegs|*.mbr", "mbr"})
+{
+    FormRegDump = this;
+}
+
+TFormRegDump::~TFormRegDump()
+{
+    if (FormRegDump == this)
+        FormRegDump = nullptr;
+}
+
+void TFormRegDump::RequestAbort()
+{
+    if (run_)
+        run_->RequestAbort();
+}
+
+DumpTick TFormRegDump::TickRun()
+{
+    try {
+        FillingControlsScope filling; // the read answers enter the value store
+        return run_->Tick();
+    } catch (...) {
+        const bool closeAccess = run_->IsWriting() && runLevel_ < 3;
+        run_.reset();
+        AbandonRun(closeAccess);
+        throw;
+    }
+}
+
+void TFormRegDump::ButtonFmToFileClick(TObject*)
+{
+    if (RunGoing())
+        return;
+    LabelFileName->SetCaption(kNoFile);
+    run_ = std::make_unique<TRegisterDumpRun>(Links(), Program().PmParamsStorage, AccessLevel);
+    run_->StartRead();
+    ShowPosition(run_->Position());
+    BeginRun(TimerRead, kTextReading);
+}
+
+void TFormRegDump::TimerReadTimer(TObject*)
+{
+    // Off while the tick runs: a wait inside it keeps the window painting and
+    // must not meet the next tick.
+    TimerRead->SetEnabled(false);
+    const DumpTick tick = TickRun();
+    if (tick == DumpTick::Running) {
+        ShowPosition(run_->Position());
+        TimerRead->SetEnabled(true);
+        return;
+    }
+    if (tick == DumpTick::Done) {
+        try {
+            EndRun(SaveToFile());
+        } catch (...) { // no serial number in the map: the form must not stay locked
+            EndRun(textError_);
+            throw;
+        }
+        return;
+    }
+    EndRunBy(tick, run_->FailedCode());
+}
+
+std::string TFormRegDump::SaveToFile()
+{
+    ProgramObjects& program = Program();
+    if (LabelFileName->Caption() == kNoFile) {
+        SaveDialog->FileName = ProposedDumpFileName(program.PmParamsStorage, DateTime::Now()) + ".mbr";
+        if (!SaveDialog->Execute())
+            return textDone_;
+        LabelFileName->SetCaption(SaveDialog->FileName);
+    }
+    const FileWriteResult written = SaveRegisterImage(LabelFileName->Caption(), program.PmParamsStorage);
+    return SavedImageStatus(written);
+}
+
+void TFormRegDump::ButtonFileToFmClick(TObject*)
+{
+    if (RunGoing())
+        return;
+    if (!ChooseImageToLoad())
+        return;
+
+    auto image = std::make_unique<TParametersStorage>(&Program().PmParamsDescription);
+    if (!AcceptLoadedImage(LoadRegisterImage(OpenDialog->FileName, *image)))
+        return;
+    image_ = std::move(image);
+    runLevel_ = AccessLevel;
+    run_ = std::make_unique<TRegisterDumpRun>(Links(), *image_, runLevel_);
+    run_->StartWrite();
+    ShowPosition(run_->Position());
+    BeginRun(TimerWrite, kTextWriting);
+}
+
+void TFormRegDump::TimerWriteTimer(TObject*)
+{
+    TimerWrite->SetEnabled(false);
+    const DumpTick tick = TickRun();
+    if (tick == DumpTick::Running) {
+        ShowPosition(run_->Position());
+        TimerWrite->SetEnabled(true);
+        return;
+    }
+    if (!run_->AccessClosed()) {
+        const std::string text = LoadCaption(Name(), "TextAccessNotClosed");
+        WriteToLog(text, 1);
+        Dialogs().MessageBox(text, MessageCaption, MB_OK);
+    }
+    if (tick == DumpTick::Done)
+        CommitWrittenRegisters(*image_, Program().PmParamsStorage, runLevel_);
+    EndRunBy(tick, run_->FailedCode(), run_->FramHint() ? LoadCaption(Name(), "TextFramJumper") : std::string());
+}

@@ -1,0 +1,204 @@
+// The register dump form from the main menu, against the simulator.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/RegDumpForm.h"
+#include "comm/ProgramObjects.h"
+#include "gui/DumpFormsFixture.h"
+#include "platform/DateTime.h"
+#include "services/ImageFiles.h"
+#include "support/CrLfLines.h"
+
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+using RegDumpForm = DumpFormsTest;
+
+TEST_F(RegDumpForm, ReadsEachSectionOnceSavesTheImageAndWritesItBack)
+{
+    StartQuietDevice();
+    ASSERT_TRUE(Main().TimerPoll->Enabled());
+    const auto file = folder.Path() / "dump.mbr";
+    AnswerFileDialogs(file);
+    bool paused = false, startsLocked = false;
+    std::string readStatus, writeStatus, cancelDuringRun;
+    std::size_t reads = 0, requests = 0;
+    const float flowBefore = sim->GetFloat("FlowDamping");
+    const std::uint32_t unitBefore = sim->GetValue("UnitMassFlow");
+
+    WithFormOpen(&TForm1::MenuRegDumpClick, [&] {
+        paused = TimersAllOff() && IsPlanIdle(&objects->OperationPlan) && IsPlanIdle(&objects->PollPlan);
+        sim->ResetCounters();
+        FormRegDump->ButtonFmToFile->Click();
+        startsLocked = !FormRegDump->ButtonFmToFile->Enabled() && !FormRegDump->ButtonFileToFm->Enabled();
+        cancelDuringRun = FormRegDump->ButtonCancel->Caption();
+        ASSERT_TRUE(RunEnds(*FormRegDump));
+        readStatus = FormRegDump->LabelStatus->Caption();
+        reads = RequestsOf(3);
+        requests = sim->Requests().size();
+
+        sim->SetFloat("FlowDamping", flowBefore + 1.25f);
+        sim->SetValue("UnitMassFlow", unitBefore == 1 ? 2 : 1);
+        FormRegDump->ButtonFileToFm->Click();
+        ASSERT_TRUE(RunEnds(*FormRegDump));
+        writeStatus = FormRegDump->LabelStatus->Caption();
+    });
+
+    EXPECT_TRUE(paused) << "all four timers off and both plans idle while the form is open";
+    EXPECT_TRUE(startsLocked);
+    EXPECT_EQ(cancelDuringRun, "Прервать");
+    EXPECT_EQ(reads, 28u);
+    EXPECT_EQ(requests, 28u);
+    EXPECT_EQ(readStatus, "Выполнено");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(asked[0].save);
+    const std::string serial = std::to_string(sim->GetValue("SerialNumberDevice") & 0xFFFF);
+    EXPECT_EQ(asked[0].fileName, "№" + serial + "_" + FormatDateTime("dd.mm.yyyy", DateTime::Now()) + ".mbr");
+    EXPECT_NE(asked[0].filter.find("*.mbr"), std::string::npos);
+
+    // The layout: the section, 1061 register lines in ascending order, the sum, the date.
+    const auto lines = CrLfLines(ReadBytes(file));
+    ASSERT_EQ(lines.size(), 1061u + 4u);
+    EXPECT_EQ(lines[0], "[UserRegs]");
+    unsigned sum = 0;
+    long previous = -1;
+    for (std::size_t i = 1; i <= 1061; ++i) {
+        const auto eq = lines[i].find('=');
+        ASSERT_NE(eq, std::string::npos) << lines[i];
+        const long reg = std::stol(lines[i].substr(0, eq));
+        EXPECT_GT(reg, previous) << lines[i];
+        previous = reg;
+        sum += static_cast<unsigned>(std::stoul(lines[i].substr(eq + 1)));
+    }
+    EXPECT_EQ(lines[1062], "CheckSum=" + std::to_string(sum % 65536));
+    EXPECT_EQ(lines[1063], "[Config]");
+    EXPECT_EQ(lines[1064].rfind("DateTime=", 0), 0u);
+
+    // Writing it back restored what the device had, and the store shows it.
+    EXPECT_EQ(writeStatus, "Выполнено");
+    EXPECT_EQ(sim->GetFloat("FlowDamping"), flowBefore);
+    EXPECT_EQ(sim->GetValue("UnitMassFlow"), unitBefore);
+    EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), flowBefore);
+    EXPECT_TRUE(Shown().empty());
+
+    // The timers run again as they were: polling resumes.
+    EXPECT_TRUE(Main().TimerPoll->Enabled());
+    sim->ResetCounters();
+    EXPECT_TRUE(SpinUntil([&] { return RequestsOf(3) > 0; }));
+}
+
+// An image that fails its checks sends nothing and changes nothing.
+TEST_F(RegDumpForm, RefusedImagesAreToldAndChangeNothing)
+{
+    StartQuietDevice();
+    const tParam* damping = objects->PmParamsDescription.GetParamByName("FlowDamping");
+    ASSERT_NE(damping, nullptr);
+    TParametersStorage scratch{&objects->PmParamsDescription};
+    scratch.SetFloatValue("FlowDamping", 99.0f);
+    const std::string good = RegisterImageText(scratch, "01.01.2026 00:00:00");
+    const std::string dampingLine = "\r\n" + std::to_string(damping->address + 1) + "=";
+
+    struct Case {
+        const char* what;
+        std::function<std::string(std::string)> damage;
+        std::string message, status;
+    };
+    const Case cases[] = {
+        {"wrong sum",
+         [](std::string text) {
+             const auto at = text.find("CheckSum=") + 9;
+             text.insert(at, "1");
+             return text;
+         },
+         "Ошибка контрольной суммы", "Ошибка контрольной суммы"},
+        {"no sum",
+         [](std::string text) {
+             const auto at = text.find("CheckSum=");
+             return text.erase(at, text.find("\r\n", at) + 2 - at);
+         },
+         "Ошибка контрольной суммы", "Ошибка контрольной суммы"},
+        {"second register of a float missing",
+         [&](std::string text) {
+             const auto at = text.find(dampingLine) + 2;
+             return text.erase(at, text.find("\r\n", at) + 2 - at);
+         },
+         "Parameter " + std::to_string(damping->address) + " is not found in file!", "Ошибка"},
+    };
+    const float stored = objects->PmParamsStorage.GetValue("FlowDamping").AsFloat();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = folder.Path() / "damaged.mbr";
+        WriteFile(file, c.damage(good));
+        AnswerFileDialogs(file);
+        std::string status;
+        bool idleAfter = false;
+        WithFormOpen(&TForm1::MenuRegDumpClick, [&] {
+            sim->ResetCounters();
+            FormRegDump->ButtonFileToFm->Click();
+            status = FormRegDump->LabelStatus->Caption();
+            idleAfter = !FormRegDump->RunGoing() && FormRegDump->ButtonFileToFm->Enabled();
+            SpinUntil([] { return false; }, 100); // no step goes out later either
+        });
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.message);
+        EXPECT_EQ(status, c.status);
+        EXPECT_TRUE(idleAfter);
+        EXPECT_EQ(RequestsOf(16), 0u);
+        EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), stored);
+    }
+}
+
+TEST_F(RegDumpForm, ClosingDuringARunStopsAfterTheStepInFlight)
+{
+    StartQuietDevice();
+    AnswerFileDialogs(folder.Path() / "never.mbr");
+    bool stayedOpen = false;
+    std::string status;
+    std::size_t requests = 0;
+    WithFormOpen(&TForm1::MenuRegDumpClick, [&] {
+        sim->ResetCounters();
+        FormRegDump->ButtonFmToFile->Click();
+        FormRegDump->close(); // the title bar's button
+        stayedOpen = FormRegDump->RunGoing();
+        ASSERT_TRUE(RunEnds(*FormRegDump));
+        status = FormRegDump->LabelStatus->Caption();
+        requests = sim->Requests().size();
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(status, "Прервано");
+    EXPECT_EQ(requests, 1u);
+    EXPECT_EQ(FormRegDump->ModalResult(), mrOk);
+    EXPECT_TRUE(asked.empty()) << "no file after an abort";
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "never.mbr"));
+}
+
+TEST_F(RegDumpForm, OffLineTheItemOffersToConnectAndOpensNothing)
+{
+    StartDevice();
+    Start();
+    static_cast<ScriptedDialogService&>(Dialogs()).QueueAnswer(IDNO);
+    bool opened = false;
+    SetModalRunner([&](TForm&) {
+        opened = true;
+        return 1;
+    });
+    Main().MenuRegDumpClick(nullptr);
+    SetModalRunner(nullptr);
+    EXPECT_FALSE(opened);
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, LoadStr(140));
+}
+
+} // namespace
