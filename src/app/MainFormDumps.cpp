@@ -3,6 +3,7 @@
 // drain first; the forms work on line only (file mode has its own image).
 #include "app/DspRegDumpForm.h"
 #include "app/MainForm.h"
+#include "app/MainState.h"
 #include "app/ModalTimersPause.h"
 #include "app/RegDumpForm.h"
 #include "comm/ThreadCom.h"
@@ -28,5 +29,8 @@ void TForm1::MenuRegDumpClick(TObject*)
 
 void TForm1::MenuDspEepromClick(TObject*)
 {
+    // The item is hidden at level 3; the handler keeps to the same rule.
+    if (AccessLevel >= 3)
+        return;
     OpenDumpForm(*this, FormDspRegDump, [this](TObject* sender) { MenuDspEepromClick(sender); });
 }

@@ -17,7 +17,7 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-TEST_F(DspDumpForm, AFailingParameterIsTriedAgainThenTheRunGoesOnAndSaves)
+TEST_F(DspDumpForm, AFailingParameterIsTriedAgainThenTheRunGoesOnSavesAndWritesBack)
 {
     StartQuietDevice();
     AccessLevel = 1;
@@ -25,8 +25,10 @@ TEST_F(DspDumpForm, AFailingParameterIsTriedAgainThenTheRunGoesOnAndSaves)
     AnswerFileDialogs(file);
     const std::string first = objects->DspParamsDescription.GetFirstSlot()->name;
     std::vector<Seen> seen;
-    std::string status;
+    std::string status, writeStatus;
     bool paused = false;
+    const tParam& changed = *objects->DspParamsDescription.GetNextWritableParam(1, first);
+    std::uint32_t before = 0;
 
     WithFormOpen(&TForm1::MenuDspEepromClick, [&] {
         paused = TimersAllOff() && IsPlanIdle(&objects->OperationPlan) && IsPlanIdle(&objects->PollPlan);
@@ -40,6 +42,13 @@ TEST_F(DspDumpForm, AFailingParameterIsTriedAgainThenTheRunGoesOnAndSaves)
             return !form.RunGoing();
         }, 90000);
         status = form.LabelStatus->Caption();
+
+        before = *sim->GetDspValue(changed.name);
+        sim->SetDspValue(changed.name, before + 1);
+        objects->DspParamsStorage.SetValue(changed.name, before + 1); // as a later read would show it
+        form.ButtonFileToFm->Click();
+        ASSERT_TRUE(RunEnds(form));
+        writeStatus = form.LabelStatus->Caption();
     });
 
     EXPECT_TRUE(paused);
@@ -54,8 +63,12 @@ TEST_F(DspDumpForm, AFailingParameterIsTriedAgainThenTheRunGoesOnAndSaves)
     EXPECT_EQ(status, "Выполнено");
     EXPECT_TRUE(Shown().empty()) << "a retried step shows no message box";
 
+    EXPECT_EQ(writeStatus, "Выполнено");
+    EXPECT_EQ(*sim->GetDspValue(changed.name), before);
+    EXPECT_EQ(objects->DspParamsStorage.GetValue(changed.name).AsUInt(), before);
+
     // The image: "[DspEeprom]", one line per parameter, the sum, the date.
-    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_EQ(asked.size(), 2u);
     std::ifstream in(file, std::ios::binary);
     std::string line;
     std::vector<std::string> lines;
@@ -67,6 +80,16 @@ TEST_F(DspDumpForm, AFailingParameterIsTriedAgainThenTheRunGoesOnAndSaves)
     ASSERT_EQ(lines.size(), params + 4);
     EXPECT_EQ(lines[0], "[DspEeprom]\r");
     EXPECT_EQ(lines[params + 2], "[Config]\r");
+    EXPECT_TRUE(Main().TimerPoll->Enabled());
+}
+
+TEST_F(DspDumpForm, AtLevelThreeTheItemOpensNothing)
+{
+    StartQuietDevice();
+    AccessLevel = 3;
+    bool opened = false;
+    WithFormOpen(&TForm1::MenuDspEepromClick, [&] { opened = true; });
+    EXPECT_FALSE(opened);
     EXPECT_TRUE(Main().TimerPoll->Enabled());
 }
 

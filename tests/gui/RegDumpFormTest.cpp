@@ -48,6 +48,7 @@ TEST_F(RegDumpForm, ReadsEachSectionOnceSavesTheImageAndWritesItBack)
         requests = sim->Requests().size();
 
         sim->SetFloat("FlowDamping", flowBefore + 1.25f);
+        objects->PmParamsStorage.SetFloatValue("FlowDamping", flowBefore + 1.25f); // as a later read would show it
         sim->SetValue("UnitMassFlow", unitBefore == 1 ? 2 : 1);
         FormRegDump->ButtonFileToFm->Click();
         ASSERT_TRUE(RunEnds(*FormRegDump));
@@ -157,6 +158,41 @@ TEST_F(RegDumpForm, RefusedImagesAreToldAndChangeNothing)
         EXPECT_EQ(RequestsOf(16), 0u);
         EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), stored);
     }
+}
+
+// After a complete read the save can still go wrong: a cancelled dialog is
+// the user's choice ("done"), an image that cannot be written is an error.
+TEST_F(RegDumpForm, ReadRunEndsByWhatBecameOfTheImage)
+{
+    StartQuietDevice();
+    struct Case {
+        const char* what;
+        std::optional<std::filesystem::path> answer;
+        std::string status;
+        std::size_t messages;
+    };
+    const Case cases[] = {
+        {"dialog cancelled", std::nullopt, "Выполнено", 0},
+        {"folder missing", folder.Path() / "gone" / "dump.mbr", "Ошибка", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnswerFileDialogs(c.answer);
+        std::string status;
+        WithFormOpen(&TForm1::MenuRegDumpClick, [&] {
+            FormRegDump->ButtonFmToFile->Click();
+            ASSERT_TRUE(RunEnds(*FormRegDump));
+            status = FormRegDump->LabelStatus->Caption();
+        });
+        EXPECT_EQ(status, c.status);
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), c.messages);
+        if (c.messages > 0) {
+            EXPECT_EQ(shown[0].text.rfind(LoadStr(40), 0), 0u) << shown[0].text;
+            EXPECT_TRUE(Journalled(LoadStr(40)));
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "gone"));
 }
 
 TEST_F(RegDumpForm, ClosingDuringARunStopsAfterTheStepInFlight)
