@@ -2,6 +2,7 @@
 
 #include "app/AboutForm.h"
 #include "app/ConnectingForm.h"
+#include "app/CurCalibrForm.h"
 #include "app/FormatsForm.h"
 #include "app/LogFilesForm.h"
 #include "app/MainForm.h"
@@ -21,6 +22,7 @@ ProgramForms::ProgramForms()
     setup->SetSettingsFile(SettingsIni.get());
     setup->SetWorker(owner->ComThread());
     dialogs_.emplace_back(new TFormLogFiles(owner));
+    dialogs_.emplace_back(new TFormCurCalibr(owner));
     dialogs_.emplace_back(new TFormAbout(owner));
     auto* connecting = new TFormConnecting(owner);
     connecting->GoOffline = [owner] { owner->ConnectingWindowOffline(); };
@@ -40,6 +42,7 @@ ProgramForms::~ProgramForms()
     main_.reset();
     FormSetupCom = nullptr;
     FormLogFiles = nullptr;
+    FormCurCalibr = nullptr;
     FormAbout = nullptr;
     FormConnecting = nullptr;
     Form_SupportedVersions = nullptr;
