@@ -49,6 +49,19 @@ bool ServiceCommandButtons::ModeAllows(bool fileToo, Handler again)
     return false;
 }
 
+bool ServiceCommandButtons::Ready(bool fileToo, Handler again)
+{
+    if (!ModeAllows(fileToo, again))
+        return false;
+    if (OperationPlanFree())
+        return true;
+    // The operation in progress is handled first; the command follows it,
+    // unless another handler already waits for that moment.
+    if (!form_->DeferredCall)
+        form_->DeferredCall = [this, again](TObject* sender) { (this->*again)(sender); };
+    return false;
+}
+
 bool ServiceCommandButtons::OperationPlanFree() const
 {
     const CommunicationPlan& plan = Program().OperationPlan;
@@ -84,7 +97,7 @@ bool ServiceCommandButtons::RunAndJournal(ServiceCommand command)
 
 void ServiceCommandButtons::ButtonCurCalWizClick(TObject*)
 {
-    if (!ModeAllows(false, &ServiceCommandButtons::ButtonCurCalWizClick) || !OperationPlanFree())
+    if (!Ready(false, &ServiceCommandButtons::ButtonCurCalWizClick))
         return;
     TParametersStorage& store = Program().PmParamsStorage;
     const bool unused = CurrentOutputUnused(store); // throws before anything stops
@@ -110,7 +123,7 @@ void ServiceCommandButtons::ButtonCurCalWizClick(TObject*)
 
 void ServiceCommandButtons::ButtonCurRestoreClick(TObject*)
 {
-    if (!ModeAllows(true, &ServiceCommandButtons::ButtonCurRestoreClick) || !OperationPlanFree())
+    if (!Ready(true, &ServiceCommandButtons::ButtonCurRestoreClick))
         return;
     if (Dialogs().MessageBox(LoadStr(kTextAskRestore), MessageCaption, MB_OKCANCEL) != IDOK)
         return;
@@ -120,7 +133,7 @@ void ServiceCommandButtons::ButtonCurRestoreClick(TObject*)
 
 void ServiceCommandButtons::ButtonCurCopyToHidClick(TObject*)
 {
-    if (!ModeAllows(true, &ServiceCommandButtons::ButtonCurCopyToHidClick) || !OperationPlanFree())
+    if (!Ready(true, &ServiceCommandButtons::ButtonCurCopyToHidClick))
         return;
     RunAndJournal(ServiceCommand::CopyCurrentToHidden);
     ShowActivePage();
@@ -128,14 +141,14 @@ void ServiceCommandButtons::ButtonCurCopyToHidClick(TObject*)
 
 void ServiceCommandButtons::ButtonResetDspClick(TObject*)
 {
-    if (!ModeAllows(true, &ServiceCommandButtons::ButtonResetDspClick) || !OperationPlanFree())
+    if (!Ready(true, &ServiceCommandButtons::ButtonResetDspClick))
         return;
     RunAndJournal(ServiceCommand::ResetDsp);
 }
 
 void ServiceCommandButtons::ResetAllTotalsBtnClick(TObject*)
 {
-    if (!ModeAllows(true, &ServiceCommandButtons::ResetAllTotalsBtnClick) || !OperationPlanFree())
+    if (!Ready(true, &ServiceCommandButtons::ResetAllTotalsBtnClick))
         return;
     if (Dialogs().MessageBox(LoadStr(kTextAskResetTotals), MessageCaption, MB_OKCANCEL | MB_ICONWARNING) != IDOK)
         return;
@@ -156,7 +169,7 @@ void ServiceCommandButtons::ResetAllTotalsBtnClick(TObject*)
 
 void ServiceCommandButtons::SaveFactoryZeroPointBtnClick(TObject*)
 {
-    if (!ModeAllows(true, &ServiceCommandButtons::SaveFactoryZeroPointBtnClick) || !OperationPlanFree())
+    if (!Ready(true, &ServiceCommandButtons::SaveFactoryZeroPointBtnClick))
         return;
     RunAndJournal(ServiceCommand::SaveFactoryZeroPoint);
     ShowActivePage();

@@ -29,8 +29,10 @@ private:
     // On line (and in file mode when `fileToo`) true; otherwise the offer to
     // connect, with the handler run once connected, and false.
     bool ModeAllows(bool fileToo, Handler again);
-    // The operation plan is idle and its last run handled; a click meanwhile
-    // waits for the user to try again, as the save button does.
+    // The mode allows the command and the operation plan is free; a command
+    // met by an operation in progress runs after it has been handled.
+    bool Ready(bool fileToo, Handler again);
+    // The operation plan is idle and its last run handled.
     bool OperationPlanFree() const;
     InPlaceLinks Links() const;
     // A synchronous command with its journal line; false when it failed.

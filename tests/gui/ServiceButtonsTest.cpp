@@ -116,7 +116,7 @@ TEST_F(ServiceButtonsTest, WizardRefusedWhileTheOutputIsUnusedAndTheTimersRunOn)
     EXPECT_EQ(RequestsWith(16), 0u);
 }
 
-TEST_F(ServiceButtonsTest, OffLineTheButtonsOfferToConnect)
+TEST_F(ServiceButtonsTest, OffLineTheButtonsOfferToConnectAndRunOnceConnected)
 {
     Main().MenuOfflineClick(nullptr);
     sim->ResetCounters();
@@ -126,6 +126,24 @@ TEST_F(ServiceButtonsTest, OffLineTheButtonsOfferToConnect)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, LoadStr(140));
     EXPECT_EQ(RequestsWith(175), 0u);
+
+    Scripted().QueueAnswer(IDYES);
+    Button("ButtonResetDsp")->Click();
+    ASSERT_TRUE(SpinUntil([&] { return RequestsWith(175) == 1; }));
+    ASSERT_TRUE(OperationsDone());
+    SpinUntil([] { return false; }, 300); // a few more completions
+    EXPECT_EQ(RequestsWith(175), 1u) << "once";
+}
+
+TEST_F(ServiceButtonsTest, ACommandMetByAPageReadFollowsIt)
+{
+    ClickPage(PageIndexOf("PageTotals"));
+    ASSERT_TRUE(Main().TimerOp->Enabled()) << "the page read is under way";
+    sim->ResetCounters();
+    Button("ButtonResetDsp")->Click();
+    EXPECT_EQ(RequestsWith(175), 0u);
+    ASSERT_TRUE(SpinUntil([&] { return RequestsWith(175) == 1; }));
+    EXPECT_TRUE(Journalled("ResetDsp - " + LoadStr(119)));
 }
 
 } // namespace
