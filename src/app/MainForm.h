@@ -175,6 +175,9 @@ public:
     void ClearModifiedMarks(TTabSheet* sheet);
     void BuildAutoUpdateLists();
     void StartOpTimer();
+    // Hands a started write to the operation timer, as the save button does:
+    // its values enter the stores once the device took every write.
+    void SuperviseWrite(PageWrite write);
     void BuildPollPlan(bool force);
     // The completion of either plan: the number of failed requests.
     int OnPlanCompleted(CommunicationPlan* plan);

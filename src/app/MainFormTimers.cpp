@@ -27,6 +27,12 @@ void TForm1::StartOpTimer()
     TimerOp->SetEnabled(true);
 }
 
+void TForm1::SuperviseWrite(PageWrite write)
+{
+    pendingWrite_ = std::move(write);
+    StartOpTimer();
+}
+
 void TForm1::RunDeferredCall()
 {
     if (!DeferredCall)

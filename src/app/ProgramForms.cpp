@@ -2,6 +2,7 @@
 
 #include "app/AboutForm.h"
 #include "app/ConnectingForm.h"
+#include "app/CurCalibrForm.h"
 #include "app/DspRegDumpForm.h"
 #include "app/FormatsForm.h"
 #include "app/LogFilesForm.h"
@@ -16,21 +17,21 @@ ProgramForms::ProgramForms()
 {
     main_ = std::make_unique<TForm1>();
     TForm1* owner = main_.get();
-    // The current calibration and MMI forms join this order where they stand,
-    // as their pages arrive.
+    // The MMI form joins this order at its end when its page arrives.
     auto* setup = new TFormSetupCom(owner);
     dialogs_.emplace_back(setup);
     setup->SetSettingsFile(SettingsIni.get());
     setup->SetWorker(owner->ComThread());
     dialogs_.emplace_back(new TFormRegDump(owner));
     dialogs_.emplace_back(new TFormLogFiles(owner));
+    dialogs_.emplace_back(new TFormCurCalibr(owner));
     dialogs_.emplace_back(new TFormAbout(owner));
+    dialogs_.emplace_back(new TFormFormats(owner));
     auto* connecting = new TFormConnecting(owner);
     connecting->GoOffline = [owner] { owner->ConnectingWindowOffline(); };
     dialogs_.emplace_back(connecting);
     dialogs_.emplace_back(new TFormDspRegDump(owner));
     dialogs_.emplace_back(new TForm_SupportedVersions(owner));
-    dialogs_.emplace_back(new TFormFormats(owner));
 }
 
 ProgramForms::~ProgramForms()
@@ -44,6 +45,7 @@ ProgramForms::~ProgramForms()
     main_.reset();
     FormSetupCom = nullptr;
     FormLogFiles = nullptr;
+    FormCurCalibr = nullptr;
     FormAbout = nullptr;
     FormConnecting = nullptr;
     Form_SupportedVersions = nullptr;

@@ -10,6 +10,7 @@ constexpr SheetLine kPageDSP[] = {
     Group("GroupBox25", 0),
     Row("", "Label136", SheetCell::Edit, "EditSnBoard", "LabelSnBoard", ""),
     Row("", "Label137", SheetCell::Edit, "EditManufactureData", "LabelManufactureData", ""),
+    Row("", "", SheetCell::Button, "ButtonResetDsp", "", ""),
     Group("GroupBoxMmTools", 1),
     Row("", "", SheetCell::Button, "btnMmWizard", "", ""),
     Row("", "", SheetCell::Button, "DelayOnAmpDepGetterBtn", "", ""),

@@ -76,6 +76,7 @@ constexpr SheetLine kPageField2[] = {
 constexpr SheetLine kPageTotals[] = {
     Group("GroupBox110", 0),
     Row("SumFailsafeMode", "Label547", SheetCell::Combo, "ComboSumFailsafeMode", "LabelSumFailsafeMode", ""),
+    Row("", "", SheetCell::Button, "ResetAllTotalsBtn", "", ""),
 };
 
 constexpr SheetLine kPageTotal1[] = {

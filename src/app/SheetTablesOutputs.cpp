@@ -139,6 +139,9 @@ constexpr SheetLine kPageCurOut[] = {
     Row("CUR_DD", "Label336", SheetCell::None, "", "LabelCUR_Hidden_DD_4", ""),
     Row("CUR_MM", "Label337", SheetCell::None, "", "LabelCUR_Hidden_MM_4", ""),
     Row("CUR_YY", "Label333", SheetCell::None, "", "LabelCUR_Hidden_YY_4", ""),
+    Group("GroupBoxCurOutCal", 1),
+    Row("", "", SheetCell::Button, "ButtonCurCalWiz", "", ""),
+    Row("", "", SheetCell::Button, "ButtonCurRestore", "", ""),
 };
 
 constexpr SheetLine kPageCurCal[] = {
@@ -163,6 +166,8 @@ constexpr SheetLine kPageCurCal[] = {
     Row("CUR_b1", "Label741", SheetCell::Edit, "EditCUR_b1H", "LabelCUR_b1H", ""),
     Row("CUR_b2", "Label742", SheetCell::Edit, "EditCUR_b2H", "LabelCUR_b2H", ""),
     Row("CUR_b3", "Label743", SheetCell::Edit, "EditCUR_b3H", "LabelCUR_b3H", ""),
+    Group("GroupBoxCurCalCopy", 1),
+    Row("", "", SheetCell::Button, "ButtonCurCopyToHid", "", ""),
 };
 
 constexpr SheetLine kPageInput1[] = {

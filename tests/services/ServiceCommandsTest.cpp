@@ -1,5 +1,6 @@
 // The service commands and the calibration wizard's commands against the simulator.
 #include "DumpFixture.h"
+#include "support/SimulatorWrites.h"
 
 #include "lib/Exception.h"
 #include "services/CurrentCalibration.h"
@@ -18,15 +19,7 @@ protected:
 
     InPlaceLinks Links() { return {&plan, &composers, &waiter}; }
 
-    // The first register of every function-16 request, in the order the device got them.
-    std::vector<std::uint32_t> WrittenRegisters() const
-    {
-        std::vector<std::uint32_t> regs;
-        for (const auto& pdu : sim->Requests())
-            if (pdu.size() > 2 && pdu[0] == 16)
-                regs.push_back((pdu[1] << 8) | pdu[2]);
-        return regs;
-    }
+    std::vector<std::uint32_t> WrittenRegisters() const { return ::WrittenRegisters(*sim); }
     std::uint32_t Reg(const char* name) const { return pm.GetParamByName(name)->address; }
 };
 
