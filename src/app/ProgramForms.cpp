@@ -5,6 +5,7 @@
 #include "app/FormatsForm.h"
 #include "app/LogFilesForm.h"
 #include "app/MainForm.h"
+#include "app/MmiForm.h"
 #include "app/SupportedVersionsForm.h"
 #include "comm/SetupComForm.h"
 #include "platform/IniFile.h"
@@ -27,6 +28,7 @@ ProgramForms::ProgramForms()
     dialogs_.emplace_back(connecting);
     dialogs_.emplace_back(new TForm_SupportedVersions(owner));
     dialogs_.emplace_back(new TFormFormats(owner));
+    dialogs_.emplace_back(new TForm_MMI(owner));
 }
 
 ProgramForms::~ProgramForms()
@@ -44,4 +46,5 @@ ProgramForms::~ProgramForms()
     FormConnecting = nullptr;
     Form_SupportedVersions = nullptr;
     FormFormats = nullptr;
+    Form_MMI = nullptr;
 }

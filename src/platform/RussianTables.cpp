@@ -33,7 +33,8 @@ const std::vector<StringEntry>& AllStrings()
 
 const std::vector<CaptionEntry>& AllCaptions()
 {
-    static const auto all = Join<CaptionEntry>({CaptionsApp(), CaptionsSheets(), CaptionsPages(), CaptionsWizardUi()});
+    static const auto all =
+        Join<CaptionEntry>({CaptionsApp(), CaptionsSheets(), CaptionsPages(), CaptionsWizardUi(), CaptionsMmi()});
     return all;
 }
 

@@ -18,3 +18,4 @@ std::span<const CaptionEntry> CaptionsApp();
 std::span<const CaptionEntry> CaptionsPages();
 std::span<const CaptionEntry> CaptionsSheets();
 std::span<const CaptionEntry> CaptionsWizardUi();
+std::span<const CaptionEntry> CaptionsMmi();
