@@ -116,6 +116,7 @@ TEST_F(MmiWizardForm, TheLongWayWritesEveryPageWithTheByteOrderLastAndReconnects
     sim->SetValue("SumAssign1", 2);    // the map needs mass flow here
     for (const auto& [name, assign] : {std::pair{"SumAssign2", 2u}, {"SumAssign3", 1u}, {"SumAssign4", 2u}})
         sim->SetValue(name, assign);       // already as the map needs them
+    sim->SetValue("AssLowFlow_CutOff", 2); // volume flow: the cutoff unit follows it
     ASSERT_TRUE(RunWizard([&](TForm_MMI& w) {
         Next(w);
         EXPECT_TRUE(w.ButtonPrev->Enabled());
@@ -126,6 +127,8 @@ TEST_F(MmiWizardForm, TheLongWayWritesEveryPageWithTheByteOrderLastAndReconnects
         WalkTo(w, 3);
         auto* mass = w.Find<TComboBox>("ComboMassFlow_Units");
         EXPECT_EQ(mass->ItemIndex(), 5) << "t/s became kg/h";
+        EXPECT_TRUE(mass->itemData(6, Qt::ForegroundRole).isValid()) << "t/s is drawn greyed";
+        EXPECT_FALSE(mass->itemData(5, Qt::ForegroundRole).isValid());
         Pick(mass, 6);
         EXPECT_EQ(mass->ItemIndex(), 5) << "the refused item snaps back";
         auto* volume = w.Find<TComboBox>("ComboVolumeFlow_Units");
@@ -147,6 +150,11 @@ TEST_F(MmiWizardForm, TheLongWayWritesEveryPageWithTheByteOrderLastAndReconnects
         EXPECT_EQ(w.WorkingStore().GetValue("SumReset1").AsUShort(), 1);
         Next(w); // totalizer 2: its assignment is already the map's
         EXPECT_TRUE(Shown().empty());
+        WalkTo(w, 12);
+        EXPECT_EQ(w.Find<TComboBox>("ComboFCutoff_Assign")->ItemIndex(), 2);
+        EXPECT_EQ(w.Find<TComboBox>("ComboFCutoff_Units")->ItemIndex(), 7) << "the volume-flow unit of page 3";
+        EXPECT_TRUE(w.Find<TLabel>("Label_VFCutoffUnit_text")->Visible());
+        EXPECT_FALSE(w.Find<TLabel>("Label_MFCutoffUnit_text")->Visible());
         WalkTo(w, 13);
         auto* density = w.Find<TEdit>("EditDCutoff_Level");
         density->SetText("abc");
@@ -191,6 +199,7 @@ TEST_F(MmiWizardForm, TheLongWayWritesEveryPageWithTheByteOrderLastAndReconnects
         EXPECT_EQ(sim->GetValue(mode), 2u) << mode;
     EXPECT_EQ(sim->GetValue("DensityCutoff"), 0x7FA00000u);
     EXPECT_EQ(sim->GetValue("SumAssign1"), 1u);
+    EXPECT_EQ(sim->GetValue("AssLowFlow_Unit"), 7u);
     EXPECT_EQ(sim->GetValue("ModbusMapMode"), 0u);
     ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }));
     EXPECT_EQ(Mode(), WorkMode::Online) << "the written configuration brings a new connect";
@@ -205,6 +214,31 @@ TEST_F(MmiWizardForm, CancelBeforeWritingSendsNothing)
     }));
     EXPECT_TRUE(Writes().empty());
     EXPECT_EQ(Mode(), WorkMode::Online);
+}
+
+TEST_F(MmiWizardForm, APartlyFailedWriteStaysOnTheResultPageAndTheMainWindowConnectsAgain)
+{
+    const int offlineBefore = static_cast<int>(Journal().size());
+    ASSERT_TRUE(RunWizard([&](TForm_MMI& w) {
+        WalkTo(w, kMmiResultPage);
+        Shown();
+        sim->InjectFault(devsim::Fault::Exception(4)); // one write refused
+        Next(w);
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, LoadStr(204));
+        EXPECT_EQ(Page(w), kMmiResultPage);
+        EXPECT_EQ(w.ButtonNext->Caption(), "Записать");
+        EXPECT_FALSE(w.IsConfigWritten());
+        EXPECT_TRUE(w.DeviceChanged());
+        EXPECT_EQ(Writes().size(), 39u);
+        w.ButtonCancel->Click();
+    }));
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }));
+    const auto lines = Journal();
+    EXPECT_TRUE(std::any_of(lines.begin() + std::min<std::size_t>(offlineBefore, lines.size()), lines.end(),
+                            [](const std::string& line) { return line.find(LoadStr(5)) != std::string::npos; }))
+        << "the main window went off line and connected again";
 }
 
 TEST_F(MmiWizardForm, ASilentDeviceDuringTheFirstReadKeepsTheWizardClosed)
