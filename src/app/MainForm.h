@@ -129,6 +129,10 @@ public:
     void N21Click(TObject* sender);
     void MenuAboutClick(TObject* sender);
     void N25Click(TObject* sender);
+    // The MMI register-map wizard (MainFormMmi.cpp) and the link's float
+    // byte order from the stored "FloatByteOrder" after it.
+    void ButtonMMIClick(TObject* sender);
+    void ApplyStoredFloatByteOrder();
 
     // --- value-update hooks of the binding table ---
     // Shows LabelErr and Label293 while "Err" names a register of the map.

@@ -4,6 +4,7 @@
 #include "app/DataControl.h"
 #include "app/MainForm.h"
 #include "app/MainState.h"
+#include "platform/vcl/Button.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/ScrollBar.h"
 
@@ -64,4 +65,5 @@ void TForm1::WireEditorHandlers()
     contrast->OnChange = [this](TObject* sender) { ScrollContrastChange(sender); };
     // The position shows before any change moves it.
     Sheets.As<TLabel>("LabelContrastPosition")->SetCaption(std::to_string(contrast->Position()));
+    Sheets.As<TButton>("ButtonMMI")->OnClick = [this](TObject* sender) { ButtonMMIClick(sender); };
 }

@@ -7,6 +7,7 @@
 #include "app/FormatsForm.h"
 #include "app/LogFilesForm.h"
 #include "app/MainForm.h"
+#include "app/MmiForm.h"
 #include "app/RegDumpForm.h"
 #include "app/SupportedVersionsForm.h"
 #include "comm/SetupComForm.h"
@@ -17,7 +18,6 @@ ProgramForms::ProgramForms()
 {
     main_ = std::make_unique<TForm1>();
     TForm1* owner = main_.get();
-    // The MMI form joins this order at its end when its page arrives.
     auto* setup = new TFormSetupCom(owner);
     dialogs_.emplace_back(setup);
     setup->SetSettingsFile(SettingsIni.get());
@@ -32,6 +32,7 @@ ProgramForms::ProgramForms()
     dialogs_.emplace_back(connecting);
     dialogs_.emplace_back(new TFormDspRegDump(owner));
     dialogs_.emplace_back(new TForm_SupportedVersions(owner));
+    dialogs_.emplace_back(new TForm_MMI(owner));
 }
 
 ProgramForms::~ProgramForms()
@@ -50,4 +51,5 @@ ProgramForms::~ProgramForms()
     FormConnecting = nullptr;
     Form_SupportedVersions = nullptr;
     FormFormats = nullptr;
+    Form_MMI = nullptr;
 }

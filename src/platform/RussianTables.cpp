@@ -34,7 +34,7 @@ const std::vector<StringEntry>& AllStrings()
 const std::vector<CaptionEntry>& AllCaptions()
 {
     static const auto all = Join<CaptionEntry>({CaptionsApp(), CaptionsSheets(), CaptionsPages(), CaptionsWizardUi(),
-                                               CaptionsDumpForms()});
+                                               CaptionsDumpForms(), CaptionsMmi()});
     return all;
 }
 

@@ -19,3 +19,4 @@ std::span<const CaptionEntry> CaptionsPages();
 std::span<const CaptionEntry> CaptionsSheets();
 std::span<const CaptionEntry> CaptionsWizardUi();
 std::span<const CaptionEntry> CaptionsDumpForms();
+std::span<const CaptionEntry> CaptionsMmi();

@@ -32,17 +32,17 @@ void FillMmiNewValues(std::vector<MmiResultRow>& rows, const MmiValueText& wizar
     }
 }
 
-std::array<int, 6> MmiLowerHeaderWidths()
+std::array<int, 6> MmiLowerHeaderWidths(const std::array<int, 6>& columns)
 {
     constexpr std::array<int, 6> extra{2, 1, 1, 1, 1, 18};
     std::array<int, 6> widths{};
     for (std::size_t i = 0; i < widths.size(); ++i)
-        widths[i] = kMmiResultColumnWidths[i] + extra[i];
+        widths[i] = columns[i] + extra[i];
     return widths;
 }
 
-std::array<int, 3> MmiUpperHeaderWidths()
+std::array<int, 3> MmiUpperHeaderWidths(const std::array<int, 6>& columns)
 {
-    const std::array<int, 6> lower = MmiLowerHeaderWidths();
+    const std::array<int, 6> lower = MmiLowerHeaderWidths(columns);
     return {lower[0] + lower[1] + lower[2], lower[3] + lower[4], lower[5]};
 }

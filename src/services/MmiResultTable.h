@@ -37,5 +37,6 @@ void FillMmiNewValues(std::vector<MmiResultRow>& rows, const MmiValueText& wizar
 
 // Widths of the lower header's sections (one per column, the last covering the
 // scroll bar) and of the upper one's three (parameter, value, changed).
-std::array<int, 6> MmiLowerHeaderWidths();
-std::array<int, 3> MmiUpperHeaderWidths();
+// `columns`: the grid's widths, when the window gives the columns more room.
+std::array<int, 6> MmiLowerHeaderWidths(const std::array<int, 6>& columns = kMmiResultColumnWidths);
+std::array<int, 3> MmiUpperHeaderWidths(const std::array<int, 6>& columns = kMmiResultColumnWidths);

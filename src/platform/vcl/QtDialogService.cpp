@@ -90,7 +90,7 @@ int QtDialogService::MessageBox(const std::string& text, const std::string& capt
         std::vector<QPushButton*> buttons;
         for (int id : ids)
             buttons.push_back(box.addButton(Text(DialogButtonText(id)), RoleOf(id)));
-        box.setDefaultButton(buttons.front());
+        box.setDefaultButton((flags & MB_DEFBUTTON2) != 0 && buttons.size() > 1 ? buttons[1] : buttons.front());
         // Escape answers as Windows does: Cancel when the set has it, OK alone otherwise.
         for (size_t i = 0; i < ids.size(); ++i)
             if (ids[i] == IDCANCEL || ids.size() == 1)
