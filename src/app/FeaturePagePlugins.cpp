@@ -3,11 +3,13 @@
 #include "app/FeaturePages.h"
 #include "pages/RegisterPagesFeature.h"
 #include "pages/StatusAndLivePages.h"
+#include "pages/TablePagesFeature.h"
 
 std::vector<std::unique_ptr<IFeaturePage>> MakeFeaturePages()
 {
     std::vector<std::unique_ptr<IFeaturePage>> pages;
     pages.push_back(MakeRegisterPagesFeature());
     AddStatusAndLivePages(pages);
+    pages.push_back(MakeTablePagesFeature());
     return pages;
 }
