@@ -47,7 +47,9 @@ TFluidTablePage::TFluidTablePage(QWidget* box, TComboBox* method, const FluidPag
     Grid->SetColWidth(2, 100);
     Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Grid->setFixedSize(24 + 2 * 100 + 8 + Grid->verticalScrollBar()->sizeHint().width(), 24 * 11 + 4);
+    // Sixteen rows in view leave the page's other rows room on a 800-pixel screen.
+    const int frame = 2 * Grid->frameWidth();
+    Grid->setFixedSize(24 + 2 * 100 + frame + Grid->verticalScrollBar()->sizeHint().width(), 24 * 16 + frame);
     for (int r = 1; r <= kFluidPoints; ++r)
         Grid->SetCell(0, r, std::to_string(r));
     SetTitles();

@@ -1,6 +1,7 @@
 #include "pages/GfmPage.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "comm/CommunicationPlan.h"
@@ -26,8 +27,10 @@ TStringGrid* MakeGrid(QWidget* parent, const char* name)
     grid->SetEditing(true);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setFixedSize(kGridWidth, 24 * kGfmCoefficients + 4);
-    FitGridColumns(grid, kFirstColumnWidth);
+    grid->setFixedSize(kGridWidth, 24 * kGfmCoefficients + 2 * grid->frameWidth());
+    // The names must show whole in the font of this screen.
+    const int names = grid->fontMetrics().horizontalAdvance(QStringLiteral("FlowPoly15")) + 12;
+    FitGridColumns(grid, std::max(kFirstColumnWidth, names));
     return grid;
 }
 } // namespace

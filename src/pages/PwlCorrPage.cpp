@@ -36,7 +36,8 @@ TPwlCorrPage::TPwlCorrPage(QWidget* box, TablePageEnv env) : env_(std::move(env)
     StringGridCalPoints->SetColWidth(2, 110);
     for (int r = 1; r <= kPwlPoints; ++r)
         StringGridCalPoints->SetCell(0, r, std::to_string(r));
-    StringGridCalPoints->setFixedSize(24 + 2 * 110 + 8, 24 * (kPwlPoints + 1) + 4);
+    const int frame = 2 * StringGridCalPoints->frameWidth();
+    StringGridCalPoints->setFixedSize(24 + 2 * 110 + frame, 24 * (kPwlPoints + 1) + frame);
     StringGridCalPoints->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGridCalPoints->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetTitles();

@@ -148,7 +148,7 @@ TEST_F(GfmPageTest, ShowsTheNamesAndValuesOfBothSets)
     for (TStringGrid* grid : {page.strngrdGvfPoly, page.strngrdFlowPoly}) {
         EXPECT_EQ(grid->RowCount(), 16);
         EXPECT_EQ(grid->ColCount(), 2);
-        EXPECT_EQ(grid->ColWidth(0), 70);
+        EXPECT_GE(grid->ColWidth(0), 70);
     }
     EXPECT_EQ(page.strngrdGvfPoly->Cell(0, 0), "GvfPoly0");
     EXPECT_EQ(page.strngrdGvfPoly->Cell(0, 15), "GvfPoly15");
