@@ -4,6 +4,7 @@
 #include "app/ServiceCommandButtons.h"
 #include "pages/RegisterPagesFeature.h"
 #include "pages/StatusAndLivePages.h"
+#include "pages/TablePagesFeature.h"
 
 std::vector<std::unique_ptr<IFeaturePage>> MakeFeaturePages()
 {
@@ -11,5 +12,6 @@ std::vector<std::unique_ptr<IFeaturePage>> MakeFeaturePages()
     pages.push_back(MakeRegisterPagesFeature());
     AddStatusAndLivePages(pages);
     pages.push_back(MakeServiceCommandButtons());
+    pages.push_back(MakeTablePagesFeature());
     return pages;
 }

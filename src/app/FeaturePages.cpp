@@ -85,6 +85,14 @@ bool FeaturePages::AutoRefreshChecked(int page) const
     return false;
 }
 
+int FeaturePages::SaveOwnPage(int page, bool& protectedOpened)
+{
+    for (auto& feature : pages_)
+        if (const int result = feature->SaveOwnPage(page, protectedOpened); result >= 0)
+            return result;
+    return -1;
+}
+
 std::vector<std::string> FeaturePages::ActivePollParams() const
 {
     std::vector<std::string> names;

@@ -88,6 +88,16 @@ public:
     virtual bool AutoRefreshChecked(int /*page*/) const { return false; }
     // Before the GFM page is read.
     virtual void InitGfmPolyGrids() {}
+
+    // --- the save button on a page the feature writes itself ---
+    // -1 when `page` is not written by this feature; else 0 the write started
+    // (or there was nothing to write), 1 refused by the page's checks, 2 off
+    // line, 3 the plan is busy. `protectedOpened`: the write opened the
+    // protected access, so an abandoned run must close it.
+    virtual int SaveOwnPage(int /*page*/, bool& /*protectedOpened*/) { return -1; }
+    // The run of the write last started has ended (also given up or failed):
+    // accepted when the device took every write.
+    virtual void OwnPageWriteEnded(bool /*accepted*/) {}
 };
 
 // The feature pages the main window owns, asked as one.
@@ -111,6 +121,8 @@ public:
     bool PollAdcChecked() const;
     std::vector<std::string> ActivePollParams() const;
     bool AutoRefreshChecked(int page) const;
+    // The first page writer that takes `page`; -1 when none does.
+    int SaveOwnPage(int page, bool& protectedOpened);
 
     // Runs the member on every page, in the order they were added.
     template <typename... Args, typename... Given>

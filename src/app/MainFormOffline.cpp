@@ -96,11 +96,19 @@ void TForm1::ButtonSaveClick(TObject*)
         OfferToGoOnline([this](TObject* sender) { ButtonSaveClick(sender); });
         return;
     }
-    // The table pages' own writers come with those pages; until then their
-    // bound controls are written like any other page's.
+    // The table pages write themselves; every other page writes its marked
+    // bound controls.
     PageWrite write;
-    if (SavePage(PageControl1->ActivePageIndex(), write) != 0)
+    const int page = PageControl1->ActivePageIndex();
+    int result = features_.SaveOwnPage(page, write.protectedOpened);
+    if (result < 0)
+        result = SavePage(page, write);
+    if (result != 0)
         return;
+    if (Program().OperationPlan.requestCount == 0) {
+        SetSaveButtonsEnabled(false, true); // nothing to write
+        return;
+    }
     pendingWrite_ = std::move(write);
     StartOpTimer();
     SetSaveButtonsEnabled(false, true);

@@ -59,6 +59,7 @@ void TForm1::TimerOpTimer(TObject*)
             plan->busy.store(false);
         else
             plan->stopRequest.store(true);
+        features_.ForEach(&IFeaturePage::OwnPageWriteEnded, false);
         CloseAbandonedAccess();
         ProgressBarCom->SetPosition(0);
         if (Mode() == WorkMode::Online && !pollStopped_)
@@ -69,6 +70,10 @@ void TForm1::TimerOpTimer(TObject*)
     ProgressBarCom->SetPosition(0);
     if (plan->requestCount > 0 && AllPlanRequestsFailed(plan)) {
         WriteToLog(LoadStr(116), LogError);
+        // The key of a write may have reached the device with only its answer lost.
+        features_.ForEach(&IFeaturePage::OwnPageWriteEnded, false);
+        ClearPlanFailures(plan);
+        CloseAbandonedAccess();
         if (MenuSwitchOfflineWhenNoAnswer->Checked())
             MenuOfflineClick(this);
         if (CurrentNode)
@@ -98,9 +103,14 @@ void TForm1::TimerOpTimer(TObject*)
             ProgramObjects& program = Program();
             CommitPageWrite(pendingWrite_, program.PmParamsStorage, program.DspParamsStorage);
         }
-        pendingWrite_ = PageWrite{};
+        features_.ForEach(&IFeaturePage::OwnPageWriteEnded, accepted);
         NotifyPlanCompleted(plan);
         plan->result.fill(0);
+        // A failed closing write, or any failure behind the key, may leave the access open.
+        if (accepted)
+            pendingWrite_ = PageWrite{};
+        else
+            CloseAbandonedAccess();
         ButtonCancelClick(this);
     } else {
         plan->busy.store(false);

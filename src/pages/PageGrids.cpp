@@ -14,8 +14,7 @@
 #include "platform/vcl/StringGrid.h"
 #include "resources/PageTextIds.h"
 
-namespace {
-std::optional<std::string> AskFile(bool save)
+std::optional<std::string> AskCsvFile(bool save)
 {
     TFileDialog dialog(nullptr, save ? "SaveDialogCommon" : "OpenDialogCommon", save);
     dialog.DefaultExt = "csv";
@@ -26,12 +25,11 @@ std::optional<std::string> AskFile(bool save)
     return dialog.FileName;
 }
 
-void JournalFailure(const FileWriteResult& result)
+void JournalFileFailure(const FileWriteResult& result)
 {
     if (!result.ok)
         WriteToLog(LoadStr(kTextFileException) + ": " + result.reason, LogError);
 }
-} // namespace
 
 void AllowSmallCells(TStringGrid* grid)
 {
@@ -73,13 +71,13 @@ GridRows GridFileRows(const TStringGrid* grid)
 
 void SaveGridToCsv(TStringGrid* grid)
 {
-    if (const auto file = AskFile(true))
-        JournalFailure(SaveGridFile(*file, GridFileRows(grid)));
+    if (const auto file = AskCsvFile(true))
+        JournalFileFailure(SaveGridFile(*file, GridFileRows(grid)));
 }
 
 void LoadGridFromCsv(TStringGrid* grid)
 {
-    const auto file = AskFile(false);
+    const auto file = AskCsvFile(false);
     if (!file)
         return;
     const std::optional<GridRows> rows = LoadGridFile(*file);
@@ -101,7 +99,7 @@ void LoadGridFromCsv(TStringGrid* grid)
 
 void SaveChartToCsv(TChart* chart)
 {
-    const auto file = AskFile(true);
+    const auto file = AskCsvFile(true);
     if (!file)
         return;
     ChartSeriesValues series;
@@ -110,12 +108,12 @@ void SaveChartToCsv(TChart* chart)
         for (int p = 0; p < chart->Series(s)->Count(); ++p)
             values.push_back(chart->Series(s)->YValue(p));
     }
-    JournalFailure(SaveChartFile(*file, series));
+    JournalFileFailure(SaveChartFile(*file, series));
 }
 
 void LoadChartFromCsv(TChart* chart)
 {
-    const auto file = AskFile(false);
+    const auto file = AskCsvFile(false);
     if (!file)
         return;
     for (int s = 0; s < chart->SeriesCount(); ++s)

@@ -3,6 +3,7 @@
 // buttons of its grids and signal charts. A growing grid keeps its title row,
 // its data rows and an empty last row that the next reading fills; its data
 // rows are capped, the oldest going first.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ GridRows GridFileRows(const TStringGrid* grid);
 // reason); nothing is shown in a box. Loading writes the file's rows into
 // this grid only, from row 0, growing it as needed.
 void SaveGridToCsv(TStringGrid* grid);
+// The dialogs alone: the chosen file, nothing when cancelled.
+std::optional<std::string> AskCsvFile(bool save);
+// A failed write goes to the journal (text 41 with the reason).
+void JournalFileFailure(const FileWriteResult& result);
 void LoadGridFromCsv(TStringGrid* grid);
 
 // The charts' files: one line per point index, the Y of each series.

@@ -1,9 +1,9 @@
 #include "wizard-ui/WizardViewHelpers.h"
 
-#include <QScrollBar>
 #include <cmath>
 
 #include "platform/vcl/Form.h"
+#include "platform/vcl/GridFitting.h"
 
 void ClearChart(TChart* chart)
 {
@@ -65,50 +65,15 @@ void SetGridFixedCells(TStringGrid* grid, int n)
     grid->SetFixedRows(n);
 }
 
-namespace {
-// The width the columns may fill: a grid that always shows its vertical
-// scroll bar leaves that strip to it.
-int ColumnsWidth(TStringGrid* grid)
-{
-    const bool scrollBar = grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
-    return grid->Width() - (scrollBar ? grid->verticalScrollBar()->sizeHint().width() : 0);
-}
-} // namespace
-
-int GetLastColumnWidth(TStringGrid* grid)
-{
-    int others = 0;
-    for (int c = 0; c + 1 < grid->ColCount(); ++c)
-        others += grid->ColWidth(c);
-    return ColumnsWidth(grid) - (others + (grid->FixedCols() + 1) * 2 + grid->ColCount());
-}
-
-
 void SpreadGridColumns(TStringGrid* grid)
 {
     const int cols = grid->ColCount();
     if (cols < 1)
         return;
-    const int width = (ColumnsWidth(grid) - ((grid->FixedCols() + 1) * 2 + cols)) / cols;
+    const int width = (GridColumnsWidth(grid) - ((grid->FixedCols() + 1) * 2 + cols)) / cols;
     for (int c = 0; c + 1 < cols; ++c)
         grid->SetColWidth(c, width);
     grid->SetColWidth(cols - 1, GetLastColumnWidth(grid));
-}
-
-void FitGridColumns(TStringGrid* grid, int firstWidth)
-{
-    const int cols = grid->ColCount();
-    if (cols < 1)
-        return;
-    grid->SetColWidth(0, firstWidth);
-    const int shared = cols - grid->FixedCols();
-    if (shared > 0) {
-        const int width = (ColumnsWidth(grid) - firstWidth - ((grid->FixedCols() + 1) * 2 + cols)) / shared;
-        for (int c = 1; c + 1 < cols; ++c)
-            grid->SetColWidth(c, width);
-    }
-    if (cols > 1)
-        grid->SetColWidth(cols - 1, GetLastColumnWidth(grid));
 }
 
 void FitGridHeight(TStringGrid* grid)

@@ -9,6 +9,7 @@
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/CheckBox.h"
 #include "platform/vcl/Edit.h"
+#include "platform/vcl/GridFitting.h"
 #include "platform/vcl/StringGrid.h"
 
 // The decimal separator of the wizard's numbers: its records read and write
@@ -45,9 +46,6 @@ constexpr TColor kPassedCellColor = 0xC8FFC8;
 constexpr TColor kFailedCellColor = 0xC8C8FF;
 constexpr TColor kNoCheckCellColor = 0xFFFFFF;
 TColor GetCheckCellColor(const std::vector<std::vector<bool>>& matrix, int column, int row);
-// Column 0 at `firstWidth`, the middle ones sharing the rest, the last what is left.
-void FitGridColumns(TStringGrid* grid, int firstWidth);
-int GetLastColumnWidth(TStringGrid* grid);
 
 // Unchecks the button and takes the form's focus off it.
 void UncheckRadioButton(TRadioButton* button);

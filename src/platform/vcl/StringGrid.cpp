@@ -1,5 +1,6 @@
 #include "platform/vcl/StringGrid.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -47,6 +48,21 @@ protected:
     {
         if (event->type() == QEvent::KeyPress)
             if (auto* edit = qobject_cast<QLineEdit*>(object)) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                if (grid_->OnKeyDown && EndsEditing(key->key())) {
+                    // The grid's own key handling runs on the committed cell.
+                    Q_EMIT commitData(edit);
+                    Q_EMIT closeEditor(edit, QAbstractItemDelegate::NoHint);
+                    QCoreApplication::sendEvent(grid_, key);
+                    return true;
+                }
+                if (grid_->OnKeyDown) {
+                    int code = key->key();
+                    TKeyDownEvent call = grid_->OnKeyDown;
+                    RunGuarded([&] { call(grid_, code); });
+                    if (code == 0)
+                        return true;
+                }
                 auto replacement = FilterTypedKey(grid_->OnKeyPress, grid_, *static_cast<QKeyEvent*>(event));
                 if (replacement) {
                     if (!replacement->isEmpty())
@@ -58,6 +74,11 @@ protected:
     }
 
 private:
+    static bool EndsEditing(int key)
+    {
+        return key == Qt::Key_Insert || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return ||
+               key == Qt::Key_Enter;
+    }
     TStringGrid* grid_;
 };
 } // namespace
@@ -220,4 +241,18 @@ void TStringGrid::resizeEvent(QResizeEvent* event)
 {
     QTableWidget::resizeEvent(event);
     titleRows_->Update(fixedRows_);
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (OnKeyDown) {
+        int key = event->key();
+        TKeyDownEvent call = OnKeyDown;
+        RunGuarded([&] { call(this, key); });
+        if (key == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QTableWidget::keyPressEvent(event);
 }

@@ -22,6 +22,9 @@ struct TGridDrawCell {
 };
 using TDrawCellEvent = std::function<void(TObject* sender, int col, int row, TGridDrawCell& cell)>;
 using TSelectCellEvent = std::function<void(TObject* sender, int col, int row, bool& canSelect)>;
+// A key pressed in the grid or in its cell editor, before it acts (the VCL's
+// OnKeyDown): `key` is the Qt key code; setting it to 0 swallows the key.
+using TKeyDownEvent = std::function<void(TObject* sender, int& key)>;
 
 class TStringGrid : public TControlOf<QTableWidget> {
 public:
@@ -62,9 +65,13 @@ public:
     TDrawCellEvent OnDrawCell;
     TSelectCellEvent OnSelectCell;
     TKeyPressEvent OnKeyPress; // for typing into a cell
+    // Insert, Up, Down and Enter in a cell editor first put the typed text
+    // into the cell and close the editor, so the handler sees what was typed.
+    TKeyDownEvent OnKeyDown;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTableWidgetItem* ItemAt(int col, int row);
