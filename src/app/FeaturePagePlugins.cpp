@@ -1,6 +1,7 @@
 // The feature pages of this build. A feature page adds one line here, making
 // its IFeaturePage; the main window attaches each once its frame exists.
 #include "app/FeaturePages.h"
+#include "app/MmToolButtons.h"
 #include "pages/RegisterPagesFeature.h"
 #include "pages/StatusAndLivePages.h"
 
@@ -9,5 +10,6 @@ std::vector<std::unique_ptr<IFeaturePage>> MakeFeaturePages()
     std::vector<std::unique_ptr<IFeaturePage>> pages;
     pages.push_back(MakeRegisterPagesFeature());
     AddStatusAndLivePages(pages);
+    pages.push_back(MakeMmToolButtons());
     return pages;
 }
