@@ -1,6 +1,7 @@
 // The feature pages of this build. A feature page adds one line here, making
 // its IFeaturePage; the main window attaches each once its frame exists.
 #include "app/FeaturePages.h"
+#include "app/MmToolButtons.h"
 #include "app/ServiceCommandButtons.h"
 #include "pages/RegisterPagesFeature.h"
 #include "pages/StatusAndLivePages.h"
@@ -13,5 +14,6 @@ std::vector<std::unique_ptr<IFeaturePage>> MakeFeaturePages()
     AddStatusAndLivePages(pages);
     pages.push_back(MakeServiceCommandButtons());
     pages.push_back(MakeTablePagesFeature());
+    pages.push_back(MakeMmToolButtons());
     return pages;
 }

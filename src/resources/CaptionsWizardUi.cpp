@@ -55,6 +55,13 @@ const CaptionEntry kCaptions[] = {
     {"Form_MmWizardSaveProfile", "lblModification", "Модификация"},
     {"Form_MmWizardSaveProfile", "btnSave", "Сохранить"},
     {"Form_MmWizardSaveProfile", "btnCancel", "Отмена"},
+    {"DelayOnAmpDependenceGetterFrm", "DelayOnAmpDependenceGetterFrm", "Съем зависимости задержки от амплитуды "},
+    {"DelayOnAmpDependenceGetterFrm", "Label1", "Этап"},
+    {"DelayOnAmpDependenceGetterFrm", "Label2", "Точка"},
+    {"DelayOnAmpDependenceGetterFrm", "Label3", "0"},
+    {"DelayOnAmpDependenceGetterFrm", "Label4", "0"},
+    {"DelayOnAmpDependenceGetterFrm", "Button1", "Начать"},
+    {"DelayOnAmpDependenceGetterFrm", "CloseOrCancelBtn", "Закрыть"},
 };
 } // namespace
 

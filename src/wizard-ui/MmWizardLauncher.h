@@ -26,6 +26,8 @@ struct MmWizardHost {
     std::function<void()> afterClose;
     // The wizard's own pauses (trial settling, restart); the system clock when null.
     IWaitClock* clock = nullptr;
+    // The user's access level: the delay tool's plan may only write what it allows.
+    int accessLevel = KANTRELO_ACCESS_LEVEL;
 };
 
 // Opens the wizard modally over `communicator`, which must work on the

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "WizardChecksFixture.h"
+#include "wizard-ui/DelayOnAmpDependenceGetterFrm.h"
 #include "wizard-ui/MmWizardSaveProfileFrm.h"
 
 namespace {
@@ -114,4 +115,25 @@ TEST_F(WizardShot, ProfileDialogShowsItsTextsUncut)
     EXPECT_EQ(dialog.size(), QSize(426, 319));
     Grab(dialog, "wizard-profile.png");
     ExpectUncut(dialog, dialog);
+}
+
+TEST_F(WizardShot, DelayToolShowsItsCountersAndButtonsUncut)
+{
+    SetProgramFolder(folder.Path());
+    std::ofstream(folder / kDelayPlanFileName, std::ios::binary)
+        << "[config]\r\nstage_getting_time_s=1\r\npoll_period_ms=300\r\nstages_count=2\r\n";
+    TDelayOnAmpDependenceGetterFrm tool(nullptr, clock);
+    tool.Show();
+    EXPECT_EQ(tool.Caption(), "Съем зависимости задержки от амплитуды ");
+    EXPECT_EQ(tool.Label5->Caption(), "из 2");
+    EXPECT_EQ(tool.Label6->Caption(), "из 3");
+    EXPECT_EQ(tool.ProgressBar1->Max(), 6);
+    // As in the middle of a run.
+    tool.Label3->SetCaption("2");
+    tool.Label4->SetCaption("1");
+    tool.ProgressBar1->SetPosition(4);
+    tool.Button1->SetEnabled(false);
+    tool.CloseOrCancelBtn->SetCaption("Стоп");
+    Grab(tool, "delay-tool.png");
+    ExpectUncut(tool, tool);
 }
