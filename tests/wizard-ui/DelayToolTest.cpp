@@ -4,6 +4,7 @@
 // run tells of.
 #include "WizardChecksFixture.h"
 
+#include "comm/ModbusCommunicatorDecorator.h"
 #include "lib/TableFileText.h"
 #include "platform/AtomicFile.h"
 #include "platform/vcl/FileDialogs.h"
@@ -15,6 +16,22 @@ const std::string kTwoStages = "[config]\r\nstage_getting_time_s=1\r\npoll_perio
                                "stages_count=2\r\ncontrol_params_type=mm\r\n"
                                "[stage1]\r\nAmplitudeSetPoint=0,05\r\n[stage2]\r\nAmplitudeSetPoint=0,1\r\n"
                                "[poll_params_pm]\r\n1=Delay\r\n";
+
+// The real communicator, but the set point's read or write can be refused.
+class SetPointHook : public ModbusCommunicatorDecorator {
+public:
+    using ModbusCommunicatorDecorator::ModbusCommunicatorDecorator;
+    bool ReadParam(tDeviceModule module, std::string name, TParametersStorage* store) override
+    {
+        return !(failRead && name == "AmplitudeSetPoint") && ModbusCommunicatorDecorator::ReadParam(module, name, store);
+    }
+    bool WriteParam(tDeviceModule module, std::string name, TParametersStorage* store) override
+    {
+        return !(failWrite && name == "AmplitudeSetPoint") &&
+               ModbusCommunicatorDecorator::WriteParam(module, name, store);
+    }
+    bool failRead = false, failWrite = false;
+};
 
 std::vector<std::string> FileLines(const std::filesystem::path& file)
 {
@@ -255,4 +272,41 @@ TEST_F(DelayToolTest, AnOldBoardOrAPlanWithoutStagesIsRefusedWithItsMessage)
         EXPECT_EQ(shown[0].text, text);
     }
     EXPECT_EQ(sim->Counters().frames, 0u);
+}
+
+TEST_F(DelayToolTest, AnUnreadSetPointKeepsTheToolClosedAndTheAccessIsClosedAgain)
+{
+    WritePlan(kTwoStages);
+    SetPointHook hook(communicator.get());
+    hook.failRead = true;
+    bool opened = false;
+    SetModalRunner([&](TForm&) {
+        opened = true;
+        return mrCancel;
+    });
+    ScriptedDialogs().TakeShown();
+    EXPECT_FALSE(OpenDelayOnAmpDepGetter(&hook, host));
+    EXPECT_FALSE(opened);
+    const auto shown = ScriptedDialogs().TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, LoadStdString(10288));
+    EXPECT_FALSE(sim->AccessOpen());
+    EXPECT_TRUE(opTimer.Enabled());
+    EXPECT_EQ(pagesShown, 1);
+}
+
+TEST_F(DelayToolTest, ASetPointThatCannotBeWrittenBackIsTold)
+{
+    WritePlan(kTwoStages);
+    SetPointHook hook(communicator.get());
+    SetModalRunner([&](TForm& form) {
+        hook.failWrite = true; // the run's own writes are not needed here
+        return dynamic_cast<TDelayOnAmpDependenceGetterFrm&>(form).ModalResult();
+    });
+    ScriptedDialogs().TakeShown();
+    EXPECT_TRUE(OpenDelayOnAmpDepGetter(&hook, host));
+    const auto shown = ScriptedDialogs().TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, LoadStdString(10289));
+    EXPECT_FALSE(sim->AccessOpen());
 }
