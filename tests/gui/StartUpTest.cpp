@@ -24,8 +24,9 @@ std::filesystem::path TodaysJournal(const std::filesystem::path& folder)
 TEST_F(StartUpTest, CreatesTheFormsInOrderAndStartsOffLineWithTheTreeFilled)
 {
     Start();
-    const std::vector<std::string> expected = {"Form1", "FormSetupCom", "FormLogFiles", "FormAbout",
-                                               "FormConnecting", "Form_SupportedVersions", "FormFormats"};
+    const std::vector<std::string> expected = {"Form1",          "FormSetupCom",           "FormLogFiles",
+                                               "FormAbout",      "FormConnecting",         "Form_SupportedVersions",
+                                               "FormFormats",    "Form_MMI"};
     std::vector<std::string> names;
     for (TForm* form : AllForms())
         names.push_back(form->Name());
