@@ -71,6 +71,30 @@ protected:
     {
         return static_cast<std::uint16_t>(Program().PmParamsDescription.GetParamByName(name)->address);
     }
+    // Every visible text of the window fits its control.
+    static void ExpectNothingCut(TForm_MMI& w, const std::string& where)
+    {
+        for (QLabel* label : w.findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->wordWrap() && !label->text().isEmpty()) {
+                EXPECT_GE(label->width(), label->sizeHint().width())
+                    << where << ": " << label->objectName().toStdString() << " '" << label->text().toStdString() << "'";
+            }
+        }
+        for (QRadioButton* radio : w.findChildren<QRadioButton*>()) {
+            if (radio->isVisible()) {
+                EXPECT_GE(radio->width(), radio->sizeHint().width()) << where << ": " << radio->objectName().toStdString();
+            }
+        }
+        for (QComboBox* combo : w.findChildren<QComboBox*>()) {
+            if (combo->isVisible()) {
+                EXPECT_GE(combo->width(), combo->fontMetrics().horizontalAdvance(combo->currentText()) + 30)
+                    << where << ": " << combo->objectName().toStdString() << " '" << combo->currentText().toStdString()
+                    << "'";
+            }
+        }
+        for (TLabel* label : {w.LabelComment, w.LabelSubtitle})
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << where << ": " << label->Name();
+    }
     void Dialog(int answer) { static_cast<ScriptedDialogService&>(Dialogs()).QueueAnswer(answer); }
 };
 
@@ -177,12 +201,18 @@ TEST_F(MmiWizardForm, TheLongWayWritesEveryPageWithTheByteOrderLastAndReconnects
         int headings = 0;
         for (const MmiResultRow& row : w.ResultRows()) {
             headings += row.IsHeading() ? 1 : 0;
-            if (row.name == "UnitMassFlow" || row.name == "SumReset1" || row.name == "SumMode3")
+            if (row.name == "UnitMassFlow" || row.name == "SumReset1" || row.name == "SumMode3") {
                 EXPECT_TRUE(row.changed) << row.name;
-            if (row.name == "UnitDensity")
+            }
+            if (row.name == "UnitDensity") {
                 EXPECT_FALSE(row.changed);
+            }
         }
         EXPECT_EQ(headings, 14);
+        EXPECT_EQ(w.HeaderControl2->SectionText(1), "Таврин");
+        EXPECT_EQ(w.HeaderControl1->SectionText(2), LoadStr(32));
+        EXPECT_EQ(w.HeaderControl2->SectionText(5), LoadStr(33));
+        EXPECT_EQ(w.StringGridResults->columnSpan(0, 0), 6) << "a heading spans its row";
         EXPECT_TRUE(Writes().empty());
         Next(w);
         EXPECT_EQ(Page(w), kMmiFinalPage);
@@ -261,33 +291,14 @@ TEST_F(MmiWizardForm, PagesAndTheResultTableShowWholeTextsInBothLanguages)
             for (int page = 0; page <= kMmiResultPage; ++page) {
                 WalkTo(w, page);
                 QApplication::processEvents();
-                for (QLabel* label : w.findChildren<QLabel*>())
-                    if (label->isVisible() && !label->wordWrap() && !label->text().isEmpty())
-                        EXPECT_GE(label->width(), label->sizeHint().width())
-                            << language << " page " << page << ": " << label->objectName().toStdString() << " '"
-                            << label->text().toStdString() << "'";
-                for (QRadioButton* radio : w.findChildren<QRadioButton*>())
-                    if (radio->isVisible())
-                        EXPECT_GE(radio->width(), radio->sizeHint().width())
-                            << language << ": " << radio->objectName().toStdString();
-                for (QComboBox* combo : w.findChildren<QComboBox*>())
-                    if (combo->isVisible())
-                        EXPECT_GE(combo->width(), combo->fontMetrics().horizontalAdvance(combo->currentText()) + 30)
-                            << language << " page " << page << ": " << combo->objectName().toStdString() << " '"
-                            << combo->currentText().toStdString() << "'";
-                for (TLabel* label : {w.LabelComment, w.LabelSubtitle})
-                    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
-                        << language << " page " << page << ": " << label->Name();
+                ExpectNothingCut(w, std::string(language) + " page " + std::to_string(page));
                 if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR"))
                     w.grab().save(QString("%1/mmi-%2-%3.png").arg(dir, language).arg(page, 2, 10, QChar('0')));
             }
             w.PanelWithResultTable->SetVisible(false);
             w.PageControl_MMI->SetActivePageIndex(kMmiFinalPage); // its radio buttons
             QApplication::processEvents();
-            for (QRadioButton* radio : w.findChildren<QRadioButton*>())
-                if (radio->isVisible())
-                    EXPECT_GE(radio->width(), radio->sizeHint().width())
-                        << language << ": " << radio->objectName().toStdString();
+            ExpectNothingCut(w, std::string(language) + " final page");
             if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR"))
                 w.grab().save(QString("%1/mmi-%2-17.png").arg(dir, language));
             w.ButtonCancel->Click();
