@@ -43,13 +43,13 @@ TFluidTablePage::TFluidTablePage(QWidget* box, TComboBox* method, const FluidPag
     Grid->SetEditing(true);
     AllowSmallCells(Grid);
     Grid->SetColWidth(0, 24);
-    Grid->SetColWidth(1, 100);
-    Grid->SetColWidth(2, 100);
+    Grid->SetColWidth(1, 112);
+    Grid->SetColWidth(2, 112);
     Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Sixteen rows in view leave the page's other rows room on a 800-pixel screen.
+    // Ten rows in view keep the window within a 800-pixel screen.
     const int frame = 2 * Grid->frameWidth();
-    Grid->setFixedSize(24 + 2 * 100 + frame + Grid->verticalScrollBar()->sizeHint().width(), 24 * 16 + frame);
+    Grid->setFixedSize(24 + 2 * 112 + frame + Grid->verticalScrollBar()->sizeHint().width(), 24 * 11 + frame);
     for (int r = 1; r <= kFluidPoints; ++r)
         Grid->SetCell(0, r, std::to_string(r));
     SetTitles();
@@ -63,6 +63,10 @@ TFluidTablePage::TFluidTablePage(QWidget* box, TComboBox* method, const FluidPag
     area->addWidget(SaveButton, 2, 0, 1, 2);
     area->addWidget(LoadButton, 2, 2, 1, 2);
     area->setColumnStretch(3, 1);
+    // Shown by the method's rule once a read found item 1.
+    for (TControl* control : std::initializer_list<TControl*>{CountCaption, CountEdit, CountLabel, Grid, SaveButton,
+                                                              LoadButton})
+        control->SetVisible(false);
 
     CountEdit->OnChange = [this](TObject* sender) { env_.anyEditChange(sender); };
     Grid->OnKeyPress = StringGridCalPointsKeyPress;

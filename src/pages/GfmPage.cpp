@@ -16,6 +16,7 @@ constexpr const char* kValuePattern = "0.000##E+00";
 constexpr const char* kFunction = "UpdatePageGfm";
 constexpr int kGridWidth = 260;
 constexpr int kFirstColumnWidth = 70;
+constexpr int kRowHeight = 18;
 
 TStringGrid* MakeGrid(QWidget* parent, const char* name)
 {
@@ -27,7 +28,9 @@ TStringGrid* MakeGrid(QWidget* parent, const char* name)
     grid->SetEditing(true);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setFixedSize(kGridWidth, 24 * kGfmCoefficients + 2 * grid->frameWidth());
+    // All sixteen rows in view, yet within a window on a 800-pixel screen.
+    grid->SetDefaultRowHeight(kRowHeight);
+    grid->setFixedSize(kGridWidth, kRowHeight * kGfmCoefficients + 2 * grid->frameWidth());
     // The names must show whole in the font of this screen.
     const int names = grid->fontMetrics().horizontalAdvance(QStringLiteral("FlowPoly15")) + 12;
     FitGridColumns(grid, std::max(kFirstColumnWidth, names));

@@ -32,12 +32,12 @@ TPwlCorrPage::TPwlCorrPage(QWidget* box, TablePageEnv env) : env_(std::move(env)
     StringGridCalPoints->SetEditing(true);
     AllowSmallCells(StringGridCalPoints);
     StringGridCalPoints->SetColWidth(0, 24);
-    StringGridCalPoints->SetColWidth(1, 110);
-    StringGridCalPoints->SetColWidth(2, 110);
+    StringGridCalPoints->SetColWidth(1, 116);
+    StringGridCalPoints->SetColWidth(2, 116);
     for (int r = 1; r <= kPwlPoints; ++r)
         StringGridCalPoints->SetCell(0, r, std::to_string(r));
     const int frame = 2 * StringGridCalPoints->frameWidth();
-    StringGridCalPoints->setFixedSize(24 + 2 * 110 + frame, 24 * (kPwlPoints + 1) + frame);
+    StringGridCalPoints->setFixedSize(24 + 2 * 116 + frame, 24 * (kPwlPoints + 1) + frame);
     StringGridCalPoints->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGridCalPoints->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetTitles();

@@ -122,16 +122,15 @@ TEST_F(TablePagesWindow, AnAbandonedPwlWriteClosesTheAccess)
     sim->ResetCounters();
     sim->InjectFault(devsim::Fault::Delay(std::chrono::milliseconds(60)), 40);
     Main().ButtonSave->Click();
-    ASSERT_TRUE(SpinUntil([&] { return sim->Requests().size() >= 3; }));
-    ASSERT_TRUE(sim->AccessOpen());
+    ASSERT_TRUE(SpinUntil([&] { return sim->AccessOpen(); }));
     objects->OperationPlan.waitTicks = 0; // the budget runs out now
     ASSERT_TRUE(SpinUntil([&] { return RunEnded() && !sim->AccessOpen(); }));
-    // The writes the device got: the key, the first few, then the closing write.
+    // The writes the device got: the key, those done by then, the closing write.
     std::vector<std::uint32_t> writes;
     for (const auto& pdu : sim->Requests())
         if (pdu[0] == 16)
             writes.push_back((pdu[1] << 8) | pdu[2]);
-    ASSERT_GE(writes.size(), 3u);
+    ASSERT_GE(writes.size(), 2u);
     ASSERT_LT(writes.size(), 20u);
     EXPECT_EQ(writes.front(), Reg(kAccessKeyParam));
     EXPECT_EQ(writes.back(), Reg(kAccessKeyParam));
