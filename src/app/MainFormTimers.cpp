@@ -95,7 +95,10 @@ void TForm1::TimerOpTimer(TObject*)
         pendingWrite_ = PageWrite{};
         NotifyPlanCompleted(plan);
         plan->result.fill(0);
-        ButtonCancelClick(this);
+        if (reconnectPending_)
+            ReconnectAfterLinkWrite(); // the page is read once connected again
+        else
+            ButtonCancelClick(this);
     } else {
         plan->busy.store(false);
     }
