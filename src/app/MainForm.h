@@ -33,6 +33,7 @@ class CommunicationPlan;
 class JournalListSink;
 class ModbusMaster;
 class PlanWaiter;
+class TOpenDialog;
 class ThreadCom;
 class TreeViewPages;
 struct tFunctionsVersions;
@@ -63,6 +64,7 @@ public:
     TMenuItem *MenuLanguage, *MenuRussian, *MenuEnglish;
     TMenuItem *N5, *MenuAbout, *N25;
     TMenuItem *N6, *N7; // "Конфигурация" and "Окна": kept hidden
+    TOpenDialog* OpenDialog; // the register image of file mode
 
     // --- frame ---
     TTreeView* TreeView1;
@@ -111,6 +113,12 @@ public:
     void MenuEnglishClick(TObject* sender);
     void MenuOnlineClick(TObject* sender);
     void MenuOfflineClick(TObject* sender);
+    // File mode (MainFormFileMode.cpp): "Файл" asks for an image unless one
+    // is open; "Выбрать файл..." asks and drops the open one first.
+    void MenuFileClick(TObject* sender);
+    void MenuChooseFileClick(TObject* sender);
+    // The image of file mode, or the last one chosen.
+    const std::string& ImageFileName() const { return imageFile_; }
     void FormClose(TObject* sender);
     void TreeView1Click(TObject* sender);
     void TreeView1Expanding(TObject* sender, TTreeNode* node, bool& allow);
@@ -221,6 +229,12 @@ private:
     bool LinkSettingsWrittenStep(CommunicationPlan& plan);
     void GoOfflineSteps(bool waitForPlans);
     bool Identify(TObject* sender);
+    // The identification shared by going on line and file mode, up to the
+    // window configured for the device; false when the failure road was taken.
+    bool IdentifyOwnMap(TObject* sender);
+    void EnterFileMode(TObject* sender, const std::string& file);
+    // A link write on line reconnects once the operation timer's tick is over.
+    void ReconnectAfterLinkWrite();
     void FailureRoad(TObject* sender, const std::string& message, unsigned style);
     void StopAllTimers();
     void RefreshBox(TGroupBox* box, const std::vector<TControl*>& controls);
@@ -247,6 +261,8 @@ private:
     PageWrite pendingWrite_;
     bool shown_ = false;
     bool closed_ = false;
+    std::string imageFile_;
+    bool reconnectPending_ = false;
 
     friend class SyncWorkScope;
 };

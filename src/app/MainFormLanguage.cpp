@@ -49,8 +49,10 @@ void TForm1::MenuEnglishClick(TObject* sender)
     const WorkMode mode = ComThread() ? ComThread()->GetWorkMode() : WorkMode::Offline;
     if (mode == WorkMode::Offline)
         ShowOfflineMode();
+    else if (mode == WorkMode::File)
+        ShowFileMode();
     else // the mode's text in the new language; nothing is journalled again
-        StatusBar1->SetPanelText(1, LoadStr(mode == WorkMode::Online ? 6 : 7));
+        StatusBar1->SetPanelText(1, LoadStr(6));
     ListBoxLog->ClearItems();
     (LogLevel == 2 ? MenuAll : LogLevel == 1 ? MenuErrors : MenuNone)->SetChecked(true);
     for (int i = 0; i < 4; ++i)

@@ -1,6 +1,8 @@
 // The completion of a write of the device's link parameters: the program's
 // own link settings follow the device's new ones, and an on-line program
 // reconnects with them.
+#include <QTimer>
+
 #include "app/MainForm.h"
 #include "app/MainState.h"
 #include "app/binding/ValueService.h"
@@ -8,10 +10,29 @@
 #include "comm/ProgramObjects.h"
 #include "comm/SetupComForm.h"
 #include "comm/ThreadCom.h"
+#include "lib/Journal.h"
 #include "pages/model/MicroSwitches.h"
 #include "platform/DialogService.h"
 #include "platform/IniFile.h"
 #include "platform/StringTable.h"
+
+namespace {
+constexpr unsigned kLowestAddress = 1;
+constexpr unsigned kHighestAddress = 247;
+
+// The worker followed each link write the device took; the program's own link
+// goes back to what the settings file holds, the open port included.
+void KeepFileLinkSettings(WorkMode mode)
+{
+    ComLink& link = Program().ActiveComSetup;
+    const ComSetup followed = link.Settings();
+    if (FormSetupCom)
+        FormSetupCom->LoadSettings();
+    const ComSetup kept = link.Settings();
+    if (mode == WorkMode::Online && (kept.baudRate != followed.baudRate || kept.parity != followed.parity))
+        link.ReopenWith(kept.baudRate, kept.parity);
+}
+} // namespace
 
 bool TForm1::LinkSettingsWrittenStep(CommunicationPlan& plan)
 {
@@ -21,34 +42,54 @@ bool TForm1::LinkSettingsWrittenStep(CommunicationPlan& plan)
         failed += plan.result[i] != 0;
     if (failed == plan.requestCount)
         return false; // the operation timer reports a run without any answer
-    if (failed > 0) {
-        Dialogs().MessageBox(LoadStr(148), MessageCaption, MB_OK);
-        return false;
-    }
     ProgramObjects& program = Program();
     const TParametersStorage& store = program.PmParamsStorage;
     const std::uint16_t order = store.GetValue("FloatByteOrder").AsUShort();
-    if (IsStandardLinkSwitchOn()) {
+    if (failed == 0 && IsStandardLinkSwitchOn()) {
         // The device keeps its standard link; only the byte order may differ.
         master_->SetFloatByteOrder(order <= 3 ? order : 1);
         return true;
     }
-    if (Mode() == WorkMode::File)
+    if (failed == 0 && Mode() == WorkMode::File)
         return true;
-    const bool wasOnline = Mode() == WorkMode::Online;
-    if (wasOnline)
-        MenuOfflineClick(this);
     const std::vector<std::string>& bauds = MenuItems(&program.MenuTexts.GetBaudRateMenu(), SelectedLanguage);
+    const unsigned address = store.GetValue("DevAddr").AsUShort();
     const unsigned baudIndex = store.GetValue("BaudIndex").AsUShort();
-    SettingsIni->WriteString("ComPort", "Address", std::to_string(store.GetValue("DevAddr").AsUShort()));
-    if (baudIndex < bauds.size())
-        SettingsIni->WriteString("ComPort", "BaudRate", bauds[baudIndex]);
+    // A value no link can use never reaches [ComPort].
+    if (failed > 0 || address < kLowestAddress || address > kHighestAddress || baudIndex >= bauds.size()) {
+        Dialogs().MessageBox(LoadStr(148), MessageCaption, MB_OK);
+        KeepFileLinkSettings(Mode());
+        return false;
+    }
+    SettingsIni->WriteString("ComPort", "Address", std::to_string(address));
+    SettingsIni->WriteString("ComPort", "BaudRate", bauds[baudIndex]);
     SettingsIni->WriteInteger("ComPort", "Parity", static_cast<int>(store.GetValue("Parity").AsUShort()));
     if (order <= 3)
         master_->SetFloatByteOrder(order);
+    if (Mode() == WorkMode::Online) {
+        // Going off and on line waits for the device: not inside a timer's tick.
+        reconnectPending_ = true;
+        return true;
+    }
     if (FormSetupCom)
         FormSetupCom->LoadSettings();
-    if (wasOnline)
-        MenuOnlineClick(this);
     return true;
+}
+
+void TForm1::ReconnectAfterLinkWrite()
+{
+    reconnectPending_ = false;
+    QTimer::singleShot(0, this, [this] {
+        if (closed_ || Mode() != WorkMode::Online)
+            return; // the user has left on-line work meanwhile
+        if (InSyncWork()) {
+            reconnectPending_ = true;
+            ReconnectAfterLinkWrite();
+            return;
+        }
+        MenuOfflineClick(this);
+        if (FormSetupCom)
+            FormSetupCom->LoadSettings();
+        MenuOnlineClick(this);
+    });
 }

@@ -16,6 +16,7 @@
 #include "platform/DialogService.h"
 #include "platform/IniFile.h"
 #include "platform/StringTable.h"
+#include "platform/vcl/FileDialogs.h"
 
 namespace {
 // Captions come from the caption table when the form applies it.
@@ -64,8 +65,11 @@ void TForm1::BuildMenus()
     N2 = Item(MainMenu1, "N2");
     MenuOnline = RadioItem(N2, "MenuOnline", 1, on(&TForm1::MenuOnlineClick));
     MenuOffline = RadioItem(N2, "MenuOffline", 1, on(&TForm1::MenuOfflineClick));
-    MenuFile = RadioItem(N2, "MenuFile", 1, {});
-    MenuChooseFile = Item(N2, "MenuChooseFile");
+    MenuFile = RadioItem(N2, "MenuFile", 1, on(&TForm1::MenuFileClick));
+    MenuChooseFile = Item(N2, "MenuChooseFile", on(&TForm1::MenuChooseFileClick));
+    OpenDialog = new TOpenDialog(this, "OpenDialog");
+    OpenDialog->DefaultExt = "mbr";
+    OpenDialog->Filter = "ModBusRegs|*.mbr";
     Separator(N2, "N9");
     MenuInd = CheckItem(N2, "MenuInd", on(&TForm1::MenuIndClick));
     MenuInd->SetChecked(true);

@@ -68,12 +68,32 @@ void TForm1::MenuOnlineClick(TObject* sender)
     TreeView1Click(sender);
 }
 
-// Steps of the identification that end in the first poll cycle; false when
-// the failure road was taken.
+// The identification, then the first poll cycle; false when the failure road
+// was taken.
 bool TForm1::Identify(TObject* sender)
 {
+    if (!IdentifyOwnMap(sender))
+        return false;
+    if (!UnavailablePollParams.empty())
+        PollListReportPending = true;
+    BuildPollPlan(true);
+    if (pollStopped_) {
+        // No cycle will complete to end the connecting display: the device
+        // is identified, so the window shows the on-line state now.
+        if (FormConnecting && FormConnecting->isVisible())
+            FormConnecting->Close();
+        ShowOnlineMode();
+        return true;
+    }
+    TimerPoll->SetEnabled(true);
+    waiter_->WaitFor(&Program().PollPlan);
+    return true;
+}
+
+bool TForm1::IdentifyOwnMap(TObject* sender)
+{
     ProgramObjects& program = Program();
-    DeviceRoutines routines(*waiter_, *master_, WorkMode::Online);
+    DeviceRoutines routines(*waiter_, *master_, Mode());
     for (;;) {
         if (!routines.ReadModbusMapMode())
             program.ActiveComSetup.SetMapMode(0);
@@ -100,19 +120,6 @@ bool TForm1::Identify(TObject* sender)
     }
     ConfigureForDevice(&program.FunctionsVersions);
     SkipNextTreeClick = false;
-    if (!UnavailablePollParams.empty())
-        PollListReportPending = true;
-    BuildPollPlan(true);
-    if (pollStopped_) {
-        // No cycle will complete to end the connecting display: the device
-        // is identified, so the window shows the on-line state now.
-        if (FormConnecting && FormConnecting->isVisible())
-            FormConnecting->Close();
-        ShowOnlineMode();
-        return true;
-    }
-    TimerPoll->SetEnabled(true);
-    waiter_->WaitFor(&program.PollPlan);
     return true;
 }
 
@@ -192,12 +199,6 @@ void TForm1::ShowOnlineMode()
     StatusBar1->SetPanelText(1, LoadStr(6));
     StatusBar1->SetPanelText(2, "");
     WriteToLog(LoadStr(6), LogInfo);
-}
-
-void TForm1::ShowFileMode()
-{
-    MenuFile->SetChecked(true);
-    StatusBar1->SetPanelText(1, LoadStr(7));
 }
 
 void TForm1::OfferToGoOnline(TNotifyEvent handler)

@@ -111,7 +111,10 @@ void TForm1::TimerOpTimer(TObject*)
             pendingWrite_ = PageWrite{};
         else
             CloseAbandonedAccess();
-        ButtonCancelClick(this);
+        if (reconnectPending_)
+            ReconnectAfterLinkWrite(); // the page is read once connected again
+        else
+            ButtonCancelClick(this);
     } else {
         plan->busy.store(false);
     }

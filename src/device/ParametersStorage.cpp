@@ -23,6 +23,8 @@ std::uint32_t ReadRegister(const IniFile& image, std::uint32_t address)
     return static_cast<std::uint32_t>(image.ReadInteger("UserRegs", std::to_string(address), kMissingRegister));
 }
 
+} // namespace
+
 std::uint32_t ReadImageValue(const IniFile& image, const tParam& param)
 {
     if (IsTwoRegisterType(param.type)) {
@@ -41,6 +43,8 @@ std::uint32_t ReadImageValue(const IniFile& image, const tParam& param)
         throw ParamNotFoundException;
     throw IncorrectParamValueException;
 }
+
+namespace {
 
 // The program's title in the current language, the caption of every message box.
 std::string MessageBoxCaption()

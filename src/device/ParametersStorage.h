@@ -10,10 +10,17 @@
 
 class IniFile;
 class TParametersDescription;
+struct tParam;
 
 // TDateTime: days since 30 December 1899, the fraction the time of day.
 using TDateTime = double;
 TDateTime NowAsDateTime();
+
+// The raw value of one parameter in the section "UserRegs" of a device image
+// (a two-register value low word first). Throws exception_param_not_found when
+// its register(s) are absent or not a number, exception_incorrect_param_value
+// when one is out of 0..65535 or only one of a pair is there.
+std::uint32_t ReadImageValue(const IniFile& image, const tParam& param);
 
 // The raw 32-bit word of one parameter. A 16-bit register sits in the low half;
 // a two-register value holds the register at its address in the low half and

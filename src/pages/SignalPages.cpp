@@ -7,6 +7,7 @@
 #include "app/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "comm/SignalTransfer.h"
+#include "comm/ThreadCom.h"
 #include "lib/Journal.h"
 #include "pages/PageGrids.h"
 #include "pages/PageWidgets.h"
@@ -79,10 +80,20 @@ std::uint8_t SignalPages::PairOf(const TChart* chart) const
     return chart == ChartSignals ? SourceSignalPair : FilteredSignalPair;
 }
 
+// Off line the button asks to connect and, once connected, acts; an image
+// holds no signals, so in file mode it does nothing.
+void SignalPages::OfferToConnect(const std::function<void()>& repeat)
+{
+    if (form_->Mode() == WorkMode::Offline)
+        form_->OfferToGoOnline([repeat](TObject*) { repeat(); });
+}
+
 void SignalPages::ButtonCaptureClick()
 {
-    if (!IsOnline(*form_))
+    if (!IsOnline(*form_)) {
+        OfferToConnect([this] { ButtonCaptureClick(); });
         return;
+    }
     const CaptureOutcome outcome = RunSignalCapture(&Program().OperationPlan, WindowWaiter(*form_),
                                                     [](const std::string& text, int kind) { WriteToLog(text, kind); }, captureLimits);
     if (outcome == CaptureOutcome::StartFailed)
@@ -91,8 +102,10 @@ void SignalPages::ButtonCaptureClick()
 
 void SignalPages::ButtonTransferSignalsClick(TChart* chart)
 {
-    if (!IsOnline(*form_))
+    if (!IsOnline(*form_)) {
+        OfferToConnect([this, chart] { ButtonTransferSignalsClick(chart); });
         return;
+    }
     if (Dialogs().MessageBox(LoadStr(kTextTransferQuestion), MessageCaption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     CommunicationPlan* plan = &Program().OperationPlan;

@@ -5,6 +5,7 @@
 // chart is saved to and loaded from a file.
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "app/FeaturePages.h"
 #include "pages/model/SignalCapture.h"
@@ -38,6 +39,7 @@ private:
     struct PageControls;
     TChart* BuildPage(const char* sheetName, const PageControls& names);
     std::uint8_t PairOf(const TChart* chart) const;
+    void OfferToConnect(const std::function<void()>& repeat);
 
     TForm1* form_ = nullptr;
 };

@@ -116,4 +116,23 @@ TEST_F(SignalPagesTest, ASilentStatusEndsTheCaptureInBoundedTime)
     EXPECT_TRUE(Has(journal, "Графики НЕ записаны в память расходомера"));
     EXPECT_FALSE(Has(journal, "Графики записаны в память расходомера"));
 }
+// Off line both buttons of either page ask to connect, as the other page
+// actions do; "Нет" leaves the plan untouched.
+TEST_F(SignalPagesTest, OffLineTheButtonsAskToConnect)
+{
+    StartPages();
+    auto& dialogs = static_cast<ScriptedDialogService&>(Dialogs());
+    for (TButton* button : {signalPages->ButtonCapture, signalPages->Button2, signalPages->ButtonTransferSignals,
+                            signalPages->ButtonTransferFiltered}) {
+        SCOPED_TRACE(button->Name());
+        dialogs.QueueAnswer(IDNO);
+        button->Click();
+        const auto shown = dialogs.TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, "Страница недоступна в режиме 'Оффлайн'.\nЖелаете подключить расходомер?");
+        EXPECT_EQ(objects->OperationPlan.requestCount, 0u);
+        EXPECT_EQ(Main().ComThread()->GetWorkMode(), WorkMode::Offline);
+    }
+}
+
 } // namespace

@@ -1,0 +1,89 @@
+// File mode: the window works on a ".mbr" register image in place of a
+// device. The worker serves the operation plan from the image; there is no
+// polling. Entry identifies the "device" from the image as going on line does,
+// then checks the whole image before its values reach the store.
+#include "app/MainForm.h"
+#include "app/MainState.h"
+#include "app/SyncWorkScope.h"
+#include "comm/DeviceImage.h"
+#include "comm/ProgramObjects.h"
+#include "comm/ThreadCom.h"
+#include "comm/WaitFor.h"
+#include "lib/Journal.h"
+#include "platform/IniFile.h"
+#include "platform/StringTable.h"
+#include "platform/vcl/FileDialogs.h"
+#include "services/FileModeImage.h"
+
+void TForm1::MenuFileClick(TObject* sender)
+{
+    if (Mode() == WorkMode::File || InSyncWork())
+        return;
+    if (OpenDialog->Execute())
+        EnterFileMode(sender, OpenDialog->FileName);
+}
+
+void TForm1::MenuChooseFileClick(TObject* sender)
+{
+    if (InSyncWork() || !OpenDialog->Execute())
+        return;
+    if (Mode() == WorkMode::File) {
+        // Only the image goes: the next one is entered from here at once.
+        CommunicationPlan* plan = &Program().OperationPlan;
+        bool finished = false;
+        {
+            SyncWorkScope scope(*this);
+            finished = waiter_->WaitFor(plan);
+        }
+        if (!finished)
+            StopPlan(plan);
+        comThread_->SetWorkMode(WorkMode::Offline);
+        comThread_->SetDeviceImage(nullptr);
+    }
+    EnterFileMode(sender, OpenDialog->FileName);
+}
+
+void TForm1::EnterFileMode(TObject* sender, const std::string& file)
+{
+    ProgramObjects& program = Program();
+    if (Mode() == WorkMode::Online) {
+        TNotifyEvent kept = DeferredCall;
+        MenuOfflineClick(sender); // closes the port, journals text 5
+        DeferredCall = std::move(kept);
+    }
+    // Nothing of an earlier run may reach the image, nor its results the store.
+    ResetPlan(&program.OperationPlan);
+    ResetPlan(&program.PollPlan);
+    TimerPoll->SetEnabled(false);
+    program.PmParamsStorage.Clear();
+    WriteToLog(LoadStr(124) + file, LogInfo);
+    imageFile_ = file;
+    // The worker never meets file mode without its image.
+    comThread_->SetDeviceImage(std::make_shared<const DeviceImage>(file));
+    comThread_->SetWorkMode(WorkMode::File);
+    offlineAsked_ = false;
+    try {
+        SyncWorkScope scope(*this);
+        if (!IdentifyOwnMap(sender))
+            return;
+        const IniFile image(file);
+        if (LoadFileModeImage(&image, program.PmParamsStorage) != FileModeImageLoad::Loaded) {
+            WriteToLog(LoadStr(125), LogError);
+            FailureRoad(sender, "", 0);
+            return;
+        }
+        WriteToLog(LoadStr(126) + DateTimeToStr(ImageLastChange(image)), LogInfo);
+        ShowFileMode();
+    } catch (...) {
+        FailureRoad(sender, "", 0);
+        throw;
+    }
+    TreeView1Click(sender);
+}
+
+void TForm1::ShowFileMode()
+{
+    MenuFile->SetChecked(true);
+    StatusBar1->SetPanelText(1, LoadStr(7));
+    StatusBar1->SetPanelText(2, imageFile_);
+}

@@ -1,0 +1,85 @@
+#include "services/FileModeImage.h"
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+
+#include "device/AccessKey.h"
+#include "device/ParametersDescription.h"
+#include "platform/DialogService.h"
+#include "platform/IniFile.h"
+#include "platform/StringTable.h"
+
+namespace {
+
+constexpr const char* kRegisters = "UserRegs";
+constexpr int kNoCheckSum = 0x1FFFF;
+
+bool IsAccessKey(const tParam& param) { return std::string_view(param.name) == kAccessKeyParam; }
+
+bool HasKey(const IniFile& image, std::uint32_t reg)
+{
+    return !image.ReadString(kRegisters, std::to_string(reg), "").empty();
+}
+
+// Walks the described parameters in register order, summing their words and
+// handing each value to `take`; throws the parameter-file exceptions.
+template <typename Take>
+std::uint16_t WalkImage(const IniFile& image, const TParametersDescription& description, Take&& take)
+{
+    std::uint16_t sum = 0;
+    for (auto it = description.Begin(); !it.IsEnd(); it.Next()) {
+        const tParam* param = it.GetParam();
+        if (param == nullptr || IsSectionHeaderType(param->type))
+            continue;
+        if (IsAccessKey(*param) && !HasKey(image, param->address))
+            continue;
+        const std::uint32_t raw = ReadImageValue(image, *param);
+        sum = static_cast<std::uint16_t>(sum + (raw & 0xFFFF) + (raw >> 16));
+        take(*param, raw);
+    }
+    return sum;
+}
+
+template <typename Take>
+bool CheckAndTake(const IniFile* image, const TParametersDescription& description, Take&& take)
+{
+    if (image == nullptr)
+        return false;
+    try {
+        const std::uint16_t sum = WalkImage(*image, description, take);
+        const auto stored = static_cast<std::uint32_t>(image->ReadInteger(kRegisters, "CheckSum", kNoCheckSum));
+        return stored < kNoCheckSum && stored == sum;
+    } catch (const std::exception& error) {
+        Dialogs().MessageBox(error.what(), LoadStr(50), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+}
+
+} // namespace
+
+FileModeImageLoad LoadFileModeImage(const IniFile* image, TParametersStorage& store)
+{
+    TParametersStorage scratch{store.GetDescription()};
+    const TDateTime now = NowAsDateTime();
+    const bool sound = CheckAndTake(image, *store.GetDescription(), [&](const tParam& param, std::uint32_t raw) {
+        if (IsAccessKey(param))
+            return; // the key never enters a store
+        scratch.SetValue(param.name, raw);
+        scratch.SetTime(param.name, now);
+    });
+    if (!sound)
+        return FileModeImageLoad::Refused;
+    store = scratch;
+    return FileModeImageLoad::Loaded;
+}
+
+DateTime ImageLastChange(const IniFile& image)
+{
+    if (std::optional<DateTime> stored = StrToDateTime(image.ReadString("Config", "DateTime", "")))
+        return *stored;
+    DateTime now = DateTime::Now();
+    now.second = 0;
+    now.millisecond = 0;
+    return now;
+}

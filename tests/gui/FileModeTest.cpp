@@ -1,0 +1,281 @@
+// File mode of the real window on a register image the flowmeter simulator
+// saved: entry, the pages reading and writing the image, and the images the
+// entry check refuses.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/PageIndexTable.h"
+#include "gui/OnlineFixture.h"
+#include "device/AccessKey.h"
+#include "platform/vcl/Edit.h"
+#include "platform/vcl/FileDialogs.h"
+
+namespace {
+
+std::string ReadText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The [UserRegs] keys of an image, read here by hand: the program's own
+// readers are what is under test.
+std::map<std::string, long> UserRegs(const std::filesystem::path& file)
+{
+    std::map<std::string, long> keys;
+    std::istringstream in(ReadText(file));
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.front() == '[')
+            inside = line == "[UserRegs]";
+        else if (const auto eq = line.find('='); inside && eq != std::string::npos)
+            keys[line.substr(0, eq)] = std::stol(line.substr(eq + 1));
+    }
+    return keys;
+}
+
+// True when "CheckSum" is the 16-bit sum of every other register of the image.
+bool CheckSumMatches(const std::filesystem::path& file)
+{
+    const auto regs = UserRegs(file);
+    const auto stored = regs.find("CheckSum");
+    long sum = 0;
+    for (const auto& [key, value] : regs)
+        if (key != "CheckSum")
+            sum = (sum + value) % 65536;
+    return stored != regs.end() && stored->second == sum;
+}
+
+class FileMode : public OnlineTest {
+protected:
+    ~FileMode() override
+    {
+        SetFileDialogRunner([](const FileDialogRequest&) { return std::optional<std::string>(); });
+    }
+
+    // The settings point at the simulator; the image is the one it saved.
+    void SetUp() override
+    {
+        devsim::SimulatorOptions options;
+        options.liveValues = false;
+        StartDevice(options);
+        // A generous answer time-out: a loaded test machine must not turn a
+        // slow worker into an identification failure.
+        WriteSettings("[ComPort]\r\nAddress=1\r\nComNumber=" + sim->SlavePath() +
+                      "\r\nBaudRate=115200\r\nParity=0\r\nStopBits=1\r\nAnsDelay=1000\r\n");
+        sim->SetFloat("FlowDamping", 1.5f);
+        sim->SaveImage(image);
+        AnswerDialogWith(image);
+    }
+
+    void AnswerDialogWith(const std::filesystem::path& file)
+    {
+        SetFileDialogRunner([this, file](const FileDialogRequest& request) {
+            asked.push_back(request);
+            return std::optional<std::string>(file.string());
+        });
+    }
+
+    // Rewrites one line of the image, keyed by register.
+    void EditImage(const std::string& key, const std::optional<std::string>& value)
+    {
+        const std::regex line("(^|\n)" + key + "=[^\r\n]*\r\n");
+        const std::string replacement = value ? "$1" + key + "=" + *value + "\r\n" : "$1";
+        WriteFile(image, std::regex_replace(ReadText(image), line, replacement));
+    }
+    std::string Register(const char* name, int offset = 0)
+    {
+        return std::to_string(objects->PmParamsDescription.GetParamByName(name)->address + offset);
+    }
+
+    void Grab(const char* file)
+    {
+        QApplication::processEvents();
+        QImage shot = Main().grab().toImage();
+        if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR"))
+            shot.save(QString::fromUtf8(dir) + "/" + file);
+    }
+
+    std::filesystem::path image = folder / "device.mbr";
+    std::vector<FileDialogRequest> asked;
+};
+
+TEST_F(FileMode, EntryShowsTheImageAndASaveRewritesItWithAMatchingCheckSum)
+{
+    Start();
+    Main().MenuFile->Click();
+    ASSERT_EQ(Mode(), WorkMode::File);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].defaultExt, "mbr");
+    EXPECT_NE(asked[0].filter.find("*.mbr"), std::string::npos);
+    EXPECT_EQ(Main().StatusBar1->PanelText(1), "Работа с файлом конфигурации");
+    EXPECT_EQ(Main().StatusBar1->PanelText(2), image.string());
+    EXPECT_TRUE(Main().MenuFile->Checked());
+    EXPECT_FALSE(Main().TimerPoll->Enabled());
+    EXPECT_TRUE(Journalled("Чтение конфигурации из файла " + image.string()));
+    std::smatch stamp;
+    const std::string text = ReadText(image);
+    ASSERT_TRUE(std::regex_search(text, stamp, std::regex("DateTime=([^\r\n]+)")));
+    EXPECT_TRUE(Journalled("Дата последнего изменения в файле конфигурации: " + stamp[1].str()));
+    EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 1.5f);
+    EXPECT_EQ(objects->PmParamsStorage.GetTime(kAccessKeyParam), 0.0);
+
+    // "Файл" again does nothing, not even the dialog.
+    Main().MenuFile->Click();
+    EXPECT_EQ(asked.size(), 1u);
+
+    const int page = PageIndexOf("PageSystem");
+    ClickPage(page);
+    ASSERT_TRUE(SpinUntil([&] { return ActivePage() == page; }));
+    Main().Sheets.As<TEdit>("EditFlowDampingH")->SetText("2,5");
+    Main().ButtonSave->Click();
+    ASSERT_TRUE(SpinUntil([&] { return Journalled("FlowDamping - Новые значения успешно записаны в файл конфигурации."); }));
+    ASSERT_TRUE(SpinUntil([&] { return objects->PmParamsStorage.GetValue("FlowDamping").AsFloat() == 2.5f; }));
+    // The page is read back from the image.
+    ASSERT_TRUE(SpinUntil([&] { return Caption("LabelFlowDampingH") == "2,500"; }));
+    EXPECT_TRUE(CheckSumMatches(image));
+    const auto regs = UserRegs(image);
+    EXPECT_EQ(regs.at(Register("FlowDamping")) | regs.at(Register("FlowDamping", 1)) << 16,
+              tRawValue::FromFloat(2.5f).word);
+    const auto key = regs.find(Register(kAccessKeyParam));
+    EXPECT_TRUE(key == regs.end() || key->second == 0);
+    Grab("filemode-ru.png");
+
+    // Off line drops the image; the worker has nothing left to serve from.
+    Main().MenuOffline->Click();
+    EXPECT_EQ(Mode(), WorkMode::Offline);
+    EXPECT_EQ(Main().ComThread()->GetDeviceImage(), nullptr);
+    EXPECT_EQ(Main().StatusBar1->PanelText(2), "");
+}
+
+// Each damaged image ends off line with line 125, the store left empty; the
+// missing or bad register is named in a box, a wrong sum only in the journal.
+TEST_F(FileMode, DamagedImagesAreRefusedWithTheirReport)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string box; // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"check sum changed",
+         [this] { EditImage("CheckSum", std::to_string((UserRegs(image).at("CheckSum") + 1) % 65536)); },
+         ""},
+        {"check sum above 16 bits",
+         [this] { EditImage("CheckSum", std::to_string(UserRegs(image).at("CheckSum") + 65536)); }, ""},
+        {"register removed", [this] { EditImage(Register("UnitMassFlow"), std::nullopt); },
+         "Parameter not found in the file!"},
+        {"both of a pair removed",
+         [this] {
+             EditImage(Register("FlowDamping"), std::nullopt);
+             EditImage(Register("FlowDamping", 1), std::nullopt);
+         },
+         "Parameter not found in the file!"},
+        {"half of a pair removed", [this] { EditImage(Register("FlowDamping", 1), std::nullopt); },
+         "Incorrected parameter value in the file!"},
+        {"register of minus one", [this] { EditImage(Register("UnitMassFlow"), "-1"); },
+         "Incorrected parameter value in the file!"},
+    };
+    Start();
+    objects->PmParamsDescription.LoadDescription(10); // the register names, before any entry
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->SaveImage(image);
+        c.damage();
+        Shown();
+        Main().ListBoxLog->ClearItems();
+        Main().MenuFile->Click();
+        EXPECT_EQ(Mode(), WorkMode::Offline);
+        EXPECT_TRUE(Journalled("Ошибка контрольной суммы"));
+        EXPECT_TRUE(Journalled("Расходомер/файл отключен"));
+        EXPECT_EQ(objects->PmParamsStorage.GetTime("FlowDamping"), 0.0);
+        EXPECT_EQ(Main().ComThread()->GetDeviceImage(), nullptr);
+        EXPECT_EQ(ActivePage(), 0);
+        const auto shown = Shown();
+        if (c.box.empty()) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, c.box);
+            EXPECT_TRUE(shown[0].flags & MB_ICONWARNING);
+        }
+    }
+}
+
+TEST_F(FileMode, ChoosingAnotherFileReplacesTheImageAndOnLineLeavesIt)
+{
+    const std::filesystem::path other = folder / "other.mbr";
+    sim->SetFloat("FlowDamping", 3.0f);
+    sim->SaveImage(other);
+    sim->SetFloat("FlowDamping", 1.5f);
+    Start();
+    Main().MenuFile->Click();
+    ASSERT_EQ(Mode(), WorkMode::File);
+    Main().ListBoxLog->ClearItems();
+
+    AnswerDialogWith(other);
+    Main().MenuChooseFile->Click();
+    ASSERT_EQ(Mode(), WorkMode::File);
+    EXPECT_EQ(Main().ComThread()->GetDeviceImage()->FileName(), other);
+    EXPECT_EQ(Main().StatusBar1->PanelText(2), other.string());
+    EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 3.0f);
+    EXPECT_FALSE(Journalled("Расходомер/файл отключен"));
+
+    Connect();
+    EXPECT_EQ(Mode(), WorkMode::Online);
+    EXPECT_EQ(Main().ComThread()->GetDeviceImage(), nullptr);
+    EXPECT_EQ(Main().StatusBar1->PanelText(2), "");
+    EXPECT_NE(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 3.0f); // the image's values are gone
+}
+
+// The language switch in file mode and on line keeps the mode, its panels and
+// what the pages show; the pages read the same values again in English.
+TEST_F(FileMode, EnglishKeepsTheModeAndTheValuesShown)
+{
+    CopyLanguageModule();
+    Start();
+    const int page = PageIndexOf("PageSystem");
+    const auto openPage = [&] {
+        ClickPage(page);
+        return SpinUntil([&] { return ActivePage() == page && !Main().TimerOp->Enabled(); });
+    };
+    Main().MenuFile->Click();
+    ASSERT_TRUE(openPage());
+    const std::string damping = Caption("LabelFlowDampingH");
+    EXPECT_EQ(damping, "1,500");
+    Main().MenuEnglish->Click();
+    EXPECT_EQ(Mode(), WorkMode::File);
+    EXPECT_TRUE(Main().MenuFile->Checked());
+    EXPECT_EQ(Main().StatusBar1->PanelText(1), "Working with a configuration file");
+    EXPECT_EQ(Main().StatusBar1->PanelText(2), image.string());
+    EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 1.5f);
+    ASSERT_TRUE(openPage());
+    EXPECT_EQ(Caption("LabelFlowDampingH"), damping);
+    Grab("filemode-en.png");
+    Main().MenuRussian->Click();
+    EXPECT_EQ(Main().StatusBar1->PanelText(1), "Работа с файлом конфигурации");
+
+    Connect();
+    ASSERT_TRUE(openPage());
+    Main().MenuEnglish->Click();
+    EXPECT_EQ(Mode(), WorkMode::Online);
+    EXPECT_TRUE(Main().MenuOnline->Checked());
+    EXPECT_EQ(Main().StatusBar1->PanelText(1), "Flowmeter connected");
+    EXPECT_EQ(Main().StatusBar1->PanelText(0), sim->SlavePath());
+    EXPECT_TRUE(Main().TimerPoll->Enabled());
+    ASSERT_TRUE(openPage());
+    EXPECT_EQ(Caption("LabelFlowDampingH"), damping);
+    Grab("online-en.png");
+}
+
+} // namespace
