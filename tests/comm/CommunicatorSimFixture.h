@@ -36,21 +36,13 @@ protected:
     {
         ASSERT_EQ(options.set, 10u);
         ASSERT_EQ(options.dspSet, 7u);
-        sim = std::make_unique<devsim::DeviceSimulator>(options);
-        sim->Start();
-        link.SetSettings(SimulatorComSetup(*sim));
-        ASSERT_EQ(link.OpenComPort().error, SerialPortError::None);
-        worker = std::make_unique<ThreadCom>(plan, pollPlan, link, master);
-        worker->SetWorkMode(WorkMode::Online);
+        StartSimulatorLink(sim, options, link);
+        if (HasFatalFailure())
+            return;
+        worker = StartOnlineWorker(plan, pollPlan, link, master);
     }
 
-    void TearDown() override
-    {
-        worker.reset();
-        link.CloseComPort();
-        if (sim)
-            sim->Stop();
-    }
+    void TearDown() override { StopSimulatorLink(worker, &link, sim.get()); }
 
     // Runs what the composers put into the plan; true when every request was answered.
     bool RunPlan()

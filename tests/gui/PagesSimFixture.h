@@ -25,6 +25,7 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/Form.h"
+#include "support/SimulatorLink.h"
 #include "platform/TempFolder.h"
 
 class PagesSimFixture : public GuiTest {
@@ -43,13 +44,7 @@ protected:
             p->onCompleted = [this](CommunicationPlan* done) { StoreResults(*done); };
         worker = std::make_unique<ThreadCom>(plan, pollPlan, link, master);
     }
-    ~PagesSimFixture() override
-    {
-        worker.reset();
-        link.CloseComPort();
-        if (sim)
-            sim->Stop();
-    }
+    ~PagesSimFixture() override { StopSimulatorLink(worker, &link, sim.get()); }
 
     static ScriptedDialogService& Scripted() { return static_cast<ScriptedDialogService&>(Dialogs()); }
 
@@ -57,16 +52,9 @@ protected:
     {
         devsim::SimulatorOptions options;
         options.set = set;
-        sim = std::make_unique<devsim::DeviceSimulator>(options);
-        sim->Start();
-        ComSetup setup;
-        setup.portName = sim->SlavePath();
-        setup.baudRate = 115200;
-        setup.answerTimeout = 100;
-        setup.timeUnit = 1;
-        setup.address = 1;
-        link.SetSettings(setup);
-        ASSERT_EQ(link.OpenComPort().error, SerialPortError::None);
+        StartSimulatorLink(sim, options, link);
+        if (HasFatalFailure())
+            return;
         worker->SetWorkMode(WorkMode::Online);
     }
 

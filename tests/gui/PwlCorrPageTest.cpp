@@ -104,8 +104,9 @@ TEST_F(PwlCorrPageTest, RefusedCountsAndFlowsSendNothing)
         EXPECT_EQ(page.PagePwlCorrSave(), kSaveRefused);
         const auto shown = ShownTexts();
         ASSERT_EQ(shown.size(), 1u);
-        if (!c.message.empty())
+        if (!c.message.empty()) {
             EXPECT_EQ(shown[0], c.message);
+        }
         if (c.row > 0) {
             EXPECT_EQ(Grid().Col(), c.col);
             EXPECT_EQ(Grid().Row(), c.row);

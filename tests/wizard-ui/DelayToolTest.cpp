@@ -2,6 +2,7 @@
 // files, the set point and the protected access afterwards, plans refused
 // before any write, stopping and closing during a run, and the failures a
 // run tells of.
+#include "ToolHostFixture.h"
 #include "WizardChecksFixture.h"
 
 #include "comm/ModbusCommunicatorDecorator.h"
@@ -44,17 +45,11 @@ std::vector<std::string> FileLines(const std::filesystem::path& file)
 }
 } // namespace
 
-class DelayToolTest : public WizardSimFixture {
+class DelayToolTest : public ToolHostFixture {
 protected:
     void SetUp() override
     {
-        StartDevice();
-        opTimer.SetEnabled(true);
-        pollTimer.SetEnabled(false);
-        host.online = true;
-        host.timers = {&opTimer, &pollTimer};
-        host.clock = &hookedClock;
-        host.afterClose = [this] { ++pagesShown; };
+        StartHost(&hookedClock);
         host.accessLevel = 1;
         SetFileDialogRunner([this](const FileDialogRequest& request) -> std::optional<std::string> {
             asked.push_back(request);
@@ -63,9 +58,8 @@ protected:
     }
     void TearDown() override
     {
-        SetModalRunner(nullptr);
         SetFileDialogRunner(nullptr);
-        WizardSimFixture::TearDown();
+        ToolHostFixture::TearDown();
     }
     void WritePlan(const std::string& text) { std::ofstream(folder / kDelayPlanFileName, std::ios::binary) << text; }
     std::uint32_t SetPoint() const { return sim->GetDspValue("AmplitudeSetPoint").value_or(0); }
@@ -82,9 +76,6 @@ protected:
     }
 
     HookedClock hookedClock;
-    TTimer opTimer{nullptr}, pollTimer{nullptr};
-    MmWizardHost host;
-    int pagesShown = 0;
     std::filesystem::path saveAs = folder / "run.csv";
     std::vector<FileDialogRequest> asked;
 };

@@ -1,11 +1,10 @@
 // The way into the wizard: language, the device's serial number and the
 // protected sensor parameters around the modal run, and the main window's
 // timers as they were afterwards.
-#include "WizardSimFixture.h"
+#include "ToolHostFixture.h"
 
 #include "comm/ModbusCommunicatorDecorator.h"
 #include "platform/StringTable.h"
-#include "platform/vcl/Timer.h"
 #include "wizard-ui/MmWizardLauncher.h"
 
 namespace {
@@ -28,27 +27,9 @@ private:
 };
 } // namespace
 
-class WizardLauncherTest : public WizardSimFixture {
+class WizardLauncherTest : public ToolHostFixture {
 protected:
-    void SetUp() override
-    {
-        StartDevice();
-        opTimer.SetEnabled(true);
-        pollTimer.SetEnabled(false);
-        host.online = true;
-        host.timers = {&opTimer, &pollTimer};
-        host.clock = &clock;
-        host.afterClose = [this] { ++pagesShown; };
-    }
-    void TearDown() override
-    {
-        SetModalRunner(nullptr);
-        WizardSimFixture::TearDown();
-    }
-
-    TTimer opTimer{nullptr}, pollTimer{nullptr};
-    MmWizardHost host;
-    int pagesShown = 0;
+    void SetUp() override { StartHost(&clock); }
 };
 
 TEST_F(WizardLauncherTest, RefusesAnotherLanguageInEnglish)
