@@ -2,6 +2,7 @@
 
 #include "app/AdaptableMenus.h"
 #include "app/BindingTables.h"
+#include "app/DataControl.h"
 #include "app/SheetBuilder.h"
 #include "comm/ProgramObjects.h"
 #include "device/ParametersDescription.h"
@@ -122,7 +123,6 @@ bool VisibilityRules::RunRule(const VisibilityRule& rule)
         SetUnboundControlsVisible(box, rule.unbound == UnboundMode::Same ? visible : !visible);
     if (const VisibilityRule* chained = *rule.chained ? VisibilityRuleOf(rule.chained) : nullptr)
         RunRule(*chained);
-    markModified_(master);
     return true;
 }
 
@@ -131,6 +131,8 @@ void VisibilityRules::RefillUnits(const VisibilityRule& rule, TComboBox* master,
     auto* units = *rule.unitCombo ? controls_.As<TComboBox>(rule.unitCombo) : nullptr;
     if (units == nullptr)
         return;
+    // The refill is the program's: a unit it moves is no edit of the user's.
+    FillingControlsScope filling;
     if (rule.statusOutput) {
         // "Totalizer k" counts in the units of the quantity totalizer k counts.
         const int k = master->ItemIndex() - 11;
@@ -155,7 +157,10 @@ void VisibilityRules::Run(const VisibilityRule& rule)
                 self.afterRules_();
         }
     } leave{*this};
-    RunRule(rule);
+    // Only the master the user picked is an edit; a chained rule's master and
+    // a refilled unit list follow it but are not written unless touched.
+    if (RunRule(rule))
+        markModified_(controls_.As<TComboBox>(rule.master));
 }
 
 bool VisibilityRules::RunFor(const TComboBox* combo)

@@ -62,8 +62,9 @@ const VisibilityRule* VisibilityRuleOf(const std::string& master);
 // The engine over the window's two binding tables, value store and controls.
 class VisibilityRules {
 public:
-    // `markModified` is the shared change handler, run for the master at the
-    // end of a rule; `afterRules` runs after every outermost rule (the access
+    // `markModified` is the shared change handler, run for the master of the
+    // outermost rule only (chained masters and refilled units are the
+    // program's changes, not the user's); `afterRules` runs after every outermost rule (the access
     // gate, which must have the last word).
     VisibilityRules(const SheetControls& controls, std::function<void(TObject*)> markModified,
                     std::function<void()> afterRules);

@@ -2,22 +2,31 @@
 
 #include "app/PageIndexTable.h"
 #include "gui/OnlineFixture.h"
+#include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Edit.h"
+#include "support/SimulatorWrites.h"
 
 namespace {
-using PageSave = OnlineTest;
+class PageSave : public OnlineTest {
+protected:
+    // On line to the simulator with the page of `name` shown.
+    void OpenOnLine(const char* name)
+    {
+        StartDevice();
+        Start();
+        Connect();
+        const int page = PageIndexOf(name);
+        ASSERT_GE(page, 0);
+        ClickPage(page);
+        ASSERT_TRUE(SpinUntil([&] { return ActivePage() == page; }));
+    }
+};
 
 // "Да" of the save panel writes the typed value to the device, disables the
 // panel, journals the write and reads the page back.
 TEST_F(PageSave, SaveWritesTheEditAndReadsThePageBack)
 {
-    StartDevice();
-    Start();
-    Connect();
-    const int page = PageIndexOf("PageSystem");
-    ASSERT_GE(page, 0);
-    ClickPage(page);
-    ASSERT_TRUE(SpinUntil([&] { return ActivePage() == page; }));
+    OpenOnLine("PageSystem");
     auto* edit = Main().Sheets.As<TEdit>("EditFlowDampingH");
     edit->SetText("2,5");
     ASSERT_TRUE(Main().ButtonSave->Enabled());
@@ -42,5 +51,24 @@ TEST_F(PageSave, ARefusedTextSendsNothing)
     QApplication::processEvents();
     EXPECT_EQ(sim->GetFloat("FlowDamping"), before);
     EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), before);
+}
+
+// A pick of the output's mode shows the pulse block, whose simulation mode
+// follows by a chained rule: the save writes the mode the user picked, and
+// nothing the program changed beside it.
+TEST_F(PageSave, SaveWritesOnlyWhatTheUserChanged)
+{
+    OpenOnLine("PageOut1");
+    auto* mode = Main().Sheets.As<TComboBox>("ComboPFS1_Mode");
+    ASSERT_GT(mode->ItemCount(), 1);
+    mode->SetItemIndex(1); // pulse: its simulation mode shows
+    Fire(mode->OnChange, mode);
+    ASSERT_TRUE(Main().Sheets.Require("ComboPFSp_SimMode")->Visible());
+    const std::uint32_t modeRegister = objects->PmParamsDescription.GetParamByName("PFS1_Mode")->address;
+    sim->ResetCounters();
+    Main().ButtonSave->Click();
+    ASSERT_TRUE(SpinUntil([&] { return !WrittenRegisters(*sim).empty() && Main().OperationPlanFree(); }));
+    EXPECT_EQ(WrittenRegisters(*sim), std::vector<std::uint32_t>{modeRegister});
+    EXPECT_EQ(sim->GetValue("PFS1_Mode"), 1u);
 }
 } // namespace

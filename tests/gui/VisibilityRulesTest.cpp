@@ -159,7 +159,7 @@ TEST_F(VisibilityRulesTest, StatusOutputFollowsTheStoredTotalizerAssignments)
     EXPECT_FALSE(Shown("LabelSumAssign1_1"));
 }
 
-TEST_F(VisibilityRulesTest, FillingMarksNothingAndAUserPickMarksMasterAndChangedUnit)
+TEST_F(VisibilityRulesTest, FillingMarksNothingAndAUserPickMarksOnlyThePickedMaster)
 {
     StartOnSet10();
     Fill("ComboCUR_Assign", 1);
@@ -170,7 +170,8 @@ TEST_F(VisibilityRulesTest, FillingMarksNothingAndAUserPickMarksMasterAndChanged
         FillingControlsScope filling;
         Combo("ComboCUR_Unit")->SetItemIndex(Combo("ComboCUR_Unit")->ItemCount() - 1);
     }
-    // A quantity with fewer units moves the unit's selection: it is an edit too.
+    // A quantity with fewer units moves the unit's selection, but the program
+    // moved it: a save must not write a unit the user never chose.
     int fewer = -1;
     for (int index = 1; index < Combo("ComboCUR_Assign")->ItemCount() && fewer < 0; ++index) {
         const TMenuStrings* units = AdaptableMenuOf("CUR_Assign")->GetMenu(static_cast<unsigned>(index));
@@ -180,11 +181,32 @@ TEST_F(VisibilityRulesTest, FillingMarksNothingAndAUserPickMarksMasterAndChanged
     ASSERT_GE(fewer, 0);
     Pick("ComboCUR_Assign", fewer);
     EXPECT_EQ(Combo("ComboCUR_Assign")->Tag, 1);
-    EXPECT_EQ(Combo("ComboCUR_Unit")->Tag, 1);
+    EXPECT_EQ(Combo("ComboCUR_Unit")->Tag, 0);
     EXPECT_EQ(Combo("ComboCUR_Unit")->ItemIndex(), 0);
     EXPECT_TRUE(Main().ButtonSave->Enabled());
     EXPECT_TRUE(Main().ButtonCancel->Enabled());
     EXPECT_TRUE(Main().Label128->Enabled());
+
+    // A chained rule's master follows the pick without becoming an edit.
+    const struct {
+        const char* picked;
+        int index;
+        const char* chained;
+    } chains[] = {
+        {"ComboPFS1_Mode", 1, "ComboPFSp_SimMode"},
+        {"ComboPFSf_Assign", 1, "ComboPFSf_FailsafeMode"},
+        {"ComboFSf_Assign", 1, "ComboFSf_FailsafeMode"},
+    };
+    for (const auto& chain : chains) {
+        Fill(chain.picked, 0);
+        Fill(chain.chained, 0);
+        Pick(chain.picked, chain.index);
+        EXPECT_EQ(Combo(chain.picked)->Tag, 1) << chain.picked;
+        EXPECT_EQ(Combo(chain.chained)->Tag, 0) << chain.chained;
+    }
+    // Picked by the user, the chained master is an edit like any other.
+    Pick("ComboPFSp_SimMode", 2);
+    EXPECT_EQ(Combo("ComboPFSp_SimMode")->Tag, 1);
 }
 
 TEST_F(VisibilityRulesTest, MastersWithoutAParameterOfTheDeviceRuleNothing)
