@@ -37,6 +37,9 @@ void TForm1::MenuEnglishClick(TObject* sender)
     LanguageSwitching = false;
     ReapplyLanguage();
     RebindTables(*this, true);
+    // The rebind starts from the binding table's formats: the user's own
+    // come back from the settings file.
+    LoadValueFormats();
 
     setGeometry(geometry);
     PageControl1->SetActivePageIndex(0);
@@ -47,12 +50,17 @@ void TForm1::MenuEnglishClick(TObject* sender)
 
     (SelectedLanguage == 1 ? MenuEnglish : MenuRussian)->SetChecked(true);
     const WorkMode mode = ComThread() ? ComThread()->GetWorkMode() : WorkMode::Offline;
-    if (mode == WorkMode::Offline)
+    if (mode == WorkMode::Offline) {
         ShowOfflineMode();
-    else if (mode == WorkMode::File)
+        // A disconnect shown before the switch is shown in the new language.
+        if (!StatusBar1->PanelText(1).empty())
+            StatusBar1->SetPanelText(1, LoadStr(5));
+    } else if (mode == WorkMode::File) {
         ShowFileMode();
-    else // the mode's text in the new language; nothing is journalled again
-        StatusBar1->SetPanelText(1, LoadStr(6));
+    } else {
+        TimerPoll->SetEnabled(true);
+        ShowOnlineMode();
+    }
     ListBoxLog->ClearItems();
     (LogLevel == 2 ? MenuAll : LogLevel == 1 ? MenuErrors : MenuNone)->SetChecked(true);
     for (int i = 0; i < 4; ++i)

@@ -221,6 +221,39 @@ TEST_F(OnlineTest, ValueFormatFromTheSettingsShowsAfterConnecting)
     EXPECT_TRUE(shown == "3,14" || shown == "3.14") << shown;
 }
 
+// The switch rebinds the pages; the user's formats stay, and the exchange
+// counters start again as on a connect.
+TEST_F(OnlineTest, LanguageSwitchOnLineKeepsTheValueFormatsAndRestartsTheCounters)
+{
+    CopyLanguageModule();
+    extraSettings = "[ValueFormat]\r\nMassFlow=0.00\r\n";
+    StartDevice();
+    sim->SetLiveValues(false);
+    sim->SetFloat("MassFlow", 3.14159f);
+    Start();
+    Connect();
+    const auto shows = [&](const char* comma, const char* point) {
+        ClickPage(6);
+        return SpinUntil([&] {
+            return ActivePage() == 6 && (Caption("LabelMassFlow") == comma || Caption("LabelMassFlow") == point);
+        });
+    };
+    ASSERT_TRUE(shows("3,14", "3.14")) << Caption("LabelMassFlow");
+
+    // No poll cycle may run between the switch and the look at the counters.
+    Main().TimerPoll->SetEnabled(false);
+    ASSERT_TRUE(SpinUntil([&] { return IsPlanIdle(&objects->PollPlan) && !objects->PollPlan.busy.load(); }));
+    ASSERT_GT(Main().ComThread()->Counters().goodAnswers.load(), 0u);
+    Main().MenuEnglish->Click();
+    EXPECT_EQ(Main().ComThread()->Counters().goodAnswers.load(), 0u);
+    EXPECT_EQ(Main().ComThread()->Counters().failedRequests.load(), 0u);
+    EXPECT_EQ(Main().StatusBar1->PanelText(1), LoadStr(6));
+    EXPECT_TRUE(Main().TimerPoll->Enabled());
+
+    sim->SetFloat("MassFlow", 2.71828f);
+    EXPECT_TRUE(shows("2,72", "2.72")) << Caption("LabelMassFlow");
+}
+
 TEST_F(OnlineTest, ConnectingAgainWhileOnlineLeavesTheFirstConnectionCleanly)
 {
     StartDevice();
