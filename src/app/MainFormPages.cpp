@@ -300,7 +300,9 @@ void TForm1::BuildAutoUpdateLists()
 void TForm1::TreeView1Expanding(TObject*, TTreeNode* node, bool& allow)
 {
     if (Mode() != WorkMode::Offline) {
-        SkipNextTreeClick = true;
+        // Only a mouse expansion is followed by its own click; after a key
+        // the next click is the user's next choice.
+        SkipNextTreeClick = TreeView1->InMouseClick();
         return;
     }
     allow = false;

@@ -4,6 +4,7 @@
 // queue into its event loop as the program's does.
 #include <QApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QTimer>
 #include <functional>
 
@@ -43,6 +44,17 @@ inline bool SpinUntil(const std::function<bool()>& done, int limitMs = 10000)
     if (!done())
         loop.exec();
     return done();
+}
+
+// A left click at `at` of `target`, press and release, as the user makes it.
+inline void LeftClickAt(QWidget* target, const QPoint& at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
 }
 
 // A fixture base whose members may be widgets: the application exists before them.

@@ -6,6 +6,7 @@
 #include "platform/vcl/CheckBox.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <cstdlib>
 
 namespace {
@@ -252,6 +253,35 @@ TEST_F(OnlineTest, LanguageSwitchOnLineKeepsTheValueFormatsAndRestartsTheCounter
 
     sim->SetFloat("MassFlow", 2.71828f);
     EXPECT_TRUE(shows("2,72", "2.72")) << Caption("LabelMassFlow");
+}
+
+// A node opened with the keyboard brings no click of its own: the next click
+// in the tree is the user's next choice and opens its page.
+TEST_F(OnlineTest, AClickAfterAKeyboardExpandOpensItsPage)
+{
+    StartDevice();
+    Start();
+    Connect();
+    TTreeView* tree = Main().TreeView1;
+    const auto nodeOf = [&](int page) {
+        for (int i = 0; i < tree->Count(); ++i)
+            if (tree->Item(i)->Data == page)
+                return tree->Item(i);
+        return static_cast<TTreeNode*>(nullptr);
+    };
+    TTreeNode* display = nodeOf(7);
+    TTreeNode* mainVariables = nodeOf(6);
+    ASSERT_TRUE(display && mainVariables && display->Count() > 0);
+    display->SetExpanded(false);
+    tree->SetSelected(display);
+    tree->setFocus();
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(tree, &right);
+    ASSERT_TRUE(display->Expanded());
+
+    LeftClickAt(tree->viewport(), tree->visualItemRect(mainVariables).center());
+    EXPECT_EQ(tree->Selected(), mainVariables);
+    EXPECT_TRUE(SpinUntil([&] { return ActivePage() == 6; }));
 }
 
 TEST_F(OnlineTest, ConnectingAgainWhileOnlineLeavesTheFirstConnectionCleanly)

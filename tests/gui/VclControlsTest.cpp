@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <set>
@@ -215,13 +214,7 @@ TEST_F(VclControls, TreeNodesCarryDataAndAbsoluteIndexes)
     form.resize(300, 300);
     tree->setGeometry(0, 0, 300, 300);
     form.Show();
-    const QPoint at = tree->visualItemRect(start).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &press);
-    QApplication::sendEvent(tree->viewport(), &release);
+    LeftClickAt(tree->viewport(), tree->visualItemRect(start).center());
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(tree->Selected(), start);
 

@@ -151,8 +151,24 @@ void TTreeView::SetSelected(TTreeNode* node)
         clearSelection();
 }
 
+void TTreeView::mousePressEvent(QMouseEvent* event)
+{
+    inMouseClick_ = true;
+    QTreeWidget::mousePressEvent(event);
+}
+
+void TTreeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    inMouseClick_ = true;
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
 void TTreeView::mouseReleaseEvent(QMouseEvent* event)
 {
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{inMouseClick_};
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         Fire(OnClick, this);

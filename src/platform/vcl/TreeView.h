@@ -53,11 +53,18 @@ public:
     TTVChangingEvent OnExpanding;
     TTVChangingEvent OnCollapsing;
 
+    // True from a mouse press in the tree to the end of its release: an
+    // expansion seen meanwhile comes with a click, one by the keyboard does not.
+    bool InMouseClick() const { return inMouseClick_; }
+
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void UserToggled(QTreeWidgetItem* item, bool expanded);
+    bool inMouseClick_ = false;
     bool undoing_ = false;
     bool clearing_ = false;
 };
