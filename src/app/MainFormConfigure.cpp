@@ -79,6 +79,8 @@ void TForm1::ShowCapabilityControls()
             control->SetVisible(dates);
     Sheets.Require("CheckBoxMicroSwitch3")->SetVisible(HasMicroSwitch3(versions));
     Sheets.Require("CheckBoxMicroSwitch2")->SetVisible(HasMicroSwitch2(versions));
-    if (!IsNewMmBoard(versions))
-        Sheets.Require("DelayOnAmpDepGetterBtn")->SetVisible(false);
+    // Each device decides afresh: an old board before a new one in the same
+    // run must not keep the tool away; the access gate has the last word.
+    Sheets.Require("DelayOnAmpDepGetterBtn")->SetVisible(IsNewMmBoard(versions));
+    HideAccessGatedControls();
 }

@@ -4,7 +4,11 @@
 // and the wizard refuses a language other than Russian.
 #include "gui/OnlineFixture.h"
 
+#include "app/AccessGate.h"
+#include "app/PageIndexTable.h"
 #include "platform/vcl/Button.h"
+#include "platform/vcl/PageControl.h"
+#include "support/SetVersions.h"
 #include "wizard-ui/DelayOnAmpDependenceGetterFrm.h"
 #include "wizard-ui/MmConfigWizardFrm.h"
 
@@ -17,7 +21,11 @@ protected:
                                  "Criteria_6230.ini"})
             std::filesystem::copy_file(beside / name, folder / name);
     }
-    void TearDown() override { SetModalRunner(nullptr); }
+    void TearDown() override
+    {
+        SetModalRunner(nullptr);
+        AccessLevel = kBuildAccessLevel;
+    }
     void Click(const char* button) { Main().Sheets.As<TButton>(button)->Click(); }
     ScriptedDialogService& Dialog() { return static_cast<ScriptedDialogService&>(Dialogs()); }
 
@@ -85,6 +93,35 @@ TEST_F(MmToolButtonsTest, DelayToolOpensOnLineAndLeavesTheSetPointAndTheAccessAs
     EXPECT_EQ(Main().TimerPoll->Enabled(), pollBefore);
     EXPECT_EQ(sim->GetDspValue("AmplitudeSetPoint"), setPoint);
     EXPECT_FALSE(sim->AccessOpen());
+}
+
+// An old measuring board hides the delay tool; a new-board device connected
+// later in the same run shows it again, where the access level allows it.
+TEST_F(MmToolButtonsTest, DelayToolButtonFollowsTheBoardOfTheDeviceLastConnected)
+{
+    StartDevice();
+    Start();
+    // What a level-1 build shows at start.
+    AccessLevel = 1;
+    for (const char* name : kLevelOneControls)
+        Main().Sheets.Require(name)->SetVisible(true);
+    TControl* button = Main().Sheets.Require("DelayOnAmpDepGetterBtn");
+    ASSERT_TRUE(button->Visible());
+    SetVersionsOfSets(objects->FunctionsVersions, 10, 1);
+    ASSERT_TRUE(IsOldMmBoard(objects->FunctionsVersions));
+    Main().ConfigureForDevice(&objects->FunctionsVersions);
+    EXPECT_FALSE(button->Visible());
+
+    Connect();
+    ASSERT_TRUE(IsNewMmBoard(objects->FunctionsVersions));
+    EXPECT_TRUE(button->Visible());
+    Main().PageControl1->SetActivePageIndex(PageIndexOf("PageDSP"));
+    Main().grab().save("/tmp/kantrelo-delay-tool-button.png");
+
+    // The access gate keeps the last word.
+    AccessLevel = 3;
+    Main().ConfigureForDevice(&objects->FunctionsVersions);
+    EXPECT_FALSE(button->Visible());
 }
 
 TEST_F(MmToolButtonsTest, OffLineBothOfferToConnectAndOpenNothingOnNo)
