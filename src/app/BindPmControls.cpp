@@ -11,6 +11,7 @@
 #include "device/MenuTexts.h"
 #include "device/ParametersDescription.h"
 #include "lib/Assert.h"
+#include "lib/IntegerFormat.h"
 #include "platform/vcl/Control.h"
 
 namespace {
@@ -137,6 +138,18 @@ const TAdaptableMenu* AdaptableMenuFor(std::string_view assignParam)
     return nullptr;
 }
 
+// The table serves every description set, and some sets type a parameter as
+// an integer that others keep as a float: a float pattern is no format for an
+// integer, whose plain number then shows (and no refusal is journalled for
+// what the program itself chose).
+bool FormatFits(const TParametersDescription& description, const FormatRow& row)
+{
+    const tParam* param = description.GetParamByName(row.param);
+    if (param == nullptr || (param->type != PM_TYPE_UINT16 && param->type != PM_TYPE_INT32))
+        return true;
+    return FormatIntegerPattern(row.format, 0).has_value();
+}
+
 std::string Resolve(const char* param, const PmDeviceChoices& chosen)
 {
     const std::string_view name = param;
@@ -180,7 +193,8 @@ void BindPmControlsTo(IBindingTable& table, const PmBindingInputs& in)
         }
 
     for (const FormatRow& row : kFormats)
-        table.SetFormat(row.param, row.format);
+        if (FormatFits(in.description, row))
+            table.SetFormat(row.param, row.format);
     for (const FormatLoop& loop : kFormatLoops)
         for (int i = 0; i < loop.count; ++i)
             table.SetFormat(loop.stem + std::to_string(i), kLoopFormat);

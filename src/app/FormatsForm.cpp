@@ -14,6 +14,7 @@
 #include "lib/IntegerFormat.h"
 #include "platform/FormatFloat.h"
 #include "platform/IniFile.h"
+#include "platform/DialogService.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/Colors.h"
 
@@ -22,6 +23,7 @@ TFormFormats* FormFormats = nullptr;
 namespace {
 constexpr int kTextNotANumber = 142;
 constexpr int kTextExchangeTimeout = 115;
+constexpr int kTextIntegerPatternRefused = 1191;
 
 std::string TypeText(int type)
 {
@@ -278,6 +280,12 @@ void TFormFormats::ButtonSaveClick(TObject*)
     if (name_.empty() || type_ == PM_TYPE_CHARS)
         return;
     const std::string pattern = EditFormat->Text();
+    // An integer shows through its pattern only when that is one integer
+    // conversion; anything else would be kept but never applied.
+    if ((type_ == PM_TYPE_UINT16 || type_ == PM_TYPE_INT32) && !FormatIntegerPattern(pattern, 0)) {
+        Dialogs().MessageBox(LoadStr(kTextIntegerPatternRefused), MessageCaption, MB_OK | MB_ICONWARNING);
+        return;
+    }
     if (PmDataControl)
         PmDataControl->SetFormat(name_, pattern);
     if (SettingsIni)

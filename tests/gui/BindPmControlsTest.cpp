@@ -10,6 +10,7 @@
 #include "device/SupportedVersions.h"
 #include "gui/MainWindowFixture.h"
 #include "gui/RecordingBindingTable.h"
+#include "lib/IntegerFormat.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Label.h"
 
@@ -194,6 +195,29 @@ TEST_F(BindPmControlsTest, SimulatorIdentityOfSet10BindsTheNewNames)
     EXPECT_TRUE(table.records.at("SwitchesState").hasHook);
     EXPECT_TRUE(Unbound(table, "CodeInternalAdc"));
     EXPECT_EQ(Main().Sheets.Find("CommProtocolCombo")->Enabled(), IsDspBoard7131(versions));
+}
+
+// The table's formats serve every set; where a set types a parameter as an
+// integer, only a pattern the integer formatter applies is bound, so the
+// program's own choice never shows as a refused format.
+TEST_F(BindPmControlsTest, IntegersOfEverySetGetOnlyPatternsTheyApply)
+{
+    Start();
+    int integersWithFormat = 0;
+    for (unsigned key = 1; key <= 10; ++key) {
+        objects->PmParamsDescription.LoadDescription(key);
+        objects->MenuTexts.LoadDescription(key);
+        const RecordingBindingTable table = Bind();
+        for (const auto& [name, record] : table.records) {
+            const tParam* param = objects->PmParamsDescription.GetParamByName(name);
+            if (record.format.empty() || !param || (param->type != PM_TYPE_UINT16 && param->type != PM_TYPE_INT32))
+                continue;
+            ++integersWithFormat;
+            EXPECT_TRUE(FormatIntegerPattern(record.format, 0)) << "set " << key << ": " << name << " \""
+                                                                << record.format << "\"";
+        }
+    }
+    EXPECT_GT(integersWithFormat, 0) << "the dates keep their integer patterns";
 }
 
 TEST_F(BindPmControlsTest, BindingTwiceGivesTheSameContent)

@@ -6,6 +6,7 @@
 #include "comm/ModbusResult.h"
 #include "gui/MainWindowFixture.h"
 #include "platform/IniFile.h"
+#include "platform/StringTable.h"
 
 namespace {
 class FormatsForm : public MainWindowTest {
@@ -135,6 +136,31 @@ TEST_F(FormatsForm, SaveSetsTheBindingAndTheSettingsKey)
     Select(objects->PmParamsDescription.GetSection(0)->header.name);
     Select(name);
     EXPECT_EQ(FormFormats->EditFormat->Text(), "0.0");
+}
+
+// A pattern the main window would never apply to an integer is not kept: the
+// user is told, and neither the binding nor the settings file changes.
+TEST_F(FormatsForm, IntegerPatternThatIsNeverAppliedIsRefusedWithAMessage)
+{
+    const std::string name = ParamOfType(PM_TYPE_UINT16);
+    ASSERT_FALSE(name.empty());
+    Select(name);
+    Shown();
+    for (const char* pattern : {"%s%n", "%d%d", "0", ""}) {
+        FormFormats->EditFormat->SetText(pattern);
+        FormFormats->ButtonSave->Click();
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), 1u) << pattern;
+        EXPECT_EQ(shown[0].text, LoadStr(1191)) << pattern;
+        EXPECT_FALSE(FormFormats->LabelOk->Visible()) << pattern;
+        EXPECT_EQ(PmDataControl->GetFormat(name), "") << pattern;
+        EXPECT_FALSE(SettingsIni->ValueExists("ValueFormat", name)) << pattern;
+    }
+    FormFormats->EditFormat->SetText("0x%04X");
+    FormFormats->ButtonSave->Click();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(PmDataControl->GetFormat(name), "0x%04X");
+    EXPECT_EQ(SettingsIni->ReadString("ValueFormat", name, ""), "0x%04X");
 }
 
 TEST_F(FormatsForm, ShotOfTheForm)
