@@ -164,7 +164,8 @@ public:
     void HideAccessGatedControls();
 
     // --- mode displays ---
-    void ShowOfflineMode();
+    // `journalLeaving` false: the caller has journalled the leave already.
+    void ShowOfflineMode(bool journalLeaving = true);
     void ShowOnlineMode();
     void ShowFileMode();
     void ShowPollStatistics();
@@ -227,7 +228,8 @@ private:
     // is closed by a write of its own, waited for.
     void CloseAbandonedAccess();
     bool LinkSettingsWrittenStep(CommunicationPlan& plan);
-    void GoOfflineSteps(bool waitForPlans);
+    // `announceFirst`: text 5 is journalled before the port closes, not after.
+    void GoOfflineSteps(bool waitForPlans, bool announceFirst = false);
     bool Identify(TObject* sender);
     // The identification shared by going on line and file mode, up to the
     // window configured for the device; false when the failure road was taken.

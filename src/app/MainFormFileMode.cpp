@@ -47,9 +47,11 @@ void TForm1::EnterFileMode(TObject* sender, const std::string& file)
 {
     ProgramObjects& program = Program();
     if (Mode() == WorkMode::Online) {
-        TNotifyEvent kept = DeferredCall;
-        MenuOfflineClick(sender); // closes the port, journals text 5
-        DeferredCall = std::move(kept);
+        // Going off line on the way to the image says so before the port closes.
+        TimerPoll->SetEnabled(false);
+        TimerOp->SetEnabled(false);
+        TimerRetry->SetEnabled(false);
+        GoOfflineSteps(true, true);
     }
     // Nothing of an earlier run may reach the image, nor its results the store.
     ResetPlan(&program.OperationPlan);

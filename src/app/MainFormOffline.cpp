@@ -12,6 +12,7 @@
 #include "comm/ThreadCom.h"
 #include "comm/WaitFor.h"
 #include "lib/Journal.h"
+#include "platform/StringTable.h"
 
 void TForm1::MenuOfflineClick(TObject*)
 {
@@ -25,7 +26,7 @@ void TForm1::MenuOfflineClick(TObject*)
 // Let both plans run out within their budgets, then close what the mode
 // opened. A failed worker never finishes a plan: the waits are skipped, and a
 // failure met while waiting ends only the wait, so going off line completes.
-void TForm1::GoOfflineSteps(bool waitForPlans)
+void TForm1::GoOfflineSteps(bool waitForPlans, bool announceFirst)
 {
     ProgramObjects& program = Program();
     const WorkMode leaving = Mode();
@@ -43,6 +44,8 @@ void TForm1::GoOfflineSteps(bool waitForPlans)
                 StopPlan(plan);
         }
     }
+    if (announceFirst && leaving != WorkMode::Offline)
+        WriteToLog(LoadStr(5), LogInfo);
     if (leaving == WorkMode::Online) {
         if (FormSetupCom)
             FormSetupCom->ClosePort();
@@ -51,7 +54,7 @@ void TForm1::GoOfflineSteps(bool waitForPlans)
     } else if (leaving == WorkMode::File) {
         comThread_->SetDeviceImage(nullptr);
     }
-    ShowOfflineMode();
+    ShowOfflineMode(!announceFirst);
     comThread_->SetWorkMode(WorkMode::Offline);
     features_.ForEach(&IFeaturePage::UncheckPollLive);
     ShowConnectFailed();

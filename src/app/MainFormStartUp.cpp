@@ -180,13 +180,16 @@ void TForm1::FillPageTree()
 
 WorkMode TForm1::Mode() const { return comThread_ ? comThread_->GetWorkMode() : WorkMode::Offline; }
 
-void TForm1::ShowOfflineMode()
+void TForm1::ShowOfflineMode(bool journalLeaving)
 {
     MenuOffline->SetChecked(true);
-    // The panel says so from the start too; the journal only notes a change.
-    StatusBar1->SetPanelText(1, LoadStr(5));
-    if (comThread_ && comThread_->GetWorkMode() != WorkMode::Offline)
-        WriteToLog(LoadStr(5), LogInfo);
+    // Only leaving on line or file mode is news: a program that never
+    // connected has nothing to call disconnected.
+    if (comThread_ && comThread_->GetWorkMode() != WorkMode::Offline) {
+        StatusBar1->SetPanelText(1, LoadStr(5));
+        if (journalLeaving)
+            WriteToLog(LoadStr(5), LogInfo);
+    }
     StatusBar1->SetPanelText(2, "");
     ProgressBarCom->SetPosition(0);
     for (IndicatorField& field : Indicators) {

@@ -154,6 +154,7 @@ void TPollListPage::BuildControls(QWidget* sheet)
     ComboBoxParValRed->SetEnabled(false);
     ComboBoxParValBlue->SetEnabled(false);
     ChartParVals->SetVisible(false);
+    RadioGroupParValsPresent->SetItemIndex(0); // the table, which is what shows
 }
 
 void TParamSelector::ApplyItems(const std::string& lines)

@@ -134,6 +134,7 @@ void TRegisterPage::ClearLabels()
     LabelFullName->SetCaption("");
     Memo->ClearLines();
     LabelDecoded->SetCaption("---");
+    ButtonWrite->SetEnabled(true);
 }
 
 const tParam* TRegisterPage::SelectedParam(bool clearOnSection, const char* handler)
@@ -159,6 +160,8 @@ void TRegisterPage::ShowParamTexts(const tParam& param)
     Memo->SetLines({param.text.GetHint(language)});
     LabelAccess->SetCaption(AccessText(param, env_.accessLevel()));
     LabelAddress->SetCaption(AddressText(param, env_.dsp));
+    // What may not be written is not offered for writing.
+    ButtonWrite->SetEnabled(IsParamWritable(param, env_.accessLevel()));
 }
 
 void TRegisterPage::ShowStoredValue(const std::string& name)

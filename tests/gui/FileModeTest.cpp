@@ -212,6 +212,26 @@ TEST_F(FileMode, DamagedImagesAreRefusedWithTheirReport)
     }
 }
 
+// On line, choosing an image first says the flowmeter is disconnected, then
+// closes the port; once, not again after the port.
+TEST_F(FileMode, EntryFromOnLineJournalsTheDisconnectBeforeThePortCloses)
+{
+    Start();
+    Connect();
+    Main().ListBoxLog->ClearItems();
+    Main().MenuFile->Click();
+    ASSERT_EQ(Mode(), WorkMode::File);
+    const auto lines = Journal();
+    const int offline = JournalIndex("Расходомер/файл отключен");
+    const int port = JournalIndex("Закрыт порт " + sim->SlavePath());
+    ASSERT_GE(offline, 0);
+    EXPECT_LT(offline, port);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("Расходомер/файл отключен") != std::string::npos; }),
+              1);
+    EXPECT_EQ(Main().StatusBar1->PanelText(1), "Работа с файлом конфигурации");
+}
+
 TEST_F(FileMode, ChoosingAnotherFileReplacesTheImageAndOnLineLeavesIt)
 {
     const std::filesystem::path other = folder / "other.mbr";

@@ -79,6 +79,7 @@ TEST_F(RegisterPagesTest, WritesReachTheDeviceAndReadOnlyParametersAreRefused)
 {
     StartDevice();
     Select(corio, "MassFlow");
+    EXPECT_FALSE(corio.ButtonWrite->Enabled());
     const auto before = sim->Counters().served;
     corio.ButtonWrite->Click();
     EXPECT_TRUE(IsTimeThen(corio.LabelResult->Caption(), " --> Данный параметр предназначен только для чтения"))
@@ -86,6 +87,7 @@ TEST_F(RegisterPagesTest, WritesReachTheDeviceAndReadOnlyParametersAreRefused)
     EXPECT_EQ(sim->Counters().served, before);
 
     Select(corio, "DevAddr");
+    EXPECT_TRUE(corio.ButtonWrite->Enabled());
     corio.EditValue->SetText("7");
     corio.ButtonWrite->Click();
     EXPECT_EQ(sim->GetValue("DevAddr"), 7u);

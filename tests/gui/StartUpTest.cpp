@@ -12,6 +12,8 @@
 #include "platform/DateTime.h"
 #include "platform/Codepage.h"
 #include "platform/IniFile.h"
+#include "platform/vcl/RadioGroup.h"
+#include "app/PageIndexTable.h"
 
 namespace {
 using StartUpTest = MainWindowTest;
@@ -55,6 +57,18 @@ TEST_F(StartUpTest, CreatesTheFormsInOrderAndStartsOffLineWithTheTreeFilled)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Main().Indicators[i].selector->ItemIndex(), i);
     EXPECT_EQ(Main().Indicators[0].selector->Text(), "Массовый расход");
+
+    // Nothing was connected, so nothing is called disconnected.
+    EXPECT_EQ(Main().StatusBar1->PanelText(1), "");
+    EXPECT_EQ(Main().StatusBar1->PanelText(0), objects->ActiveComSetup.Settings().portName);
+    // The poll page starts on the view it shows: the table.
+    auto* present = dynamic_cast<TRadioGroup*>(FindComponent(&Main(), "RadioGroupParValsPresent"));
+    ASSERT_NE(present, nullptr);
+    EXPECT_EQ(present->ItemIndex(), 0);
+    EXPECT_EQ(present->Items().front(), "Таблица");
+    Main().grab().save("/tmp/kantrelo-start-status.png");
+    Main().PageControl1->SetActivePageIndex(PageIndexOf("PageParVals"));
+    Main().grab().save("/tmp/kantrelo-poll-page.png");
 }
 
 TEST_F(StartUpTest, ThePortListIsAskedForWhenTheLinkSetupOpensNotAtTheFirstShow)
@@ -109,7 +123,6 @@ TEST_F(StartUpTest, ReadsTheSettingsFileAndWritesNothingAtExit)
     EXPECT_EQ(link.stopBits, 2);
     EXPECT_EQ(link.answerTimeout, 4464); // the low 16 bits of 70000
     EXPECT_EQ(Main().StatusBar1->PanelText(0), "ttyS3");
-    EXPECT_EQ(Main().StatusBar1->PanelText(1), "Расходомер/файл отключен");
 
     const std::string afterStart = ReadBytes(folder / "Kantrelo.ini");
     Stop();

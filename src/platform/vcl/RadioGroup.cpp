@@ -9,15 +9,17 @@ TRadioGroup::TRadioGroup(QWidget* parent, const std::string& name)
     : TControlOf(parent, name), group_(new QButtonGroup(this))
 {
     new QGridLayout(this);
-    connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked)
-            Fire(OnClick, this);
+    connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (!checked)
+            return;
+        index_ = id;
+        Fire(OnClick, this);
     });
 }
 
 void TRadioGroup::Rebuild(const QStringList& items)
 {
-    const int keep = ItemIndex();
+    const int keep = index_;
     for (QAbstractButton* b : group_->buttons()) {
         group_->removeButton(b);
         delete b;
@@ -32,6 +34,8 @@ void TRadioGroup::Rebuild(const QStringList& items)
     if (keep >= 0 && keep < items.size()) {
         const QSignalBlocker block(group_);
         group_->button(keep)->setChecked(true);
+    } else if (!items.isEmpty()) {
+        index_ = -1;
     }
 }
 
@@ -60,6 +64,7 @@ int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
 
 void TRadioGroup::SetItemIndex(int index)
 {
+    index_ = index;
     if (QAbstractButton* b = group_->button(index)) {
         b->setChecked(true);
         return;

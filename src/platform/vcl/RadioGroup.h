@@ -1,6 +1,8 @@
 #pragma once
 // A titled box of radio buttons, one per item, laid out in columns.
-// OnClick follows every change of ItemIndex, from the user or from code.
+// OnClick follows every change of ItemIndex, from the user or from code. An
+// index set before the items exist takes effect when they come, as a form
+// resource's does.
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <vector>
@@ -28,4 +30,5 @@ private:
     void Rebuild(const QStringList& items);
     QButtonGroup* group_;
     int columns_ = 1;
+    int index_ = -1; // the checked item, kept across a rebuild of the items
 };
