@@ -69,10 +69,6 @@ protected:
         devsim::SimulatorOptions options;
         options.liveValues = false;
         StartDevice(options);
-        // A generous answer time-out: a loaded test machine must not turn a
-        // slow worker into an identification failure.
-        WriteSettings("[ComPort]\r\nAddress=1\r\nComNumber=" + sim->SlavePath() +
-                      "\r\nBaudRate=115200\r\nParity=0\r\nStopBits=1\r\nAnsDelay=1000\r\n");
         sim->SetFloat("FlowDamping", 1.5f);
         sim->SaveImage(image);
         AnswerDialogWith(image);

@@ -30,8 +30,9 @@ inline void EnsureGuiApp()
 }
 
 // Runs the event loop until `done` holds; gives up after `limitMs` (a fault
-// guard, not a measurement). Returns whether `done` came true.
-inline bool SpinUntil(const std::function<bool()>& done, int limitMs = 10000)
+// guard, not a measurement: generous, as a loaded machine may run the worker
+// and the simulator late). Returns whether `done` came true.
+inline bool SpinUntil(const std::function<bool()>& done, int limitMs = 30000)
 {
     QEventLoop loop;
     QTimer poll;

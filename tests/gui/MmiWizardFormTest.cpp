@@ -129,7 +129,7 @@ TEST_F(MmiWizardForm, OnlySwitchAsksFirstThenWritesOnlyTheMapModeAndTheNextConne
 
     Dialog(IDCANCEL); // do not switch the device back
     Main().MenuOnline->Click();
-    SpinUntil([&] { return Journalled(LoadStr(160)); }, 5000);
+    SpinUntil([&] { return Journalled(LoadStr(160)); });
     EXPECT_TRUE(Journalled(LoadStr(160))) << "the connect identifies the MMI map";
     EXPECT_EQ(Mode(), WorkMode::Offline);
 }

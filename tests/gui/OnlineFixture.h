@@ -8,6 +8,7 @@
 #include "comm/ProgramObjects.h"
 #include "comm/ThreadCom.h"
 #include "gui/MainWindowFixture.h"
+#include "support/SimulatorLink.h"
 
 class OnlineTest : public MainWindowTest {
 protected:
@@ -24,7 +25,8 @@ protected:
         sim = std::make_unique<devsim::DeviceSimulator>(options);
         sim->Start();
         WriteSettings("[ComPort]\r\nAddress=1\r\nComNumber=" + sim->SlavePath() +
-                      "\r\nBaudRate=115200\r\nParity=0\r\nStopBits=1\r\nAnsDelay=100\r\n" + extraSettings);
+                      "\r\nBaudRate=115200\r\nParity=0\r\nStopBits=1\r\nAnsDelay=" +
+                      std::to_string(kTestAnswerTimeoutMs) + "\r\n" + extraSettings);
     }
 
     // The window shown, "Онлайн" chosen, and the first poll cycle handled.

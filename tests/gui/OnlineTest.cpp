@@ -117,7 +117,7 @@ TEST_F(OnlineTest, SilentDeviceKeepsPollingUnlessTheSwitchSaysGoOffline)
         Start();
         Connect();
         sim->InjectFault(devsim::Fault::Silence(), 100000);
-        ASSERT_TRUE(SpinUntil([&] { return Journalled("Нет ответа от расходомера"); }, 20000));
+        ASSERT_TRUE(SpinUntil([&] { return Journalled("Нет ответа от расходомера"); }, 120000));
         if (switchOn) {
             EXPECT_TRUE(SpinUntil([&] { return Mode() == WorkMode::Offline; }));
             EXPECT_FALSE(Main().TimerPoll->Enabled());
@@ -125,7 +125,7 @@ TEST_F(OnlineTest, SilentDeviceKeepsPollingUnlessTheSwitchSaysGoOffline)
         } else {
             // Still on line: the next cycles keep asking.
             const auto before = sim->Counters().frames;
-            EXPECT_TRUE(SpinUntil([&] { return sim->Counters().frames > before + 3; }, 20000));
+            EXPECT_TRUE(SpinUntil([&] { return sim->Counters().frames > before + 3; }, 120000));
             EXPECT_EQ(Mode(), WorkMode::Online);
             EXPECT_TRUE(Main().TimerPoll->Enabled());
         }

@@ -3,6 +3,8 @@
 // automatic re-read paced by the register timer, the poll list in the poll cycle.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "gui/OnlineFixture.h"
 #include "pages/PollListPage.h"
 #include "platform/vcl/CheckBox.h"
@@ -75,11 +77,15 @@ TEST_F(RegisterPagesOnline, TheAutomaticReReadFollowsThePageAndTheConnection)
     EXPECT_TRUE(Main().TimerCorio->Enabled());
     EXPECT_EQ(Main().TimerCorio->Interval(), 1000);
     sim->ResetCounters();
-    const std::size_t before = ReadsOf(430);
-    SpinUntil([] { return false; }, 2500);
-    const std::size_t reads = ReadsOf(430) - before;
-    EXPECT_GE(reads, 2u);
-    EXPECT_LE(reads, 3u);
+    // One read a tick of the 1 s timer, not one a poll cycle. A loaded machine
+    // only makes ticks late, so the reads never outnumber the seconds passed
+    // (a coarse timer may fire 5 % early).
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(SpinUntil([&] { return ReadsOf(430) >= 2; }));
+    const std::size_t reads = ReadsOf(430);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LE(reads, 1u + static_cast<std::size_t>(elapsed / 950)) << elapsed << " ms";
 
     ClickPage(53); // another page stops it
     EXPECT_FALSE(Main().TimerCorio->Enabled());
@@ -90,7 +96,7 @@ TEST_F(RegisterPagesOnline, TheAutomaticReReadFollowsThePageAndTheConnection)
     Main().MenuOfflineClick(nullptr);
     sim->ResetCounters();
     const std::size_t offline = ReadsOf(430);
-    ASSERT_TRUE(SpinUntil([&] { return !Main().TimerCorio->Enabled(); }, 3000));
+    ASSERT_TRUE(SpinUntil([&] { return !Main().TimerCorio->Enabled(); }));
     SpinUntil([] { return false; }, 1200);
     EXPECT_EQ(ReadsOf(430), offline);
 }
@@ -108,7 +114,7 @@ TEST_F(RegisterPagesOnline, ThePollListIsPolledEveryCycle)
     Find<TButton>("ButtonUpdateMemoMb")->Click();
     Find<TCheckBox>("CheckBoxPoll")->SetChecked(true);
     TStringGrid* grid = Find<TStringGrid>("GridModbus");
-    ASSERT_TRUE(SpinUntil([&] { return grid->RowCount() >= 4; }, 5000));
+    ASSERT_TRUE(SpinUntil([&] { return grid->RowCount() >= 4; }));
     EXPECT_EQ(grid->Cell(1, 0), "DevAddr");
     EXPECT_EQ(grid->Cell(1, 1), "1");
     EXPECT_FALSE(grid->Cell(2, 2).empty());

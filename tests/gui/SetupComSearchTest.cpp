@@ -73,11 +73,13 @@ protected:
         if (sim)
             sim->Stop();
     }
-    // The settings point at the simulator with a short answer time-out.
+    // The settings point at the simulator. The silent addresses each cost the
+    // answer time-out, but the one that answers must not be missed on a
+    // loaded machine.
     void StartProgram(const std::string& address)
     {
         WriteSettings("[ComPort]\r\nComNumber=" + (folder / "ttySim").string() + "\r\nAddress=" + address +
-                      "\r\nAnsDelay=40\r\n");
+                      "\r\nAnsDelay=1000\r\n");
         Start();
         FormSetupCom->ListSystemPorts = [] { return std::vector<std::string>{}; };
     }

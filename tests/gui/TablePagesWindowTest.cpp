@@ -13,6 +13,7 @@
 #include "gui/OnlineFixture.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/StringGrid.h"
+#include "support/SimulatorWrites.h"
 
 namespace {
 
@@ -62,11 +63,6 @@ protected:
         const CommunicationPlan& plan = objects->OperationPlan;
         return !Main().TimerOp->Enabled() && IsPlanIdle(&plan) && !plan.busy.load();
     }
-    std::uint32_t Written(std::size_t i) const
-    {
-        const auto pdu = sim->Requests().at(i);
-        return (pdu[1] << 8) | pdu[2];
-    }
     std::uint32_t Reg(const char* name) { return objects->PmParamsDescription.GetParamByName(name)->address; }
     void Shot(const char* file)
     {
@@ -78,8 +74,9 @@ protected:
     }
 };
 
-// A refused count keeps the save panel; a good save sends the 19 requests,
-// key first and closing write last, and the access is closed after.
+// A refused count keeps the save panel; a good save sends its 19 writes, key
+// first and closing write last, and the access is closed after. The poll's
+// reads may come between them: only the writes are the save's.
 TEST_F(TablePagesWindow, PwlSaveGoesThroughThePagesWriter)
 {
     StartWithTables();
@@ -102,10 +99,12 @@ TEST_F(TablePagesWindow, PwlSaveGoesThroughThePagesWriter)
     sim->ResetCounters();
     Main().ButtonSave->Click();
     EXPECT_FALSE(Main().ButtonSave->Enabled());
-    ASSERT_TRUE(SpinUntil([&] { return sim->Requests().size() > 19 && RunEnded(); }));
-    EXPECT_EQ(Written(0), Reg(kAccessKeyParam));
-    EXPECT_EQ(Written(1), Reg("Count_LinearInterpolation"));
-    EXPECT_EQ(Written(18), Reg(kAccessKeyParam));
+    ASSERT_TRUE(SpinUntil([&] { return WrittenRegisters(*sim).size() >= 19 && RunEnded(); }));
+    const std::vector<std::uint32_t> writes = WrittenRegisters(*sim);
+    ASSERT_EQ(writes.size(), 19u);
+    EXPECT_EQ(writes.front(), Reg(kAccessKeyParam));
+    EXPECT_EQ(writes[1], Reg("Count_LinearInterpolation"));
+    EXPECT_EQ(writes.back(), Reg(kAccessKeyParam));
     EXPECT_FALSE(sim->AccessOpen());
     EXPECT_EQ(sim->GetFloat("dQ_Correction1"), 12.5f);
     EXPECT_EQ(objects->PmParamsStorage.GetValue("dQ_Correction1").AsFloat(), 12.5f);
@@ -126,10 +125,7 @@ TEST_F(TablePagesWindow, AnAbandonedPwlWriteClosesTheAccess)
     objects->OperationPlan.waitTicks = 0; // the budget runs out now
     ASSERT_TRUE(SpinUntil([&] { return RunEnded() && !sim->AccessOpen(); }));
     // The writes the device got: the key, those done by then, the closing write.
-    std::vector<std::uint32_t> writes;
-    for (const auto& pdu : sim->Requests())
-        if (pdu[0] == 16)
-            writes.push_back((pdu[1] << 8) | pdu[2]);
+    const std::vector<std::uint32_t> writes = WrittenRegisters(*sim);
     ASSERT_GE(writes.size(), 2u);
     ASSERT_LT(writes.size(), 20u);
     EXPECT_EQ(writes.front(), Reg(kAccessKeyParam));
@@ -151,9 +147,8 @@ TEST_F(TablePagesWindow, AnUntouchedFluidTableSendsTheMethodAndTheCount)
     sim->ResetCounters();
     Main().ButtonSave->Click();
     ASSERT_TRUE(SpinUntil([&] { return sim->GetValue("TF_PWLTable_PointsCount") == 5 && RunEnded(); }));
-    EXPECT_EQ(Written(0), Reg("TF_ApproximationMethod"));
-    EXPECT_EQ(Written(1), Reg("TF_PWLTable_PointsCount"));
-    EXPECT_NE(sim->Requests().at(2)[0], 16) << "two writes, then the page is read again";
+    EXPECT_EQ(WrittenRegisters(*sim),
+              (std::vector<std::uint32_t>{Reg("TF_ApproximationMethod"), Reg("TF_PWLTable_PointsCount")}));
 }
 
 TEST_F(TablePagesWindow, GfmShowsBothSetsOnSetTen)

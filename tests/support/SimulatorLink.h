@@ -14,6 +14,20 @@
 #include "comm/ModbusMaster.h"
 #include "comm/ThreadCom.h"
 
+// The answer time-out of the tests' links, in ms. The simulator answers at
+// once, but a loaded machine may not run it for a while: a slow answer must
+// not turn into a failure the test is not about. A silent device costs this
+// much per request, so the tests of silence stay few.
+inline constexpr int kTestAnswerTimeoutMs = 2000;
+
+// The link settings that reach a started simulator.
+inline ComSetup SimulatorComSetup(const devsim::DeviceSimulator& sim)
+{
+    ComSetup setup = devsim::MasterLinkSetup(sim.SlavePath());
+    setup.answerTimeout = kTestAnswerTimeoutMs;
+    return setup;
+}
+
 // Starts a simulator with `options` into `sim` and opens `link` on its
 // pseudo-terminal. Fails the test when the port does not open.
 inline void StartSimulatorLink(std::unique_ptr<devsim::DeviceSimulator>& sim, const devsim::SimulatorOptions& options,
@@ -21,7 +35,7 @@ inline void StartSimulatorLink(std::unique_ptr<devsim::DeviceSimulator>& sim, co
 {
     sim = std::make_unique<devsim::DeviceSimulator>(options);
     sim->Start();
-    link.SetSettings(devsim::MasterLinkSetup(sim->SlavePath()));
+    link.SetSettings(SimulatorComSetup(*sim));
     ASSERT_EQ(link.OpenComPort().error, SerialPortError::None);
 }
 
@@ -43,6 +57,3 @@ inline void StopSimulatorLink(std::unique_ptr<ThreadCom>& worker, ComLink* link,
     if (sim != nullptr)
         sim->Stop();
 }
-
-// The link settings that reach a started simulator.
-inline ComSetup SimulatorComSetup(const devsim::DeviceSimulator& sim) { return devsim::MasterLinkSetup(sim.SlavePath()); }

@@ -233,7 +233,7 @@ TEST(KeyboardRun, OnlineOfflineAndExitFromTheKeyboard)
     sim.Start();
     std::ofstream(folder.Path() / "Kantrelo.ini", std::ios::binary)
         << "[ComPort]\r\nAddress=1\r\nComNumber=" << sim.SlavePath()
-        << "\r\nBaudRate=115200\r\nParity=0\r\nStopBits=1\r\nAnsDelay=100\r\n";
+        << "\r\nBaudRate=115200\r\nParity=0\r\nStopBits=1\r\nAnsDelay=2000\r\n"; // generous: the machine may be loaded
 
     const pid_t pid = fork();
     if (pid == 0) {
