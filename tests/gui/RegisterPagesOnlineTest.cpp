@@ -113,3 +113,36 @@ TEST_F(RegisterPagesOnline, ThePollListIsPolledEveryCycle)
     EXPECT_EQ(grid->Cell(1, 1), "1");
     EXPECT_FALSE(grid->Cell(2, 2).empty());
 }
+
+// The single-register write reads the typed text through the display format
+// the value is shown in, as a page save does: what was read writes back
+// unchanged, and a year shown as "2024" is stored as 24.
+TEST_F(RegisterPagesOnline, TheRegisterWriteReadsTheTextThroughItsDisplayFormat)
+{
+    StartDevice();
+    Start();
+    const int level = AccessLevel;
+    AccessLevel = 1; // the factory build, where these registers are writable
+    Connect();
+    ClickPage(54);
+    struct Case {
+        const char* name;
+        const char* typed;
+        std::uint32_t stored;
+    };
+    for (const Case& c : {Case{"CUR_YY", "2024", 24}, Case{"Hart_ManufacturerID", "0x0012", 0x12}}) {
+        SCOPED_TRACE(c.name);
+        Select("TreeAllRegsCorio", c.name);
+        // The text as read goes back unchanged.
+        const std::uint32_t before = sim->GetValue(c.name);
+        Find<TButton>("ButtonWriteCorio")->Click();
+        EXPECT_EQ(sim->GetValue(c.name), before);
+        Find<TEdit>("EditValueCorio")->SetText(c.typed);
+        Find<TButton>("ButtonWriteCorio")->Click();
+        EXPECT_EQ(sim->GetValue(c.name), c.stored);
+        EXPECT_EQ(Find<TEdit>("EditValueCorio")->Text(), c.typed);
+        EXPECT_NE(Find<TLabel>("LabelResultCorio")->Caption().find("Новые значения успешно записаны"),
+                  std::string::npos);
+    }
+    AccessLevel = level;
+}
