@@ -168,6 +168,10 @@ public:
     void ShowOnlineMode();
     void ShowFileMode();
     void ShowPollStatistics();
+    // While the poll gets no answer the status panel says so and the indicator
+    // values are greyed; the next answered cycle restores both.
+    void ShowPollAnswered(bool answered);
+    void MarkIndicatorsCurrent(bool current);
     // Off line: asks to connect; yes keeps `handler` for after the first
     // completed operation, no selects the page still shown again.
     void OfferToGoOnline(TNotifyEvent handler);
@@ -253,6 +257,8 @@ private:
     bool retryClick_ = false;       // the retry timer repeats the tree click (an output node)
     bool offlineAsked_ = false;     // the connecting window's button during identification
     bool pollStopped_ = false;      // the poll builder failed: no polling until the next connect
+    bool pollSilent_ = false;       // the last judged poll cycle got no answer at all
+    bool unansweredCycle_ = false;  // the ended cycle awaiting completion got no answer
     std::uint32_t previousLost_ = 0;
     std::unique_ptr<VisibilityRules> visibilityRules_;
     // The page write in flight: its values enter the stores once the device

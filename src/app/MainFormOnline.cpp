@@ -196,6 +196,8 @@ void TForm1::ShowOnlineMode()
     comThread_->Counters().goodAnswers.store(0);
     comThread_->Counters().failedRequests.store(0);
     previousLost_ = 0;
+    pollSilent_ = false;
+    MarkIndicatorsCurrent(true);
     StatusBar1->SetPanelText(1, LoadStr(6));
     StatusBar1->SetPanelText(2, "");
     WriteToLog(LoadStr(6), LogInfo);

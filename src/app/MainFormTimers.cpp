@@ -3,6 +3,7 @@
 // cycle, hands its results on and starts the next one.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/BindingTables.h"
 #include "app/MainForm.h"
@@ -161,8 +162,13 @@ void TForm1::TimerPollTimer(TObject*)
     if (HasPlanFailures(plan)) {
         if (AllPlanRequestsFailed(plan)) {
             WriteToLog(LoadStr(116), LogError);
-            if (MenuSwitchOfflineWhenNoAnswer->Checked())
+            if (MenuSwitchOfflineWhenNoAnswer->Checked()) {
                 MenuOfflineClick(this);
+            } else {
+                // The last values stay on view: they must not pass for current ones.
+                ShowPollAnswered(false);
+                unansweredCycle_ = true;
+            }
             ClearPlanFailures(plan);
             return;
         }
@@ -171,6 +177,8 @@ void TForm1::TimerPollTimer(TObject*)
     ClearPlanFailures(plan);
     ShowPollStatistics();
     if (plan->requestCount != 0) {
+        if (!std::exchange(unansweredCycle_, false))
+            ShowPollAnswered(true);
         NotifyPlanCompleted(plan);
         AutoRefreshControlsOnPage(PageControl1->ActivePage());
     }

@@ -134,6 +134,37 @@ TEST_F(OnlineTest, SilentDeviceKeepsPollingUnlessTheSwitchSaysGoOffline)
     }
 }
 
+// With the switch off, a silent device is told where the user looks: the
+// status panel and greyed indicator values; the next answer restores both.
+TEST_F(OnlineTest, ASilentDeviceIsShownAsSuchUntilItAnswersAgain)
+{
+    extraSettings = "[Settings]\r\nSwitchOfflineWhenNoAnswer=0\r\n";
+    StartDevice();
+    Start();
+    Connect();
+    const char* dir = std::getenv("KANTRELO_SHOTS_DIR");
+    TLabel* value = Main().Indicators[0].value;
+    auto expectShown = [&](const std::string& panel, bool current, const char* shot) {
+        ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == panel; }, 30000)) << shot;
+        EXPECT_EQ(value->isEnabled(), current) << shot;
+        EXPECT_EQ(Main().Indicators[0].unit->isEnabled(), current) << shot;
+        EXPECT_EQ(Mode(), WorkMode::Online) << shot;
+        if (dir)
+            Main().grab().toImage().save(QString::fromUtf8(dir) + "/" + shot);
+    };
+    ASSERT_TRUE(SpinUntil([&] { return value->Caption() != "- - - - - - -"; }));
+    expectShown("Расходомер подключен", true, "link-live.png");
+    sim->InjectFault(devsim::Fault::Silence(), 100000);
+    expectShown("Нет ответа от расходомера", false, "link-lost.png");
+    // Later silent cycles, and the completion of the silent one, keep it so.
+    const std::string lost = Main().LabelLost->Caption();
+    ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 30000));
+    EXPECT_EQ(Main().StatusBar1->PanelText(1), "Нет ответа от расходомера");
+    EXPECT_FALSE(value->isEnabled());
+    sim->ClearFaults();
+    expectShown("Расходомер подключен", true, "link-back.png");
+}
+
 // Each refusal of the identification ends off line on the blank page, with
 // its own journal lines and boxes.
 TEST_F(OnlineTest, IdentificationFailuresEndOffline)
