@@ -83,6 +83,7 @@ bool TForm1::Identify(TObject* sender)
         if (FormConnecting && FormConnecting->isVisible())
             FormConnecting->Close();
         ShowOnlineMode();
+        MarkIndicatorsCurrent(false); // nothing will refresh them
         return true;
     }
     TimerPoll->SetEnabled(true);

@@ -17,6 +17,7 @@
 #include "comm/ParamComposers.h"
 #include "comm/ThreadCom.h"
 #include "lib/Journal.h"
+#include "platform/DialogService.h"
 #include "platform/StringTable.h"
 
 void TForm1::StartOpTimer()
@@ -230,10 +231,13 @@ void TForm1::BuildPollPlan(bool force)
         StartPlan(plan);
     } catch (const std::exception& error) {
         // A cycle that cannot be built would fail the same way every interval:
-        // say it once and poll no more until the next connect.
+        // poll no more until the next connect, and say so once, in the journal
+        // and to the user, so that no one reads a stopped window as a live one.
         ResetPlan(plan);
         pollStopped_ = true;
         TimerPoll->SetEnabled(false);
         WriteToLog(error.what(), LogError);
+        MarkIndicatorsCurrent(false);
+        Dialogs().MessageBox(error.what(), MessageCaption, MB_OK | MB_ICONERROR);
     }
 }

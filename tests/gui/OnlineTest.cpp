@@ -373,12 +373,35 @@ TEST_F(OnlineTest, AFeaturePageRefresherRunsAfterEveryLivePollCycle)
     EXPECT_EQ(Main().LabelLost->Caption(), "0");
 }
 
-TEST_F(OnlineTest, APollCycleThatCannotBeBuiltIsJournalledOnceAndPollingStops)
+// A poll list longer than one plan can carry: every register of the map.
+class OverfullProbePage : public ProbePage {
+public:
+    OverfullProbePage(int& refreshed, const bool& overfull) : ProbePage(refreshed, {"DevAddr"}), overfull_(overfull) {}
+    std::vector<std::string> ActivePollParams() const override
+    {
+        if (!overfull_)
+            return ProbePage::ActivePollParams();
+        std::vector<std::string> names;
+        const TParametersDescription& pm = Program().PmParamsDescription;
+        for (const tParam& param : pm)
+            if (param.type != PM_TYPE_SECTION)
+                names.push_back(param.name);
+        return names;
+    }
+
+private:
+    const bool& overfull_;
+};
+
+// Polling that stops is told, once, in the journal and in a box; the window
+// stays on line for page reads, and the next connect polls again.
+TEST_F(OnlineTest, APollCycleThatCannotBeBuiltIsToldOnceAndTheNextConnectPollsAgain)
 {
     StartDevice();
     Start();
     int refreshed = 0;
-    Plug(Main(), std::make_unique<ProbePage>(refreshed, std::vector<std::string>{"NoSuchParameter"}));
+    bool overfull = true;
+    Plug(Main(), std::make_unique<OverfullProbePage>(refreshed, overfull));
     Connect();
     EXPECT_EQ(Mode(), WorkMode::Online);
     EXPECT_FALSE(Main().TimerPoll->Enabled());
@@ -386,11 +409,18 @@ TEST_F(OnlineTest, APollCycleThatCannotBeBuiltIsJournalledOnceAndPollingStops)
     SpinUntil([] { return false; }, 500);
     const auto lines = Journal();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) { return line.find("NoSuchParameter") != std::string::npos; }),
+                            [](const std::string& line) { return line.find("plan is full") != std::string::npos; }),
               1);
-    EXPECT_TRUE(Shown().empty());
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("plan is full"), std::string::npos) << shown[0].text;
     // A page still reads.
     ClickPage(6);
     EXPECT_TRUE(SpinUntil([&] { return ActivePage() == 6; }));
+
+    overfull = false;
+    Main().MenuOnline->Click();
+    EXPECT_TRUE(SpinUntil([&] { return Main().TimerPoll->Enabled() && refreshed >= 2; }));
+    EXPECT_TRUE(Shown().empty());
 }
 } // namespace
