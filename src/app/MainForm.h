@@ -172,6 +172,13 @@ public:
     // values are greyed; the next answered cycle restores both.
     void ShowPollAnswered(bool answered);
     void MarkIndicatorsCurrent(bool current);
+    // The link-settings step: the device's link as the processor-module store
+    // holds it after a write becomes the program's ([ComPort]), unless part
+    // of the write failed or no link can use it (text 148, the file's link
+    // kept); on line a reconnection is then pending. False when refused.
+    bool FollowDeviceLink(bool partFailed);
+    // After a form that wrote the device's link has closed: reconnect there.
+    void ReconnectIfLinkMoved();
     // Off line: asks to connect; yes keeps `handler` for after the first
     // completed operation, no selects the page still shown again.
     void OfferToGoOnline(TNotifyEvent handler);
@@ -274,3 +281,12 @@ private:
 };
 
 extern TForm1* Form1;
+
+class TParametersStorage;
+// The link values a store holds ("DevAddr", "BaudIndex", "Parity"): whether a
+// link can use them (an address of 1 to 247, a speed and a parity of the
+// device's menus), and whether they differ from [ComPort] of the settings
+// file (the worker follows the device at once; the file keeps the link the
+// program connects with).
+bool LinkValuesUsable(const TParametersStorage& store);
+bool LinkDiffersFromSettings(const TParametersStorage& store);
