@@ -169,6 +169,17 @@ public:
     void ShowOnlineMode();
     void ShowFileMode();
     void ShowPollStatistics();
+    // While the poll gets no answer the status panel says so and the indicator
+    // values are greyed; the next answered cycle restores both.
+    void ShowPollAnswered(bool answered);
+    void MarkIndicatorsCurrent(bool current);
+    // The link-settings step: the device's link as the processor-module store
+    // holds it after a write becomes the program's ([ComPort]), unless part
+    // of the write failed or no link can use it (text 148, the file's link
+    // kept); on line a reconnection is then pending. False when refused.
+    bool FollowDeviceLink(bool partFailed);
+    // After a form that wrote the device's link has closed: reconnect there.
+    void ReconnectIfLinkMoved();
     // Off line: asks to connect; yes keeps `handler` for after the first
     // completed operation, no selects the page still shown again.
     void OfferToGoOnline(TNotifyEvent handler);
@@ -255,6 +266,8 @@ private:
     bool retryClick_ = false;       // the retry timer repeats the tree click (an output node)
     bool offlineAsked_ = false;     // the connecting window's button during identification
     bool pollStopped_ = false;      // the poll builder failed: no polling until the next connect
+    bool pollSilent_ = false;       // the last judged poll cycle got no answer at all
+    bool unansweredCycle_ = false;  // the ended cycle awaiting completion got no answer
     std::uint32_t previousLost_ = 0;
     std::unique_ptr<VisibilityRules> visibilityRules_;
     // The page write in flight: its values enter the stores once the device
@@ -270,3 +283,12 @@ private:
 };
 
 extern TForm1* Form1;
+
+class TParametersStorage;
+// The link values a store holds ("DevAddr", "BaudIndex", "Parity"): whether a
+// link can use them (an address of 1 to 247, a speed and a parity of the
+// device's menus), and whether they differ from [ComPort] of the settings
+// file (the worker follows the device at once; the file keeps the link the
+// program connects with).
+bool LinkValuesUsable(const TParametersStorage& store);
+bool LinkDiffersFromSettings(const TParametersStorage& store);

@@ -17,8 +17,11 @@ void OpenDumpForm(TForm1& main, TForm* form, TNotifyEvent again)
     }
     if (form == nullptr)
         return;
-    ModalTimersPause pause(main);
-    form->ShowModal();
+    {
+        ModalTimersPause pause(main);
+        form->ShowModal();
+    }
+    main.ReconnectIfLinkMoved(); // a written image moved the device's link
 }
 } // namespace
 

@@ -34,6 +34,24 @@ void KeepFileLinkSettings(WorkMode mode)
 }
 } // namespace
 
+bool LinkValuesUsable(const TParametersStorage& store)
+{
+    const TMenuTexts& menus = Program().MenuTexts;
+    const unsigned address = store.GetValue("DevAddr").AsUShort();
+    return address >= kLowestAddress && address <= kHighestAddress &&
+           store.GetValue("BaudIndex").AsUShort() < MenuItems(&menus.GetBaudRateMenu(), SelectedLanguage).size() &&
+           store.GetValue("Parity").AsUShort() < MenuItems(&menus.GetParityMenu(), SelectedLanguage).size();
+}
+
+bool LinkDiffersFromSettings(const TParametersStorage& store)
+{
+    const std::vector<std::string>& bauds = MenuItems(&Program().MenuTexts.GetBaudRateMenu(), SelectedLanguage);
+    const unsigned baudIndex = store.GetValue("BaudIndex").AsUShort();
+    return SettingsIni->ReadString("ComPort", "Address", "1") != std::to_string(store.GetValue("DevAddr").AsUShort()) ||
+           (baudIndex < bauds.size() && SettingsIni->ReadString("ComPort", "BaudRate", "115200") != bauds[baudIndex]) ||
+           SettingsIni->ReadInteger("ComPort", "Parity", 0) != static_cast<int>(store.GetValue("Parity").AsUShort());
+}
+
 bool TForm1::LinkSettingsWrittenStep(CommunicationPlan& plan)
 {
     // The failure counter is cleared before completion: the results tell.
@@ -42,27 +60,30 @@ bool TForm1::LinkSettingsWrittenStep(CommunicationPlan& plan)
         failed += plan.result[i] != 0;
     if (failed == plan.requestCount)
         return false; // the operation timer reports a run without any answer
+    return FollowDeviceLink(failed > 0);
+}
+
+bool TForm1::FollowDeviceLink(bool partFailed)
+{
     ProgramObjects& program = Program();
     const TParametersStorage& store = program.PmParamsStorage;
     const std::uint16_t order = store.GetValue("FloatByteOrder").AsUShort();
-    if (failed == 0 && IsStandardLinkSwitchOn()) {
+    if (!partFailed && IsStandardLinkSwitchOn()) {
         // The device keeps its standard link; only the byte order may differ.
         master_->SetFloatByteOrder(order <= 3 ? order : 1);
         return true;
     }
-    if (failed == 0 && Mode() == WorkMode::File)
+    if (!partFailed && Mode() == WorkMode::File)
         return true;
-    const std::vector<std::string>& bauds = MenuItems(&program.MenuTexts.GetBaudRateMenu(), SelectedLanguage);
-    const unsigned address = store.GetValue("DevAddr").AsUShort();
-    const unsigned baudIndex = store.GetValue("BaudIndex").AsUShort();
     // A value no link can use never reaches [ComPort].
-    if (failed > 0 || address < kLowestAddress || address > kHighestAddress || baudIndex >= bauds.size()) {
+    if (partFailed || !LinkValuesUsable(store)) {
         Dialogs().MessageBox(LoadStr(148), MessageCaption, MB_OK);
         KeepFileLinkSettings(Mode());
         return false;
     }
-    SettingsIni->WriteString("ComPort", "Address", std::to_string(address));
-    SettingsIni->WriteString("ComPort", "BaudRate", bauds[baudIndex]);
+    const std::vector<std::string>& bauds = MenuItems(&program.MenuTexts.GetBaudRateMenu(), SelectedLanguage);
+    SettingsIni->WriteString("ComPort", "Address", std::to_string(store.GetValue("DevAddr").AsUShort()));
+    SettingsIni->WriteString("ComPort", "BaudRate", bauds[store.GetValue("BaudIndex").AsUShort()]);
     SettingsIni->WriteInteger("ComPort", "Parity", static_cast<int>(store.GetValue("Parity").AsUShort()));
     if (order <= 3)
         master_->SetFloatByteOrder(order);
@@ -74,6 +95,12 @@ bool TForm1::LinkSettingsWrittenStep(CommunicationPlan& plan)
     if (FormSetupCom)
         FormSetupCom->LoadSettings();
     return true;
+}
+
+void TForm1::ReconnectIfLinkMoved()
+{
+    if (reconnectPending_)
+        ReconnectAfterLinkWrite();
 }
 
 void TForm1::ReconnectAfterLinkWrite()

@@ -176,11 +176,16 @@ void TForm1::MenuPollIntervalClick(TObject*)
     }
 }
 
-void TForm1::N15Click(TObject*)
+void TForm1::N15Click(TObject* sender)
 {
-    // The link is set up off line only: no plan may use it meanwhile.
-    if (!FormSetupCom || (comThread_ && comThread_->GetWorkMode() != WorkMode::Offline))
+    if (!FormSetupCom)
         return;
+    // The link is set up off line only: no plan may use it meanwhile.
+    if (Mode() != WorkMode::Offline) {
+        if (Dialogs().MessageBox(LoadStr(123), MessageCaption, MB_YESNO) != IDYES)
+            return;
+        MenuOfflineClick(sender);
+    }
     FormSetupCom->ShowModal();
     StatusBar1->SetPanelText(0, Program().ActiveComSetup.Settings().portName);
 }

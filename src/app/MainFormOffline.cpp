@@ -91,6 +91,24 @@ void TForm1::ShowPollStatistics()
     previousLost_ = lost;
 }
 
+void TForm1::ShowPollAnswered(bool answered)
+{
+    if (answered && !pollSilent_)
+        return;
+    pollSilent_ = !answered;
+    // Set at every silent cycle: a language switch meanwhile rewrites the panel.
+    StatusBar1->SetPanelText(1, LoadStr(answered ? 6 : 116));
+    MarkIndicatorsCurrent(answered);
+}
+
+void TForm1::MarkIndicatorsCurrent(bool current)
+{
+    for (IndicatorField& field : Indicators) {
+        field.value->SetEnabled(current);
+        field.unit->SetEnabled(current);
+    }
+}
+
 void TForm1::ButtonSaveClick(TObject*)
 {
     if (!OperationPlanFree())

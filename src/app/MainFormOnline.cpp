@@ -83,6 +83,7 @@ bool TForm1::Identify(TObject* sender)
         if (FormConnecting && FormConnecting->isVisible())
             FormConnecting->Close();
         ShowOnlineMode();
+        MarkIndicatorsCurrent(false); // nothing will refresh them
         return true;
     }
     TimerPoll->SetEnabled(true);
@@ -196,6 +197,8 @@ void TForm1::ShowOnlineMode()
     comThread_->Counters().goodAnswers.store(0);
     comThread_->Counters().failedRequests.store(0);
     previousLost_ = 0;
+    pollSilent_ = false;
+    MarkIndicatorsCurrent(true);
     StatusBar1->SetPanelText(1, LoadStr(6));
     StatusBar1->SetPanelText(2, "");
     WriteToLog(LoadStr(6), LogInfo);

@@ -196,6 +196,8 @@ void TForm1::ShowOfflineMode(bool journalLeaving)
         field.value->SetCaption("- - - - - - -");
         field.unit->SetCaption("- - - - -");
     }
+    pollSilent_ = unansweredCycle_ = false;
+    MarkIndicatorsCurrent(true);
     ShapeErrorI->setStyleSheet("background-color: white;");
     LabelErrCntI->SetCaption("0");
     for (TLabel* label : {LabelSE, LabelSW, LabelPE, LabelPW})

@@ -3,6 +3,7 @@
 // cycle, hands its results on and starts the next one.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/BindingTables.h"
 #include "app/MainForm.h"
@@ -16,6 +17,7 @@
 #include "comm/ParamComposers.h"
 #include "comm/ThreadCom.h"
 #include "lib/Journal.h"
+#include "platform/DialogService.h"
 #include "platform/StringTable.h"
 
 void TForm1::StartOpTimer()
@@ -161,8 +163,13 @@ void TForm1::TimerPollTimer(TObject*)
     if (HasPlanFailures(plan)) {
         if (AllPlanRequestsFailed(plan)) {
             WriteToLog(LoadStr(116), LogError);
-            if (MenuSwitchOfflineWhenNoAnswer->Checked())
+            if (MenuSwitchOfflineWhenNoAnswer->Checked()) {
                 MenuOfflineClick(this);
+            } else {
+                // The last values stay on view: they must not pass for current ones.
+                ShowPollAnswered(false);
+                unansweredCycle_ = true;
+            }
             ClearPlanFailures(plan);
             return;
         }
@@ -171,6 +178,8 @@ void TForm1::TimerPollTimer(TObject*)
     ClearPlanFailures(plan);
     ShowPollStatistics();
     if (plan->requestCount != 0) {
+        if (!std::exchange(unansweredCycle_, false))
+            ShowPollAnswered(true);
         NotifyPlanCompleted(plan);
         AutoRefreshControlsOnPage(PageControl1->ActivePage());
     }
@@ -222,10 +231,13 @@ void TForm1::BuildPollPlan(bool force)
         StartPlan(plan);
     } catch (const std::exception& error) {
         // A cycle that cannot be built would fail the same way every interval:
-        // say it once and poll no more until the next connect.
+        // poll no more until the next connect, and say so once, in the journal
+        // and to the user, so that no one reads a stopped window as a live one.
         ResetPlan(plan);
         pollStopped_ = true;
         TimerPoll->SetEnabled(false);
         WriteToLog(error.what(), LogError);
+        MarkIndicatorsCurrent(false);
+        Dialogs().MessageBox(error.what(), MessageCaption, MB_OK | MB_ICONERROR);
     }
 }

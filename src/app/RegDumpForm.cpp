@@ -1,8 +1,10 @@
 #include "app/RegDumpForm.h"
 
 #include "app/DataControl.h"
+#include "app/MainForm.h"
 #include "app/MainState.h"
 #include "comm/ProgramObjects.h"
+#include "device/Param.h"
 #include "lib/Journal.h"
 #include "platform/DialogService.h"
 #include "platform/StringTable.h"
@@ -13,6 +15,18 @@ TFormRegDump* FormRegDump = nullptr;
 namespace {
 constexpr int kClientHeight = 218;
 constexpr int kTextReading = 700, kTextWriting = 706;
+constexpr int kTextOutOfRange = 190;
+constexpr const char* kLinkParams[] = {"DevAddr", "BaudIndex", "Parity"};
+
+// Whether a write run at `level` sends the device's link: it writes what is
+// writable there.
+bool RunWritesLink(const TParametersDescription& pm, int level)
+{
+    for (const char* name : kLinkParams)
+        if (const tParam* param = pm.GetParamByName(name); param != nullptr && IsParamWritable(*param, level))
+            return true;
+    return false;
+}
 } // namespace
 
 TFormRegDump::TFormRegDump(QWidget* owner)
@@ -105,6 +119,16 @@ void TFormRegDump::ButtonFileToFmClick(TObject*)
     auto image = std::make_unique<TParametersStorage>(&Program().PmParamsDescription);
     if (!AcceptLoadedImage(LoadRegisterImage(OpenDialog->FileName, *image)))
         return;
+    // A link no program could reach the device by is refused before
+    // anything is written.
+    if (RunWritesLink(Program().PmParamsDescription, AccessLevel) && !LinkValuesUsable(*image)) {
+        std::string text = LoadStr(kTextOutOfRange);
+        for (const char* name : kLinkParams)
+            text += std::string(name) + " = " + std::to_string(image->GetValue(name).AsUShort()) + "\n";
+        LabelStatus->SetCaption(textError_);
+        Dialogs().MessageBox(text, MessageCaption, MB_OK);
+        return;
+    }
     image_ = std::move(image);
     runLevel_ = AccessLevel;
     run_ = std::make_unique<TRegisterDumpRun>(Links(), *image_, runLevel_);
@@ -127,7 +151,14 @@ void TFormRegDump::TimerWriteTimer(TObject*)
         WriteToLog(text, 1);
         Dialogs().MessageBox(text, MessageCaption, MB_OK);
     }
-    if (tick == DumpTick::Done)
-        CommitWrittenRegisters(*image_, Program().PmParamsStorage, runLevel_);
+    if (tick == DumpTick::Done) {
+        ProgramObjects& program = Program();
+        CommitWrittenRegisters(*image_, program.PmParamsStorage, runLevel_);
+        // The device now answers on the image's link: the program follows it
+        // as after a save of the link page, reconnecting once the form closes.
+        if (Form1 != nullptr && RunWritesLink(program.PmParamsDescription, runLevel_) &&
+            LinkDiffersFromSettings(*image_))
+            Form1->FollowDeviceLink(false);
+    }
     EndRunBy(tick, run_->FailedCode(), run_->FramHint() ? LoadCaption(Name(), "TextFramJumper") : std::string());
 }

@@ -53,8 +53,11 @@ void RequestComposers::ComposeRequestForPollList(CommunicationPlan* plan, const 
 {
     if (names == nullptr)
         return;
+    // A loaded list or another firmware may name what this map lacks (an
+    // empty name stands for one): its column stays empty, the rest is polled.
     for (const std::string& name : *names)
-        ComposeRequestToReadParam(plan, context_.pmDescription, name);
+        if (Pm().IsParamDefined(name))
+            ComposeRequestToReadParam(plan, context_.pmDescription, name);
     plan->requestMask |= PollList;
 }
 

@@ -44,7 +44,8 @@ public:
                                    std::string name) const;
     // The write of a named parameter with the raw value the store holds (0 when none).
     void ComposeRequestToWriteParam(CommunicationPlan* plan, const TParametersStorage* store, std::string name) const;
-    // Every name's read, then the PollList mask bit; a null list does nothing.
+    // The read of every name the processor-module map defines, then the
+    // PollList mask bit; other names are left out; a null list does nothing.
     void ComposeRequestForPollList(CommunicationPlan* plan, const std::vector<std::string>* names) const;
     // One block read of n neighbouring parameters from the named one.
     void ComposeRequestToReadSetOfParams(CommunicationPlan* plan, std::string name, unsigned n) const;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/binding/ParamValueTexts.h"
+#include "app/binding/TextToValue.h"
 #include "device/Param.h"
 #include "device/ParametersDescription.h"
 #include "lib/Exception.h"
@@ -206,8 +207,11 @@ void TRegisterPage::WriteClick(TObject*)
         return;
     }
     RegisterWrite write{name, EditValue->Text(), !env_.dsp && env_.isProtected && env_.isProtected(name)};
-    const RegisterRunOutcome outcome =
-        RunRegisterWrite(env_.parts(), *env_.description, *env_.store, write, env_.toRaw);
+    const std::string format = !env_.dsp && env_.formatOf ? env_.formatOf(name) : std::string();
+    const RegisterTextToRaw toRaw = [this, &format](const tParam& p, std::string& text) {
+        return env_.dsp ? MmTextToRaw(p, text) : PmTextToRaw(p, format, text);
+    };
+    const RegisterRunOutcome outcome = RunRegisterWrite(env_.parts(), *env_.description, *env_.store, write, toRaw);
     // The store holds the written value only when the device took it, so after
     // a failure both fields show what the device has.
     ShowStoredValue(name);

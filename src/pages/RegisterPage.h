@@ -3,7 +3,7 @@
 // parameter page (PageDspParam). A tree of the visible parameters by section;
 // selecting one reads it at once and shows its number, decoded text, access,
 // register address, name text and description with a one-line result; the
-// typed number can be written, and a check box lets the window's register
+// typed number can be written (converted as the page writer converts it), and a check box lets the window's register
 // timer re-read it every poll interval. Reads and writes run in place on the
 // operation plan (SingleRegisterRun); the page only moves results into its
 // controls. GUI thread only.
@@ -66,7 +66,9 @@ struct RegisterPageEnv {
     std::function<WorkMode()> mode;
     std::function<int()> accessLevel;
     std::function<int()> language;
-    RegisterTextToRaw toRaw = PlainRegisterTextToRaw;
+    // The display format of a processor-module parameter's binding ("" when
+    // none): a typed text is read back through the format it is shown in.
+    std::function<std::string(const std::string& name)> formatOf;
     // Off line the DSP write offers to connect, with the write as the handler to repeat.
     std::function<void(TNotifyEvent repeat)> offerToGoOnline;
 };

@@ -117,6 +117,9 @@ private:
             const ValueService* service = PmDataControl ? PmDataControl->GetValueService(name) : nullptr;
             return service != nullptr && service->isProtected;
         };
+        env.formatOf = [](const std::string& name) {
+            return PmDataControl ? PmDataControl->GetFormat(name) : std::string();
+        };
         env.mode = [this] { return Mode(); };
         env.accessLevel = [] { return AccessLevel; };
         env.language = [] { return SelectedLanguage; };

@@ -136,12 +136,12 @@ TEST_F(ComposerTest, PollList)
     EXPECT_EQ(plan.requestCount, 0);
     EXPECT_EQ(plan.requestMask, PollList);
 
+    // Names the map lacks, the empty one included, are left out of the cycle.
     ResetPlan(&plan);
-    const std::vector<std::string> names{"DevAddr", "NoSuchName", "Pressure"};
-    EXPECT_EQ(ErrorOf([&] { composers.ComposeRequestForPollList(&plan, &names); }),
-              "Parameter 'NoSuchName' is not determined! Function ComposeRequestToReadParam()");
-    EXPECT_EQ(Requests(), (std::vector<Request>{{3, 430, 1, 0}})); // stops at the unknown name
-    EXPECT_EQ(plan.requestMask, 0);
+    const std::vector<std::string> names{"DevAddr", "NoSuchName", "", "Pressure"};
+    EXPECT_EQ(ErrorOf([&] { composers.ComposeRequestForPollList(&plan, &names); }), "(nothing thrown)");
+    EXPECT_EQ(Requests(), (std::vector<Request>{{3, 430, 1, 0}, {3, Pm("Pressure").address, 2, 0}}));
+    EXPECT_EQ(plan.requestMask, PollList);
 }
 
 TEST_F(ComposerTest, SetOfParamsSumsTheRegisterSizes)

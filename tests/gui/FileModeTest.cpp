@@ -295,3 +295,43 @@ TEST_F(FileMode, EnglishKeepsTheModeAndTheValuesShown)
 }
 
 } // namespace
+
+namespace {
+// "Настройки связи..." on line or in file mode asks to go off line first: No
+// leaves the mode as it was, Yes goes off line and then opens the link form.
+TEST_F(FileMode, LinkSettingsAskToGoOffLineFirst)
+{
+    Start();
+    int opened = 0;
+    SetModalRunner([&](TForm&) {
+        ++opened;
+        EXPECT_EQ(Mode(), WorkMode::Offline);
+        return 1;
+    });
+    auto& dialogs = static_cast<ScriptedDialogService&>(Dialogs());
+    for (WorkMode mode : {WorkMode::Online, WorkMode::File}) {
+        SCOPED_TRACE(mode == WorkMode::File ? "file mode" : "on line");
+        for (int answer : {IDNO, IDYES}) {
+            if (mode == WorkMode::File)
+                Main().MenuFile->Click();
+            else
+                Connect();
+            ASSERT_EQ(Mode(), mode);
+            dialogs.TakeShown();
+            opened = 0;
+            dialogs.QueueAnswer(answer);
+            Main().N15->Click();
+            const auto shown = dialogs.TakeShown();
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown[0].text, "Необходимо перевести программу в режим оффлайн\nСделать это сейчас?");
+            EXPECT_EQ(shown[0].flags & 0xF, static_cast<unsigned>(MB_YESNO));
+            EXPECT_EQ(opened, answer == IDYES ? 1 : 0);
+            EXPECT_EQ(Mode(), answer == IDYES ? WorkMode::Offline : mode);
+            if (answer == IDNO && mode == WorkMode::Online)
+                EXPECT_TRUE(Main().TimerPoll->Enabled());
+            Main().MenuOfflineClick(nullptr);
+        }
+    }
+    SetModalRunner(nullptr);
+}
+} // namespace

@@ -135,6 +135,37 @@ TEST_F(OnlineTest, SilentDeviceKeepsPollingUnlessTheSwitchSaysGoOffline)
     }
 }
 
+// With the switch off, a silent device is told where the user looks: the
+// status panel and greyed indicator values; the next answer restores both.
+TEST_F(OnlineTest, ASilentDeviceIsShownAsSuchUntilItAnswersAgain)
+{
+    extraSettings = "[Settings]\r\nSwitchOfflineWhenNoAnswer=0\r\n";
+    StartDevice();
+    Start();
+    Connect();
+    const char* dir = std::getenv("KANTRELO_SHOTS_DIR");
+    TLabel* value = Main().Indicators[0].value;
+    auto expectShown = [&](const std::string& panel, bool current, const char* shot) {
+        ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == panel; }, 30000)) << shot;
+        EXPECT_EQ(value->isEnabled(), current) << shot;
+        EXPECT_EQ(Main().Indicators[0].unit->isEnabled(), current) << shot;
+        EXPECT_EQ(Mode(), WorkMode::Online) << shot;
+        if (dir)
+            Main().grab().toImage().save(QString::fromUtf8(dir) + "/" + shot);
+    };
+    ASSERT_TRUE(SpinUntil([&] { return value->Caption() != "- - - - - - -"; }));
+    expectShown("Расходомер подключен", true, "link-live.png");
+    sim->InjectFault(devsim::Fault::Silence(), 100000);
+    expectShown("Нет ответа от расходомера", false, "link-lost.png");
+    // Later silent cycles, and the completion of the silent one, keep it so.
+    const std::string lost = Main().LabelLost->Caption();
+    ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 30000));
+    EXPECT_EQ(Main().StatusBar1->PanelText(1), "Нет ответа от расходомера");
+    EXPECT_FALSE(value->isEnabled());
+    sim->ClearFaults();
+    expectShown("Расходомер подключен", true, "link-back.png");
+}
+
 // Each refusal of the identification ends off line on the blank page, with
 // its own journal lines and boxes.
 TEST_F(OnlineTest, IdentificationFailuresEndOffline)
@@ -405,12 +436,35 @@ TEST_F(OnlineTest, AFeaturePageRefresherRunsAfterEveryLivePollCycle)
     EXPECT_EQ(Main().LabelLost->Caption(), "0");
 }
 
-TEST_F(OnlineTest, APollCycleThatCannotBeBuiltIsJournalledOnceAndPollingStops)
+// A poll list longer than one plan can carry: every register of the map.
+class OverfullProbePage : public ProbePage {
+public:
+    OverfullProbePage(int& refreshed, const bool& overfull) : ProbePage(refreshed, {"DevAddr"}), overfull_(overfull) {}
+    std::vector<std::string> ActivePollParams() const override
+    {
+        if (!overfull_)
+            return ProbePage::ActivePollParams();
+        std::vector<std::string> names;
+        const TParametersDescription& pm = Program().PmParamsDescription;
+        for (const tParam& param : pm)
+            if (param.type != PM_TYPE_SECTION)
+                names.push_back(param.name);
+        return names;
+    }
+
+private:
+    const bool& overfull_;
+};
+
+// Polling that stops is told, once, in the journal and in a box; the window
+// stays on line for page reads, and the next connect polls again.
+TEST_F(OnlineTest, APollCycleThatCannotBeBuiltIsToldOnceAndTheNextConnectPollsAgain)
 {
     StartDevice();
     Start();
     int refreshed = 0;
-    Plug(Main(), std::make_unique<ProbePage>(refreshed, std::vector<std::string>{"NoSuchParameter"}));
+    bool overfull = true;
+    Plug(Main(), std::make_unique<OverfullProbePage>(refreshed, overfull));
     Connect();
     EXPECT_EQ(Mode(), WorkMode::Online);
     EXPECT_FALSE(Main().TimerPoll->Enabled());
@@ -418,11 +472,18 @@ TEST_F(OnlineTest, APollCycleThatCannotBeBuiltIsJournalledOnceAndPollingStops)
     SpinUntil([] { return false; }, 500);
     const auto lines = Journal();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) { return line.find("NoSuchParameter") != std::string::npos; }),
+                            [](const std::string& line) { return line.find("plan is full") != std::string::npos; }),
               1);
-    EXPECT_TRUE(Shown().empty());
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("plan is full"), std::string::npos) << shown[0].text;
     // A page still reads.
     ClickPage(6);
     EXPECT_TRUE(SpinUntil([&] { return ActivePage() == 6; }));
+
+    overfull = false;
+    Main().MenuOnline->Click();
+    EXPECT_TRUE(SpinUntil([&] { return Main().TimerPoll->Enabled() && refreshed >= 2; }));
+    EXPECT_TRUE(Shown().empty());
 }
 } // namespace

@@ -109,11 +109,7 @@ protected:
     {
         ResetPlan(&pollPlan);
         const std::vector<std::string> names = page.ActivePollParams();
-        std::vector<std::string> defined;
-        for (const std::string& name : names)
-            if (!name.empty())
-                defined.push_back(name);
-        composers.ComposeRequestForPollList(&pollPlan, &defined);
+        composers.ComposeRequestForPollList(&pollPlan, &names);
         page.SetGridDay(static_cast<int>(NowAsDateTime()));
         StartPlan(&pollPlan);
         ASSERT_TRUE(waiter.WaitFor(&pollPlan));

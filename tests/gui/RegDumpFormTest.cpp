@@ -9,6 +9,7 @@
 #include "comm/ProgramObjects.h"
 #include "gui/DumpFormsFixture.h"
 #include "platform/DateTime.h"
+#include "platform/IniFile.h"
 #include "services/ImageFiles.h"
 #include "support/CrLfLines.h"
 
@@ -235,6 +236,66 @@ TEST_F(RegDumpForm, OffLineTheItemOffersToConnectAndOpensNothing)
     const auto shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, LoadStr(140));
+}
+
+// An image that moves the device's link: values no link can use are refused
+// before anything is sent; a usable one goes into [ComPort], and the program
+// reconnects there once the form closes.
+TEST_F(RegDumpForm, AnImageThatMovesTheLinkIsFollowedOrRefusedBeforeWriting)
+{
+    StartQuietDevice();
+    const auto device = folder.Path() / "device.mbr";
+    sim->SaveImage(device);
+    TParametersStorage image{&objects->PmParamsDescription};
+    ASSERT_TRUE(LoadRegisterImage(device, image).Loaded());
+    const auto file = folder.Path() / "moved.mbr";
+    const std::string settings = IniFile(folder / "Kantrelo.ini").ReadString("ComPort", "Address", "");
+    ASSERT_EQ(settings, "1");
+
+    struct Case {
+        const char* name;
+        std::uint16_t value;
+    };
+    for (const Case& c : {Case{"DevAddr", 0}, Case{"DevAddr", 248}, Case{"BaudIndex", 99}, Case{"Parity", 7}}) {
+        SCOPED_TRACE(std::string(c.name) + "=" + std::to_string(c.value));
+        TParametersStorage bad{image};
+        bad.SetUShortValue(c.name, c.value);
+        WriteFile(file, RegisterImageText(bad, "01.01.2026 00:00:00"));
+        AnswerFileDialogs(file);
+        std::string status;
+        WithFormOpen(&TForm1::MenuRegDumpClick, [&] {
+            sim->ResetCounters();
+            FormRegDump->ButtonFileToFm->Click();
+            status = FormRegDump->LabelStatus->Caption();
+        });
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text.rfind(LoadStr(190), 0), 0u) << shown[0].text;
+        EXPECT_NE(shown[0].text.find(std::string(c.name) + " = " + std::to_string(c.value)), std::string::npos);
+        EXPECT_EQ(status, "Ошибка");
+        EXPECT_EQ(RequestsOf(16), 0u);
+        EXPECT_EQ(sim->Link().address, 1);
+    }
+
+    image.SetUShortValue("DevAddr", 5);
+    WriteFile(file, RegisterImageText(image, "01.01.2026 00:00:00"));
+    AnswerFileDialogs(file);
+    std::string status;
+    WithFormOpen(&TForm1::MenuRegDumpClick, [&] {
+        FormRegDump->ButtonFileToFm->Click();
+        ASSERT_TRUE(RunEnds(*FormRegDump));
+        status = FormRegDump->LabelStatus->Caption();
+    });
+    EXPECT_EQ(status, "Выполнено");
+    EXPECT_EQ(sim->Link().address, 5);
+    EXPECT_EQ(IniFile(folder / "Kantrelo.ini").ReadString("ComPort", "Address", ""), "5");
+    ASSERT_TRUE(SpinUntil([&] { return Journalled("Закрыт порт " + sim->SlavePath()); }));
+    ASSERT_TRUE(SpinUntil([&] {
+        return Mode() == WorkMode::Online && Main().StatusBar1->PanelText(1) == "Расходомер подключен" &&
+               Main().TimerPoll->Enabled();
+    }));
+    EXPECT_EQ(objects->ActiveComSetup.Settings().address, 5);
+    EXPECT_TRUE(Shown().empty());
 }
 
 } // namespace

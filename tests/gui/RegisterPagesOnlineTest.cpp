@@ -5,8 +5,12 @@
 
 #include <chrono>
 
+#include "comm/SetupComForm.h"
+#include "device/TavrinParametersDescription.h"
 #include "gui/OnlineFixture.h"
 #include "pages/PollListPage.h"
+#include "pages/model/RegisterTree.h"
+#include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/CheckBox.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/StringGrid.h"
@@ -118,4 +122,95 @@ TEST_F(RegisterPagesOnline, ThePollListIsPolledEveryCycle)
     EXPECT_EQ(grid->Cell(1, 0), "DevAddr");
     EXPECT_EQ(grid->Cell(1, 1), "1");
     EXPECT_FALSE(grid->Cell(2, 2).empty());
+}
+
+namespace {
+// A number parameter of set 10 that set 1 lacks.
+std::string NameSetOneLacks()
+{
+    TTavrinParametersDescription set1, set10;
+    set1.LoadDescription(1);
+    set10.LoadDescription(10);
+    for (const RegisterTreeSection& section : BuildRegisterTree(set10, 3, EmptySections::Omit))
+        for (const std::string& name : section.params)
+            if (!set1.IsParamDefined(name) && set10.GetParamByName(name)->type != PM_TYPE_CHARS)
+                return name;
+    return {};
+}
+} // namespace
+
+// A name the device lacks, from a loaded values file or left applied by a
+// firmware change, stays out of the poll: its column stays empty and the
+// other columns, the indicators and the exchange counts go on.
+TEST_F(RegisterPagesOnline, NamesTheDeviceLacksAreLeftOutAndPollingGoesOn)
+{
+    const std::string lacked = NameSetOneLacks();
+    ASSERT_FALSE(lacked.empty());
+    const auto file = folder / "values.csv";
+    WriteFile(file, "Время;DevAddr;NoSuchParam;" + lacked + ";;;\r\n");
+    StartDevice();
+    Start();
+    Connect();
+    ClickPage(53);
+    SetFileDialogRunner([file](const FileDialogRequest&) { return std::optional<std::string>(file.string()); });
+    Find<TButton>("ButtonParValsLoad")->Click();
+    SetFileDialogRunner(nullptr);
+    Find<TCheckBox>("CheckBoxPoll")->SetChecked(true);
+    TStringGrid* grid = Find<TStringGrid>("GridModbus");
+
+    // Set 10 knows the third name; after the firmware change set 1 does not.
+    for (unsigned set : {10u, 1u}) {
+        SCOPED_TRACE(set);
+        if (set != 10) {
+            Main().MenuOfflineClick(nullptr);
+            devsim::SimulatorOptions options;
+            options.set = set;
+            StartDevice(options);
+            FormSetupCom->LoadSettings();
+            Connect();
+            ClickPage(53);
+        }
+        const int rows = grid->RowCount();
+        const std::string got = Main().LabelGot->Caption();
+        ASSERT_TRUE(SpinUntil([&] { return grid->RowCount() >= rows + 2 && Main().LabelGot->Caption() != got; }));
+        const int last = grid->RowCount() - 2;
+        EXPECT_EQ(grid->Cell(1, last), "1");
+        EXPECT_EQ(grid->Cell(2, last), "");
+        EXPECT_EQ(grid->Cell(3, last).empty(), set != 10) << grid->Cell(3, last);
+    }
+    EXPECT_FALSE(Journalled("is not determined"));
+    EXPECT_EQ(Mode(), WorkMode::Online);
+}
+
+// The single-register write reads the typed text through the display format
+// the value is shown in, as a page save does: what was read writes back
+// unchanged, and a year shown as "2024" is stored as 24.
+TEST_F(RegisterPagesOnline, TheRegisterWriteReadsTheTextThroughItsDisplayFormat)
+{
+    StartDevice();
+    Start();
+    const int level = AccessLevel;
+    AccessLevel = 1; // the factory build, where these registers are writable
+    Connect();
+    ClickPage(54);
+    struct Case {
+        const char* name;
+        const char* typed;
+        std::uint32_t stored;
+    };
+    for (const Case& c : {Case{"CUR_YY", "2024", 24}, Case{"Hart_ManufacturerID", "0x0012", 0x12}}) {
+        SCOPED_TRACE(c.name);
+        Select("TreeAllRegsCorio", c.name);
+        // The text as read goes back unchanged.
+        const std::uint32_t before = sim->GetValue(c.name);
+        Find<TButton>("ButtonWriteCorio")->Click();
+        EXPECT_EQ(sim->GetValue(c.name), before);
+        Find<TEdit>("EditValueCorio")->SetText(c.typed);
+        Find<TButton>("ButtonWriteCorio")->Click();
+        EXPECT_EQ(sim->GetValue(c.name), c.stored);
+        EXPECT_EQ(Find<TEdit>("EditValueCorio")->Text(), c.typed);
+        EXPECT_NE(Find<TLabel>("LabelResultCorio")->Caption().find("Новые значения успешно записаны"),
+                  std::string::npos);
+    }
+    AccessLevel = level;
 }

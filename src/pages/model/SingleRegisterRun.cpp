@@ -1,16 +1,11 @@
 #include "pages/model/SingleRegisterRun.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <limits>
-
 #include "comm/CommunicationPlan.h"
 #include "comm/RequestComposers.h"
 #include "comm/WaitFor.h"
 #include "device/Param.h"
 #include "device/ParametersDescription.h"
 #include "lib/Exception.h"
-#include "platform/FormatFloat.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -34,15 +29,6 @@ RegisterRunOutcome FinishRun(const RegisterRunParts& parts)
     return outcome;
 }
 
-long long ParseInteger(const std::string& text, long long min, long long max)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || end == text.c_str() || *end != '\0' || errno == ERANGE || value < min || value > max)
-        throw Exception("'" + text + "' is not a valid integer value");
-    return value;
-}
 } // namespace
 
 std::string RegisterRunOutcome::FailureText() const
@@ -102,41 +88,4 @@ RegisterRunOutcome RunRegisterWrite(const RegisterRunParts& parts, const TParame
         store.SetTime(write.name, NowAsDateTime());
     }
     return outcome;
-}
-
-tRawValue PlainRegisterTextToRaw(const tParam& param, std::string& text)
-{
-    switch (param.type) {
-    case PM_TYPE_FLOAT:
-    case DSP_TYPE_FLOAT: {
-        std::string normalised = text;
-        for (char& c : normalised)
-            if (c == '.' || c == ',')
-                c = DecimalSeparator();
-        double value = 0;
-        if (!TryStrToFloat(normalised, value) || value < -1e8 || value > 1e8)
-            throw Exception("'" + text + "' is not a valid floating point value");
-        return tRawValue::FromFloat(static_cast<float>(value));
-    }
-    case PM_TYPE_CHARS: {
-        std::string chars = (text + "  ").substr(0, 2);
-        return tRawValue(static_cast<std::uint32_t>((static_cast<unsigned char>(chars[0]) << 8) |
-                                                    static_cast<unsigned char>(chars[1])));
-    }
-    case PM_TYPE_UINT16:
-    case DSP_TYPE_UINT16:
-        return tRawValue(static_cast<std::uint32_t>(ParseInteger(text, -32768, 65535)) & 0xFFFFu);
-    case DSP_TYPE_UINT8:
-        return tRawValue(static_cast<std::uint32_t>(ParseInteger(text, 0, 255)));
-    case DSP_TYPE_INT16:
-        return tRawValue::FromShort(static_cast<std::int16_t>(ParseInteger(text, -32768, 32767)));
-    case DSP_TYPE_UINT32:
-        return tRawValue(static_cast<std::uint32_t>(ParseInteger(text, 0, std::numeric_limits<std::uint32_t>::max())));
-    case PM_TYPE_INT32:
-    case DSP_TYPE_INT32:
-        return tRawValue(static_cast<std::uint32_t>(static_cast<std::int32_t>(
-            ParseInteger(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()))));
-    default:
-        throw Exception("'" + text + "' cannot be written to this parameter");
-    }
 }

@@ -60,9 +60,3 @@ struct RegisterWrite {
 // convert throws before anything is composed and leaves the plan idle.
 RegisterRunOutcome RunRegisterWrite(const RegisterRunParts& parts, const TParametersDescription& description,
                                     TParametersStorage& store, RegisterWrite& write, const RegisterTextToRaw& toRaw);
-
-// A plain conversion by the register's type for the single-register pages:
-// decimal integers within the register's range, floats with "." or ",", two
-// characters of a text register. Used until the page writer's conversion,
-// which also reads the binding's display format, is handed in.
-tRawValue PlainRegisterTextToRaw(const tParam& param, std::string& text);
