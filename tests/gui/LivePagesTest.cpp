@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <QXYSeries>
 
 #include <fstream>
 
@@ -192,8 +193,22 @@ TEST_F(LivePagesTest, ChartsStartWithTwoPointsAndShowThreeMinutes)
     sim->SetValue("UnitMassFlow", other);
     LiveCycle(Charts);
     EXPECT_EQ(chartsPage->TrendCharts[0]->TitleLine(0), "Массовый расход, " + PmValueText()("UnitMassFlow", 0));
+    // The charts drew nothing while their page was hidden; shown, each draws
+    // the window it kept meanwhile.
+    const auto line = [](TChart* chart) { return static_cast<QXYSeries*>(chart->chart()->series().at(0)); };
+    EXPECT_EQ(line(chartsPage->TrendCharts[0])->count(), 0);
     Main().PageControl1->SetActivePageIndex(PageIndexOf("PageCharts"));
     QApplication::processEvents();
+    for (TChart* chart : chartsPage->TrendCharts) {
+        const TFastLineSeries* series = chart->Series(0);
+        ASSERT_EQ(line(chart)->count(), series->Count());
+        EXPECT_DOUBLE_EQ(line(chart)->at(0).y(), series->YValue(0));
+        EXPECT_DOUBLE_EQ(line(chart)->at(series->Count() - 1).y(), series->YValue(series->Count() - 1));
+    }
+    // On the page, points go on arriving one by one.
+    LiveCycle(Charts);
+    QApplication::processEvents();
+    EXPECT_EQ(line(chartsPage->TrendCharts[0])->count(), chartsPage->TrendCharts[0]->Series(0)->Count());
     Shot(&Main(), "charts-online");
 }
 
