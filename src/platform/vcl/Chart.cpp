@@ -31,17 +31,24 @@ double NiceStep(double span)
 
 void SetValueRange(QValueAxis* axis, double min, double max)
 {
-    // The same range again would lay the chart out again for nothing.
-    if (axis->min() == min && axis->max() == max && axis->tickType() == QValueAxis::TicksDynamic)
+    const bool ticked = max > min && std::isfinite(max - min);
+    const double step = ticked ? NiceStep(max - min) : 0;
+    if (ticked && axis->tickType() == QValueAxis::TicksDynamic && axis->tickInterval() == step) {
+        // The step stays, so the ticks stay few: the range moves alone, and
+        // the same range again lays nothing out.
+        if (axis->min() != min || axis->max() != max) {
+            axis->setRange(min, max);
+            axis->setTickAnchor(std::ceil(min / step) * step);
+        }
         return;
+    }
     // Fixed ticks while the range and the step change: dynamic ticks laid out
     // for a new range with the old step (a flat line's 0.5 over a signal's
     // million) would make millions of tick items.
     axis->setTickType(QValueAxis::TicksFixed);
     axis->setRange(min, max);
-    if (!(max > min) || !std::isfinite(max - min))
+    if (!ticked)
         return;
-    const double step = NiceStep(max - min);
     axis->setTickAnchor(std::ceil(min / step) * step);
     axis->setTickInterval(step);
     axis->setTickType(QValueAxis::TicksDynamic);
