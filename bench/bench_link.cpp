@@ -1,6 +1,7 @@
 // The link's speed, against its wire time and against libmodbus side by side:
 //  - PlanPickUp: from StartPlan to the end of a one-request run off line (no
 //    line, no pauses), started while the worker idles: its pick-up latency.
+//  - IdleWorker: what the idle worker costs while nothing is started.
 //  - PollCycle and LibmodbusPollCycle: a page's poll cycle (its parameters
 //    merged into block reads) on the simulator paced at 115200 baud, with the
 //    mandated pauses (2 ms after each good reply, 3 ms between requests);
@@ -18,6 +19,7 @@
 #include "MasterLinkSetup.h"
 
 #include <modbus/modbus.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -163,6 +165,51 @@ void PlanPickUp(benchmark::State& state)
     }
 }
 BENCHMARK(PlanPickUp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+struct Usage {
+    double cpuSeconds;
+    long switches;
+};
+
+Usage ProcessUsage()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {seconds(u.ru_utime) + seconds(u.ru_stime), u.ru_nvcsw + u.ru_nivcsw};
+}
+
+// The worker off line with both plans idle, a second a round while the
+// benchmark thread sleeps: cpu_percent is the processor it takes (of one
+// core), wakeups_per_s how often a thread of the process woke.
+void IdleWorker(benchmark::State& state)
+{
+    SetMainThread();
+    SampleBuffer samples{};
+    CommunicationPlan operationPlan(nullptr, samples);
+    CommunicationPlan pollPlan(nullptr, samples);
+    ComLink link;
+    ModbusMaster master;
+    ThreadCom worker(operationPlan, pollPlan, link, master);
+    std::this_thread::sleep_for(100ms);
+    double cpu = 0;
+    double wakeups = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const Usage before = ProcessUsage();
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(1s);
+        const Usage after = ProcessUsage();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        cpu += after.cpuSeconds - before.cpuSeconds;
+        wakeups += double(after.switches - before.switches);
+        seconds += elapsed;
+        state.SetIterationTime(elapsed);
+    }
+    state.counters["cpu_percent"] = 100 * cpu / seconds;
+    state.counters["wakeups_per_s"] = wakeups / seconds;
+}
+BENCHMARK(IdleWorker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Our worker polling the page from the paced simulator.
 struct OurPoll {

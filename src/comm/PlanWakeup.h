@@ -1,8 +1,8 @@
 #pragma once
-// The idle worker's sleep: it ends when a plan is started (or the worker is
-// told to end), or after the longest wait, whichever comes first. A notice
-// given while the worker is busy is kept, so a start between the worker's
-// look at the plans and its sleep is not missed.
+// The idle worker's sleep: it ends when a plan is started or the worker is
+// told to end, and not before, so an idle program takes no processor time. A
+// notice given while the worker is busy is kept, so a start between the
+// worker's look at the plans and its sleep is not missed.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -18,11 +18,11 @@ public:
         wake_.notify_one();
     }
 
-    // Returns at a notice (taking it) or after `longest`.
-    void Wait(std::chrono::milliseconds longest)
+    // Returns at a notice, taking it.
+    void Wait()
     {
         std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, longest, [this] { return pending_; });
+        wake_.wait(lock, [this] { return pending_; });
         pending_ = false;
     }
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr auto kIdleSleep = std::chrono::milliseconds(10);
 constexpr unsigned kPauseUnitsAfterStep = 3;
 constexpr int kMessageCaptionId = 50; // the program title
 constexpr int kLostPortId = 830;      // "Потерян порт " and the port's name
@@ -93,7 +92,7 @@ void ThreadCom::Execute()
             if (worked)
                 std::this_thread::sleep_for(std::chrono::milliseconds(kPauseUnitsAfterStep * link_.Settings().timeUnit));
             else
-                wakeup_.Wait(kIdleSleep);
+                wakeup_.Wait();
         }
     } catch (...) {
         Fail();

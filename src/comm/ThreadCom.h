@@ -2,8 +2,8 @@
 // The worker thread: all traffic with the flowmeter runs here so the GUI never
 // waits on the line. Until told to end it works off OperationPlan first, then
 // PollPlan, one request per step, sleeping 3 character-time units after each
-// step; while both plans are idle it sleeps until a plan is started, at most
-// 10 ms at a time. On line a request is a Modbus transaction; in file mode
+// step; while both plans are idle it sleeps until a plan is started (or it is
+// told to end), waking for nothing else. On line a request is a Modbus transaction; in file mode
 // reads and writes are served from the device image; off line every request
 // fails with MODBUS_NOT_CONNECTED. A port whose line fails under way is closed
 // and journalled once as lost; its requests fail with MODBUS_PORT_LOST until

@@ -113,18 +113,13 @@ void ChartsPage::UpdateCharts()
         if (fresh)
             dropped += window.Add(now, value * kFirstPointFactor, &firstAdded);
         dropped += window.Add(now, value, &added);
+        // The series follows the window, so a day of polling keeps three minutes of points.
         TFastLineSeries* series = TrendCharts[i]->Series(0);
-        if (dropped > 0) {
-            // The series follows the window, so a day of polling keeps three minutes of points.
-            series->Clear();
-            for (const ChartPoint& point : window.Points())
-                series->AddXY(point.x, point.y);
-        } else {
-            if (firstAdded)
-                series->AddXY(now, value * kFirstPointFactor);
-            if (added)
-                series->AddXY(now, value);
-        }
+        series->DeleteFirst(static_cast<int>(dropped));
+        if (firstAdded)
+            series->AddXY(now, value * kFirstPointFactor);
+        if (added)
+            series->AddXY(now, value);
         const AxisRange range = ChartAxisRange(startTime_, now);
         TrendCharts[i]->BottomAxis().SetMinMax(range.min, range.max);
         TrendCharts[i]->SetTitleLine(0, ComposeChartTitle(TrendCharts[i]->TitleLine(0), text(kLiveQuantities[i].unit, 0)));

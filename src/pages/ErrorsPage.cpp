@@ -104,8 +104,8 @@ void ErrorsPage::UpdateErrorIndicator()
     const ErrorIndicator lamp =
         DecideErrorIndicator(Program().PmParamsStorage.GetValue("CommonNotice").AsUShort());
     const QString style = BackgroundStyle(lamp.colour);
-    ShapeError->setStyleSheet(style);
-    form_->ShapeErrorI->setStyleSheet(style);
+    SetStyleSheetIfChanged(ShapeError, style);
+    SetStyleSheetIfChanged(form_->ShapeErrorI, style);
     const std::string count = std::to_string(lamp.count);
     LabelErrCnt->SetCaption(count);
     form_->LabelErrCntI->SetCaption(count);

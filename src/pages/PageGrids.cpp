@@ -39,10 +39,11 @@ void AllowSmallCells(TStringGrid* grid)
 
 void ClearGrid(TStringGrid* grid)
 {
-    for (int row = 1; row < grid->RowCount(); ++row)
-        for (int col = 0; col < grid->ColCount(); ++col)
-            grid->SetCell(col, row, "");
+    // Rows go first: blanking the cells of a long grid one by one would cost
+    // a search through all of them for each cell whose row has moved up.
     grid->SetRowCount(2);
+    for (int col = 0; col < grid->ColCount(); ++col)
+        grid->SetCell(col, 1, "");
 }
 
 void AppendGridRow(TStringGrid* grid, const std::vector<std::string>& cells)
@@ -50,11 +51,10 @@ void AppendGridRow(TStringGrid* grid, const std::vector<std::string>& cells)
     const int row = grid->RowCount() - 1;
     for (int col = 0; col < grid->ColCount() && col < static_cast<int>(cells.size()); ++col)
         grid->SetCell(col, row, cells[static_cast<std::size_t>(col)]);
-    grid->SetRowCount(grid->RowCount() + 1);
+    grid->AppendRow();
     const std::size_t dataRows = static_cast<std::size_t>(grid->RowCount() - 2);
     // A day of polling must not grow the window's memory without a bound.
-    for (std::size_t drop = RowsToDrop(dataRows); drop > 0; --drop)
-        grid->removeRow(1);
+    grid->DeleteRows(1, static_cast<int>(RowsToDrop(dataRows)));
     grid->SetRow(grid->RowCount() - 1);
 }
 

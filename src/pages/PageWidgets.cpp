@@ -1,6 +1,7 @@
 #include "pages/PageWidgets.h"
 
 #include <QObject>
+#include <QWidget>
 
 #include "app/BindingTables.h"
 #include "app/DataControl.h"
@@ -27,6 +28,12 @@ void ApplyFormCaptions(QObject* root)
 QString BackgroundStyle(std::uint32_t colour)
 {
     return "background-color: " + ToQColor(colour).name() + ";";
+}
+
+void SetStyleSheetIfChanged(QWidget* widget, const QString& style)
+{
+    if (widget->styleSheet() != style)
+        widget->setStyleSheet(style);
 }
 
 ParamTextFn PmValueText()

@@ -10,6 +10,7 @@
 #include "pages/model/ParamText.h"
 
 class QObject;
+class QWidget;
 class TForm1;
 
 // Captions of section "Form1" for every named control below `root`: the
@@ -18,6 +19,9 @@ void ApplyFormCaptions(QObject* root);
 
 // A style sheet giving a panel the background colour 0x00BBGGRR.
 QString BackgroundStyle(std::uint32_t colour);
+// Gives `widget` the style sheet unless it has it already: setting one
+// restyles the widget and everything in it, every poll cycle if left to it.
+void SetStyleSheetIfChanged(QWidget* widget, const QString& style);
 
 // The binding table's display text of a stored processor-module value; empty
 // before the table exists.

@@ -4,6 +4,7 @@
 #include "app/MainState.h"
 #include "device/ParametersDescription.h"
 #include "lib/Journal.h"
+#include "pages/PageGrids.h"
 #include "pages/PollListPage.h"
 #include "pages/model/BoundedSeries.h"
 #include "pages/model/PollGrid.h"
@@ -73,7 +74,7 @@ void TPollListPage::AppendParValsRow()
         GridModbus->SetCell(column, r, text);
         AddCurvePoint(column, text);
     }
-    GridModbus->SetRowCount(r + 2);
+    GridModbus->AppendRow();
     GridModbus->SetRow(r + 1);
     if (CheckBoxSaveParVals->Checked() && !parValsFileName_.empty())
         AppendToValuesFile(r);
@@ -89,8 +90,7 @@ void TPollListPage::CapGrid()
     if (rows <= kGridRowCap + kTrimBatch)
         return;
     const int drop = static_cast<int>(RowsToDrop(rows, kGridRowCap));
-    for (int i = 0; i < drop; ++i)
-        GridModbus->removeRow(1);
+    GridModbus->DeleteRows(1, drop);
     RedrawCurve(0);
     RedrawCurve(1);
 }
@@ -134,10 +134,7 @@ void TPollListPage::ButtonParValsSaveClick(TObject*)
 
 void TPollListPage::ButtonParValsClearClick(TObject*)
 {
-    for (int r = 1; r < GridModbus->RowCount(); ++r)
-        for (int c = 0; c < GridModbus->ColCount(); ++c)
-            GridModbus->SetCell(c, r, "");
-    GridModbus->SetRowCount(2);
+    ClearGrid(GridModbus);
     ChartParVals->Series(0)->Clear();
     ChartParVals->Series(1)->Clear();
 }

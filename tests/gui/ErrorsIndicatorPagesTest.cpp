@@ -3,6 +3,7 @@
 #include "gui/LivePagesSimFixture.h"
 
 #include <QColor>
+#include <QEvent>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -27,6 +28,20 @@ QColor Background(const QWidget* panel)
     const QString style = panel->styleSheet();
     return QColor(style.section(':', 1).remove(';').trimmed());
 }
+
+// Counts the restyles of a widget: each new style sheet is one.
+class RestyleCounter : public QObject {
+public:
+    explicit RestyleCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::StyleChange ? 1 : 0;
+        return false;
+    }
+};
 
 std::string ReadBytes(const std::filesystem::path& file)
 {
@@ -89,6 +104,14 @@ TEST_F(ErrorsPageTest, LampsCountsAndRowsFollowTheDevice)
         EXPECT_EQ(Main().LabelSW->isEnabled(), c.sw);
         EXPECT_EQ(Main().LabelPE->isEnabled(), c.pe);
         EXPECT_EQ(Main().LabelPW->isEnabled(), c.pw);
+        {
+            // The same state again restyles nothing.
+            RestyleCounter page(errorsPage->ShapeError);
+            RestyleCounter indicator(Main().ShapeErrorI);
+            IndicatorCycle();
+            EXPECT_EQ(page.count + indicator.count, 0);
+            EXPECT_EQ(Background(errorsPage->ShapeError), expected);
+        }
         TStringGrid* grid = errorsPage->StringGridErrors;
         for (int row = 1; row <= 8; ++row) {
             const bool filled = row <= c.rows;

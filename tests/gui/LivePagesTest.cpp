@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <QXYSeries>
 
 #include <fstream>
 
@@ -11,6 +12,7 @@
 #include "lib/ReplacingCp1251.h"
 #include "platform/vcl/FileDialogs.h"
 #include "comm/ParamComposers.h"
+#include "pages/PageGrids.h"
 #include "pages/PageWidgets.h"
 #include "pages/model/BoundedSeries.h"
 #include "platform/vcl/Button.h"
@@ -108,6 +110,50 @@ TEST_F(LivePagesTest, FiveCyclesFillTheGridAndAUnitChangeRestartsIt)
     Shot(&Main(), "live-data-online");
 }
 
+// A grid that has polled for hours: at the cap the oldest data rows go and
+// the newest stay, below the title row and above the empty row to fill.
+TEST_F(LivePagesTest, AGridAtItsCapKeepsTheNewestRows)
+{
+    StartPages();
+    // The poll list's grid has a title column as well.
+    auto* titled = new TStringGrid(&Main(), "GridTitled");
+    titled->SetColCount(7);
+    titled->SetRowCount(2);
+    titled->SetFixedCols(1);
+    for (TStringGrid* grid : {livePage->GridLive, adcPage->GridAdc, titled}) {
+        SCOPED_TRACE(grid->Name());
+        const std::string title = grid->Cell(0, 0);
+        const int cap = static_cast<int>(kGridRowCap);
+        grid->SetRowCount(cap + 1);
+        for (int row = 1; row <= cap - 1; ++row)
+            grid->SetCell(0, row, "old " + std::to_string(row));
+        for (int n = 0; n < 3; ++n)
+            AppendGridRow(grid, {"new " + std::to_string(n), "1,5"});
+        ASSERT_EQ(grid->RowCount(), cap + 2);
+        EXPECT_EQ(grid->Cell(0, 0), title);
+        EXPECT_EQ(grid->Cell(0, 1), "old 3") << "the two oldest rows went";
+        EXPECT_EQ(grid->Cell(0, cap - 3), "old " + std::to_string(cap - 1));
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(grid->Cell(0, cap - 2 + n), "new " + std::to_string(n));
+        EXPECT_EQ(grid->Cell(1, cap), "1,5");
+        EXPECT_EQ(grid->Cell(0, cap + 1), "") << "the empty row the next reading fills";
+        EXPECT_EQ(grid->Row(), cap + 1);
+        // New rows look as the rows the grid was made with: data cells can be
+        // selected, title cells cannot.
+        for (int col = 0; col < 2; ++col) {
+            const bool title = col < grid->FixedCols();
+            EXPECT_EQ(grid->item(cap, col)->flags() == Qt::ItemIsEnabled, title) << col;
+            EXPECT_EQ(grid->item(cap + 1, col) != nullptr, title) << col;
+        }
+        EXPECT_EQ(grid->item(0, 1)->flags(), Qt::ItemIsEnabled) << "the title row stays a title";
+
+        ClearGrid(grid);
+        EXPECT_EQ(grid->RowCount(), 2);
+        EXPECT_EQ(grid->Cell(0, 1), "");
+        EXPECT_EQ(grid->Cell(0, 0), title);
+    }
+}
+
 TEST_F(LivePagesTest, ChartsStartWithTwoPointsAndShowThreeMinutes)
 {
     StartPages();
@@ -147,8 +193,22 @@ TEST_F(LivePagesTest, ChartsStartWithTwoPointsAndShowThreeMinutes)
     sim->SetValue("UnitMassFlow", other);
     LiveCycle(Charts);
     EXPECT_EQ(chartsPage->TrendCharts[0]->TitleLine(0), "Массовый расход, " + PmValueText()("UnitMassFlow", 0));
+    // The charts drew nothing while their page was hidden; shown, each draws
+    // the window it kept meanwhile.
+    const auto line = [](TChart* chart) { return static_cast<QXYSeries*>(chart->chart()->series().at(0)); };
+    EXPECT_EQ(line(chartsPage->TrendCharts[0])->count(), 0);
     Main().PageControl1->SetActivePageIndex(PageIndexOf("PageCharts"));
     QApplication::processEvents();
+    for (TChart* chart : chartsPage->TrendCharts) {
+        const TFastLineSeries* series = chart->Series(0);
+        ASSERT_EQ(line(chart)->count(), series->Count());
+        EXPECT_DOUBLE_EQ(line(chart)->at(0).y(), series->YValue(0));
+        EXPECT_DOUBLE_EQ(line(chart)->at(series->Count() - 1).y(), series->YValue(series->Count() - 1));
+    }
+    // On the page, points go on arriving one by one.
+    LiveCycle(Charts);
+    QApplication::processEvents();
+    EXPECT_EQ(line(chartsPage->TrendCharts[0])->count(), chartsPage->TrendCharts[0]->Series(0)->Count());
     Shot(&Main(), "charts-online");
 }
 

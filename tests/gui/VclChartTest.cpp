@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QApplication>
 #include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -44,6 +45,7 @@ TEST_F(VclChart, AWideRangeAfterAFlatLineGetsItsOwnStep)
 
 TEST_F(VclChart, PointsReachQtInBatchesAndAxesFollowTheData)
 {
+    chart.show();
     TFastLineSeries* source = chart.AddSeries();
     TFastLineSeries* filtered = chart.AddSeries();
     for (int i = 0; i < 1000; ++i) {
@@ -66,6 +68,60 @@ TEST_F(VclChart, PointsReachQtInBatchesAndAxesFollowTheData)
     EXPECT_EQ(Line(0)->count(), 1001);
     EXPECT_EQ(Line(1)->count(), 1);
     EXPECT_DOUBLE_EQ(chart.LeftAxis().Maximum(), 2000);
+}
+
+// A trend's window slides: the oldest points go as new ones come, and Qt's
+// copy follows the series step by step without being built again.
+TEST_F(VclChart, ASlidingWindowReachesQtStepByStep)
+{
+    chart.show();
+    TFastLineSeries* s = chart.AddSeries();
+    for (int i = 0; i < 10; ++i)
+        s->AddXY(i, i * 10);
+    chart.Flush();
+    int rebuilt = 0;
+    QObject::connect(Line(0), &QXYSeries::pointsReplaced, [&rebuilt] { ++rebuilt; });
+    struct Step {
+        int drop;
+        int add;
+    };
+    const Step steps[] = {{1, 1}, {0, 1}, {3, 1}, {2, 0}, {1, 1}, {50, 1}, {0, 1}};
+    int next = 10;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.drop);
+        s->DeleteFirst(step.drop);
+        for (int n = 0; n < step.add; ++n, ++next)
+            s->AddXY(next, next * 10);
+        chart.Flush();
+        ASSERT_EQ(Line(0)->count(), s->Count());
+        for (int p = 0; p < s->Count(); ++p) {
+            EXPECT_DOUBLE_EQ(Line(0)->at(p).x(), s->XValue(p)) << p;
+            EXPECT_DOUBLE_EQ(Line(0)->at(p).y(), s->YValue(p)) << p;
+        }
+        if (s->Count() > 1)
+            EXPECT_DOUBLE_EQ(chart.BottomAxis().Minimum(), s->XValue(0));
+    }
+    EXPECT_EQ(rebuilt, 0);
+    EXPECT_EQ(s->Count(), 2);
+}
+
+// A chart on a hidden page hands Qt nothing: shown, it draws what it kept.
+TEST_F(VclChart, AHiddenChartDrawsWhenShown)
+{
+    TFastLineSeries* s = chart.AddSeries();
+    for (int i = 0; i < 5; ++i)
+        s->AddXY(i, 100 + i);
+    s->DeleteFirst(2);
+    chart.BottomAxis().SetMinMax(0, 50);
+    QApplication::processEvents();
+    EXPECT_EQ(Line(0)->count(), 0);
+    EXPECT_NE(Axis(Qt::Horizontal)->max(), 50);
+    chart.show();
+    ASSERT_EQ(Line(0)->count(), 3);
+    EXPECT_DOUBLE_EQ(Line(0)->at(0).y(), 102);
+    EXPECT_DOUBLE_EQ(Line(0)->at(2).y(), 104);
+    EXPECT_DOUBLE_EQ(Axis(Qt::Horizontal)->max(), 50);
+    EXPECT_DOUBLE_EQ(Axis(Qt::Vertical)->max(), 104);
 }
 
 TEST_F(VclChart, FixedRangesStayAndRemovedSeriesLiveOn)

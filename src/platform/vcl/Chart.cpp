@@ -31,14 +31,24 @@ double NiceStep(double span)
 
 void SetValueRange(QValueAxis* axis, double min, double max)
 {
+    const bool ticked = max > min && std::isfinite(max - min);
+    const double step = ticked ? NiceStep(max - min) : 0;
+    if (ticked && axis->tickType() == QValueAxis::TicksDynamic && axis->tickInterval() == step) {
+        // The step stays, so the ticks stay few: the range moves alone, and
+        // the same range again lays nothing out.
+        if (axis->min() != min || axis->max() != max) {
+            axis->setRange(min, max);
+            axis->setTickAnchor(std::ceil(min / step) * step);
+        }
+        return;
+    }
     // Fixed ticks while the range and the step change: dynamic ticks laid out
     // for a new range with the old step (a flat line's 0.5 over a signal's
     // million) would make millions of tick items.
     axis->setTickType(QValueAxis::TicksFixed);
     axis->setRange(min, max);
-    if (!(max > min) || !std::isfinite(max - min))
+    if (!ticked)
         return;
-    const double step = NiceStep(max - min);
     axis->setTickAnchor(std::ceil(min / step) * step);
     axis->setTickInterval(step);
     axis->setTickType(QValueAxis::TicksDynamic);
@@ -77,7 +87,21 @@ void TFastLineSeries::Clear()
 {
     points_.clear();
     flushed_ = 0;
+    unshifted_ = 0;
     replace_ = true;
+    chart_->ScheduleFlush();
+}
+
+void TFastLineSeries::DeleteFirst(int count)
+{
+    const size_t n = std::min(points_.size(), static_cast<size_t>(std::max(count, 0)));
+    if (n == 0)
+        return;
+    points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(n));
+    // Points never handed to Qt need no removal there.
+    const size_t handed = std::min(n, flushed_);
+    flushed_ -= handed;
+    unshifted_ += handed;
     chart_->ScheduleFlush();
 }
 
@@ -105,7 +129,10 @@ void TChartAxis::SetMinMax(double min, double max)
     automatic_ = false;
     min_ = min;
     max_ = max;
-    chart_->ApplyAxisRange(*this);
+    if (chart_->isVisible())
+        chart_->ApplyAxisRange(*this);
+    else
+        chart_->ScheduleFlush();
 }
 
 std::optional<std::pair<double, double>> TChartAxis::SeriesRange() const
@@ -228,6 +255,8 @@ void TChart::SetTitleLine(int index, const std::string& text)
         return;
     if (index >= static_cast<int>(title_.size()))
         title_.resize(index + 1);
+    else if (title_[index] == text)
+        return; // a new title lays the chart out again
     title_[index] = text;
     QStringList lines;
     for (const std::string& line : title_)
@@ -243,6 +272,10 @@ double TChart::ToAxisX(double x) const { return dateTime_ ? VclDayZeroMs() + x *
 
 void TChart::ScheduleFlush()
 {
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
     if (flushPending_)
         return;
     flushPending_ = true;
@@ -252,12 +285,16 @@ void TChart::ScheduleFlush()
 void TChart::Flush()
 {
     flushPending_ = false;
+    stale_ = false;
     for (TFastLineSeries* s : attached_) {
         QList<QPointF> batch;
         // Qt's append of a list still redraws the line once per point, which
         // makes a thousand-sample signal quadratic: more than one new point
         // replaces the whole line in one go.
         const bool whole = s->replace_ || s->points_.size() > s->flushed_ + 1;
+        if (!whole && s->unshifted_ > 0)
+            s->line_->removePoints(0, static_cast<int>(s->unshifted_));
+        s->unshifted_ = 0;
         size_t from = whole ? 0 : s->flushed_;
         batch.reserve(static_cast<qsizetype>(s->points_.size() - from));
         for (size_t i = from; i < s->points_.size(); ++i)
@@ -273,6 +310,13 @@ void TChart::Flush()
     ApplyAxisRange(bottom_);
     if (right_.axis_ != nullptr)
         ApplyAxisRange(right_);
+}
+
+void TChart::showEvent(QShowEvent* event)
+{
+    TControlOf::showEvent(event);
+    if (stale_)
+        Flush();
 }
 
 void TChart::ApplyAxisRange(TChartAxis& axis)

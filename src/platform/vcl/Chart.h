@@ -1,10 +1,12 @@
 #pragma once
 // Charts of fast line series over Qt Charts. Points are kept here and handed
 // to Qt in batches once control returns to the event loop (or on Flush), so
-// adding thousands of points one by one stays cheap. Axes scale to the data
+// adding thousands of points one by one stays cheap; a hidden chart keeps them
+// until it is shown, so that nothing is laid out that nobody sees. Axes scale to the data
 // unless given a fixed range. With a date-time bottom axis, X values are the
 // VCL's date-times: days since 30.12.1899, local time.
 #include <QChartView>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +22,9 @@ public:
     void AddXY(double x, double y);
     void AddY(double y); // X is the point's index
     void Clear();
+    // Drops the `count` oldest points; Qt's copy loses them too rather than
+    // being built again, so a sliding window costs the same at any length.
+    void DeleteFirst(int count);
     int Count() const { return static_cast<int>(points_.size()); }
     double XValue(int index) const { return points_.at(index).first; }
     double YValue(int index) const { return points_.at(index).second; }
@@ -38,8 +43,9 @@ private:
     explicit TFastLineSeries(TChart* chart);
     TChart* chart_;
     QLineSeries* line_; // owned by the chart's QChart while attached, by the TChart otherwise
-    std::vector<std::pair<double, double>> points_;
-    size_t flushed_ = 0;   // points already handed to Qt
+    std::deque<std::pair<double, double>> points_;
+    size_t flushed_ = 0;   // points already handed to Qt (and still kept here)
+    size_t unshifted_ = 0; // oldest points Qt still holds that were dropped here
     bool replace_ = false; // Qt's copy is stale as a whole
     bool attached_ = true;
     bool onRight_ = false; // scaled by the chart's right axis
@@ -102,6 +108,9 @@ public:
     // Hands pending points to Qt and scales the automatic axes now.
     void Flush();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     friend class TFastLineSeries;
     friend class TChartAxis;
@@ -118,6 +127,7 @@ private:
     std::vector<std::string> title_;
     bool dateTime_ = false;
     bool flushPending_ = false;
+    bool stale_ = false; // changed while hidden: flushed when shown
 };
 
 // The VCL date-time (days since 30.12.1899, local) of a date and time.

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 GridTitleRows::GridTitleRows(QTableView* grid) : QTableView(grid), grid_(grid)
@@ -17,6 +18,7 @@ GridTitleRows::GridTitleRows(QTableView* grid) : QTableView(grid), grid_(grid)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAutoScroll(false);
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int col, int, int width) { setColumnWidth(col, width); });
@@ -28,15 +30,11 @@ GridTitleRows::GridTitleRows(QTableView* grid) : QTableView(grid), grid_(grid)
 void GridTitleRows::Update(int titleRows)
 {
     titleRows_ = titleRows;
-    const int rows = grid_->model()->rowCount();
+    const int rows = std::min(titleRows, grid_->model()->rowCount());
     int height = 0;
     for (int r = 0; r < rows; ++r) {
-        const bool title = r < titleRows;
-        setRowHidden(r, !title);
-        if (title) {
-            setRowHeight(r, grid_->rowHeight(r));
-            height += grid_->rowHeight(r);
-        }
+        setRowHeight(r, grid_->rowHeight(r));
+        height += grid_->rowHeight(r);
     }
     for (int c = 0; c < grid_->model()->columnCount(); ++c)
         setColumnWidth(c, grid_->columnWidth(c));
@@ -45,4 +43,13 @@ void GridTitleRows::Update(int titleRows)
     setGeometry(area.x(), area.y(), area.width(), std::min(height, area.height()));
     horizontalScrollBar()->setValue(grid_->horizontalScrollBar()->value());
     setVisible(height > 0);
+}
+
+// Sideways the view follows the grid's scroll bar, which follows the current cell.
+void GridTitleRows::scrollTo(const QModelIndex&, ScrollHint) {}
+
+void GridTitleRows::wheelEvent(QWheelEvent* event)
+{
+    // The grid below scrolls instead.
+    event->ignore();
 }

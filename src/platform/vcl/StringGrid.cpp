@@ -172,6 +172,23 @@ void TStringGrid::SetRowCount(int count)
     StyleAll();
 }
 
+void TStringGrid::AppendRow()
+{
+    const int row = rowCount();
+    insertRow(row);
+    for (int c = 0; c < columnCount(); ++c)
+        if (row < fixedRows_ || c < fixedCols_)
+            ItemAt(c, row);
+}
+
+void TStringGrid::DeleteRows(int first, int count)
+{
+    first = std::max(first, 0);
+    count = std::min(count, rowCount() - first);
+    if (count > 0)
+        model()->removeRows(first, count);
+}
+
 void TStringGrid::SetFixedCols(int count)
 {
     fixedCols_ = count < 0 ? 0 : count;

@@ -36,6 +36,11 @@ public:
     int RowCount() const { return rowCount(); }
     void SetColCount(int count);
     void SetRowCount(int count);
+    // Adds one empty row at the bottom, styled as SetRowCount would. The rows
+    // already there are left alone, so a long grid grows at a constant cost.
+    void AppendRow();
+    // Deletes `count` rows from `first` on; the other rows keep their cells and looks.
+    void DeleteRows(int first, int count);
     int FixedCols() const { return fixedCols_; }
     int FixedRows() const { return fixedRows_; }
     void SetFixedCols(int count);
