@@ -62,9 +62,19 @@ protected:
         const CommunicationPlan& plan = objects->OperationPlan;
         return !Main().TimerOp->Enabled() && IsPlanIdle(&plan) && !plan.busy.load();
     }
+    // The writes the simulator was sent, oldest first: a poll read may land
+    // anywhere between them.
+    std::vector<std::vector<std::uint8_t>> Writes() const
+    {
+        std::vector<std::vector<std::uint8_t>> writes;
+        for (auto& pdu : sim->Requests())
+            if (pdu.at(0) == 16)
+                writes.push_back(std::move(pdu));
+        return writes;
+    }
     std::uint32_t Written(std::size_t i) const
     {
-        const auto pdu = sim->Requests().at(i);
+        const auto pdu = Writes().at(i);
         return (pdu[1] << 8) | pdu[2];
     }
     std::uint32_t Reg(const char* name) { return objects->PmParamsDescription.GetParamByName(name)->address; }
@@ -102,7 +112,7 @@ TEST_F(TablePagesWindow, PwlSaveGoesThroughThePagesWriter)
     sim->ResetCounters();
     Main().ButtonSave->Click();
     EXPECT_FALSE(Main().ButtonSave->Enabled());
-    ASSERT_TRUE(SpinUntil([&] { return sim->Requests().size() > 19 && RunEnded(); }));
+    ASSERT_TRUE(SpinUntil([&] { return Writes().size() > 18 && RunEnded(); }));
     EXPECT_EQ(Written(0), Reg(kAccessKeyParam));
     EXPECT_EQ(Written(1), Reg("Count_LinearInterpolation"));
     EXPECT_EQ(Written(18), Reg(kAccessKeyParam));
@@ -153,7 +163,7 @@ TEST_F(TablePagesWindow, AnUntouchedFluidTableSendsTheMethodAndTheCount)
     ASSERT_TRUE(SpinUntil([&] { return sim->GetValue("TF_PWLTable_PointsCount") == 5 && RunEnded(); }));
     EXPECT_EQ(Written(0), Reg("TF_ApproximationMethod"));
     EXPECT_EQ(Written(1), Reg("TF_PWLTable_PointsCount"));
-    EXPECT_NE(sim->Requests().at(2)[0], 16) << "two writes, then the page is read again";
+    EXPECT_EQ(Writes().size(), 2u) << "the method and the count, nothing more";
 }
 
 TEST_F(TablePagesWindow, GfmShowsBothSetsOnSetTen)
