@@ -74,7 +74,8 @@ public:
         close(fds[1]);
         char number[16] = {};
         pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0 || read(fds[0], number, sizeof number - 1) <= 0)
+        // A loaded machine may take its time to start a server.
+        if (poll(&p, 1, 60000) <= 0 || read(fds[0], number, sizeof number - 1) <= 0)
             throw std::runtime_error("Xvfb did not start (install the xvfb package)");
         close(fds[0]);
         setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
