@@ -1,8 +1,9 @@
 // Start-up time: from exec to the first mapped top-level window, for the
 // program and for a bare QMainWindow built with the same flags, in one run,
-// and the ratio of the two. Windows are real X11 windows: the benchmark uses
-// the display in DISPLAY, or starts its own Xvfb when there is none, and
-// watches the root window for MapNotify.
+// and the ratio of the two; beside it the peak resident size of each (the
+// process's high-water mark once its window is mapped and drawn). Windows are
+// real X11 windows: the benchmark uses the display in DISPLAY, or starts its
+// own Xvfb when there is none, and watches the root window for MapNotify.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,13 +12,17 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -69,7 +74,8 @@ public:
         close(fds[1]);
         char number[16] = {};
         pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0 || read(fds[0], number, sizeof number - 1) <= 0)
+        // A loaded machine may take its time to start a server.
+        if (poll(&p, 1, 60000) <= 0 || read(fds[0], number, sizeof number - 1) <= 0)
             throw std::runtime_error("Xvfb did not start (install the xvfb package)");
         close(fds[0]);
         setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
@@ -126,6 +132,21 @@ private:
 
 MapWatch* watch = nullptr;
 
+// The high-water mark of the resident set (VmHWM) in MiB; 0 when unknown.
+double PeakRssMib(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0; // given in kB
+    return 0;
+}
+
+// What a start leaves after its map: the first paint and the work queued
+// behind the show belong to the start as well.
+constexpr auto kSettleAfterMap = std::chrono::milliseconds(1000);
+
 void StartToMappedWindow(benchmark::State& state, const char* path)
 {
     const char* argv[] = {path, nullptr};
@@ -134,18 +155,27 @@ void StartToMappedWindow(benchmark::State& state, const char* path)
     pid_t pid = Spawn(path, argv);
     watch->WaitForMap(Clock::now() + std::chrono::seconds(30));
     Stop(pid);
+    std::vector<double> rss;
     for (auto _ : state) {
         watch->Drain();
         const auto start = Clock::now();
         pid = Spawn(path, argv);
         const bool mapped = watch->WaitForMap(start + std::chrono::seconds(30));
         const auto end = Clock::now();
+        if (mapped) { // outside the time: it is measured by hand
+            std::this_thread::sleep_for(kSettleAfterMap);
+            rss.push_back(PeakRssMib(pid));
+        }
         Stop(pid);
         if (!mapped) {
             state.SkipWithError("no window was mapped within 30 s");
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    if (!rss.empty()) {
+        std::sort(rss.begin(), rss.end());
+        state.counters["peak_rss_mib"] = rss[rss.size() / 2];
     }
 }
 
@@ -154,11 +184,16 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median") {
+                const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+                medians[name] = run.GetAdjustedRealTime();
+                if (const auto rss = run.counters.find("peak_rss_mib"); rss != run.counters.end())
+                    peakRss[name] = rss->second.value;
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> medians;
+    std::map<std::string, double> peakRss;
 };
 
 } // namespace
@@ -177,15 +212,20 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    double bare = 0, program = 0;
-    for (const auto& [name, time] : reporter.medians) {
-        if (name.find("bare_window") != std::string::npos)
-            bare = time;
-        else if (name.find("program") != std::string::npos)
-            program = time;
-    }
-    if (bare > 0 && program > 0)
-        std::printf("start to mapped window, medians: program %.1f ms, bare window %.1f ms, ratio %.2fx\n", program,
-                    bare, program / bare);
+    // The program's figure over the bare window's, from medians of one measure.
+    const auto ratio = [](const std::map<std::string, double>& medians, const char* what, const char* unit) {
+        double bare = 0, program = 0;
+        for (const auto& [name, value] : medians) {
+            if (name.find("bare_window") != std::string::npos)
+                bare = value;
+            else if (name.find("program") != std::string::npos)
+                program = value;
+        }
+        if (bare > 0 && program > 0)
+            std::printf("%s, medians: program %.1f %s, bare window %.1f %s, ratio %.2fx\n", what, program, unit, bare,
+                        unit, program / bare);
+    };
+    ratio(reporter.medians, "start to mapped window", "ms");
+    ratio(reporter.peakRss, "peak resident size", "MiB");
     return 0;
 }

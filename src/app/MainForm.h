@@ -123,6 +123,9 @@ public:
     void TreeView1Click(TObject* sender);
     void TreeView1Expanding(TObject* sender, TTreeNode* node, bool& allow);
     void TimerOpTimer(TObject* sender);
+    // The worker has ended a run of the operation plan: a supervised run's
+    // end is handled at once, as its next tick would.
+    void OperationRunEnded();
     void TimerPollTimer(TObject* sender);
     void TimerRetryTimer(TObject* sender);
     void ButtonCancelClick(TObject* sender);
@@ -278,6 +281,7 @@ private:
     bool closed_ = false;
     std::string imageFile_;
     bool reconnectPending_ = false;
+    bool inOpTick_ = false; // the end of a run is handled once, not from inside its own handling
 
     friend class SyncWorkScope;
 };

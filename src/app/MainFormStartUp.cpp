@@ -45,6 +45,10 @@ TForm1::TForm1() : TForm("Form1")
     master_ = std::make_unique<ModbusMaster>(&program.PmRegisterMap);
     comThread_ = std::make_unique<ThreadCom>(program.OperationPlan, program.PollPlan, program.ActiveComSetup,
                                              *master_);
+    // Posted rather than queued on the main-thread queue: the handling may wait
+    // for the worker, which needs that queue served meanwhile.
+    comThread_->SetOperationEndedNotice(
+        [this] { QMetaObject::invokeMethod(this, [this] { OperationRunEnded(); }, Qt::QueuedConnection); });
     program.WorkerCheck.SetWorkerFailedTest([thread = comThread_.get()] { return thread->HasFailed(); });
     program.WorkerCheck.SetStopTimers([this] {
         TimerPoll->SetEnabled(false);

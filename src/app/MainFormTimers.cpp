@@ -1,6 +1,7 @@
 // The supervising timers: the operation timer watches a user operation to its
 // end or time-out and shows what it read; the poll timer judges each poll
 // cycle, hands its results on and starts the next one.
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -44,10 +45,19 @@ void TForm1::RunDeferredCall()
     call(this);
 }
 
+void TForm1::OperationRunEnded()
+{
+    // Only a run the timer supervises, and only once it is over: the timer
+    // stays the judge of time-outs, and a busy plan is left to its ticks.
+    if (TimerOp->Enabled() && IsPlanIdle(&Program().OperationPlan))
+        TimerOpTimer(TimerOp);
+}
+
 void TForm1::TimerOpTimer(TObject*)
 {
-    if (InSyncWork())
+    if (InSyncWork() || inOpTick_)
         return;
+    const QScopedValueRollback tick(inOpTick_, true);
     CommunicationPlan* plan = &Program().OperationPlan;
     if (!IsPlanIdle(plan)) {
         if (plan->waitTicks != 0 && CheckThreadCom()) {

@@ -81,6 +81,12 @@ void ThreadCom::SetWarningBox(std::function<void(const std::string&)> show)
     warningBox_ = std::move(show);
 }
 
+void ThreadCom::SetOperationEndedNotice(std::function<void()> notice)
+{
+    const std::lock_guard lock(hooksMutex_);
+    operationEnded_ = std::move(notice);
+}
+
 void ThreadCom::Execute()
 {
     // The pauses between requests are a few milliseconds; the default slack
@@ -122,8 +128,14 @@ bool ThreadCom::Step(CommunicationPlan& plan, PlanKind kind)
     if (const std::optional<ModbusResult> result = Perform(plan, i, kind))
         plan.result[i] = *result;
     const ModbusResult result = plan.result[i];
-    plan.PublishCursor(kind == PlanKind::Operation ? AdvanceOperationPlan(plan, cursor, result, counters_)
-                                                   : AdvancePollPlan(plan, cursor, result, counters_));
+    const std::int16_t next = kind == PlanKind::Operation ? AdvanceOperationPlan(plan, cursor, result, counters_)
+                                                          : AdvancePollPlan(plan, cursor, result, counters_);
+    plan.PublishCursor(next);
+    if (kind == PlanKind::Operation && next < 0) {
+        const std::lock_guard hooks(hooksMutex_);
+        if (operationEnded_)
+            operationEnded_();
+    }
     return true;
 }
 

@@ -54,6 +54,11 @@ public:
     // Shows a warning of the image write; runs on the main thread. Unset: a
     // message box through the dialog service.
     void SetWarningBox(std::function<void(const std::string&)> show);
+    // Runs on the worker as soon as a run of OperationPlan has ended (its
+    // results published, the plan idle), so that its end is handled at once
+    // rather than at the supervisor's next tick: it must only hand the news
+    // to the main thread. Unset: nobody is told.
+    void SetOperationEndedNotice(std::function<void()> notice);
 
 private:
     enum class PlanKind { Operation, Poll };
@@ -94,6 +99,7 @@ private:
     std::shared_ptr<const DeviceImage> image_;
     std::function<bool()> standardLinkSwitchTest_;
     std::function<void(const std::string&)> warningBox_;
+    std::function<void()> operationEnded_;
 
     PlanWakeup wakeup_;
     WakeupHook wakeupHook_{operationPlan_, pollPlan_, wakeup_}; // after the wake-up, before the thread

@@ -49,6 +49,21 @@ TEST_F(OnlineTest, ConnectJournalsTheIdentificationThenAPageClickFillsTheMainVar
     EXPECT_NE(Main().LabelGot->Caption(), "0");
 }
 
+// A page is shown as soon as its read ends, not at the operation timer's next
+// tick: with the ticks ten minutes apart it still comes at once.
+TEST_F(OnlineTest, APageReadIsShownWhenItEndsNotAtTheOperationTimersNextTick)
+{
+    StartDevice();
+    Start();
+    Connect();
+    Main().TimerOp->SetInterval(600000);
+    for (int page : {6, 1}) {
+        ClickPage(page);
+        ASSERT_TRUE(SpinUntil([&] { return ActivePage() == page; }));
+        EXPECT_FALSE(Main().TimerOp->Enabled());
+    }
+}
+
 TEST_F(OnlineTest, GoingOfflineAndClosingJournalPortTextFiveThenShutdownInOrder)
 {
     StartDevice();
