@@ -183,6 +183,8 @@ WorkMode TForm1::Mode() const { return comThread_ ? comThread_->GetWorkMode() : 
 void TForm1::ShowOfflineMode()
 {
     MenuOffline->SetChecked(true);
+    // Only off line does the start page ask to connect.
+    LabelBlank->SetVisible(true);
     // The panel says so from the start too; the journal only notes a change.
     StatusBar1->SetPanelText(1, LoadStr(5));
     if (comThread_ && comThread_->GetWorkMode() != WorkMode::Offline)
