@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/SheetLayout.h"
@@ -29,7 +30,7 @@ namespace {
 // With KANTRELO_SHOTS_DIR set each sheet is kept there as a PNG to look at.
 class SheetShot : public MainWindowTest {
 protected:
-    void LoadImageOfSet10()
+    void LoadImageOfSet10(bool showDependents = true)
     {
         devsim::SimulatorOptions options;
         options.set = 10;
@@ -57,8 +58,9 @@ protected:
             {"ConcentrationEnable", 1}, {"SlugFlow_Enable", 1}, {"PFSf_FailsafeMode", 3}, {"FSf_FailsafeMode", 3},
             {"PFS1_Mode", 1},          {"PFSp_SimMode", 2},    {"FS2_Mode", 1},
         };
-        for (const auto& [name, value] : shown)
-            objects->PmParamsStorage.SetUShortValue(name, value);
+        if (showDependents)
+            for (const auto& [name, value] : shown)
+                objects->PmParamsStorage.SetUShortValue(name, value);
     }
 
     // What a page read leaves on every sheet: the tables bound for the
@@ -138,6 +140,37 @@ protected:
         }
     }
 };
+
+// A parameter's caption is never left beside an empty cell: whatever the
+// masters choose, a shown caption has its editor or its value shown.
+TEST_F(SheetShot, EveryShownCaptionHasItsControlShown)
+{
+    Start();
+    for (bool showDependents : {false, true}) {
+        SCOPED_TRACE(showDependents ? "dependents shown" : "image as saved");
+        LoadImageOfSet10(showDependents);
+        BindAndFill();
+        int shownCaptions = 0;
+        for (auto tables : {PmSheetTables(), MmSheetTables()})
+            for (const SheetTable& table : tables)
+                for (const SheetLine& line : table.lines) {
+                    if (line.group || !*line.param || !*line.caption)
+                        continue;
+                    auto* caption = Main().Sheets.As<TLabel>(line.caption);
+                    if (!caption->Visible())
+                        continue;
+                    ++shownCaptions;
+                    const bool editorShown = *line.editor && Main().Sheets.Require(line.editor)->Visible();
+                    const bool valueShown = *line.value && Main().Sheets.Require(line.value)->Visible();
+                    EXPECT_TRUE(editorShown || valueShown) << table.sheet << " " << line.caption;
+                }
+        EXPECT_GT(shownCaptions, 100);
+        // The two pages where captions stood alone.
+        EXPECT_EQ(Main().Sheets.As<TLabel>("Label511")->Visible(), showDependents); // "Раздельный учёт" on
+        EXPECT_FALSE(Main().Sheets.As<TLabel>("Label164")->Visible());
+        EXPECT_EQ(Main().Sheets.As<TLabel>("Label521")->Visible(), true);
+    }
+}
 
 TEST_F(SheetShot, EveryBoundSheetFitsTheWindowInBothLanguages)
 {
