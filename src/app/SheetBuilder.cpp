@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -87,6 +88,24 @@ private:
     TLabel* caption_;
     std::vector<TControl*> partners_;
     bool following_ = false;
+};
+
+// A value label that may wrap: it keeps one line while its text fits the
+// widest a value column gets, and only a longer text wraps. (A plain wrapping
+// label asks for half or a quarter of that width and breaks a short marking
+// into three lines.)
+class ValueLabel : public TLabel {
+public:
+    using TLabel::TLabel;
+    QSize sizeHint() const override
+    {
+        if (!wordWrap())
+            return TLabel::sizeHint();
+        const QMargins margins = contentsMargins();
+        const int text = fontMetrics().horizontalAdvance(this->text()) + margins.left() + margins.right();
+        const int width = std::clamp(text, minimumWidth(), maximumWidth());
+        return {width, heightForWidth(width)};
+    }
 };
 
 TControl* MakeEditor(QWidget* box, const SheetLine& line)
@@ -211,7 +230,7 @@ void SheetControls::Build(TTabSheet& sheet, const SheetTable& table)
             partners.push_back(editor);
         }
         if (*line.value) {
-            auto* value = new TLabel(box, line.value);
+            auto* value = new ValueLabel(box, line.value);
             Add(value);
             value->setMinimumWidth(kValueWidth);
             if (line.kind == SheetCell::Combo || line.kind == SheetCell::None) {

@@ -101,7 +101,7 @@ protected:
                 EXPECT_LE(sheet->minimumSizeHint().height(), Main().PageControl1->height());
                 for (QObject* child : sheet->children())
                     if (auto* box = qobject_cast<QGroupBox*>(child); box && box->isVisible())
-                        CheckBox(*sheet, *box);
+                        CheckBox(*sheet, *box, std::string(table.sheet) == "FmInfo");
                 if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR")) {
                     const QString file = QString("%1/sheet-%2-%3-%4.png")
                                              .arg(dir, language)
@@ -112,7 +112,9 @@ protected:
             }
     }
 
-    static void CheckBox(const QWidget& sheet, const QGroupBox& box)
+    // `roomy`: a page with width to spare, where a value that fits the widest
+    // value column must not wrap (the Ex markings broke into three lines).
+    static void CheckBox(const QWidget& sheet, const QGroupBox& box, bool roomy)
     {
         EXPECT_TRUE(sheet.rect().contains(box.geometry())) << box.objectName().toStdString();
         std::vector<const QWidget*> shown;
@@ -124,6 +126,12 @@ protected:
             EXPECT_TRUE(box.rect().contains(widget->geometry())) << name;
             if (auto* label = qobject_cast<const QLabel*>(widget); label && label->wordWrap()) {
                 EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
+                // A value that fits the widest a value column gives stays on one line.
+                const int text = label->fontMetrics().horizontalAdvance(label->text());
+                if (roomy && label->maximumWidth() < QWIDGETSIZE_MAX) {
+                    EXPECT_GE(label->width(), std::min(text, label->maximumWidth()))
+                        << name << " '" << label->text().toStdString() << "'";
+                }
             } else if (label) {
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
             } else if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {

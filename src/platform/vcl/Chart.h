@@ -107,6 +107,7 @@ private:
     friend class TChartAxis;
     void ScheduleFlush();
     void ApplyAxisRange(TChartAxis& axis);
+    int TickCount(const TChartAxis& axis) const;
     double ToAxisX(double x) const;
 
     std::vector<std::unique_ptr<TFastLineSeries>> series_;
