@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "MeasureModuleWizard/ResultsFolder.h"
+#include "lib/Utilities.h"
 #include "platform/ProcessRunner.h"
 
 namespace fs = std::filesystem;
@@ -21,13 +22,15 @@ fs::path FindArchiver(const fs::path& programFolder)
 
 std::string ArchiveStatusText(ArchiveStatus status)
 {
+    // "Архив создан.", then why the folder stays unarchived.
+    constexpr int kTextArchiveCreated = 10110;
     switch (status) {
-    case ArchiveStatus::Created: return "Архив создан.";
-    case ArchiveStatus::NoArchiver: return "Архиватор не найден. Папка результатов сохранена без архивации.";
-    case ArchiveStatus::ArchiveExists: return "Архив с таким именем уже существует. Папка результатов сохранена без архивации.";
-    case ArchiveStatus::NotStarted: return "Не удалось запустить архиватор. Папка результатов сохранена без архивации.";
-    case ArchiveStatus::Failed: return "Архиватор завершился с ошибкой. Папка результатов сохранена без архивации.";
-    case ArchiveStatus::NoArchive: return "Архиватор не создал архив. Папка результатов сохранена без архивации.";
+    case ArchiveStatus::Created: return LoadStdString(kTextArchiveCreated);
+    case ArchiveStatus::NoArchiver: return LoadStdString(kTextArchiveCreated + 1);
+    case ArchiveStatus::ArchiveExists: return LoadStdString(kTextArchiveCreated + 2);
+    case ArchiveStatus::NotStarted: return LoadStdString(kTextArchiveCreated + 3);
+    case ArchiveStatus::Failed: return LoadStdString(kTextArchiveCreated + 4);
+    case ArchiveStatus::NoArchive: return LoadStdString(kTextArchiveCreated + 5);
     }
     return "";
 }

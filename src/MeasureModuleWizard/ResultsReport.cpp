@@ -9,25 +9,30 @@
 #include "lib/CsvFileWriter.h"
 #include "lib/GridIo.h"
 #include "lib/MyWizard/WizardEngine.h"
+#include "lib/Utilities.h"
 #include "platform/FormatFloat.h"
 
 namespace fs = std::filesystem;
-
-const char* const kReportFileName = "Отчёт.csv";
-const char* const kSignalsFolderName = "Исходные сигналы";
 
 namespace {
 constexpr unsigned kFirstCheckStage = 3;
 constexpr unsigned kLastCheckStage = 8;
 
-// The report's own texts: it is Russian whatever the interface language.
-constexpr const char* kConditionsTitle = "Условия проверки:";
-constexpr const char* kPmVersionCaption = "Версия ПО МП: ";
-constexpr const char* kMmVersionCaption = "Версия ПО ИМ: ";
-constexpr const char* kProgramVersionCaption = "Версия ПО ПК:";
-constexpr const char* kNotCompleted = "Этап не завершён";
-constexpr const char* kFailedVerdict = "Не пройден";
-constexpr const char* kCriteriaMissing = "Критерии этапа не прочитаны: проверка по диапазонам [0..0]";
+// The report's fixed texts, in the program's language.
+enum ReportText : int {
+    kTextVersionOfDate = 44,      // "%s от %s"
+    kTextPmVersion = 167,         // "Версия ПО МП: "
+    kTextMmVersion = 172,         // "Версия ПО ИМ: "
+    kTextReportFile = 10000,      // "Отчёт"
+    kTextDate = 10105,            // "Дата:"
+    kTextTime = 10106,            // "Время:"
+    kTextNotCompleted = 10107,    // "Этап не завершён"
+    kTextFailedVerdict = 10108,   // "Не пройден"
+    kTextCriteriaMissing = 10109, // "Критерии этапа не прочитаны: ..."
+    kTextConditions = 10260,      // "Условия проверки:"
+    kTextSignalsFolder = 10269,   // "Исходные сигналы"
+    kTextProgramVersion = 10270,  // "Версия ПО ПК:"
+};
 
 void AddStageSection(TGridContainer& report, const tReportStage& stage)
 {
@@ -38,11 +43,11 @@ void AddStageSection(TGridContainer& report, const tReportStage& stage)
     if (!checkStage)
         stage.configurator->GetParamsTable(report);
     else if (!stage.completed)
-        report.AddRecord(MakeRow({"", kNotCompleted, "", "", kFailedVerdict}));
+        report.AddRecord(MakeRow({"", LoadStdString(kTextNotCompleted), "", "", LoadStdString(kTextFailedVerdict)}));
     else
         stage.analyzer->GetReport(report);
     if (checkStage && stage.criteriaMissing)
-        report.AddRecord(MakeRow({"", kCriteriaMissing}));
+        report.AddRecord(MakeRow({"", LoadStdString(kTextCriteriaMissing)}));
     report.AddRecord(TGridRecord{});
 }
 
@@ -63,6 +68,19 @@ bool WriteTable(const TGridContainer& table, const fs::path& file)
     return WriteGridContainer(table, &writer, true) && writer.Close();
 }
 } // namespace
+
+std::string ReportFileName() { return LoadStdString(kTextReportFile) + ".csv"; }
+
+std::string SignalsFolderName() { return LoadStdString(kTextSignalsFolder); }
+
+std::string ProgramVersionText(const std::string& version, const std::string& buildDate)
+{
+    std::string text = LoadStdString(kTextVersionOfDate);
+    for (const std::string* part : {&version, &buildDate})
+        if (const auto at = text.find("%s"); at != std::string::npos)
+            text.replace(at, 2, *part);
+    return text;
+}
 
 std::vector<tReportStage> CollectReportStages(TWizardEngine& engine, const TMmWizardConfiguratorsDataSet& configurators,
                                               const TMmWizardAnalyzersSet& analyzers,
@@ -89,19 +107,19 @@ TGridContainer ComposeResultsReport(const tReportInput& input)
 {
     TGridContainer report;
     report.SetHeader(MakeRow({"", "", "", "", ""}));
-    report.AddRecord(MakeRow({"Дата:"}));
+    report.AddRecord(MakeRow({LoadStdString(kTextDate)}));
     report.AddRecord(MakeRow({"", FormatDateTime("dd/mm/yyyy", input.savedAt)}));
-    report.AddRecord(MakeRow({"Время:"}));
+    report.AddRecord(MakeRow({LoadStdString(kTextTime)}));
     report.AddRecord(MakeRow({"", FormatDateTime("hh:nn:ss", input.savedAt)}));
-    report.AddRecord(MakeRow({kConditionsTitle}));
+    report.AddRecord(MakeRow({LoadStdString(kTextConditions)}));
     for (std::uint8_t condition : {kConditionEngineerMode, kConditionFilledWithWater})
         report.AddRecord(MakeRow({"", GetConditionName(condition),
                                   ConditionToText(condition, (input.testConditions & condition) != 0)}));
     for (const auto& [name, value] : input.identity)
         report.AddRecord(MakeRow({"", name, value}));
-    report.AddRecord(MakeRow({"", kPmVersionCaption, input.pmVersion}));
-    report.AddRecord(MakeRow({"", kMmVersionCaption, input.mmVersion}));
-    report.AddRecord(MakeRow({"", kProgramVersionCaption, input.programVersion}));
+    report.AddRecord(MakeRow({"", LoadStdString(kTextPmVersion), input.pmVersion}));
+    report.AddRecord(MakeRow({"", LoadStdString(kTextMmVersion), input.mmVersion}));
+    report.AddRecord(MakeRow({"", LoadStdString(kTextProgramVersion), input.programVersion}));
     for (const tReportStage& stage : input.stages)
         AddStageSection(report, stage);
     return report;
@@ -109,7 +127,7 @@ TGridContainer ComposeResultsReport(const tReportInput& input)
 
 bool SaveResultsReport(const TGridContainer& report, TResultsFolder& folder)
 {
-    const fs::path file = folder.Path() / kReportFileName;
+    const fs::path file = folder.Path() / ReportFileName();
     if (!WriteTable(report, file))
         return false;
     folder.NoteWritten(file);

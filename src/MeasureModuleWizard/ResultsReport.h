@@ -55,8 +55,13 @@ std::vector<tReportStage> CollectReportStages(TWizardEngine& engine, const TMmWi
 // with a record (0 to 2) or an analyser (3 to 8), each ending in an empty line.
 TGridContainer ComposeResultsReport(const tReportInput& input);
 
-extern const char* const kReportFileName;       // "Отчёт.csv"
-extern const char* const kSignalsFolderName;    // "Исходные сигналы"
+// The report file ("Отчёт.csv") and the signals sub-folder ("Исходные сигналы"),
+// named in the program's language.
+std::string ReportFileName();
+std::string SignalsFolderName();
+
+// The program line of the report: "1.2.3.4 от 14/12/2026".
+std::string ProgramVersionText(const std::string& version, const std::string& buildDate);
 
 // Writes the report into the result folder, replacing an earlier one whole;
 // false when it could not be written (a link in its place included).

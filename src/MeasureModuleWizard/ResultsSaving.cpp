@@ -7,13 +7,13 @@ bool SaveFiles(const tResultsSaveRequest& request, TResultsFolder& folder, IResu
     while (!SaveResultsReport(report, folder))
         if (!prompts.RetryReport())
             return false;
-    while (folder.EnsureSubFolder(kSignalsFolderName) != ResultFolderStatus::Ready)
+    while (folder.EnsureSubFolder(SignalsFolderName()) != ResultFolderStatus::Ready)
         if (!prompts.RetrySignalsFolder())
             return false;
     const StagesSignalsRepository empty;
     const SignalFilesResult written =
         WriteStageSignalFiles(request.signals ? *request.signals : empty, request.report.stages,
-                              folder.Path() / kSignalsFolderName, folder);
+                              folder.Path() / SignalsFolderName(), folder);
     if (written != SignalFilesResult::Written) {
         prompts.SignalFilesFailed(written);
         return false;

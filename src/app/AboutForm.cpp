@@ -100,7 +100,6 @@ TFormAbout::TFormAbout(QWidget* owner) : TForm("FormAbout", owner)
 
     LabelVersion->SetCaption(GetProgramVersion());
     BuildDateLbl->SetCaption(GetBuildDate());
-    lblAccessLevel->SetCaption("User");
     ApplyCaptions();
     OnShow = [this](TObject* sender) { FormShow(sender); };
 }
@@ -113,6 +112,9 @@ void TFormAbout::FormShow(TObject*)
     lblNotice->SetCaption(notice);
     DeviceNameLbl->SetCaption(LoadStr(51));
     SiteLinkLbl->SetCaption(LoadStr(52));
+    // No address of the maker's page is known to this build: no link then,
+    // rather than one that leads nowhere.
+    SiteLinkLbl->SetVisible(IsWebAddress(SiteLinkLbl->Caption()));
 }
 
 bool TFormAbout::IsWebAddress(const std::string& text)

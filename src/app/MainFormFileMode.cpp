@@ -86,6 +86,7 @@ void TForm1::EnterFileMode(TObject* sender, const std::string& file)
 void TForm1::ShowFileMode()
 {
     MenuFile->SetChecked(true);
+    LabelBlank->SetVisible(false);
     StatusBar1->SetPanelText(1, LoadStr(7));
     StatusBar1->SetPanelText(2, imageFile_);
 }

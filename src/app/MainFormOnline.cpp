@@ -194,6 +194,8 @@ int TForm1::CheckDeviceVersions()
 void TForm1::ShowOnlineMode()
 {
     MenuOnline->SetChecked(true);
+    // The start page also stands for an output that is not used: no hint to connect.
+    LabelBlank->SetVisible(false);
     comThread_->Counters().goodAnswers.store(0);
     comThread_->Counters().failedRequests.store(0);
     previousLost_ = 0;

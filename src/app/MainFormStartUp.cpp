@@ -187,6 +187,8 @@ WorkMode TForm1::Mode() const { return comThread_ ? comThread_->GetWorkMode() : 
 void TForm1::ShowOfflineMode(bool journalLeaving)
 {
     MenuOffline->SetChecked(true);
+    // Only off line does the start page ask to connect.
+    LabelBlank->SetVisible(true);
     // Only leaving on line or file mode is news: a program that never
     // connected has nothing to call disconnected.
     if (comThread_ && comThread_->GetWorkMode() != WorkMode::Offline) {

@@ -16,8 +16,21 @@ constexpr int kHeaderChanged2 = 33; // " изменен"
 constexpr int kRowHeight = 15;
 constexpr int kMmiNameExtra = 24;
 constexpr int kCheckSize = 12;
+constexpr int kCellPadding = 6; // the text's inset and the grid line
 constexpr int kTextFlags = 6; // short list texts, totals with their overflow counters
 const char* const kChangedText = "Изменен";
+// The device's short list text "1032" would contradict the "1-0-3-2" that the
+// wizard's own page and the main window show for the same choice.
+const char* const kFullTextParams[] = {"FloatByteOrder"};
+constexpr int kFullTextFlags = 4;
+
+int ValueTextFlags(const std::string& name)
+{
+    for (const char* param : kFullTextParams)
+        if (name == param)
+            return kFullTextFlags;
+    return kTextFlags;
+}
 
 void DrawCheckMark(QPainter& painter, const QRect& rect, const QColor& colour)
 {
@@ -81,14 +94,14 @@ void TForm_MMI::FillResultNames()
 void TForm_MMI::FillResultOldValues()
 {
     const TParametersStorage& pm = Program().PmParamsStorage;
-    FillMmiOldValues(rows_, [&](const std::string& name) { return data_->ParamValueToText(&pm, name, kTextFlags); });
+    FillMmiOldValues(rows_, [&](const std::string& name) { return data_->ParamValueToText(&pm, name, ValueTextFlags(name)); });
     for (int r = 0; r < static_cast<int>(rows_.size()); ++r)
         StringGridResults->SetCell(3, r, rows_[r].oldValue);
 }
 
 void TForm_MMI::FillResultNewValues()
 {
-    FillMmiNewValues(rows_, [&](const std::string& name) { return data_->ParamValueToText(&store_, name, kTextFlags); });
+    FillMmiNewValues(rows_, [&](const std::string& name) { return data_->ParamValueToText(&store_, name, ValueTextFlags(name)); });
     for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
         StringGridResults->SetCell(4, r, rows_[r].newValue);
         // A value too long for its column still reads in full.
@@ -110,7 +123,11 @@ void TForm_MMI::LayoutResultTable()
         used += w;
     const int room = StringGridResults->Width() - 2 - StringGridResults->verticalScrollBar()->sizeHint().width();
     int spare = std::max(0, room - used);
-    const int names = std::min(spare / 3, kMmiNameExtra);
+    // The MMI names first take what their longest needs, the values the rest.
+    int widest = 0;
+    for (const MmiResultRow& row : rows_)
+        widest = std::max(widest, StringGridResults->fontMetrics().horizontalAdvance(QString::fromStdString(row.mmiName)));
+    const int names = std::min(spare, std::max(std::min(spare / 3, kMmiNameExtra), widest + kCellPadding - widths[2]));
     widths[2] += names;
     spare -= names;
     widths[3] += spare / 2;

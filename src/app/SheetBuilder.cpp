@@ -1,9 +1,12 @@
 #include "app/SheetBuilder.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "device/ParamTableSet.h"
 #include "lib/Assert.h"
@@ -45,6 +48,65 @@ const tParamTextRecord* FindPmText(std::string_view param)
     auto it = texts.find(param);
     return it == texts.end() ? nullptr : it->second;
 }
+
+// A parameter's caption shows exactly while its editor or its value does, so
+// that no rule, description or access level leaves a name beside an empty
+// cell. A parameter row with neither never shows its caption.
+class CaptionFollower : public QObject {
+public:
+    CaptionFollower(TLabel* caption, std::vector<TControl*> partners)
+        : QObject(caption), caption_(caption), partners_(std::move(partners))
+    {
+        caption_->installEventFilter(this);
+        for (TControl* partner : partners_)
+            partner->AsWidget()->installEventFilter(this);
+        Follow();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+            Follow();
+        return false;
+    }
+
+private:
+    void Follow()
+    {
+        if (following_)
+            return;
+        following_ = true;
+        bool shown = false;
+        for (TControl* partner : partners_)
+            shown = shown || partner->Visible();
+        if (caption_->Visible() != shown)
+            caption_->SetVisible(shown);
+        following_ = false;
+    }
+
+    TLabel* caption_;
+    std::vector<TControl*> partners_;
+    bool following_ = false;
+};
+
+// A value label that may wrap: it keeps one line while its text fits the
+// widest a value column gets, and only a longer text wraps. (A plain wrapping
+// label asks for half or a quarter of that width and breaks a short marking
+// into three lines.)
+class ValueLabel : public TLabel {
+public:
+    using TLabel::TLabel;
+    QSize sizeHint() const override
+    {
+        if (!wordWrap())
+            return TLabel::sizeHint();
+        const QMargins margins = contentsMargins();
+        const int text = fontMetrics().horizontalAdvance(this->text()) + margins.left() + margins.right();
+        const int width = std::clamp(text, minimumWidth(), maximumWidth());
+        return {width, heightForWidth(width)};
+    }
+};
 
 TControl* MakeEditor(QWidget* box, const SheetLine& line)
 {
@@ -148,8 +210,10 @@ void SheetControls::Build(TTabSheet& sheet, const SheetTable& table)
         const int offset = rowsPerColumn > 0 ? (row / rowsPerColumn) * kColumnsPerRow : 0;
         ++row;
 
+        TLabel* caption = nullptr;
+        std::vector<TControl*> partners;
         if (*line.caption) {
-            auto* caption = new TLabel(box, line.caption);
+            caption = new TLabel(box, line.caption);
             Add(caption);
             caption->SetVisible(!line.hidden);
             grid->addWidget(caption, gridRow, offset + kCaption);
@@ -163,9 +227,10 @@ void SheetControls::Build(TTabSheet& sheet, const SheetTable& table)
             const int column = *line.caption ? kEditor : kCaption;
             const int span = *line.caption ? 1 : kValue - column;
             grid->addWidget(editor->AsWidget(), gridRow, offset + column, 1, span, Qt::AlignLeft);
+            partners.push_back(editor);
         }
         if (*line.value) {
-            auto* value = new TLabel(box, line.value);
+            auto* value = new ValueLabel(box, line.value);
             Add(value);
             value->setMinimumWidth(kValueWidth);
             if (line.kind == SheetCell::Combo || line.kind == SheetCell::None) {
@@ -175,6 +240,7 @@ void SheetControls::Build(TTabSheet& sheet, const SheetTable& table)
             }
             value->SetVisible(!line.hidden);
             grid->addWidget(value, gridRow, offset + kValue);
+            partners.push_back(value);
         }
         if (*line.unit) {
             auto* unit = new TLabel(box, line.unit);
@@ -182,6 +248,9 @@ void SheetControls::Build(TTabSheet& sheet, const SheetTable& table)
             unit->SetVisible(!line.hidden);
             grid->addWidget(unit, gridRow, offset + kUnit);
         }
+        // A heading row (no parameter) stands on its own.
+        if (caption && *line.param)
+            new CaptionFollower(caption, std::move(partners));
     }
     for (QVBoxLayout* stack : stacks)
         stack->addStretch(1);

@@ -1,6 +1,7 @@
 #include "pages/ErrorsPage.h"
 
 #include <QGridLayout>
+#include <algorithm>
 
 #include "app/MainForm.h"
 #include "app/MainState.h"
@@ -19,6 +20,7 @@ constexpr int kGridRows = 1 + static_cast<int>(kErrorRows);
 constexpr int kDefaultColWidth = 20;
 constexpr int kTextColWidth = 210;
 constexpr int kRowHeight = 18;
+constexpr int kCellPadding = 8; // the cell text's insets and the grid line
 constexpr int kTitleTexts[] = {9, 10, 11}; // columns 1 to 3
 } // namespace
 
@@ -78,16 +80,6 @@ void ErrorsPage::BuildControls()
     StringGridErrors->SetFixedCols(1);
     StringGridErrors->SetFixedRows(1);
     StringGridErrors->SetDefaultRowHeight(kRowHeight);
-    for (int col = 0; col < kGridCols; ++col)
-        StringGridErrors->SetColWidth(col, col == 1 || col == 3 ? kTextColWidth : kDefaultColWidth);
-    // The whole list shows without scrolling.
-    int width = 2 * StringGridErrors->frameWidth();
-    for (int col = 0; col < kGridCols; ++col)
-        width += StringGridErrors->ColWidth(col);
-    int height = 2 * StringGridErrors->frameWidth();
-    for (int r = 0; r < kGridRows; ++r)
-        height += StringGridErrors->RowHeight(r);
-    StringGridErrors->setFixedSize(width, height);
     grid->addWidget(StringGridErrors, row, 0, 1, 4);
     ApplyFormCaptions(box);
     SetTitles();
@@ -97,6 +89,21 @@ void ErrorsPage::SetTitles()
 {
     for (int col = 1; col < kGridCols; ++col)
         StringGridErrors->SetCell(col, 0, LoadStr(kTitleTexts[col - 1]));
+    // The narrow columns widen to their title in the language shown ("No.").
+    const QFontMetrics metrics = StringGridErrors->fontMetrics();
+    for (int col = 0; col < kGridCols; ++col) {
+        const int title = metrics.horizontalAdvance(QString::fromStdString(StringGridErrors->Cell(col, 0)));
+        StringGridErrors->SetColWidth(col, col == 1 || col == 3 ? kTextColWidth
+                                                                : std::max(kDefaultColWidth, title + kCellPadding));
+    }
+    // The whole list shows without scrolling.
+    int width = 2 * StringGridErrors->frameWidth();
+    for (int col = 0; col < kGridCols; ++col)
+        width += StringGridErrors->ColWidth(col);
+    int height = 2 * StringGridErrors->frameWidth();
+    for (int r = 0; r < kGridRows; ++r)
+        height += StringGridErrors->RowHeight(r);
+    StringGridErrors->setFixedSize(width, height);
 }
 
 void ErrorsPage::UpdateErrorIndicator()

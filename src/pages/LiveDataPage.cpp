@@ -5,8 +5,11 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/MainForm.h"
@@ -33,6 +36,21 @@ constexpr int kColumns = 7;
 constexpr int kColumnWidth = 68;
 constexpr int kRowHeight = 15;
 constexpr int kTimeTitle = 16; // "чч:мм:сс"
+constexpr int kNameInset = 3;   // where a cell's text starts, so names stand over their values
+
+// A column is as wide as the grid's default, or wider where a word of its name
+// would otherwise run into the next one ("ПлотностьТемп.").
+void FitColumns(QWidget* sheet, TStringGrid* grid)
+{
+    for (int col = 0; col < kColumns; ++col) {
+        auto* name = sheet->findChild<QLabel*>(QString("LabelLiveColumn%1").arg(col));
+        int width = kColumnWidth;
+        for (const QString& word : name->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+            width = std::max(width, name->fontMetrics().horizontalAdvance(word) + 2 * kNameInset);
+        name->setFixedWidth(width);
+        grid->SetColWidth(col, width);
+    }
+}
 } // namespace
 
 void LiveDataPage::Attach(TForm1& form, CompletionRefreshers& refreshers)
@@ -46,7 +64,10 @@ void LiveDataPage::Attach(TForm1& form, CompletionRefreshers& refreshers)
         });
         LabelWaitForLive->SetVisible(false);
     });
-    AfterLanguageSwitch(form, [this] { GridLive->SetCell(0, 0, LoadStr(kTimeTitle)); });
+    AfterLanguageSwitch(form, [this] {
+        GridLive->SetCell(0, 0, LoadStr(kTimeTitle));
+        FitColumns(form_->Pages[PageIndexOf("LiveData")], GridLive);
+    });
 }
 
 void LiveDataPage::BuildControls()
@@ -74,6 +95,7 @@ void LiveDataPage::BuildControls()
         auto* name = new TLabel(sheet, "LabelLiveColumn" + std::to_string(col));
         name->setFixedWidth(kColumnWidth);
         name->setWordWrap(true); // a longer name takes two lines, not the next column
+        name->setContentsMargins(kNameInset, 0, kNameInset, 0);
         name->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         names->addWidget(name);
     }
@@ -108,6 +130,7 @@ void LiveDataPage::BuildControls()
     N22->OnClick = [this](TObject*) { ButtonLiveToBufferClick(); };
     Button4->OnClick = [this](TObject*) { SaveGridToCsv(GridLive); };
     ApplyFormCaptions(sheet);
+    FitColumns(sheet, GridLive);
 }
 
 bool LiveDataPage::PollLiveChecked() const { return CheckBoxPollLive->Checked(); }

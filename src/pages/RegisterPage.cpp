@@ -89,6 +89,7 @@ TRegisterPage::TRegisterPage(QWidget* sheet, const RegisterPageNames& names, Reg
     auto* memoBox = new TGroupBox(Group, names.descriptionBox);
     Memo = new TMemo(memoBox, names.description);
     Memo->SetReadOnly(true);
+    Memo->SetWordWrap(true);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     (new QVBoxLayout(memoBox))->addWidget(Memo);
     texts->addWidget(nameBox);

@@ -80,6 +80,7 @@ const CaptionEntry kCaptions[] = {
     {"FormAbout", "Label1", "Версия"},
     {"FormAbout", "Label6", "Дата сборки"},
     {"FormAbout", "Label8", "Уровень доступа"},
+    {"FormAbout", "lblAccessLevel", "Пользователь"},
     {"FormAbout", "Button1", "ОК"},
     // The connecting window.
     {"FormConnecting", "FormConnecting", "Подключение"},

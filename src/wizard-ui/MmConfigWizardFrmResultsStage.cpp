@@ -110,7 +110,7 @@ void TMmConfigWizardFrm::OnResultsSavingStage(TWizardStage*, TWizardEvent event,
     };
     report.pmVersion = PmVersionToString(*versions);
     report.mmVersion = MmVersionToString(*versions);
-    report.programVersion = GetProgramVersion() + " от " + GetBuildDate();
+    report.programVersion = ProgramVersionText(GetProgramVersion(), GetBuildDate());
     report.stages = CollectReportStages(*wizard, *configurators, *analyzers,
                                         std::vector<bool>(stageCompleted.begin(), stageCompleted.end()));
     for (tReportStage& stage : report.stages)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QTableView>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -66,6 +67,29 @@ TEST_F(ErrorsPageTest, ListGridHasItsFiguresAndTitles)
     EXPECT_EQ(grid->Cell(1, 0), "Тип события");
     EXPECT_EQ(grid->Cell(2, 0), "№");
     EXPECT_EQ(grid->Cell(3, 0), "Событие");
+}
+
+// In English the number column widens to its title "No.", and the held title
+// row draws its separators where the grid's columns are.
+TEST_F(ErrorsPageTest, TitlesReadWholeAndLineUpWithTheColumnsInEnglish)
+{
+    CopyLanguageModule();
+    StartPages();
+    Main().MenuEnglish->Click();
+    TStringGrid* grid = errorsPage->StringGridErrors;
+    ASSERT_EQ(grid->Cell(2, 0), "No.");
+    const auto* titles = grid->findChild<QTableView*>("titleRows");
+    ASSERT_NE(titles, nullptr);
+    int width = 2 * grid->frameWidth();
+    for (int col = 0; col < 4; ++col) {
+        EXPECT_GE(grid->ColWidth(col), grid->fontMetrics().horizontalAdvance(QString::fromStdString(grid->Cell(col, 0))) + 6)
+            << col;
+        EXPECT_EQ(titles->columnWidth(col), grid->ColWidth(col)) << col;
+        width += grid->ColWidth(col);
+    }
+    EXPECT_EQ(grid->width(), width) << "the whole list still shows without scrolling";
+    Main().MenuRussian->Click();
+    EXPECT_EQ(grid->ColWidth(2), 20);
 }
 
 TEST_F(ErrorsPageTest, LampsCountsAndRowsFollowTheDevice)

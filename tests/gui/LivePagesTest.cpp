@@ -3,6 +3,7 @@
 #include "gui/LivePagesSimFixture.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QXYSeries>
 
@@ -42,7 +43,8 @@ TEST_F(LivePagesTest, LiveGridHasItsFiguresAndMenu)
     EXPECT_EQ(grid->FixedRows(), 1);
     EXPECT_EQ(grid->FixedCols(), 0);
     for (int col = 0; col < 7; ++col)
-        EXPECT_EQ(grid->ColWidth(col), 68) << col;
+        EXPECT_GE(grid->ColWidth(col), 68) << col; // wider only where a name needs it
+    EXPECT_EQ(grid->ColWidth(0), 68);
     EXPECT_EQ(grid->RowHeight(1), 15);
     EXPECT_EQ(grid->Cell(0, 0), "чч:мм:сс");
     ASSERT_EQ(livePage->MenuGridLive->Count(), 2);
@@ -52,6 +54,29 @@ TEST_F(LivePagesTest, LiveGridHasItsFiguresAndMenu)
     // Copy with no row taken: the title row and the empty row, each cell tab-ended.
     livePage->N22->Click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "чч:мм:сс\t\t\t\t\t\t\t\n\t\t\t\t\t\t\t\n");
+}
+
+// The names over the columns never run into each other: every word fits its
+// column inside the cell's inset, and each name stands over its column.
+TEST_F(LivePagesTest, ColumnNamesStandApartInBothLanguages)
+{
+    CopyLanguageModule();
+    StartPages();
+    TStringGrid* grid = livePage->GridLive;
+    for (const char* language : {"ru", "en"}) {
+        if (std::string(language) == "en")
+            Main().MenuEnglish->Click();
+        for (int col = 0; col < 7; ++col) {
+            auto* name = Main().findChild<QLabel*>(QString("LabelLiveColumn%1").arg(col));
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->minimumWidth(), grid->ColWidth(col)) << language << " " << col;
+            EXPECT_GE(name->contentsMargins().left() + name->contentsMargins().right(), 4) << language << " " << col;
+            for (const QString& word : name->text().split(' ', Qt::SkipEmptyParts)) {
+                EXPECT_LE(name->fontMetrics().horizontalAdvance(word), name->minimumWidth() - name->contentsMargins().left() - name->contentsMargins().right())
+                    << language << " '" << word.toStdString() << "'";
+            }
+        }
+    }
 }
 
 TEST_F(LivePagesTest, PollBoxesStayUncheckedOffLine)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include "gui/OnlineFixture.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/Button.h"
+#include "platform/vcl/HeaderControl.h"
+#include "platform/vcl/StringGrid.h"
 
 namespace {
 
@@ -94,6 +97,31 @@ protected:
         }
         for (TLabel* label : {w.LabelComment, w.LabelSubtitle})
             EXPECT_GE(label->height(), label->heightForWidth(label->width())) << where << ": " << label->Name();
+    }
+    // The result table: headings in the text colour, whole MMI names, and the
+    // byte order written as everywhere else in the window.
+    static void ExpectResultTableReadable(TForm_MMI& w, const std::string& where)
+    {
+        for (THeaderControl* header : {w.HeaderControl1, w.HeaderControl2}) {
+            const QImage shot = header->grab().toImage();
+            int darkest = 255;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+            EXPECT_LT(darkest, 100) << where << ": " << header->Name() << " faded";
+        }
+        const QFontMetrics metrics = w.StringGridResults->fontMetrics();
+        bool byteOrderSeen = false;
+        for (const MmiResultRow& row : w.ResultRows()) {
+            EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(row.mmiName)) + 2,
+                      w.StringGridResults->ColWidth(2))
+                << where << ": " << row.mmiName;
+            if (row.name == "FloatByteOrder") {
+                byteOrderSeen = true;
+                EXPECT_EQ(row.oldValue, "1-0-3-2") << where;
+            }
+        }
+        EXPECT_TRUE(byteOrderSeen) << where;
     }
     void Dialog(int answer) { static_cast<ScriptedDialogService&>(Dialogs()).QueueAnswer(answer); }
 };
@@ -292,6 +320,8 @@ TEST_F(MmiWizardForm, PagesAndTheResultTableShowWholeTextsInBothLanguages)
                 WalkTo(w, page);
                 QApplication::processEvents();
                 ExpectNothingCut(w, std::string(language) + " page " + std::to_string(page));
+                if (page == kMmiResultPage)
+                    ExpectResultTableReadable(w, language);
                 if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR"))
                     w.grab().save(QString("%1/mmi-%2-%3.png").arg(dir, language).arg(page, 2, 10, QChar('0')));
             }

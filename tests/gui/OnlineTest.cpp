@@ -98,6 +98,27 @@ TEST_F(OnlineTest, OutputNodesShowThePageOfTheDeviceMode)
     EXPECT_TRUE(Journalled("PFS1_Mode = 7"));
 }
 
+// The start page asks to connect only off line: on line it stands for the
+// start node and for an output that is not used, where the hint is wrong.
+TEST_F(OnlineTest, TheStartPageAsksToConnectOnlyOffLine)
+{
+    StartDevice();
+    Start();
+    TLabel* hint = Main().LabelBlank;
+    EXPECT_TRUE(hint->Visible());
+    Connect();
+    ASSERT_TRUE(SpinUntil([&] { return ActivePage() == 0; }));
+    EXPECT_FALSE(hint->Visible());
+    sim->SetValue("PFS1_Mode", 0); // "Не используется"
+    Main().PageControl1->SetActivePageIndex(3);
+    ClickPage(17);
+    ASSERT_TRUE(SpinUntil([&] { return ActivePage() == 0; }));
+    EXPECT_FALSE(hint->Visible());
+    Main().MenuOffline->Click();
+    EXPECT_EQ(Mode(), WorkMode::Offline);
+    EXPECT_TRUE(hint->Visible());
+}
+
 TEST_F(OnlineTest, OfflineAClickOnAnOutputOffersToConnectAndReadsNothing)
 {
     StartDevice();

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +64,13 @@ protected:
             stack->setCurrentWidget(shot.sheet);
             QApplication::processEvents();
             ExpectNothingCut(shot.sheet, std::string(language) + " " + shot.name);
+            // The description reads in the box's width, with no sideways scrolling.
+            for (TRegisterPage* page : {&corio, &dspPage}) {
+                if (page->Memo->isVisible()) {
+                    EXPECT_FALSE(page->Memo->toPlainText().isEmpty()) << language << " " << shot.name;
+                    EXPECT_EQ(page->Memo->horizontalScrollBar()->maximum(), 0) << language << " " << shot.name;
+                }
+            }
             if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR"))
                 shot.sheet->grab().save(QString("%1/page-%2-%3.png").arg(dir, language, shot.name));
         }

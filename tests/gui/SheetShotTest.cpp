@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/SheetLayout.h"
@@ -29,7 +30,7 @@ namespace {
 // With KANTRELO_SHOTS_DIR set each sheet is kept there as a PNG to look at.
 class SheetShot : public MainWindowTest {
 protected:
-    void LoadImageOfSet10()
+    void LoadImageOfSet10(bool showDependents = true)
     {
         devsim::SimulatorOptions options;
         options.set = 10;
@@ -57,8 +58,9 @@ protected:
             {"ConcentrationEnable", 1}, {"SlugFlow_Enable", 1}, {"PFSf_FailsafeMode", 3}, {"FSf_FailsafeMode", 3},
             {"PFS1_Mode", 1},          {"PFSp_SimMode", 2},    {"FS2_Mode", 1},
         };
-        for (const auto& [name, value] : shown)
-            objects->PmParamsStorage.SetUShortValue(name, value);
+        if (showDependents)
+            for (const auto& [name, value] : shown)
+                objects->PmParamsStorage.SetUShortValue(name, value);
     }
 
     // What a page read leaves on every sheet: the tables bound for the
@@ -99,7 +101,7 @@ protected:
                 EXPECT_LE(sheet->minimumSizeHint().height(), Main().PageControl1->height());
                 for (QObject* child : sheet->children())
                     if (auto* box = qobject_cast<QGroupBox*>(child); box && box->isVisible())
-                        CheckBox(*sheet, *box);
+                        CheckBox(*sheet, *box, std::string(table.sheet) == "FmInfo");
                 if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR")) {
                     const QString file = QString("%1/sheet-%2-%3-%4.png")
                                              .arg(dir, language)
@@ -110,7 +112,9 @@ protected:
             }
     }
 
-    static void CheckBox(const QWidget& sheet, const QGroupBox& box)
+    // `roomy`: a page with width to spare, where a value that fits the widest
+    // value column must not wrap (the Ex markings broke into three lines).
+    static void CheckBox(const QWidget& sheet, const QGroupBox& box, bool roomy)
     {
         EXPECT_TRUE(sheet.rect().contains(box.geometry())) << box.objectName().toStdString();
         std::vector<const QWidget*> shown;
@@ -122,6 +126,12 @@ protected:
             EXPECT_TRUE(box.rect().contains(widget->geometry())) << name;
             if (auto* label = qobject_cast<const QLabel*>(widget); label && label->wordWrap()) {
                 EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
+                // A value that fits the widest a value column gives stays on one line.
+                const int text = label->fontMetrics().horizontalAdvance(label->text());
+                if (roomy && label->maximumWidth() < QWIDGETSIZE_MAX) {
+                    EXPECT_GE(label->width(), std::min(text, label->maximumWidth()))
+                        << name << " '" << label->text().toStdString() << "'";
+                }
             } else if (label) {
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
             } else if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
@@ -138,6 +148,37 @@ protected:
         }
     }
 };
+
+// A parameter's caption is never left beside an empty cell: whatever the
+// masters choose, a shown caption has its editor or its value shown.
+TEST_F(SheetShot, EveryShownCaptionHasItsControlShown)
+{
+    Start();
+    for (bool showDependents : {false, true}) {
+        SCOPED_TRACE(showDependents ? "dependents shown" : "image as saved");
+        LoadImageOfSet10(showDependents);
+        BindAndFill();
+        int shownCaptions = 0;
+        for (auto tables : {PmSheetTables(), MmSheetTables()})
+            for (const SheetTable& table : tables)
+                for (const SheetLine& line : table.lines) {
+                    if (line.group || !*line.param || !*line.caption)
+                        continue;
+                    auto* caption = Main().Sheets.As<TLabel>(line.caption);
+                    if (!caption->Visible())
+                        continue;
+                    ++shownCaptions;
+                    const bool editorShown = *line.editor && Main().Sheets.Require(line.editor)->Visible();
+                    const bool valueShown = *line.value && Main().Sheets.Require(line.value)->Visible();
+                    EXPECT_TRUE(editorShown || valueShown) << table.sheet << " " << line.caption;
+                }
+        EXPECT_GT(shownCaptions, 100);
+        // The two pages where captions stood alone.
+        EXPECT_EQ(Main().Sheets.As<TLabel>("Label511")->Visible(), showDependents); // "Раздельный учёт" on
+        EXPECT_FALSE(Main().Sheets.As<TLabel>("Label164")->Visible());
+        EXPECT_EQ(Main().Sheets.As<TLabel>("Label521")->Visible(), true);
+    }
+}
 
 TEST_F(SheetShot, EveryBoundSheetFitsTheWindowInBothLanguages)
 {

@@ -97,13 +97,17 @@ TEST_F(SmallForms, AboutBoxTakesItsTextsFromTheLanguageAtEachShow)
     Start();
     FormAbout->Show();
     EXPECT_EQ(FormAbout->DeviceNameLbl->Caption(), "ВАРДЕКС-Таврин");
-    EXPECT_EQ(FormAbout->lblAccessLevel->Caption(), "User");
+    EXPECT_EQ(FormAbout->lblAccessLevel->Caption(), "Пользователь");
     EXPECT_EQ(FormAbout->lblNotice->Caption().find("%s"), std::string::npos);
+    // No address is known: no link rather than a placeholder.
+    EXPECT_FALSE(FormAbout->SiteLinkLbl->Visible());
     FormAbout->Hide();
     Main().MenuEnglish->Click();
     FormAbout->Show();
     EXPECT_EQ(FormAbout->DeviceNameLbl->Caption(), "VARDEX-Tavrin");
     EXPECT_EQ(FormAbout->Label2->Caption(), "Mass flowmeter");
+    EXPECT_EQ(FormAbout->lblAccessLevel->Caption(), "User");
+    EXPECT_FALSE(FormAbout->SiteLinkLbl->Visible());
     FormAbout->Hide();
 }
 

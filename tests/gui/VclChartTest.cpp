@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 #include <QApplication>
+#include <QDateTime>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -41,6 +43,35 @@ TEST_F(VclChart, AWideRangeAfterAFlatLineGetsItsOwnStep)
     series->AddY(0.002);
     chart.Flush();
     EXPECT_LE(Axis(Qt::Vertical)->tickInterval(), 0.001);
+}
+
+// A low chart, as six of them stand on a 768 pixels screen: its axes show
+// fewer labels, each whole, rather than five cut to "...".
+TEST_F(VclChart, ALowChartShowsWholeAxisLabels)
+{
+    chart.SetBottomAxisDateTime("hh:nn:ss");
+    chart.resize(460, 130);
+    chart.show();
+    for (bool empty : {true, false}) {
+        if (!empty) {
+            TFastLineSeries* series = chart.AddSeries();
+            series->AddXY(46000.5, 998.1);
+            series->AddXY(46000.5001, 998.9);
+        }
+        chart.Flush();
+        QApplication::processEvents();
+        chart.Flush();
+        QApplication::processEvents();
+        int labels = 0;
+        for (QGraphicsItem* item : chart.scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
+                ++labels;
+                const QString shown = text->toPlainText();
+                EXPECT_FALSE(shown.contains(QStringLiteral("...")) || shown.contains(QChar(0x2026)))
+                    << (empty ? "empty: " : "with data: ") << shown.toStdString();
+            }
+        EXPECT_GE(labels, 4) << "both axes keep labels";
+    }
 }
 
 TEST_F(VclChart, PointsReachQtInBatchesAndAxesFollowTheData)

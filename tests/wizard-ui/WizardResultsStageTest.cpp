@@ -72,16 +72,16 @@ TEST_F(WizardResultsStageTest, FinishWritesTheReportAndOneSignalFilePerCheckStag
     EXPECT_TRUE(ScriptedDialogs().TakeShown().empty()) << "closing after a save asks nothing";
     EXPECT_FALSE(form->isVisible());
     ASSERT_TRUE(fs::is_directory(ResultFolder()));
-    EXPECT_EQ(Entries(ResultFolder()), (std::vector<std::string>{kSignalsFolderName, kReportFileName}));
-    EXPECT_EQ(Entries(ResultFolder() / kSignalsFolderName), kSignalFiles);
+    EXPECT_EQ(Entries(ResultFolder()), (std::vector<std::string>{SignalsFolderName(), ReportFileName()}));
+    EXPECT_EQ(Entries(ResultFolder() / SignalsFolderName()), kSignalFiles);
 
-    const std::string report = Cp1251ToUtf8(ReadFileBytes(ResultFolder() / kReportFileName).value_or(""));
+    const std::string report = Cp1251ToUtf8(ReadFileBytes(ResultFolder() / ReportFileName()).value_or(""));
     EXPECT_EQ(report.rfind(";;;;\r\nДата:", 0), 0u);
     for (const char* title : {"Выбор сенсора", "Проверка исходных сигналов", "Проверка фазового регулятора"})
         EXPECT_NE(report.find(title), std::string::npos) << title;
     EXPECT_EQ(report.find("Этап не завершён"), std::string::npos);
     const std::string source =
-        Cp1251ToUtf8(ReadFileBytes(ResultFolder() / kSignalsFolderName / "Проверка исходных сигналов.csv").value_or(""));
+        Cp1251ToUtf8(ReadFileBytes(ResultFolder() / SignalsFolderName() / "Проверка исходных сигналов.csv").value_or(""));
     EXPECT_EQ(source.rfind("SourceSignalX;SourceSignalY\r\n", 0), 0u);
     EXPECT_EQ(std::count(source.begin(), source.end(), '\n'), 1000);
     // The settings keep the report folder and the choice for the next run.
@@ -103,7 +103,7 @@ TEST_F(WizardResultsStageTest, UserTextInTheFolderNameStaysInsideTheReportFolder
     EXPECT_EQ(left[0].rfind("Настройка датчика 25_40 .._x ", 0), 0u) << left[0];
     EXPECT_EQ(fs::path(left[0]).extension(), ".zip");
     const std::string listing = ZipListing(reports / left[0]);
-    EXPECT_NE(listing.find(kReportFileName), std::string::npos) << listing;
+    EXPECT_NE(listing.find(ReportFileName()), std::string::npos) << listing;
     for (const std::string& file : kSignalFiles)
         EXPECT_NE(listing.find(file), std::string::npos) << file;
 }
@@ -121,7 +121,7 @@ TEST_F(WizardResultsStageTest, WithoutAnArchiverTheFolderStaysAndTheOperatorIsTo
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, ArchiveStatusText(ArchiveStatus::NoArchiver));
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(fs::is_regular_file(ResultFolder() / kReportFileName));
+    EXPECT_TRUE(fs::is_regular_file(ResultFolder() / ReportFileName()));
     EXPECT_FALSE(fs::exists(ResultFolder().string() + ".zip"));
 }
 
@@ -144,6 +144,6 @@ TEST_F(WizardResultsStageTest, AFolderThatCannotBeMadeKeepsTheStageForAnotherTry
     EXPECT_EQ(form->settings->GetLocalSettings().reportPath, reports.string() + "/");
     form->NextBtn->Click();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(fs::is_regular_file(ResultFolder() / kReportFileName));
+    EXPECT_TRUE(fs::is_regular_file(ResultFolder() / ReportFileName()));
     EXPECT_EQ(form->resultFolderName.substr(0, 20), name.substr(0, 20));
 }

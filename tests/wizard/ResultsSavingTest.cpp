@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/Codepage.h"
 #include "platform/FormatFloat.h"
 #include "platform/ProcessRunner.h"
+#include "platform/StringTable.h"
 #include "platform/TempFolder.h"
 #include "WizardTestSupport.h"
 
@@ -177,6 +179,47 @@ TEST_F(ResultsSavingTest, SavesTheReportAndOneSignalFilePerEnabledCheckStage)
               "SourceSignalX;SourceSignalY\r\n0,5;-2\r\n1234567,125;8\r\n1E-7;0,25");
     EXPECT_EQ(ReadText(sub / "Проверка фильтрованных сигналов.csv"), "") << "no signals: an empty file";
     EXPECT_EQ(std::distance(fs::directory_iterator(sub), fs::directory_iterator()), 2);
+}
+
+// In English the report's own lines, its file and folder names and the
+// archive's messages come from the language module, none left in Russian.
+TEST_F(ResultsSavingTest, InEnglishTheReportAndTheArchiveMessagesSpeakEnglish)
+{
+    const auto cyrillic = [](const std::string& text) {
+        return text.find('\xD0') != std::string::npos || text.find('\xD1') != std::string::npos;
+    };
+    EXPECT_EQ(ProgramVersionText("1.0.0.0", "14.12.2026"), "1.0.0.0 от 14.12.2026");
+    ASSERT_TRUE(SelectResourceModule(Language::English,
+                                     fs::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU"));
+    request.report.identity = {{"Serial number:", "4711"}};
+    request.report.stages[0].title = "Sensor choice";
+    request.report.stages[1].title = "Source signals check";
+    request.report.stages[2].title = "Filtered signals check";
+    request.report.programVersion = ProgramVersionText("1.0.0.0", "14.12.2026");
+    const SaveResultsOutcome outcome = SaveWizardResults(request, prompts);
+    std::vector<std::string> archiveTexts;
+    for (ArchiveStatus status : {ArchiveStatus::Created, ArchiveStatus::NoArchiver, ArchiveStatus::ArchiveExists,
+                                 ArchiveStatus::NotStarted, ArchiveStatus::Failed, ArchiveStatus::NoArchive})
+        archiveTexts.push_back(ArchiveStatusText(status));
+    SelectResourceModule(Language::Russian, {});
+
+    ASSERT_EQ(outcome, SaveResultsOutcome::Saved);
+    const std::string report = ReadText(ResultFolder() / "Report.csv");
+    const std::vector<std::string> lines = Lines(report);
+    ASSERT_GE(lines.size(), 12u);
+    EXPECT_EQ(lines[1], "Date:");
+    EXPECT_EQ(lines[3], "Time:");
+    EXPECT_EQ(lines[5], "Test conditions:");
+    EXPECT_TRUE(lines[9].starts_with(";Processor module firmware:")) << lines[9];
+    EXPECT_TRUE(lines[10].starts_with(";Measuring module firmware:")) << lines[10];
+    EXPECT_EQ(lines[11], ";PC software version:;1.0.0.0 of 14.12.2026");
+    EXPECT_TRUE(report.ends_with("Filtered signals check\r\n;Stage not completed;;;Failed\r\n")) << report;
+    EXPECT_TRUE(fs::is_directory(ResultFolder() / "Source signals"));
+    for (const std::string& text : archiveTexts) {
+        EXPECT_FALSE(text.empty());
+        EXPECT_FALSE(cyrillic(text)) << text;
+    }
+    EXPECT_EQ(std::set<std::string>(archiveTexts.begin(), archiveTexts.end()).size(), archiveTexts.size());
 }
 
 TEST_F(ResultsSavingTest, ASecondSaveRewritesTheFilesWhole)

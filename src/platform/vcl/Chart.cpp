@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QFontMetrics>
 #include <QLineSeries>
 #include <QTimer>
 #include <QValueAxis>
@@ -18,10 +19,12 @@ constexpr double kMsPerDay = 86400000.0;
 // Milliseconds since the Unix epoch of the VCL's day 0 at local midnight.
 double VclDayZeroMs() { return double(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).toMSecsSinceEpoch()); }
 
-// A tick step of 1, 2 or 5 times a power of ten that gives about five ticks.
-double NiceStep(double span)
+constexpr int kMostTicks = 5;
+
+// A tick step of 1, 2 or 5 times a power of ten that gives about `ticks` ticks.
+double NiceStep(double span, int ticks)
 {
-    const double raw = span / 5;
+    const double raw = span / ticks;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
     for (double factor : {1.0, 2.0, 5.0})
         if (raw <= factor * power)
@@ -29,10 +32,10 @@ double NiceStep(double span)
     return 10 * power;
 }
 
-void SetValueRange(QValueAxis* axis, double min, double max)
+void SetValueRange(QValueAxis* axis, double min, double max, int ticks)
 {
     const bool ticked = max > min && std::isfinite(max - min);
-    const double step = ticked ? NiceStep(max - min) : 0;
+    const double step = ticked ? NiceStep(max - min, ticks) : 0;
     if (ticked && axis->tickType() == QValueAxis::TicksDynamic && axis->tickInterval() == step) {
         // The step stays, so the ticks stay few: the range moves alone, and
         // the same range again lays nothing out.
@@ -172,6 +175,11 @@ TChart::TChart(QWidget* parent, const std::string& name) : TControlOf(parent, na
     bottom_.axis_ = new QValueAxis;
     chart->addAxis(left_.axis_, Qt::AlignLeft);
     chart->addAxis(bottom_.axis_, Qt::AlignBottom);
+    QObject::connect(chart, &QChart::plotAreaChanged, this, [this] {
+        ApplyAxisRange(left_);
+        if (right_.axis_ != nullptr)
+            ApplyAxisRange(right_);
+    });
 }
 
 TChart::~TChart()
@@ -340,5 +348,16 @@ void TChart::ApplyAxisRange(TChartAxis& axis)
             QDateTime::fromMSecsSinceEpoch(qint64(ToAxisX(axis.min_))),
             QDateTime::fromMSecsSinceEpoch(qint64(ToAxisX(axis.max_))));
     else
-        SetValueRange(static_cast<QValueAxis*>(axis.axis_), axis.min_, axis.max_);
+        SetValueRange(static_cast<QValueAxis*>(axis.axis_), axis.min_, axis.max_, TickCount(axis));
+}
+
+int TChart::TickCount(const TChartAxis& axis) const
+{
+    // A low chart (six of them on a 768 pixels screen) gets fewer labels on its
+    // vertical axes, every one readable, rather than five elided to "...".
+    const double height = chart()->plotArea().height();
+    if (!axis.vertical_ || height <= 0)
+        return kMostTicks;
+    const int room = static_cast<int>(height) / (2 * QFontMetrics(axis.axis_->labelsFont()).height());
+    return std::clamp(room, 1, kMostTicks);
 }

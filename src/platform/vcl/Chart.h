@@ -116,6 +116,7 @@ private:
     friend class TChartAxis;
     void ScheduleFlush();
     void ApplyAxisRange(TChartAxis& axis);
+    int TickCount(const TChartAxis& axis) const;
     double ToAxisX(double x) const;
 
     std::vector<std::unique_ptr<TFastLineSeries>> series_;

@@ -14,6 +14,10 @@ GridTitleRows::GridTitleRows(QTableView* grid) : QTableView(grid), grid_(grid)
     setFocusPolicy(Qt::NoFocus);
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    // The title rows take the grid's sizes whatever they are: a column narrower
+    // than the style's minimum section would shift every separator after it.
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);

@@ -43,6 +43,10 @@ void THeaderControl::paintEvent(QPaintEvent*)
     for (const Section& section : sections_) {
         QStyleOptionHeader option;
         option.initFrom(this);
+        // A disabled header only takes no clicks: its headings still read as
+        // the grid's own, not faded like an unavailable control.
+        option.state |= QStyle::State_Enabled;
+        option.palette.setCurrentColorGroup(QPalette::Active);
         option.rect = QRect(left, 0, section.width, height());
         option.text = QString::fromStdString(section.text);
         option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;

@@ -13,4 +13,6 @@ public:
     void ClearLines() { clear(); }
     int LineCount() const;
     void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+    // Off by default, as a log or a file wants its lines whole.
+    void SetWordWrap(bool wrap) { setLineWrapMode(wrap ? WidgetWidth : NoWrap); }
 };
