@@ -81,7 +81,7 @@ TEST_F(BindPmControlsTest, OffLineTableHoldsEveryFigure)
     EXPECT_EQ(kinds[ctCaption], 279);
     EXPECT_EQ(kinds[ctManualValue], 51);
     EXPECT_EQ(kinds[ctManualCaption], 4);
-    EXPECT_EQ(table.formatCalls, 76 + 36);
+    EXPECT_EQ(table.formatCalls, 76 + 36 - 2); // two float patterns fall on integers of set 1
     EXPECT_EQ(formats.size(), 16u);
     EXPECT_EQ(table.menuCalls, 85);
     EXPECT_EQ(table.menus.size(), 47u);

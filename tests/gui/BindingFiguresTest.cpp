@@ -53,7 +53,7 @@ TEST_F(BindingFigures, ProcessorModuleTableAfterStartUp)
     EXPECT_EQ(f.kinds[ctCaption], 279);
     EXPECT_EQ(f.kinds[ctManualValue], 51);
     EXPECT_EQ(f.kinds[ctManualCaption], 4);
-    EXPECT_EQ(f.withFormat, 112);
+    EXPECT_EQ(f.withFormat, 112 - 2); // two float patterns fall on integers of set 1
     EXPECT_EQ(f.formats.size(), 16u);
     EXPECT_EQ(f.withMenu, 85);
     EXPECT_EQ(f.menus.size(), 47u);

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 
 #include "platform/vcl/Application.h"

@@ -26,7 +26,7 @@ protected:
         sim->Start();
         WriteSettings("[ComPort]\r\nAddress=1\r\nComNumber=" + sim->SlavePath() +
                       "\r\nBaudRate=115200\r\nParity=0\r\nStopBits=1\r\nAnsDelay=" +
-                      std::to_string(kTestAnswerTimeoutMs) + "\r\n" + extraSettings);
+                      std::to_string(answerTimeoutMs) + "\r\n" + extraSettings);
     }
 
     // The window shown, "Онлайн" chosen, and the first poll cycle handled.
@@ -76,5 +76,7 @@ protected:
     std::string Caption(const char* label) { return Main().Sheets.As<TLabel>(label)->Caption(); }
 
     std::string extraSettings;
+    // Generous unless the test is about a device that does not answer.
+    int answerTimeoutMs = kTestAnswerTimeoutMs;
     std::unique_ptr<devsim::DeviceSimulator> sim;
 };

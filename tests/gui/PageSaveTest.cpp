@@ -67,7 +67,10 @@ TEST_F(PageSave, SaveWritesOnlyWhatTheUserChanged)
     const std::uint32_t modeRegister = objects->PmParamsDescription.GetParamByName("PFS1_Mode")->address;
     sim->ResetCounters();
     Main().ButtonSave->Click();
-    ASSERT_TRUE(SpinUntil([&] { return !WrittenRegisters(*sim).empty() && Main().OperationPlanFree(); }));
+    ASSERT_TRUE(SpinUntil([&] {
+        const CommunicationPlan& plan = objects->OperationPlan;
+        return !WrittenRegisters(*sim).empty() && !Main().TimerOp->Enabled() && IsPlanIdle(&plan) && !plan.busy.load();
+    }));
     EXPECT_EQ(WrittenRegisters(*sim), std::vector<std::uint32_t>{modeRegister});
     EXPECT_EQ(sim->GetValue("PFS1_Mode"), 1u);
 }
