@@ -244,6 +244,10 @@ void TFormSetupCom::ClosePort() { ::ClosePort(Program().ActiveComSetup); }
 
 void TFormSetupCom::FormShow(TObject*)
 {
+    // No search runs while the window is hidden (FormHide ends it), so both
+    // buttons read "Поиск" here, in the language now chosen.
+    ButtonSearch->SetCaption(LoadStr(410));
+    ButtonSearchPort->SetCaption(LoadStr(410));
     const int selected = ComboBoxManual->ItemIndex();
     const std::string name = ComboBoxManual->Text();
     FillPortList();
