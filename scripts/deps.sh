@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-charts-dev qt6-serialport-dev libqt6opengl6-dev libgl-dev
+          qt6-translations-l10n
           libmodbus-dev 7zip clang libclang-rt-14-dev xvfb libxcb1-dev)
 missing=()
 for p in "${packages[@]}"; do

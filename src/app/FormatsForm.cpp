@@ -143,6 +143,10 @@ void TFormFormats::FillTree()
     name_.clear();
     type_ = -1;
     TreeFormatsParamsList->Clear();
+    // Nothing is selected in the new tree: the texts of the last opening, maybe
+    // in the language before a switch, go with it.
+    LabelFullName->SetCaption("");
+    MemoContext->ClearLines();
     const auto& description = Program().PmParamsDescription;
     for (std::size_t i = 0; i < description.GetSectionsCount(); ++i) {
         const TSection* section = description.GetSection(i);

@@ -1,6 +1,7 @@
 #include "app/LogFilesForm.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -16,7 +17,8 @@ TFormLogFiles* FormLogFiles = nullptr;
 TFormLogFiles::TFormLogFiles(QWidget* owner) : TForm("FormLogFiles", owner)
 {
     FormLogFiles = this;
-    auto* row = new QHBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
     FileListBox1 = new TListBox(this, "FileListBox1");
     FileListBox1->setFixedWidth(170);
     FileListBox1->OnClick = [this](TObject* sender) { FileListBox1Click(sender); };
@@ -25,6 +27,13 @@ TFormLogFiles::TFormLogFiles(QWidget* owner) : TForm("FormLogFiles", owner)
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     row->addWidget(FileListBox1);
     row->addWidget(Memo1, 1);
+    outer->addLayout(row, 1);
+    Button1 = new TButton(this, "Button1");
+    Button1->OnClick = [this](TObject*) { Close(); };
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    outer->addLayout(buttons);
     resize(820, 473);
     ApplyCaptions();
     OnShow = [this](TObject* sender) { FormShow(sender); };

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/DateTime.h"
+#include "platform/vcl/Button.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/ListBox.h"
 #include "platform/vcl/Memo.h"
@@ -15,6 +16,7 @@ public:
 
     TListBox* FileListBox1;
     TMemo* Memo1;
+    TButton* Button1; // "Закрыть"
 
     // The folder whose "*.txt" files are listed; the list follows at each show.
     void SetFolder(const std::filesystem::path& folder);

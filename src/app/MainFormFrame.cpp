@@ -48,6 +48,9 @@ void TForm1::BuildBoundSheets()
 void TForm1::BuildPages(QWidget* parent)
 {
     PageControl1 = new TPageControl(parent, "PageControl1");
+    // A page that needs more room than a small screen leaves scrolls: no page
+    // makes the window wider or taller than the screen.
+    PageControl1->SetScrollingPages(true);
     for (int i = 0; i < kPageCount; ++i) {
         Pages[i] = new TTabSheet(PageControl1, std::string(PageSheetNames[i]));
         Pages[i]->SetTabVisible(false);
@@ -80,8 +83,11 @@ QWidget* TForm1::BuildSavePanel()
     ButtonSave = new TButton(PanelSave, "ButtonSave");
     ButtonCancel = new TButton(PanelSave, "ButtonCancel");
     ProgressBarCom = new TProgressBar(PanelSave, "ProgressBarCom");
-    ProgressBarCom->setFixedSize(220, 12);
-    row->addWidget(ProgressBarCom);
+    // Full length where there is room; on a 1024-wide screen it gives way.
+    ProgressBarCom->setFixedHeight(12);
+    ProgressBarCom->setMinimumWidth(80);
+    ProgressBarCom->setMaximumWidth(220);
+    row->addWidget(ProgressBarCom, 1);
     row->addWidget(BuildExchangeBox());
     row->addStretch(1);
     row->addWidget(Label128);
@@ -105,6 +111,10 @@ QWidget* TForm1::BuildIndicatorRow()
         // The selector is the field's title: the group box itself has none.
         field.selector = new TComboBox(field.group, kFieldNames[i].combo);
         field.selector->SetDropDownCount(12);
+        // The longest quantity name sets no width: on a 1024-wide screen the
+        // four fields share what the tree leaves; the list shows names in full.
+        field.selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        field.selector->setMinimumContentsLength(6);
         auto* line = new QHBoxLayout;
         field.value = new TLabel(field.group, kFieldNames[i].value);
         field.value->SetCaption(kNoValue);
@@ -115,7 +125,7 @@ QWidget* TForm1::BuildIndicatorRow()
         field.value->setFont(big);
         field.unit = new TLabel(field.group, kFieldNames[i].unit);
         field.unit->SetCaption(kNoUnit);
-        field.unit->setMinimumWidth(60);
+        field.unit->setMinimumWidth(40);
         line->addWidget(field.value, 1);
         line->addWidget(field.unit);
         box->addWidget(field.selector);
@@ -180,7 +190,7 @@ void TForm1::BuildFrame()
     columns->setContentsMargins(6, 6, 6, 0);
 
     TreeView1 = new TTreeView(body, "TreeView1");
-    TreeView1->setMinimumWidth(260);
+    TreeView1->setMinimumWidth(236); // with the four fields beside it, a 1024-wide window
     TreeView1->setMaximumWidth(320);
     columns->addWidget(TreeView1, 0);
 

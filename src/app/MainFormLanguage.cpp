@@ -17,6 +17,7 @@ void TForm1::MenuEnglishClick(TObject* sender)
     // Stored at once, also when the module is missing: the choice is the user's.
     SettingsIni->WriteInteger("Languages", "Selected", SelectedLanguage);
     SelectResourceModule(static_cast<Language>(SelectedLanguage), LanguageModulePath());
+    ApplyQtLanguage(ActiveLanguage());
     LoadLocalizedTexts();
 
     const QRect geometry = this->geometry();

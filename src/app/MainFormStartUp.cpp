@@ -58,18 +58,21 @@ TForm1::TForm1() : TForm("Form1")
     waiter_ = std::make_unique<PlanWaiter>(program.ActiveComSetup, program.WorkerCheck, PaintingWaitClock());
     for (CommunicationPlan* plan : {&program.OperationPlan, &program.PollPlan})
         plan->onCompleted = [this](CommunicationPlan* completed) { OnPlanCompleted(completed); };
-    for (auto& page : MakeFeaturePages())
-        features_.Add(std::move(page));
-    features_.Attach(*this);
 
     // A missing file is no error: every read gives its default, and the first
     // write creates it. Running copies share it through the INI class's lock.
     SettingsIni = std::make_unique<IniFile>(ProgramFolder() / "Kantrelo.ini");
     program.LoadSettings(*SettingsIni);
 
+    // The language comes before the pages: what they take from the string
+    // table as they are built is then in it from the first paint.
     SelectedLanguage = SettingsIni->ReadInteger("Languages", "Selected", 0);
     if (SelectedLanguage == 0 || SelectedLanguage == 1)
         SelectResourceModule(static_cast<Language>(SelectedLanguage), LanguageModulePath());
+    ApplyQtLanguage(ActiveLanguage());
+    for (auto& page : MakeFeaturePages())
+        features_.Add(std::move(page));
+    features_.Attach(*this);
     ApplyCaptions();
     Sheets.ApplyParamCaptions(SelectedLanguage);
     // Every start begins with the first four quantities; choices are not kept.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -16,6 +17,26 @@ ResolvedPortPath Failed(SerialPortError error, int systemError = 0)
 }
 
 } // namespace
+
+std::vector<std::string> ListSerialPorts(const std::filesystem::path& devFolder,
+                                         const std::vector<std::string>& reported)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : reported)
+        if (!name.empty())
+            names.push_back(name);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(devFolder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool adapter = name.rfind("ttyUSB", 0) == 0 || name.rfind("ttyACM", 0) == 0;
+        std::error_code typeError;
+        if (adapter && std::filesystem::is_character_file(entry.path(), typeError))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
 
 ResolvedPortPath ResolveSerialPortPath(const std::string& portName)
 {

@@ -4,7 +4,9 @@
 // its pseudo-terminal at a path of the caller's choice) but must end at a
 // character device under /dev. Anything else is refused, so that a port name
 // from the settings file can never make the program open an ordinary file.
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "comm/SerialPortError.h"
 
@@ -14,3 +16,10 @@ struct ResolvedPortPath {
 };
 
 ResolvedPortPath ResolveSerialPortPath(const std::string& portName);
+
+// The serial ports a Linux user has, by bare name: the USB adapters (ttyUSB*)
+// and modems (ttyACM*) that are character devices in `devFolder`, and the
+// ports the system reports (`reported`: the UARTs that really exist, where
+// /dev holds ttyS nodes for every possible one). Sorted, each once.
+std::vector<std::string> ListSerialPorts(const std::filesystem::path& devFolder,
+                                         const std::vector<std::string>& reported);

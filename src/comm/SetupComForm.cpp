@@ -9,6 +9,7 @@
 #include "comm/LinkSettings.h"
 #include "comm/PortSearch.h"
 #include "comm/ProgramObjects.h"
+#include "comm/SerialPortPath.h"
 #include "lib/Exception.h"
 #include "lib/Journal.h"
 #include "platform/DialogService.h"
@@ -18,18 +19,18 @@
 TFormSetupCom* FormSetupCom = nullptr;
 
 namespace {
-std::vector<std::string> PortsFromQt()
+std::vector<std::string> PortsOfThisMachine()
 {
-    std::vector<std::string> names;
+    std::vector<std::string> reported;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        names.push_back(info.portName().toStdString());
-    return names;
+        reported.push_back(info.portName().toStdString());
+    return ListSerialPorts("/dev", reported);
 }
 
 int MessageBox(const std::string& text, unsigned flags) { return Dialogs().MessageBox(text, LoadStr(50), flags); }
 } // namespace
 
-TFormSetupCom::TFormSetupCom(QWidget* owner) : TForm("FormSetupCom", owner), ListSystemPorts(&PortsFromQt)
+TFormSetupCom::TFormSetupCom(QWidget* owner) : TForm("FormSetupCom", owner), ListSystemPorts(&PortsOfThisMachine)
 {
     FormSetupCom = this;
     auto* outer = new QVBoxLayout(this);
@@ -188,6 +189,14 @@ bool TFormSetupCom::IsSystemPort(int index) const
            std::find(systemPorts_.begin(), systemPorts_.end(), items[index]) != systemPorts_.end();
 }
 
+bool TFormSetupCom::IsSearchablePort(int index) const
+{
+    if (IsSystemPort(index))
+        return true;
+    const std::vector<std::string> items = ComboBoxManual->Items();
+    return index >= 0 && index < static_cast<int>(items.size()) && !ResolveSerialPortPath(items[index]).path.empty();
+}
+
 std::vector<int> TFormSetupCom::BaudRates() const
 {
     std::vector<int> rates;
@@ -235,6 +244,10 @@ void TFormSetupCom::ClosePort() { ::ClosePort(Program().ActiveComSetup); }
 
 void TFormSetupCom::FormShow(TObject*)
 {
+    // No search runs while the window is hidden (FormHide ends it), so both
+    // buttons read "Поиск" here, in the language now chosen.
+    ButtonSearch->SetCaption(LoadStr(410));
+    ButtonSearchPort->SetCaption(LoadStr(410));
     const int selected = ComboBoxManual->ItemIndex();
     const std::string name = ComboBoxManual->Text();
     FillPortList();
@@ -359,7 +372,7 @@ void TFormSetupCom::TimerSearchPortTimer(TObject*)
         EndPortSearch();
         return;
     }
-    if (IsSystemPort(index) && OpenPort()) {
+    if (IsSearchablePort(index) && OpenPort()) {
         bool found = false;
         try {
             found = TryBothMapsHere(true);

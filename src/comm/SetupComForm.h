@@ -42,7 +42,7 @@ public:
     void SetSettingsFile(IniFile* settings) { settings_ = settings; }
     void SetWorker(ThreadCom* worker) { worker_ = worker; }
     // The system's serial ports ("ttyUSB0", or paths under /dev); by default
-    // the ports that Qt finds through udev.
+    // ListSerialPorts over /dev and the UARTs that Qt finds through udev.
     std::function<std::vector<std::string>()> ListSystemPorts;
 
     // Transfers between the settings file, the form and the active link, by
@@ -61,6 +61,9 @@ public:
     // Whether the port list's entry came from the system (searched) or only
     // from the settings file (passed over by the port search).
     bool IsSystemPort(int index) const;
+    // The port search tries the system's ports and any other entry that is a
+    // serial device here: the configured port, a pseudo-terminal by path.
+    bool IsSearchablePort(int index) const;
     std::vector<int> BaudRates() const;
 
     void FormShow(TObject* sender);

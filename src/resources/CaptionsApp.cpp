@@ -73,6 +73,7 @@ const CaptionEntry kCaptions[] = {
     {"FormSetupCom", "Button3", "ОК"},
     // The journal files viewer.
     {"FormLogFiles", "FormLogFiles", "Файлы журнала"},
+    {"FormLogFiles", "Button1", "Закрыть"},
     // The about box.
     {"FormAbout", "FormAbout", "О программе"},
     {"FormAbout", "Label2", "Счетчик-расходомер массовый"},

@@ -12,6 +12,7 @@
 #include "PtyPair.h"
 #include "platform/TempFolder.h"
 #include "comm/SerialPort.h"
+#include "comm/SerialPortPath.h"
 
 namespace {
 
@@ -57,6 +58,20 @@ TEST(SerialPortTest, RefusesWhatIsNoSerialDeviceUnderDev)
     EXPECT_EQ(OpenError("/dev/pts"), SerialPortError::NotUnderDev);        // a folder
     EXPECT_EQ(OpenError("/dev/null"), SerialPortError::NotSerial);
     EXPECT_EQ(OpenError("null"), SerialPortError::NotSerial);
+}
+
+// The port list: USB adapters and modems that are character devices, and the
+// ports the system reports, sorted and each once; nothing else of /dev.
+TEST(SerialPortTest, ListsTheAdaptersAndTheReportedPorts)
+{
+    TempFolder dev;
+    for (const char* name : {"ttyUSB1", "ttyUSB0", "ttyACM0", "ttyS7", "sda", "ttyUSBlog"})
+        std::filesystem::create_symlink("/dev/null", dev / name);
+    std::filesystem::remove(dev / "ttyUSBlog");
+    std::ofstream(dev / "ttyUSBlog") << "an ordinary file";
+    EXPECT_EQ(ListSerialPorts(dev.Path(), {"ttyS0", "ttyUSB0", ""}),
+              (std::vector<std::string>{"ttyACM0", "ttyS0", "ttyUSB0", "ttyUSB1"}));
+    EXPECT_EQ(ListSerialPorts(dev / "missing", {"ttyS1"}), (std::vector<std::string>{"ttyS1"}));
 }
 
 TEST(SerialPortTest, SecondOpenOfTheSamePortIsBusy)

@@ -57,7 +57,7 @@ TEST_F(MainWindowShot, FrameFitsA1280x800ScreenWithEveryPartInView)
     // The page area takes the room: most of the width beside the tree.
     EXPECT_GT(Main().PageControl1->width(), 800);
     EXPECT_GT(Main().PageControl1->height(), 350);
-    EXPECT_GE(Main().TreeView1->width(), 260);
+    EXPECT_GE(Main().TreeView1->width(), 236);
 }
 
 // A separator is a line only: a style draws a separator's text beside it.

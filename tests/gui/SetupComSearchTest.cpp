@@ -150,6 +150,25 @@ TEST_F(SetupComSearch, PortSearchPassesOverWhatItCannotOpenAndFindsTheDevice)
     EXPECT_FALSE(objects->ActiveComSetup.IsOpen());
 }
 
+// The configured port is searched though no system list names it: a
+// pseudo-terminal given by path, as the simulator's link here.
+TEST_F(SetupComSearch, PortSearchTriesTheConfiguredPort)
+{
+    StartDevice(3);
+    StartProgram("3");
+    const std::string simPort = (folder / "ttySim").string();
+    FormSetupCom->FormShow(nullptr);
+    ASSERT_EQ(FormSetupCom->ComboBoxManual->Items(), (std::vector<std::string>{simPort}));
+    FormSetupCom->ButtonSearchPort->Click();
+    ASSERT_TRUE(SpinUntil([&] { return !SearchRuns(FormSetupCom->ButtonSearchPort); }, 30000));
+
+    const auto shown = Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text,
+              "Устройство с адресом 3 обнаружено на порту " + simPort + ".\nИспользовать данный порт?");
+    EXPECT_FALSE(objects->ActiveComSetup.IsOpen());
+}
+
 TEST_F(SetupComSearch, ClosingTheWindowEndsARunningSearchAndClosesThePort)
 {
     StartDevice(200);

@@ -89,6 +89,9 @@ protected:
     // control in its box, no two overlap and every text fits its control.
     void CheckSheets(const char* language)
     {
+        // The window opens at the size of the (offscreen) screen, which may be
+        // smaller now that pages scroll: check at the size the sheets are for.
+        Main().resize(1280, 760);
         for (auto tables : {PmSheetTables(), MmSheetTables()})
             for (const SheetTable& table : tables) {
                 SCOPED_TRACE(std::string(table.sheet) + " " + language);

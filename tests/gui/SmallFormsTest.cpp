@@ -1,15 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+#include <QTimer>
+
 #include "app/AboutForm.h"
 #include "app/ConnectingForm.h"
+#include "app/CurCalibrForm.h"
+#include "app/FormatsForm.h"
 #include "app/LogFilesForm.h"
 #include "app/SupportedVersionsForm.h"
+#include "comm/SetupComForm.h"
 #include "device/SupportedVersions.h"
 #include "gui/MainWindowFixture.h"
 #include "platform/DateTime.h"
 
 namespace {
 using SmallForms = MainWindowTest;
+
+// The key goes where the user's key would: to the widget with the focus.
+void PressEscape(QWidget* target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+}
 
 TEST_F(SmallForms, ConnectingWindowCyclesItsDotsAndItsButtonGoesOffLine)
 {
@@ -109,6 +122,39 @@ TEST_F(SmallForms, AboutBoxTakesItsTextsFromTheLanguageAtEachShow)
     EXPECT_EQ(FormAbout->lblAccessLevel->Caption(), "User");
     EXPECT_FALSE(FormAbout->SiteLinkLbl->Visible());
     FormAbout->Hide();
+}
+
+// Escape is the way out of every dialog, whatever it has for a Cancel
+// button; the journal viewer also has a button to close it.
+TEST_F(SmallForms, EscapeClosesEveryDialogAndTheMainWindowStays)
+{
+    Start();
+    TForm* dialogs[] = {FormFormats, FormLogFiles, FormAbout, Form_SupportedVersions, FormSetupCom, FormCurCalibr};
+    for (TForm* form : dialogs) {
+        ASSERT_NE(form, nullptr);
+        bool escaped = false;
+        QTimer::singleShot(0, form, [&] {
+            QWidget* target = form->focusWidget() ? form->focusWidget() : form;
+            PressEscape(target);
+            escaped = !form->isVisible();
+        });
+        QTimer::singleShot(20000, form, [form] { form->hide(); }); // a hang guard only
+        EXPECT_EQ(form->ShowModal(), mrCancel) << form->Name();
+        EXPECT_TRUE(escaped) << form->Name() << " stayed open on Escape";
+    }
+
+    bool closed = false;
+    QTimer::singleShot(0, FormLogFiles, [&] {
+        FormLogFiles->Button1->Click();
+        closed = !FormLogFiles->isVisible();
+    });
+    QTimer::singleShot(20000, FormLogFiles, [] { FormLogFiles->hide(); });
+    FormLogFiles->ShowModal();
+    EXPECT_TRUE(closed) << "the journal viewer's own button closes it";
+    EXPECT_EQ(FormLogFiles->Button1->Caption(), "Закрыть");
+
+    PressEscape(&Main());
+    EXPECT_TRUE(Main().isVisible());
 }
 
 TEST(AboutLink, OnlyWebAddressesAreHandedToTheDesktop)

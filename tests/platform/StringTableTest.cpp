@@ -38,6 +38,24 @@ TEST(EnglishModule, HasALineForEveryCompiledInText)
             << "string id " << entry.id << " (\"" << entry.text << "\") has no English line";
 }
 
+// A text that runs into what the program appends ("firmware: " + version,
+// "from the file " + path) keeps its spaces in English too: the module's
+// reader trims a value unless it is quoted.
+TEST(EnglishModule, KeepsTheSpacesAtTheEndsOfTexts)
+{
+    const fs::path module = fs::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU";
+    ASSERT_TRUE(SelectResourceModule(Language::English, module));
+    const auto ends = [](const std::string& text) {
+        return std::pair{!text.empty() && text.front() == ' ', !text.empty() && text.back() == ' '};
+    };
+    for (const StringEntry& entry : RussianStrings())
+        EXPECT_EQ(ends(LoadStr(entry.id)), ends(entry.text)) << "string id " << entry.id << ": \"" << LoadStr(entry.id) << "\"";
+    for (const CaptionEntry& entry : RussianCaptions())
+        if (const std::string english = LoadCaption(entry.form, entry.control); english != entry.caption)
+            EXPECT_EQ(ends(english), ends(entry.caption)) << entry.form << "." << entry.control << ": \"" << english << "\"";
+    SelectResourceModule(Language::Russian, {});
+}
+
 class LanguageModuleTest : public ::testing::Test {
 protected:
     void TearDown() override { SelectResourceModule(Language::Russian, {}); }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QStandardPaths>
+#include <QUrl>
 #include <filesystem>
 
 namespace {
@@ -14,11 +16,13 @@ std::optional<std::string> RunQtFileDialog(const FileDialogRequest& request)
     if (!request.fileName.empty())
         start = start.isEmpty() ? QString::fromStdString(request.fileName)
                                 : start + u'/' + QString::fromStdString(request.fileName);
-    const QString chosen = request.save ? QFileDialog::getSaveFileName(owner, title, start, filter)
-                                        : QFileDialog::getOpenFileName(owner, title, start, filter);
-    if (chosen.isEmpty())
+    QFileDialog dialog(owner, title, start, filter);
+    PrepareFileDialog(dialog);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return chosen.toStdString();
+    return dialog.selectedFiles().constFirst().toStdString();
 }
 
 FileDialogRunner& Runner()
@@ -27,6 +31,19 @@ FileDialogRunner& Runner()
     return runner;
 }
 } // namespace
+
+void PrepareFileDialog(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QList<QUrl> places = dialog.sidebarUrls();
+    for (QStandardPaths::StandardLocation location : {QStandardPaths::HomeLocation, QStandardPaths::DesktopLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        const QUrl place = QUrl::fromLocalFile(folder);
+        if (!folder.isEmpty() && !places.contains(place))
+            places.append(place);
+    }
+    dialog.setSidebarUrls(places);
+}
 
 void SetFileDialogRunner(FileDialogRunner runner) { Runner() = runner ? std::move(runner) : RunQtFileDialog; }
 

@@ -22,6 +22,11 @@ using FileDialogRunner = std::function<std::optional<std::string>(const FileDial
 // Null restores the Qt dialogs.
 void SetFileDialogRunner(FileDialogRunner runner);
 
+class QFileDialog;
+// Every file and folder dialog of the program is Qt's own, whatever the
+// desktop, and its side bar offers the user's home and desktop folders.
+void PrepareFileDialog(QFileDialog& dialog);
+
 // The VCL filter "Text (*.csv)|*.csv|All|*.*" in Qt's form. A description
 // that already names its patterns keeps its text; another gets them added.
 std::string VclFilterToQt(const std::string& filter);

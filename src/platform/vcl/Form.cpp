@@ -149,14 +149,25 @@ void TForm::changeEvent(QEvent* event)
 
 void TForm::keyPressEvent(QKeyEvent* event)
 {
-    // Escape presses the form's Cancel button; a form without one stays open.
+    // Escape is a dialog's way out: it presses the form's Cancel button, and a
+    // dialog without one closes as its title bar's close button closes it
+    // (OnClose may still keep it open). A Cancel button that is hidden or
+    // disabled means "not now"; the main window never closes on Escape.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        for (TButton* button : findChildren<TButton*>())
-            if (button->Cancel && button->isVisible() && button->isEnabled()) {
+        event->accept();
+        bool hasCancel = false;
+        for (TButton* button : findChildren<TButton*>()) {
+            if (!button->Cancel || FormOf(button) != this)
+                continue;
+            hasCancel = true;
+            if (button->isVisible() && button->isEnabled()) {
                 button->Click();
                 return;
             }
-        event->accept();
+        }
+        const bool dialog = parentWidget() != nullptr && windowFlags().testFlag(Qt::WindowCloseButtonHint);
+        if (!hasCancel && dialog)
+            close();
         return;
     }
     QDialog::keyPressEvent(event);

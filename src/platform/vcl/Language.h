@@ -11,3 +11,9 @@ std::filesystem::path LanguageModulePath();
 // False when the English module is missing: the texts then stay as they were,
 // and so do the captions.
 bool SwitchLanguage(Language language);
+
+// Qt's own texts (the file and folder dialogs, the standard buttons) in the
+// program's language: Russian from Qt's translations ("qtbase_ru", Debian
+// package qt6-translations-l10n), English as Qt has them built in. False when
+// the Russian translation is not installed; Qt then speaks English.
+bool ApplyQtLanguage(Language language);

@@ -1,5 +1,6 @@
 #include "platform/vcl/PageControl.h"
 
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -54,7 +55,16 @@ TPageControl::TPageControl(QWidget* parent, const std::string& name)
 void TPageControl::AddSheet(TTabSheet* sheet)
 {
     sheets_.push_back(sheet);
-    stack_->addWidget(sheet);
+    if (scrollingPages_) {
+        auto* area = new QScrollArea;
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(sheet);
+        sheet->setAutoFillBackground(false);
+        stack_->addWidget(area);
+    } else {
+        stack_->addWidget(sheet);
+    }
     RebuildTabs();
 }
 
@@ -63,7 +73,8 @@ TTabSheet* TPageControl::Pages(int index) const
     return index >= 0 && index < PageCount() ? sheets_[index] : nullptr;
 }
 
-TTabSheet* TPageControl::ActivePage() const { return dynamic_cast<TTabSheet*>(stack_->currentWidget()); }
+// The stack holds the sheets, or their scroll areas, in the sheets' order.
+TTabSheet* TPageControl::ActivePage() const { return Pages(stack_->currentIndex()); }
 
 int TPageControl::ActivePageIndex() const
 {
@@ -75,7 +86,7 @@ void TPageControl::SetActivePage(TTabSheet* sheet)
 {
     if (!sheet || sheet->PageControl() != this)
         return;
-    stack_->setCurrentWidget(sheet);
+    stack_->setCurrentIndex(sheet->PageIndex());
     RebuildTabs();
 }
 

@@ -41,6 +41,9 @@ public:
     void SetActivePageIndex(int index);
     // The height of the tab row (0 while no tab is shown).
     int TabHeight() const;
+    // Sheets added from now on scroll when the page control is smaller than
+    // they need, so that no sheet sets a minimum size for the window.
+    void SetScrollingPages(bool scrolling) { scrollingPages_ = scrolling; }
 
     // Fired when the user picks a tab.
     TNotifyEvent OnChange;
@@ -53,4 +56,5 @@ private:
     QTabBar* tabs_;
     QStackedWidget* stack_;
     bool rebuilding_ = false;
+    bool scrollingPages_ = false;
 };

@@ -9,6 +9,7 @@
 
 #include "platform/MainThreadQueue.h"
 #include "platform/StringTable.h"
+#include "platform/vcl/FileDialogs.h"
 
 namespace {
 struct ButtonText {
@@ -123,11 +124,13 @@ std::optional<std::string> QtDialogService::InputQuery(const std::string& captio
 std::optional<std::string> QtDialogService::SelectDirectory(const std::string& caption, const std::string& initial)
 {
     return OnMainThread<std::optional<std::string>>([&]() -> std::optional<std::string> {
-        const QString folder =
-            QFileDialog::getExistingDirectory(QApplication::activeWindow(), Text(caption), Text(initial));
-        if (folder.isEmpty())
+        QFileDialog dialog(QApplication::activeWindow(), Text(caption), Text(initial));
+        PrepareFileDialog(dialog);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        return folder.toStdString();
+        return dialog.selectedFiles().constFirst().toStdString();
     });
 }
 

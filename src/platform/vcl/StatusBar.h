@@ -12,14 +12,14 @@ public:
     {
         setSizeGripEnabled(false);
     }
-    // A panel of the given width; 0: the panel takes the rest of the bar.
+    // A panel of the given width; 0: the panel takes the rest of the bar. On
+    // a narrow window a panel gives way down to half its width, and a text
+    // longer than its panel is cut rather than widening the window.
     void AddPanel(int width)
     {
-        auto* label = new QLabel(this);
+        auto* label = new Panel(this, width);
         label->setFrameShape(QFrame::StyledPanel);
         label->setContentsMargins(3, 0, 3, 0);
-        if (width > 0)
-            label->setFixedWidth(width);
         addWidget(label, width > 0 ? 0 : 1);
         panels_.push_back(label);
     }
@@ -35,5 +35,21 @@ public:
     }
 
 private:
+    class Panel : public QLabel {
+    public:
+        Panel(QWidget* parent, int width) : QLabel(parent), width_(width)
+        {
+            if (width > 0)
+                setMaximumWidth(width);
+        }
+        QSize sizeHint() const override
+        {
+            return width_ > 0 ? QSize(width_, QLabel::sizeHint().height()) : QLabel::sizeHint();
+        }
+        QSize minimumSizeHint() const override { return {width_ / 2, QLabel::minimumSizeHint().height()}; }
+
+    private:
+        int width_;
+    };
     std::vector<QLabel*> panels_;
 };
