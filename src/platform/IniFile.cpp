@@ -15,15 +15,16 @@ namespace fs = std::filesystem;
 struct IniFile::Cache {
     std::mutex mutex;
     std::string bytes;
+    FileStamp stamp;
     std::shared_ptr<const IniDocument> document;
 };
 
 namespace {
 
 // The whole file; a file that does not exist is empty. Returns 0 or the errno.
-int ReadWholeFile(const fs::path& file, std::string& bytes)
+int ReadWholeFile(const fs::path& file, std::string& bytes, FileStamp* stamp = nullptr)
 {
-    const int error = ReadFileInto(file, bytes);
+    const int error = ReadFileInto(file, bytes, kAnyFileSize, stamp);
     return error == ENOENT ? 0 : error;
 }
 
@@ -38,15 +39,26 @@ IniFile::IniFile(fs::path fileName)
 
 std::shared_ptr<const IniDocument> IniFile::Document() const
 {
+    {
+        // A file that has not changed since it was read is not read again: a
+        // big file would otherwise be read once for every key.
+        std::lock_guard lock(cache_->mutex);
+        if (cache_->document && StillAsRead(fileName_, cache_->stamp)) return cache_->document;
+    }
     std::string bytes;
+    FileStamp stamp;
     // An unreadable file reads as empty: every read then gives its default.
-    if (ReadWholeFile(fileName_, bytes) != 0) bytes.clear();
+    if (ReadWholeFile(fileName_, bytes, &stamp) != 0) {
+        bytes.clear();
+        stamp = FileStamp{};
+    }
     std::lock_guard lock(cache_->mutex);
     if (!cache_->document || cache_->bytes != bytes) {
         cache_->document =
             std::make_shared<const IniDocument>(IniDocument::Parse(bytes, KeptFileEncoding(fileName_, bytes)));
         cache_->bytes = std::move(bytes);
     }
+    cache_->stamp = stamp;
     return cache_->document;
 }
 
@@ -72,6 +84,7 @@ void IniFile::Modify(Edit edit, bool createFile)
         WriteFileAtomically(fileName_, written);
         KeepFileEncoding(fileName_, document.Encoding(), written);
         std::lock_guard cacheLock(cache_->mutex);
+        cache_->stamp = FileStamp{}; // just written: read again until it has settled
         cache_->bytes = std::move(written);
         cache_->document = std::make_shared<const IniDocument>(std::move(document));
     } catch (const IniWriteError&) {

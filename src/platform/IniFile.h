@@ -3,17 +3,18 @@
 // compared without regard to case, key order is kept, values are the text after
 // the first '=' with surrounding blanks trimmed (and, as on Windows, without the
 // quotes of a value enclosed in a matching pair), reads give the caller's default
-// for a missing or malformed value. Every call re-reads the file, as the Windows
-// profile functions do, and every write changes one key or one section and saves
+// for a missing or malformed value. Every call sees the file as it is on disk, as
+// the Windows profile functions do, and every write changes one key or one section and saves
 // the whole file through a temporary file and a rename under an advisory lock,
 // so that two running copies never lose each other's changes and a crash never
 // leaves a half-written file. On disk the text is Windows-1251 with CR LF; files
 // in UTF-8 are read too. The encoding is decided when the program first reads the
 // file and kept for its rewrites; each line keeps its own line end.
 //
-// The parsed form is kept while the bytes on disk stay the same, so reading many
-// keys costs one file read each and a parse only after a change; a change by
-// another process is always seen. An IniFile may be used from several threads
+// The parsed form is kept while the file's stamp (its inode, size and change
+// times, see FileStamp) stays as it was read, so reading many keys of a big file
+// costs one read and one parse, then a stat per key; a change by another process
+// is always seen. An IniFile may be used from several threads
 // at once, and its copies share that parsed form.
 #include <filesystem>
 #include <memory>

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/Codepage.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
+#include "FileOpenCounter.h"
 #include "TempFolder.h"
 
 namespace {
@@ -159,6 +162,31 @@ TEST(IniFileRead, SeesChangesByOthers)
     IniFile other(dir / "c.ini");
     other.WriteInteger("s", "k", 3);
     EXPECT_EQ(ini.ReadInteger("s", "k", 0), 3);
+}
+
+// A file is read once for many keys while it stays as it was, and read again
+// after any change, one in place of the same size included.
+TEST(IniFileRead, AFileIsReadOnceForManyKeysUntilItChanges)
+{
+    TempFolder dir;
+    const auto file = dir / "big.ini";
+    std::string text = "[s]\r\n";
+    for (int i = 0; i < 200; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    WriteBytes(file, text);
+    // A file read within a tick of its last change is read again until it
+    // has been still for a moment; this one is older.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    FileOpenCounter counter(file);
+    const IniFile ini(file);
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(ini.ReadInteger("s", "k" + std::to_string(i), -1), i);
+    EXPECT_EQ(ini.ReadSection("s").size(), 200u);
+    EXPECT_EQ(counter.Opens(), 1);
+
+    text.replace(text.find("k7=7"), 4, "k7=8");  // same size, same inode
+    WriteBytes(file, text);
+    counter.Opens();
+    EXPECT_EQ(ini.ReadInteger("s", "k7", -1), 8);
+    EXPECT_GE(counter.Opens(), 1);
 }
 
 // "С°" in Windows-1251 is the bytes D1 B0, which are valid UTF-8 too: once an
