@@ -40,6 +40,8 @@ const StringEntry kStrings[] = {
     {829, "Ошибка связи: ответ не соответствует запросу"},
     // Journal line of a lost port (ends with a blank, the port's name follows).
     {830, "Потерян порт "},
+    // [ComPort] values the link form would not take (the "key=value" pairs follow).
+    {3303, "Настройки связи вне допустимых пределов заменены значениями по умолчанию: "},
 };
 } // namespace
 
