@@ -19,6 +19,7 @@ constexpr int kCannotOpenPortText = 408;
 constexpr int kClosedPortText = 409;
 constexpr int kMessageCaptionText = 50;
 constexpr int kReplacedSettingsText = 3303;
+constexpr int kLostPortTallyText = 3304;
 
 // What the link form takes as it stands: a slave address the searches try,
 // a time-out the link record holds, a rate of the range of the form's list,
@@ -159,8 +160,20 @@ void SelectComboText(ComboList& list, const std::string& text)
     list.selected = static_cast<int>(added - list.items.begin());
 }
 
+namespace {
+// A lost port was journalled once when it was lost; what failed on it since
+// is told when the port is opened again or closed.
+void JournalLostPortTally(ComLink& link)
+{
+    if (const std::optional<ComLink::LostPortTally> tally = link.TakeLostPortTally())
+        WriteToLog(LoadStr(kLostPortTallyText) + tally->portName + ": " + std::to_string(tally->failedRequests),
+                   LogError);
+}
+} // namespace
+
 bool OpenPort(const ComSetupFields& fields, ComLink& link)
 {
+    JournalLostPortTally(link);
     ApplySettings(fields, link);
     link.CloseComPort();
     const SerialPortFailure failure = link.OpenComPort();
@@ -176,6 +189,7 @@ bool OpenPort(const ComSetupFields& fields, ComLink& link)
 
 void ClosePort(ComLink& link)
 {
+    JournalLostPortTally(link);
     if (link.CloseComPort())
         WriteToLog(LoadStr(kClosedPortText) + link.Settings().portName, LogInfo);
 }

@@ -53,4 +53,6 @@ void SelectComboText(ComboList& list, const std::string& text);
 bool OpenPort(const ComSetupFields& fields, ComLink& link);
 
 // Closes the port and journals "Закрыт порт " and the name when one was open.
+// Both, when the port was lost under way, first journal how many requests
+// failed on it since the one line that said it was lost.
 void ClosePort(ComLink& link);
