@@ -19,6 +19,7 @@
 #include "lib/DecimalSeparators.h"
 #include "lib/IndicatorLog.h"
 #include "lib/Journal.h"
+#include "platform/DialogService.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramDir.h"
 #include "platform/StringTable.h"
@@ -27,6 +28,10 @@
 #include "wizard-ui/PaintingWaitClock.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+constexpr int kSettingsSetAsideText = 3305;
+} // namespace
 
 TForm1::TForm1() : TForm("Form1")
 {
@@ -61,6 +66,12 @@ TForm1::TForm1() : TForm("Form1")
     // A missing file is no error: every read gives its default, and the first
     // write creates it. Running copies share it through the INI class's lock.
     SettingsIni = std::make_unique<IniFile>(ProgramFolder() / "Kantrelo.ini");
+    // A file that is no settings text (damaged, or saved in another encoding)
+    // is neither read nor rewritten: the run takes the defaults, and the file
+    // stays as it is for the user to mend.
+    settingsSetAside_ = !SettingsIni->ReadsAsSettings();
+    if (settingsSetAside_)
+        SettingsIni->SetFileAside();
     program.LoadSettings(*SettingsIni);
 
     SelectedLanguage = SettingsIni->ReadInteger("Languages", "Selected", 0);
@@ -136,6 +147,11 @@ void TForm1::FormShow(TObject* sender)
     PageControl1->SetActivePageIndex(0);
 
     OpenLogFile();
+    if (settingsSetAside_) {
+        const std::string text = LoadStr(kSettingsSetAsideText) + SettingsIni->FileName().string();
+        WriteToLog(text, LogError);
+        Dialogs().MessageBox(text, MessageCaption, MB_OK | MB_ICONWARNING);
+    }
     ShowOfflineMode();
     if (FormSetupCom) {
         // A time-out or baud rate saved unchecked that is no number is shown,

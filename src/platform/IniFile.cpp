@@ -17,6 +17,7 @@ struct IniFile::Cache {
     std::string bytes;
     FileStamp stamp;
     std::shared_ptr<const IniDocument> document;
+    bool setAside = false;
 };
 
 namespace {
@@ -37,13 +38,29 @@ IniFile::IniFile(fs::path fileName)
 {
 }
 
+bool IniFile::ReadsAsSettings() const
+{
+    std::string bytes;
+    if (ReadWholeFile(fileName_, bytes) != 0) return false;
+    if (bytes.find('\0') != std::string::npos) return false;
+    const IniDocument document = IniDocument::Parse(bytes, KeptFileEncoding(fileName_, bytes));
+    return bytes.find_first_not_of(" \t\r\n") == std::string::npos || !document.SectionNames().empty();
+}
+
+void IniFile::SetFileAside()
+{
+    std::lock_guard lock(cache_->mutex);
+    cache_->setAside = true;
+    cache_->document = std::make_shared<const IniDocument>();
+}
+
 std::shared_ptr<const IniDocument> IniFile::Document() const
 {
     {
         // A file that has not changed since it was read is not read again: a
         // big file would otherwise be read once for every key.
         std::lock_guard lock(cache_->mutex);
-        if (cache_->document && StillAsRead(fileName_, cache_->stamp)) return cache_->document;
+        if (cache_->setAside || (cache_->document && StillAsRead(fileName_, cache_->stamp))) return cache_->document;
     }
     std::string bytes;
     FileStamp stamp;
@@ -65,6 +82,10 @@ std::shared_ptr<const IniDocument> IniFile::Document() const
 template <class Edit>
 void IniFile::Modify(Edit edit, bool createFile)
 {
+    {
+        std::lock_guard lock(cache_->mutex);
+        if (cache_->setAside) return;
+    }
     const std::string prefix = "Cannot write " + Quoted(fileName_) + ": ";
     const fs::path folder = fileName_.parent_path();
     std::error_code ec;

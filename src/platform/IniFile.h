@@ -35,6 +35,15 @@ public:
 
     const std::filesystem::path& FileName() const { return fileName_; }
 
+    // False when the file exists but is no settings text: it cannot be read,
+    // it holds NUL bytes (binary data, or text in UTF-16 or another wide
+    // encoding), or it has text but no section at all. A missing or blank file is fine.
+    bool ReadsAsSettings() const;
+    // From now on this object and its copies leave the file alone: reads give
+    // their defaults and writes change nothing, so that a file that is not
+    // what it should be keeps its bytes for whoever can mend it.
+    void SetFileAside();
+
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& defaultValue) const;
     // Decimal, or hexadecimal with "0x" or "$"; anything else gives the default.

@@ -143,6 +143,40 @@ TEST_F(StartUpTest, LinkValuesOutOfRangeAreJournalledAndTheirDefaultsTaken)
     EXPECT_NE(ReadBytes(folder / "Kantrelo.ini").find(settings), std::string::npos);
 }
 
+// A settings file that is no settings text is told once and kept byte for
+// byte through the run, switches changed included; the run takes the defaults.
+TEST_F(StartUpTest, ASettingsFileThatDoesNotReadAsOneIsToldOnceAndKept)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[ComPort]\r\nComNumber=ttyS3\r\n"))
+        utf16 += std::string{c, '\0'};
+    const std::pair<const char*, std::string> cases[] = {
+        {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x9C\xFF[x]\0", 16)},
+        {"UTF-16", utf16},
+        {"text without a section", "ComNumber ttyS3\nAddress 5\n"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        WriteSettings(bytes);
+        Start();
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string told = "Файл настроек не читается как файл настроек. Программа работает с настройками по "
+                                 "умолчанию и не изменяет этот файл: " +
+                                 (folder / "Kantrelo.ini").string();
+        EXPECT_EQ(shown[0].text, told);
+        const std::vector<std::string> journal = Main().ListBoxLog->Items();
+        EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                                [&](const std::string& line) { return line.find(told) != std::string::npos; }),
+                  1);
+        EXPECT_EQ(objects->ActiveComSetup.Settings().portName, "ttyS0");
+        Main().MenuInd->Click();
+        Main().MenuSwitchOfflineWhenNoAnswer->Click();
+        Stop();
+        EXPECT_EQ(ReadBytes(folder / "Kantrelo.ini"), bytes);
+    }
+}
+
 TEST_F(StartUpTest, WithoutSettingsStartsWithDefaultsAndKeepsTheSwitchesItWroteBack)
 {
     Start();
