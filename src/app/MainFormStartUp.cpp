@@ -64,8 +64,9 @@ TForm1::TForm1() : TForm("Form1")
     features_.Attach(*this);
 
     // A missing file is no error: every read gives its default, and the first
-    // write creates it. Running copies share it through the INI class's lock.
-    SettingsIni = std::make_unique<IniFile>(ProgramFolder() / "Kantrelo.ini");
+    // write creates it, readable by its owner alone (it may hold the access
+    // secret). Running copies share it through the INI class's lock.
+    SettingsIni = std::make_unique<IniFile>(ProgramFolder() / "Kantrelo.ini", 0600);
     // A file that is no settings text (damaged, or saved in another encoding)
     // is neither read nor rewritten: the run takes the defaults, and the file
     // stays as it is for the user to mend.

@@ -71,12 +71,12 @@ void SyncFolder(const fs::path& file)
 
 }  // namespace
 
-void WriteFileAtomically(const fs::path& requested, std::string_view bytes)
+void WriteFileAtomically(const fs::path& requested, std::string_view bytes, unsigned newFileMode)
 {
     const fs::path file = WriteTarget(requested);
     const fs::path temp = TemporaryName(file);
-    // 0666 lets the umask decide, as for any new file; an existing file's mode is kept below.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // The umask has its say, as for any new file; an existing file's mode is kept below.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newFileMode));
     if (fd < 0) Fail(file, "create a temporary file to write", errno);
 
     const auto fail = [&](const std::string& what) {

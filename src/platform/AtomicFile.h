@@ -10,8 +10,9 @@
 
 // Throws std::runtime_error naming the file and the reason; the old file is then
 // intact and the temporary file removed. A symbolic link is followed: the file it
-// points to is replaced and the link kept. An existing file keeps its permissions.
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// points to is replaced and the link kept. An existing file keeps its permissions;
+// a new one gets `newFileMode` less the umask.
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, unsigned newFileMode = 0666);
 
 // Which state of a file a reader saw, told from the next one without reading:
 // the file's device, inode, size and change times. A reader can keep what it

@@ -33,8 +33,8 @@ std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
 }  // namespace
 
-IniFile::IniFile(fs::path fileName)
-    : fileName_(std::move(fileName)), cache_(std::make_shared<Cache>())
+IniFile::IniFile(fs::path fileName, unsigned newFileMode)
+    : fileName_(std::move(fileName)), newFileMode_(newFileMode), cache_(std::make_shared<Cache>())
 {
 }
 
@@ -102,7 +102,7 @@ void IniFile::Modify(Edit edit, bool createFile)
         IniDocument document = IniDocument::Parse(bytes, KeptFileEncoding(fileName_, bytes));
         if (!edit(document)) return;
         std::string written = document.Serialize();
-        WriteFileAtomically(fileName_, written);
+        WriteFileAtomically(fileName_, written, newFileMode_);
         KeepFileEncoding(fileName_, document.Encoding(), written);
         std::lock_guard cacheLock(cache_->mutex);
         cache_->stamp = FileStamp{}; // just written: read again until it has settled

@@ -31,7 +31,9 @@ public:
 
 class IniFile {
 public:
-    explicit IniFile(std::filesystem::path fileName);
+    // When a write creates the file, it gets `newFileMode` less the umask (an
+    // existing file keeps its mode): 0600 for a file that may hold a secret.
+    explicit IniFile(std::filesystem::path fileName, unsigned newFileMode = 0666);
 
     const std::filesystem::path& FileName() const { return fileName_; }
 
@@ -83,5 +85,6 @@ private:
     std::shared_ptr<const IniDocument> Document() const;
 
     std::filesystem::path fileName_;
+    unsigned newFileMode_;
     std::shared_ptr<Cache> cache_;
 };

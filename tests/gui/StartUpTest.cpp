@@ -195,6 +195,9 @@ TEST_F(StartUpTest, WithoutSettingsStartsWithDefaultsAndKeepsTheSwitchesItWroteB
     EXPECT_EQ(ini.ReadString("Settings", "SwitchUpdateIndicators", "?"), "1");
     EXPECT_EQ(ini.ReadString("Settings", "SwitchLogIndicators", "?"), "0");
     EXPECT_FALSE(ini.SectionExists("ComPort"));
+    // It may come to hold the access secret: only its owner reads it.
+    EXPECT_EQ(std::filesystem::status(folder / "Kantrelo.ini").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(StartUpTest, KeepsTodaysJournalOpenForTheRunAndClosesItWithTheShutdownLine)

@@ -219,6 +219,26 @@ TEST(IniFileWrite, AnEditChangesNoLineItDoesNotTouch)
     EXPECT_EQ(ini.ReadString("S", "A", ""), "1");
 }
 
+// A lone CR ending the file is text of its last line, not half a line end: a
+// key added after that line leaves the line reading as it did.
+TEST(IniFileWrite, ALoneCarriageReturnAtTheEndStaysWithItsLine)
+{
+    TempFolder dir;
+    for (const std::string head : {"[S]\n", "[S]\r\n"}) {
+        SCOPED_TRACE(head.size());
+        WriteBytes(dir / "cr.ini", head + "A=1\r");
+        IniFile ini(dir / "cr.ini");
+        const std::vector<std::string> before = ini.ReadSectionValues("S");
+        ini.WriteString("S", "B", "2");
+        std::vector<std::string> after = ini.ReadSectionValues("S");
+        ASSERT_EQ(after.size(), 2u);
+        EXPECT_EQ(after.back(), "B=2");
+        after.pop_back();
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(ReadBytes(dir / "cr.ini"), head + "A=1\r\r\nB=2" + (head.size() == 4 ? "\n" : "\r\n"));
+    }
+}
+
 TEST(IniDocument, AnyBytesSerialiseBackUnchanged)
 {
     const std::string inputs[] = {
@@ -278,6 +298,20 @@ TEST(IniFileWrite, CreatesFileWithWindows1251AndCrLf)
                                                  "[Settings]\r\nSwitchUpdateIndicators=1\r\n"
                                                  "SwitchLogIndicators=0\r\n"));
     EXPECT_FALSE(ini.ReadBool("settings", "switchlogindicators", true));
+}
+
+TEST(IniFileWrite, ANewFileGetsTheModeAskedForAndAnOldOneKeepsItsOwn)
+{
+    TempFolder dir;
+    namespace fs = std::filesystem;
+    IniFile secret(dir / "secret.ini", 0600);
+    secret.WriteString("s", "k", "1");
+    EXPECT_EQ(fs::status(dir / "secret.ini").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    WriteBytes(dir / "shared.ini", "[s]\r\n");
+    fs::permissions(dir / "shared.ini", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    IniFile(dir / "shared.ini", 0600).WriteString("s", "k", "1");
+    EXPECT_EQ(fs::status(dir / "shared.ini").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST(IniFileWrite, UpdateKeepsKeyOrderSpellingAndOtherLines)
