@@ -148,6 +148,8 @@ void TForm1::FormShow(TObject* sender)
     PageControl1->SetActivePageIndex(0);
 
     OpenLogFile();
+    // Listed from here on: what the start-up itself finds wrong is shown too.
+    MenuAllClick(sender);
     if (settingsSetAside_) {
         const std::string text = LoadStr(kSettingsSetAsideText) + SettingsIni->FileName().string();
         WriteToLog(text, LogError);
@@ -155,12 +157,12 @@ void TForm1::FormShow(TObject* sender)
     }
     ShowOfflineMode();
     if (FormSetupCom) {
-        // A time-out or baud rate saved unchecked that is no number is shown,
-        // and the window still finishes its first show: it happens only once.
+        // Stored values the link form would not take are journalled and read
+        // as their defaults; whatever else fails is shown, and the window
+        // still finishes its first show.
         RunGuarded([] { FormSetupCom->LoadSettings(); });
         StatusBar1->SetPanelText(0, Program().ActiveComSetup.Settings().portName);
     }
-    MenuAllClick(sender);
     MenuLogIndClick(sender);
     MenuIndClick(sender);
     MenuShadowLabelsClick(sender);
