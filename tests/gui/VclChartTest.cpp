@@ -148,6 +148,9 @@ TEST_F(VclChartObjects, AChartLeavesNoObjectBehind)
     qtHookData[kAddObjectHook] = 0;
     qtHookData[kRemoveObjectHook] = 0;
     liveObjects = nullptr;
-    EXPECT_TRUE(made.empty()) << made.size() << " objects left";
+    // Qt's gesture manager keeps the gestures of a view it saw for itself.
+    for (QObject* left : made)
+        if (!left->inherits("QGesture"))
+            ADD_FAILURE() << "left: " << left->metaObject()->className();
 }
 } // namespace
