@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FuzzFiles.h"
 #include "platform/IniDocument.h"
@@ -54,5 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string* actual = reread.FindValue(section, key);
     fuzzing::Require((expected == nullptr) == (actual == nullptr));
     fuzzing::Require(expected == nullptr || *expected == *actual);
+    // Nor does any other line read differently.
+    fuzzing::Require(reread.SectionNames() == document.SectionNames());
+    for (const std::string& name : document.SectionNames()) {
+        const std::vector<const IniLine*> want = document.KeyLines(name), got = reread.KeyLines(name);
+        fuzzing::Require(want.size() == got.size());
+        for (std::size_t i = 0; i < want.size() && i < got.size(); ++i)
+            fuzzing::Require(want[i]->name == got[i]->name && want[i]->value == got[i]->value);
+    }
     return 0;
 }

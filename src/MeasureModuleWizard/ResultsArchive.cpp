@@ -45,7 +45,8 @@ ArchiveStatus RunArchiver(const fs::path& archiver, const fs::path& folder, cons
     if (fs::exists(fs::symlink_status(archive, ec)))
         return ArchiveStatus::ArchiveExists;
 
-    const std::vector<std::string> argv{archiver.string(), "a", "-tzip", "-mx1", "-r", archive.string(),
+    // "--": a path that begins with '-' is never taken for a switch.
+    const std::vector<std::string> argv{archiver.string(), "a", "-tzip", "-mx1", "-r", "--", archive.string(),
                                         folder.string()};
     ProcessResult result;
     std::atomic<bool> done{false};

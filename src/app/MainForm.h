@@ -279,6 +279,7 @@ private:
     PageWrite pendingWrite_;
     bool shown_ = false;
     bool closed_ = false;
+    bool settingsSetAside_ = false; // the settings file did not read as one: told at the first show
     std::string imageFile_;
     bool reconnectPending_ = false;
     bool inOpTick_ = false; // the end of a run is handled once, not from inside its own handling

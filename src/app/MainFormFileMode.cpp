@@ -13,19 +13,33 @@
 #include "platform/IniFile.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/FileDialogs.h"
+#include "platform/DialogService.h"
 #include "services/FileModeImage.h"
+#include "services/ImageFiles.h"
+
+namespace {
+// A file that cannot be an image is refused before anything changes: the mode,
+// the link and the store stay as they are.
+bool MayBeImage(const std::string& file)
+{
+    const std::optional<std::string> refusal = ImageFileRefusal(file);
+    if (refusal)
+        Dialogs().MessageBox(*refusal, MessageCaption, MB_OK | MB_ICONWARNING);
+    return !refusal;
+}
+} // namespace
 
 void TForm1::MenuFileClick(TObject* sender)
 {
     if (Mode() == WorkMode::File || InSyncWork())
         return;
-    if (OpenDialog->Execute())
+    if (OpenDialog->Execute() && MayBeImage(OpenDialog->FileName))
         EnterFileMode(sender, OpenDialog->FileName);
 }
 
 void TForm1::MenuChooseFileClick(TObject* sender)
 {
-    if (InSyncWork() || !OpenDialog->Execute())
+    if (InSyncWork() || !OpenDialog->Execute() || !MayBeImage(OpenDialog->FileName))
         return;
     if (Mode() == WorkMode::File) {
         // Only the image goes: the next one is entered from here at once.

@@ -19,6 +19,7 @@
 #include "lib/DecimalSeparators.h"
 #include "lib/IndicatorLog.h"
 #include "lib/Journal.h"
+#include "platform/DialogService.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramDir.h"
 #include "platform/StringTable.h"
@@ -27,6 +28,10 @@
 #include "wizard-ui/PaintingWaitClock.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+constexpr int kSettingsSetAsideText = 3305;
+} // namespace
 
 TForm1::TForm1() : TForm("Form1")
 {
@@ -60,8 +65,15 @@ TForm1::TForm1() : TForm("Form1")
         plan->onCompleted = [this](CommunicationPlan* completed) { OnPlanCompleted(completed); };
 
     // A missing file is no error: every read gives its default, and the first
-    // write creates it. Running copies share it through the INI class's lock.
-    SettingsIni = std::make_unique<IniFile>(ProgramFolder() / "Kantrelo.ini");
+    // write creates it, readable by its owner alone (it may hold the access
+    // secret). Running copies share it through the INI class's lock.
+    SettingsIni = std::make_unique<IniFile>(ProgramFolder() / "Kantrelo.ini", 0600);
+    // A file that is no settings text (damaged, or saved in another encoding)
+    // is neither read nor rewritten: the run takes the defaults, and the file
+    // stays as it is for the user to mend.
+    settingsSetAside_ = !SettingsIni->ReadsAsSettings();
+    if (settingsSetAside_)
+        SettingsIni->SetFileAside();
     program.LoadSettings(*SettingsIni);
 
     // The language comes before the pages: what they take from the string
@@ -143,14 +155,21 @@ void TForm1::FormShow(TObject* sender)
     PageControl1->SetActivePageIndex(0);
 
     OpenLogFile();
+    // Listed from here on: what the start-up itself finds wrong is shown too.
+    MenuAllClick(sender);
+    if (settingsSetAside_) {
+        const std::string text = LoadStr(kSettingsSetAsideText) + SettingsIni->FileName().string();
+        WriteToLog(text, LogError);
+        Dialogs().MessageBox(text, MessageCaption, MB_OK | MB_ICONWARNING);
+    }
     ShowOfflineMode();
     if (FormSetupCom) {
-        // A time-out or baud rate saved unchecked that is no number is shown,
-        // and the window still finishes its first show: it happens only once.
+        // Stored values the link form would not take are journalled and read
+        // as their defaults; whatever else fails is shown, and the window
+        // still finishes its first show.
         RunGuarded([] { FormSetupCom->LoadSettings(); });
         StatusBar1->SetPanelText(0, Program().ActiveComSetup.Settings().portName);
     }
-    MenuAllClick(sender);
     MenuLogIndClick(sender);
     MenuIndClick(sender);
     MenuShadowLabelsClick(sender);

@@ -171,8 +171,13 @@ void TForm1::TimerPollTimer(TObject*)
         return;
     }
     if (HasPlanFailures(plan)) {
+        // A lost port is journalled once, and how much failed on it when it is
+        // opened again or closed: not a line every cycle while it is gone.
+        const bool portLost = std::any_of(plan->result.begin(), plan->result.begin() + plan->requestCount,
+                                          [](std::uint8_t result) { return result == MODBUS_PORT_LOST; });
         if (AllPlanRequestsFailed(plan)) {
-            WriteToLog(LoadStr(116), LogError);
+            if (!portLost)
+                WriteToLog(LoadStr(116), LogError);
             if (MenuSwitchOfflineWhenNoAnswer->Checked()) {
                 MenuOfflineClick(this);
             } else {
@@ -183,7 +188,8 @@ void TForm1::TimerPollTimer(TObject*)
             ClearPlanFailures(plan);
             return;
         }
-        WriteToLog(LoadStr(122), LogError);
+        if (!portLost)
+            WriteToLog(LoadStr(122), LogError);
     }
     ClearPlanFailures(plan);
     ShowPollStatistics();

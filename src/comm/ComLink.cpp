@@ -2,6 +2,8 @@
 
 #include "comm/MainThreadLock.h"
 
+#include <utility>
+
 ComSetup ComLink::Settings() const
 {
     const std::lock_guard lock(mutex_);
@@ -64,10 +66,22 @@ ComLink::Session ComLink::Acquire()
 std::optional<std::string> ComLink::TakeLostPortNotice()
 {
     const std::lock_guard lock(mutex_);
-    if (!port_.LineLost() || lossNoticed_)
+    if (!port_.LineLost())
         return std::nullopt;
+    if (lossNoticed_) {
+        if (lost_)
+            ++lost_->failedRequests;
+        return std::nullopt;
+    }
     lossNoticed_ = true;
+    lost_ = LostPortTally{setup_.portName, 1};
     return setup_.portName;
+}
+
+std::optional<ComLink::LostPortTally> ComLink::TakeLostPortTally()
+{
+    const auto lock = LockServingMainThread(mutex_);
+    return std::exchange(lost_, std::nullopt);
 }
 
 void ComLink::ReopenWith(int baudRate, int parity)

@@ -45,10 +45,19 @@ public:
 
     Session Acquire();
 
-    // Worker, after a transaction: the name of a port whose line failed under
-    // way (the port is closed by then), once per failure; nullopt otherwise.
-    // Opening the port again by its name ends the failure.
+    // Worker, after a transaction that failed on a lost port: the name of a
+    // port whose line failed under way (the port is closed by then), once per
+    // failure; nullopt otherwise, and the failed request is counted.
+    // Opening or closing the port ends the failure.
     std::optional<std::string> TakeLostPortNotice();
+
+    // GUI, before it opens or closes the port: the lost port and how many
+    // requests failed on it since it was lost, once; nullopt when none was lost.
+    struct LostPortTally {
+        std::string portName;
+        unsigned failedRequests = 0;
+    };
+    std::optional<LostPortTally> TakeLostPortTally();
 
     // Worker, between two transactions: new speed or parity, and the port
     // reopened with it (a failed reopen leaves the port closed, so the
@@ -62,4 +71,5 @@ private:
     ComSetup setup_;
     SerialPort port_;
     bool lossNoticed_ = false;
+    std::optional<LostPortTally> lost_;
 };

@@ -1,9 +1,6 @@
 #include "comm/DeviceImage.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "device/AccessKey.h"
@@ -24,18 +21,6 @@ constexpr const char* kDateTime = "DateTime";
 constexpr std::uint16_t kMissingValueMark = 2; // what a read leaves in a word the image lacks
 constexpr long kChecksumModulus = 65536;
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return bytes.str();
-}
-
 std::optional<int> RegisterValue(const IniDocument& image, unsigned reg)
 {
     const std::string* text = image.FindValue(kRegisters, std::to_string(reg));
@@ -52,13 +37,26 @@ void RequireWordsFit(const CommunicationPlan& plan, unsigned i, const char* func
 
 DeviceImage::DeviceImage(std::filesystem::path file) : file_(std::move(file)) {}
 
+std::shared_ptr<const IniDocument> DeviceImage::Document() const
+{
+    const std::lock_guard lock(cacheMutex_);
+    if (document_ && StillAsRead(file_, stamp_))
+        return document_;
+    document_.reset();
+    std::string bytes;
+    if (ReadFileInto(file_, bytes, kMaxImageFileBytes, &stamp_) != 0)
+        return nullptr;
+    document_ = std::make_shared<const IniDocument>(IniDocument::Parse(bytes, KeptFileEncoding(file_, bytes)));
+    return document_;
+}
+
 ModbusResult DeviceImage::Read(CommunicationPlan& plan, unsigned i, const IRegisterMap& map, TDateTime now) const
 {
     RequireWordsFit(plan, i, "DeviceImage::Read");
-    const std::optional<std::string> bytes = ReadWholeFile(file_);
-    if (!bytes)
+    const std::shared_ptr<const IniDocument> document = Document();
+    if (!document)
         return MODBUS_IMAGE_NO_DATA;
-    const IniDocument image = IniDocument::Parse(*bytes, KeptFileEncoding(file_, *bytes));
+    const IniDocument& image = *document;
     const std::optional<std::uint16_t> keyRegister = map.AddressOf(kAccessKeyParam);
     const unsigned first = plan.address[i];
     const unsigned w = plan.valueIndex[i];
@@ -85,10 +83,10 @@ ModbusResult DeviceImage::Write(const CommunicationPlan& plan, unsigned i, const
     RequireWordsFit(plan, i, "DeviceImage::Write");
     try {
         const FileLock lock(file_); // keeps other writers of the image out of this read-modify-write
-        const std::optional<std::string> bytes = ReadWholeFile(file_);
-        if (!bytes)
+        const std::shared_ptr<const IniDocument> document = Document();
+        if (!document)
             return MODBUS_IMAGE_NO_DATA;
-        IniDocument image = IniDocument::Parse(*bytes, KeptFileEncoding(file_, *bytes));
+        IniDocument image = *document;
 
         const std::string* checkSumText = image.FindValue(kRegisters, kCheckSum);
         const std::optional<int> checkSum = checkSumText ? ParseIniInteger(*checkSumText) : std::nullopt;
@@ -127,6 +125,9 @@ ModbusResult DeviceImage::Write(const CommunicationPlan& plan, unsigned i, const
         image.SetValue(kRegisters, kCheckSum, std::to_string(sum));
         image.SetValue(kConfig, kDateTime, DateTimeToStr(DateTime::Now()));
         WriteFileAtomically(file_, image.Serialize());
+        const std::lock_guard cacheLock(cacheMutex_);
+        document_ = std::make_shared<const IniDocument>(std::move(image));
+        stamp_ = FileStamp{}; // just written: read again until it has settled
         return MODBUS_OK;
     } catch (const std::runtime_error& error) { // the lock or the file could not be written
         warn(error.what());

@@ -9,16 +9,30 @@
 // older image's stored key is cleared, the checksum following), so no key
 // stays on disk when a protected run stops before its closing write.
 //
+// The image is read and parsed once and kept while the file stays as it was
+// read (FileStamp), so a plan of many requests costs one read of a big image.
+// Only a regular file of at most kMaxImageFileBytes is read: no real image comes
+// near that size.
+//
 // A write of registers reaches the disk as one whole new file (temporary file
 // and rename, under the file's advisory lock), so an interrupted write leaves
 // the old image and never one whose checksum no longer fits its registers.
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "comm/CommunicationPlan.h"
 #include "comm/ModbusResult.h"
 #include "comm/RegisterMap.h"
+#include "platform/AtomicFile.h"
+
+class IniDocument;
+
+// Far beyond any real image (a full one is well under a megabyte).
+constexpr std::uint64_t kMaxImageFileBytes = 64u << 20;
 
 class DeviceImage {
 public:
@@ -41,5 +55,11 @@ public:
                        const std::function<void(const std::string&)>& warn) const;
 
 private:
+    // The parsed image, read again when the file changed; null when it cannot be read.
+    std::shared_ptr<const IniDocument> Document() const;
+
     std::filesystem::path file_;
+    mutable std::mutex cacheMutex_;
+    mutable FileStamp stamp_;
+    mutable std::shared_ptr<const IniDocument> document_;
 };

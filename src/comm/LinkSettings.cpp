@@ -18,6 +18,35 @@ constexpr int kOpenedPortText = 407;
 constexpr int kCannotOpenPortText = 408;
 constexpr int kClosedPortText = 409;
 constexpr int kMessageCaptionText = 50;
+constexpr int kReplacedSettingsText = 3303;
+constexpr int kLostPortTallyText = 3304;
+
+// What the link form takes as it stands: a slave address the searches try,
+// a time-out the link record holds, a rate of the range of the form's list,
+// the parity choice's three and one or two stop bits.
+struct StoredInteger {
+    const char* key;
+    const char* fallback;
+    int low;
+    int high;
+};
+constexpr StoredInteger kAddress{"Address", "1", 1, 247};
+constexpr StoredInteger kAnswerTimeout{"AnsDelay", "100", 1, 65535};
+constexpr StoredInteger kBaudRate{"BaudRate", "115200", 1200, 115200};
+constexpr StoredInteger kStopBits{"StopBits", "1", 1, 2};
+constexpr StoredInteger kParity{"Parity", "0", 0, 2};
+
+// The stored text, or the default when the form would not take it; each
+// replaced one is noted as "key=value" for the journal.
+std::string CheckedText(const IniFile& settings, const StoredInteger& stored, std::vector<std::string>& replaced)
+{
+    const std::string text = settings.ReadString(kSection, stored.key, stored.fallback);
+    const std::optional<int> value = ParseIniInteger(text);
+    if (value && *value >= stored.low && *value <= stored.high)
+        return text;
+    replaced.push_back(std::string(stored.key) + "=" + text);
+    return stored.fallback;
+}
 
 // The framework's integer conversion, which refuses what is not an integer.
 int StrToInt(const std::string& text)
@@ -40,16 +69,22 @@ void FillPortList(ComboList& ports, const std::vector<std::string>& systemPorts)
 
 void ReadSettings(const IniFile& settings, ComSetupFields& fields, const std::vector<std::string>& systemPorts)
 {
-    fields.address = settings.ReadString(kSection, "Address", "1");
-    fields.answerTimeout = settings.ReadString(kSection, "AnsDelay", "100");
+    std::vector<std::string> replaced;
+    fields.address = CheckedText(settings, kAddress, replaced);
+    fields.answerTimeout = CheckedText(settings, kAnswerTimeout, replaced);
     FillPortList(fields.ports, systemPorts);
     SelectComboText(fields.ports, settings.ReadString(kSection, "ComNumber", kDefaultPort));
-    SelectComboText(fields.baudRates, settings.ReadString(kSection, "BaudRate", "115200"));
-    const bool oneStopBit = settings.ReadInteger(kSection, "StopBits", 1) == 1;
+    SelectComboText(fields.baudRates, CheckedText(settings, kBaudRate, replaced));
+    const bool oneStopBit = ParseIniInteger(CheckedText(settings, kStopBits, replaced)) == 1;
     fields.oneStopBit = oneStopBit;
     fields.twoStopBits = !oneStopBit;
-    const int parity = settings.ReadInteger(kSection, "Parity", 0);
-    fields.parity = parity < 0 ? -1 : std::min(parity, 2);
+    fields.parity = ParseIniInteger(CheckedText(settings, kParity, replaced)).value_or(0);
+    if (replaced.empty())
+        return;
+    std::string line = LoadStr(kReplacedSettingsText);
+    for (std::size_t i = 0; i < replaced.size(); ++i)
+        line += (i == 0 ? "" : ", ") + replaced[i];
+    WriteToLog(line, LogError);
 }
 
 void LoadSettings(const IniFile& settings, ComSetupFields& fields, const std::vector<std::string>& systemPorts,
@@ -125,8 +160,20 @@ void SelectComboText(ComboList& list, const std::string& text)
     list.selected = static_cast<int>(added - list.items.begin());
 }
 
+namespace {
+// A lost port was journalled once when it was lost; what failed on it since
+// is told when the port is opened again or closed.
+void JournalLostPortTally(ComLink& link)
+{
+    if (const std::optional<ComLink::LostPortTally> tally = link.TakeLostPortTally())
+        WriteToLog(LoadStr(kLostPortTallyText) + tally->portName + ": " + std::to_string(tally->failedRequests),
+                   LogError);
+}
+} // namespace
+
 bool OpenPort(const ComSetupFields& fields, ComLink& link)
 {
+    JournalLostPortTally(link);
     ApplySettings(fields, link);
     link.CloseComPort();
     const SerialPortFailure failure = link.OpenComPort();
@@ -142,6 +189,7 @@ bool OpenPort(const ComSetupFields& fields, ComLink& link)
 
 void ClosePort(ComLink& link)
 {
+    JournalLostPortTally(link);
     if (link.CloseComPort())
         WriteToLog(LoadStr(kClosedPortText) + link.Settings().portName, LogInfo);
 }

@@ -21,8 +21,11 @@ void FillPortList(ComboList& ports, const std::vector<std::string>& systemPorts)
 // Reads [ComPort] into the fields: "Address" (default "1"), "AnsDelay" ("100"),
 // the port list refilled from `systemPorts`, "ComNumber" ("ttyS0", the first
 // serial port, as COM1 is on Windows), "BaudRate" ("115200"), "StopBits" (1 one
-// stop bit, any other value two), "Parity" (0; below 0 chooses nothing, above 2
-// even). LoadSettings then applies them to the link.
+// stop bit, 2 two), "Parity" (0 none, 1 odd, 2 even). A value the form would not
+// take as it stands (an address outside 1..247, a time-out outside 1..65535 ms,
+// a rate outside 1200..115200, anything that is no integer) is read as its
+// default, and one journal line names every value so replaced; the file keeps
+// them until the settings are saved. LoadSettings then applies the fields to the link.
 void ReadSettings(const IniFile& settings, ComSetupFields& fields, const std::vector<std::string>& systemPorts);
 void LoadSettings(const IniFile& settings, ComSetupFields& fields, const std::vector<std::string>& systemPorts,
                   ComLink& link);
@@ -50,4 +53,6 @@ void SelectComboText(ComboList& list, const std::string& text);
 bool OpenPort(const ComSetupFields& fields, ComLink& link);
 
 // Closes the port and journals "Закрыт порт " and the name when one was open.
+// Both, when the port was lost under way, first journal how many requests
+// failed on it since the one line that said it was lost.
 void ClosePort(ComLink& link);

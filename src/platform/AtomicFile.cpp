@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -69,12 +71,12 @@ void SyncFolder(const fs::path& file)
 
 }  // namespace
 
-void WriteFileAtomically(const fs::path& requested, std::string_view bytes)
+void WriteFileAtomically(const fs::path& requested, std::string_view bytes, unsigned newFileMode)
 {
     const fs::path file = WriteTarget(requested);
     const fs::path temp = TemporaryName(file);
-    // 0666 lets the umask decide, as for any new file; an existing file's mode is kept below.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // The umask has its say, as for any new file; an existing file's mode is kept below.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newFileMode));
     if (fd < 0) Fail(file, "create a temporary file to write", errno);
 
     const auto fail = [&](const std::string& what) {
@@ -121,19 +123,76 @@ FileLock::~FileLock()
     if (fd_ >= 0) ::close(fd_);
 }
 
-int ReadFileInto(const fs::path& file, std::string& bytes)
+namespace {
+
+// A change of the file within this long before a read may share its change time
+// with a change after it: the file system's clock ticks coarsely.
+constexpr std::int64_t kSettleNs = 100'000'000;
+
+std::int64_t Nanoseconds(const timespec& time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
+
+std::int64_t NowNs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+FileStamp StampOf(const struct stat& st, std::int64_t lookedAtNs)
+{
+    FileStamp stamp;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modifiedNs = Nanoseconds(st.st_mtim);
+    stamp.changedNs = Nanoseconds(st.st_ctim);
+    stamp.settled = std::max(stamp.modifiedNs, stamp.changedNs) < lookedAtNs - kSettleNs;
+    return stamp;
+}
+
+}  // namespace
+
+std::optional<FileStamp> CurrentFileStamp(const fs::path& file)
+{
+    const std::int64_t now = NowNs();
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return StampOf(st, now);
+}
+
+bool StillAsRead(const fs::path& file, const FileStamp& read)
+{
+    if (!read.settled) return false;
+    const std::optional<FileStamp> now = CurrentFileStamp(file);
+    return now && now->SameFileState(read);
+}
+
+int ReadFileInto(const fs::path& file, std::string& bytes, std::uint64_t maxBytes, FileStamp* stamp)
 {
     bytes.clear();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::int64_t now = NowNs();
+    // Without O_NONBLOCK a FIFO with no writer would hold the open for good.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return errno;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    int refusal = 0;
+    if (::fstat(fd, &st) != 0)
+        refusal = errno;
+    else if (S_ISDIR(st.st_mode))
+        refusal = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        refusal = EINVAL; // /dev/zero would never end, a FIFO or a terminal could block
+    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        refusal = EFBIG;
+    if (refusal != 0) {
         ::close(fd);
-        return EISDIR;
+        return refusal;
     }
-    bytes.reserve(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
-    char buffer[16384];
+    if (stamp != nullptr)
+        *stamp = StampOf(st, now);
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
@@ -147,6 +206,11 @@ int ReadFileInto(const fs::path& file, std::string& bytes)
         if (n == 0)
             break;
         bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > maxBytes) { // grew while being read
+            ::close(fd);
+            bytes.clear();
+            return EFBIG;
+        }
     }
     ::close(fd);
     return 0;

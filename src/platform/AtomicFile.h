@@ -1,22 +1,60 @@
 #pragma once
 // Writes a whole file through a temporary file in the same folder, fsync and a
 // rename, so that readers see the old or the new contents and never a part.
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 // Throws std::runtime_error naming the file and the reason; the old file is then
 // intact and the temporary file removed. A symbolic link is followed: the file it
-// points to is replaced and the link kept. An existing file keeps its permissions.
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// points to is replaced and the link kept. An existing file keeps its permissions;
+// a new one gets `newFileMode` less the umask.
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, unsigned newFileMode = 0666);
+
+// Which state of a file a reader saw, told from the next one without reading:
+// the file's device, inode, size and change times. A reader can keep what it
+// made of the bytes while the file's stamp stays equal to the one of its read,
+// but only once the stamp is settled: the file had last changed a while before
+// the read, so that any later change, even one within the same tick of the file
+// system's clock, gives another change time. (A file read just after it was
+// changed is read again until it has been still for a moment.)
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool settled = false;
+
+    bool SameFileState(const FileStamp& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+    }
+};
+
+// The stamp of the file as it is now; nullopt when it cannot be looked at.
+std::optional<FileStamp> CurrentFileStamp(const std::filesystem::path& file);
+
+// True when `read` is settled and the file is still in that state: bytes read
+// with that stamp are still the file's bytes.
+bool StillAsRead(const std::filesystem::path& file, const FileStamp& read);
+
+constexpr std::uint64_t kAnyFileSize = std::numeric_limits<std::uint64_t>::max();
 
 // The whole file as bytes; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 
-// The same with the reason: 0, or the errno of the failed step (EISDIR for a
-// folder); `bytes` is then empty.
-int ReadFileInto(const std::filesystem::path& file, std::string& bytes);
+// The same with the reason: 0, or the errno of the failed step; `bytes` is then
+// empty. Only a regular file is read: a folder gives EISDIR, any other kind of
+// file (a device, a FIFO, a socket) EINVAL, and none of them blocks the open or
+// is read from. A file of more than `maxBytes` gives EFBIG before its bytes are
+// read. `stamp`, when given, receives the stamp of what was read.
+int ReadFileInto(const std::filesystem::path& file, std::string& bytes, std::uint64_t maxBytes = kAnyFileSize,
+                 FileStamp* stamp = nullptr);
 
 // Holds an advisory lock (flock) on "<file>.lock" (of the file a symbolic link
 // points to, as WriteFileAtomically writes that one) for the lifetime of the object,

@@ -140,9 +140,16 @@ std::string IniDocument::Serialize() const
     out.reserve(size);
     out += bom_;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        out += lines_[i].raw;
-        // A last line without an end gets one only when a line was added after it.
-        out += lines_[i].end.empty() && i + 1 < lines_.size() ? lineEnd_ : lines_[i].end;
+        const IniLine& line = lines_[i];
+        out += line.raw;
+        if (!line.end.empty() || i + 1 == lines_.size()) {
+            out += line.end;
+            continue;
+        }
+        // A last line without an end gets one only when a line was added after
+        // it. Its own lone CR stays its own: a bare LF after it would make the
+        // two one line end.
+        out += line.raw.ends_with('\r') ? "\r\n" : lineEnd_;
     }
     return out;
 }

@@ -15,15 +15,17 @@ namespace fs = std::filesystem;
 struct IniFile::Cache {
     std::mutex mutex;
     std::string bytes;
+    FileStamp stamp;
     std::shared_ptr<const IniDocument> document;
+    bool setAside = false;
 };
 
 namespace {
 
 // The whole file; a file that does not exist is empty. Returns 0 or the errno.
-int ReadWholeFile(const fs::path& file, std::string& bytes)
+int ReadWholeFile(const fs::path& file, std::string& bytes, FileStamp* stamp = nullptr)
 {
-    const int error = ReadFileInto(file, bytes);
+    const int error = ReadFileInto(file, bytes, kAnyFileSize, stamp);
     return error == ENOENT ? 0 : error;
 }
 
@@ -31,28 +33,59 @@ std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
 }  // namespace
 
-IniFile::IniFile(fs::path fileName)
-    : fileName_(std::move(fileName)), cache_(std::make_shared<Cache>())
+IniFile::IniFile(fs::path fileName, unsigned newFileMode)
+    : fileName_(std::move(fileName)), newFileMode_(newFileMode), cache_(std::make_shared<Cache>())
 {
+}
+
+bool IniFile::ReadsAsSettings() const
+{
+    std::string bytes;
+    if (ReadWholeFile(fileName_, bytes) != 0) return false;
+    if (bytes.find('\0') != std::string::npos) return false;
+    const IniDocument document = IniDocument::Parse(bytes, KeptFileEncoding(fileName_, bytes));
+    return bytes.find_first_not_of(" \t\r\n") == std::string::npos || !document.SectionNames().empty();
+}
+
+void IniFile::SetFileAside()
+{
+    std::lock_guard lock(cache_->mutex);
+    cache_->setAside = true;
+    cache_->document = std::make_shared<const IniDocument>();
 }
 
 std::shared_ptr<const IniDocument> IniFile::Document() const
 {
+    {
+        // A file that has not changed since it was read is not read again: a
+        // big file would otherwise be read once for every key.
+        std::lock_guard lock(cache_->mutex);
+        if (cache_->setAside || (cache_->document && StillAsRead(fileName_, cache_->stamp))) return cache_->document;
+    }
     std::string bytes;
+    FileStamp stamp;
     // An unreadable file reads as empty: every read then gives its default.
-    if (ReadWholeFile(fileName_, bytes) != 0) bytes.clear();
+    if (ReadWholeFile(fileName_, bytes, &stamp) != 0) {
+        bytes.clear();
+        stamp = FileStamp{};
+    }
     std::lock_guard lock(cache_->mutex);
     if (!cache_->document || cache_->bytes != bytes) {
         cache_->document =
             std::make_shared<const IniDocument>(IniDocument::Parse(bytes, KeptFileEncoding(fileName_, bytes)));
         cache_->bytes = std::move(bytes);
     }
+    cache_->stamp = stamp;
     return cache_->document;
 }
 
 template <class Edit>
 void IniFile::Modify(Edit edit, bool createFile)
 {
+    {
+        std::lock_guard lock(cache_->mutex);
+        if (cache_->setAside) return;
+    }
     const std::string prefix = "Cannot write " + Quoted(fileName_) + ": ";
     const fs::path folder = fileName_.parent_path();
     std::error_code ec;
@@ -69,9 +102,10 @@ void IniFile::Modify(Edit edit, bool createFile)
         IniDocument document = IniDocument::Parse(bytes, KeptFileEncoding(fileName_, bytes));
         if (!edit(document)) return;
         std::string written = document.Serialize();
-        WriteFileAtomically(fileName_, written);
+        WriteFileAtomically(fileName_, written, newFileMode_);
         KeepFileEncoding(fileName_, document.Encoding(), written);
         std::lock_guard cacheLock(cache_->mutex);
+        cache_->stamp = FileStamp{}; // just written: read again until it has settled
         cache_->bytes = std::move(written);
         cache_->document = std::make_shared<const IniDocument>(std::move(document));
     } catch (const IniWriteError&) {

@@ -3,17 +3,18 @@
 // compared without regard to case, key order is kept, values are the text after
 // the first '=' with surrounding blanks trimmed (and, as on Windows, without the
 // quotes of a value enclosed in a matching pair), reads give the caller's default
-// for a missing or malformed value. Every call re-reads the file, as the Windows
-// profile functions do, and every write changes one key or one section and saves
+// for a missing or malformed value. Every call sees the file as it is on disk, as
+// the Windows profile functions do, and every write changes one key or one section and saves
 // the whole file through a temporary file and a rename under an advisory lock,
 // so that two running copies never lose each other's changes and a crash never
 // leaves a half-written file. On disk the text is Windows-1251 with CR LF; files
 // in UTF-8 are read too. The encoding is decided when the program first reads the
 // file and kept for its rewrites; each line keeps its own line end.
 //
-// The parsed form is kept while the bytes on disk stay the same, so reading many
-// keys costs one file read each and a parse only after a change; a change by
-// another process is always seen. An IniFile may be used from several threads
+// The parsed form is kept while the file's stamp (its inode, size and change
+// times, see FileStamp) stays as it was read, so reading many keys of a big file
+// costs one read and one parse, then a stat per key; a change by another process
+// is always seen. An IniFile may be used from several threads
 // at once, and its copies share that parsed form.
 #include <filesystem>
 #include <memory>
@@ -30,9 +31,20 @@ public:
 
 class IniFile {
 public:
-    explicit IniFile(std::filesystem::path fileName);
+    // When a write creates the file, it gets `newFileMode` less the umask (an
+    // existing file keeps its mode): 0600 for a file that may hold a secret.
+    explicit IniFile(std::filesystem::path fileName, unsigned newFileMode = 0666);
 
     const std::filesystem::path& FileName() const { return fileName_; }
+
+    // False when the file exists but is no settings text: it cannot be read,
+    // it holds NUL bytes (binary data, or text in UTF-16 or another wide
+    // encoding), or it has text but no section at all. A missing or blank file is fine.
+    bool ReadsAsSettings() const;
+    // From now on this object and its copies leave the file alone: reads give
+    // their defaults and writes change nothing, so that a file that is not
+    // what it should be keeps its bytes for whoever can mend it.
+    void SetFileAside();
 
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& defaultValue) const;
@@ -73,5 +85,6 @@ private:
     std::shared_ptr<const IniDocument> Document() const;
 
     std::filesystem::path fileName_;
+    unsigned newFileMode_;
     std::shared_ptr<Cache> cache_;
 };

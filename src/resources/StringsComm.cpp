@@ -40,6 +40,11 @@ const StringEntry kStrings[] = {
     {829, "Ошибка связи: ответ не соответствует запросу"},
     // Journal line of a lost port (ends with a blank, the port's name follows).
     {830, "Потерян порт "},
+    // How many requests failed on a lost port, journalled when it is opened again
+    // or closed (the port's name, ": " and the count follow).
+    {3304, "Запросов, не выполненных на потерянном порту "},
+    // [ComPort] values the link form would not take (the "key=value" pairs follow).
+    {3303, "Настройки связи вне допустимых пределов заменены значениями по умолчанию: "},
 };
 } // namespace
 

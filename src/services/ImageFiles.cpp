@@ -5,17 +5,21 @@
 #include <utility>
 #include <vector>
 
+#include "comm/DeviceImage.h"
 #include "device/AccessKey.h"
 #include "lib/Exception.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniDocument.h"
 #include "platform/IniValueText.h"
+#include "platform/StringTable.h"
 
 namespace {
 
 constexpr const char* kRegisterSection = "UserRegs";
 constexpr const char* kDspSection = "DspEeprom";
 constexpr const char* kCheckSum = "CheckSum";
+constexpr int kNotARegularFileText = 3301;
+constexpr int kTooLargeText = 3302;
 
 template <typename Fn>
 void ForEachParam(const TParametersDescription& description, Fn&& fn)
@@ -53,8 +57,10 @@ struct ImageDocument {
 
 ImageDocument ReadImage(const std::filesystem::path& file)
 {
+    if (std::optional<std::string> refusal = ImageFileRefusal(file))
+        return {std::nullopt, {ImageLoadStatus::Unreadable, std::move(*refusal)}};
     std::string bytes;
-    if (ReadFileInto(file, bytes) != 0)
+    if (ReadFileInto(file, bytes, kMaxImageFileBytes) != 0)
         return {std::nullopt, {ImageLoadStatus::Unreadable, "Cannot read file " + file.string() + "!"}};
     return {IniDocument::Parse(bytes), {}};
 }
@@ -119,6 +125,21 @@ ImageLoadResult LoadImage(const std::filesystem::path& file, const char* section
 }
 
 } // namespace
+
+std::optional<std::string> ImageFileRefusal(const std::filesystem::path& file)
+{
+    // Looked at without opening: opening a FIFO could block.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (error || !std::filesystem::exists(status))
+        return std::nullopt; // the read says why
+    if (!std::filesystem::is_regular_file(status))
+        return LoadStr(kNotARegularFileText) + file.string();
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > kMaxImageFileBytes)
+        return LoadStr(kTooLargeText) + file.string();
+    return std::nullopt;
+}
 
 std::string RegisterImageText(const TParametersStorage& store, const std::string& dateTime)
 {

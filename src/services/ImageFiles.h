@@ -14,6 +14,7 @@
 // image changes nothing. The access key's register is written as 0 and never
 // taken into a store.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "device/ParametersDescription.h"
@@ -35,6 +36,12 @@ struct ImageLoadResult {
 
     bool Loaded() const { return status == ImageLoadStatus::Loaded; }
 };
+
+// Why `file` cannot be a device image, for the user: not a regular file (a
+// device such as /dev/zero, a FIFO, a folder) or more than kMaxImageFileBytes.
+// nullopt when it may be one (or cannot be looked at: reading it tells why).
+// The file is not opened.
+std::optional<std::string> ImageFileRefusal(const std::filesystem::path& file);
 
 // The ".mbr" text of every parameter of `store`'s description; a parameter
 // without a stored value gives 0.

@@ -1,11 +1,14 @@
 // File mode: reads and writes served from a device image on disk.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "WorkerFixture.h"
 #include "comm/DeviceImage.h"
+#include "platform/FileOpenCounter.h"
 #include "platform/TempFolder.h"
 #include "platform/DialogService.h"
 #include "platform/IniFile.h"
@@ -70,6 +73,35 @@ TEST_F(DeviceImageTest, ReadGivesValuesAndMarksWhatTheImageLacks)
     EXPECT_EQ(operationPlan.values[5], 7);
     EXPECT_EQ(operationPlan.values[6], 2);
     EXPECT_EQ(DeviceImage(folder / "gone.mbr").Read(operationPlan, all, map, 1.0), MODBUS_IMAGE_NO_DATA);
+}
+
+// The image is read once for a plan of many requests, again after a write or
+// a change by someone else, and not at all when it is far beyond any image.
+TEST_F(DeviceImageTest, ReadOnceForManyRequestsAgainAfterAChange)
+{
+    WriteImage("100=1\r\n101=2\r\n102=3\r\nCheckSum=6\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a file read just after a change is read again
+    FileOpenCounter counter(file);
+    const DeviceImage image(file);
+    for (int i = 0; i < 50; ++i) {
+        const unsigned n = Append(operationPlan, CMD_READ_REGISTERS, 100 + i % 3, 1);
+        ASSERT_EQ(image.Read(operationPlan, n, map, 1.0), MODBUS_OK);
+        EXPECT_EQ(operationPlan.values[operationPlan.valueIndex[n]], 1 + i % 3);
+        if (i % 10 == 9)
+            ResetPlan(&operationPlan);
+    }
+    EXPECT_EQ(counter.Opens(), 1);
+
+    EXPECT_EQ(image.Write(operationPlan, Write(101, {20}), map, [](const std::string&) {}), MODBUS_OK);
+    const unsigned again = Append(operationPlan, CMD_READ_REGISTERS, 101, 1);
+    ASSERT_EQ(image.Read(operationPlan, again, map, 1.0), MODBUS_OK);
+    EXPECT_EQ(operationPlan.values[operationPlan.valueIndex[again]], 20);
+    WriteImage("100=1\r\n101=7\r\n102=3\r\nCheckSum=11\r\n"); // in place, the same size
+    ASSERT_EQ(image.Read(operationPlan, again, map, 1.0), MODBUS_OK);
+    EXPECT_EQ(operationPlan.values[operationPlan.valueIndex[again]], 7);
+
+    std::filesystem::resize_file(file, kMaxImageFileBytes + 1);
+    EXPECT_EQ(image.Read(operationPlan, again, map, 1.0), MODBUS_IMAGE_NO_DATA);
 }
 
 TEST_F(DeviceImageTest, WriteMovesTheChecksumByTheDifference)

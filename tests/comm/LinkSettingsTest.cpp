@@ -54,36 +54,74 @@ TEST_F(LinkSettingsTest, MissingSectionGivesTheDefaults)
 
 TEST_F(LinkSettingsTest, StoredValuesAreTakenAsTheFormTakesThem)
 {
-    Store("Address=300\r\nAnsDelay=70000\r\nComNumber=TTYUSB0\r\nBaudRate=9600\r\nStopBits=2\r\nParity=7\r\n");
+    Store("Address=247\r\nAnsDelay=65535\r\nComNumber=TTYUSB0\r\nBaudRate=9600\r\nStopBits=2\r\nParity=2\r\n");
     const ComSetup setup = Load();
-    EXPECT_EQ(setup.address, 44);        // the low 8 bits
-    EXPECT_EQ(setup.answerTimeout, 4464); // the low 16 bits
+    EXPECT_EQ(setup.address, 247);
+    EXPECT_EQ(setup.answerTimeout, 65535);
     EXPECT_EQ(setup.portName, "TTYUSB0"); // another case is another entry
     EXPECT_EQ(fields.ports.items.size(), 3u);
     EXPECT_EQ(setup.baudRate, 9600);
     EXPECT_EQ(setup.timeUnit, 2);
     EXPECT_EQ(setup.stopBits, 2);
-    EXPECT_EQ(setup.parity, 2); // above 2 chooses even
+    EXPECT_EQ(setup.parity, 2);
+    EXPECT_TRUE(journal.lines.empty());
 }
 
 TEST_F(LinkSettingsTest, UnusualValuesKeepWhatTheyMustKeep)
 {
-    Store("Address=abc\r\nBaudRate=14400\r\nParity=1\r\n");
+    Store("BaudRate=14400\r\nParity=1\r\n");
     EXPECT_EQ(Load().address, 1);
     EXPECT_EQ(link.Settings().timeUnit, 1);
     EXPECT_EQ(link.Settings().parity, 1);
-    Store("BaudRate=1200\r\nParity=-1\r\nComNumber=\r\n");
+    Store("BaudRate=1200\r\nComNumber=\r\n");
     const ComSetup setup = Load();
     EXPECT_EQ(setup.timeUnit, 16);
-    EXPECT_EQ(setup.parity, 1);         // nothing chosen: the link keeps its parity
     EXPECT_EQ(setup.portName, "ttyS0"); // an empty name keeps the refilled list's first port
+}
+
+// A value the form would not take is read as its default, with one journal
+// line naming all of them; the file is left for the user to save.
+TEST_F(LinkSettingsTest, ValuesTheFormWouldNotTakeAreReplacedByTheirDefaults)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"AnsDelay=99999999999", "AnsDelay=99999999999"}, {"AnsDelay=2147483647", "AnsDelay=2147483647"},
+        {"AnsDelay=65536", "AnsDelay=65536"},             {"AnsDelay=0", "AnsDelay=0"},
+        {"AnsDelay=abc", "AnsDelay=abc"},                 {"Address=0", "Address=0"},
+        {"Address=300", "Address=300"},                   {"Address=", "Address="},
+        {"BaudRate=0", "BaudRate=0"},                     {"BaudRate=fast", "BaudRate=fast"},
+        {"BaudRate=230400", "BaudRate=230400"},           {"StopBits=0", "StopBits=0"},
+        {"Parity=7", "Parity=7"},                         {"Parity=-1", "Parity=-1"},
+        {"Address=0\r\nAnsDelay=2147483647\r\nParity=3", "Address=0, AnsDelay=2147483647, Parity=3"},
+    };
+    for (const auto& [stored, named] : cases) {
+        SCOPED_TRACE(stored);
+        Store(std::string(stored) + "\r\n");
+        const std::string bytes = ReadBytes(ini.FileName());
+        journal.lines.clear();
+        ComSetup setup;
+        ASSERT_NO_THROW(setup = Load());
+        EXPECT_EQ(setup.address, 1);
+        EXPECT_EQ(setup.answerTimeout, 100);
+        EXPECT_EQ(setup.baudRate, 115200);
+        EXPECT_EQ(setup.stopBits, 0);
+        EXPECT_EQ(setup.parity, 0);
+        ASSERT_EQ(journal.lines.size(), 1u);
+        EXPECT_NE(journal.lines[0].find("Настройки связи вне допустимых пределов заменены значениями по умолчанию: " +
+                                        named),
+                  std::string::npos)
+            << journal.lines[0];
+        EXPECT_EQ(ReadBytes(ini.FileName()), bytes);
+    }
 }
 
 TEST_F(LinkSettingsTest, AFieldThatIsNoNumberStopsTheApplyThere)
 {
-    Store("Address=5\r\nBaudRate=fast\r\n");
+    Load();
     const ComSetup before = link.Settings();
-    EXPECT_THROW(Load(), Exception);
+    fields.address = "5";
+    fields.baudRates.items.push_back("fast");
+    fields.baudRates.selected = static_cast<int>(fields.baudRates.items.size()) - 1;
+    EXPECT_THROW(ApplySettings(fields, link), Exception);
     EXPECT_EQ(link.Settings().address, 5); // applied before the bad field
     EXPECT_EQ(link.Settings().baudRate, before.baudRate);
     EXPECT_EQ(link.Settings().answerTimeout, before.answerTimeout);

@@ -3,6 +3,8 @@
 // entry check refuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QImage>
 #include <cstdlib>
 #include <fstream>
@@ -226,6 +228,49 @@ TEST_F(FileMode, EntryFromOnLineJournalsTheDisconnectBeforeThePortCloses)
                             [](const std::string& line) { return line.find("Расходомер/файл отключен") != std::string::npos; }),
               1);
     EXPECT_EQ(Main().StatusBar1->PanelText(1), "Работа с файлом конфигурации");
+}
+
+// A device, a FIFO with no writer or a file far beyond any image is refused
+// with a box before anything changes: the image in use stays, and so does off line.
+TEST_F(FileMode, FilesThatCannotBeImagesAreRefusedAndNothingChanges)
+{
+    const std::filesystem::path fifo = folder / "fifo.mbr";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path huge = folder / "huge.mbr";
+    std::filesystem::copy_file(image, huge);
+    std::filesystem::resize_file(huge, (64u << 20) + 1);
+    const std::string notRegular = "Это не обычный файл, он не может быть образом прибора: ";
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {"/dev/zero", notRegular + "/dev/zero"},
+        {fifo, notRegular + fifo.string()},
+        {huge, "Файл больше 64 МБ, он не может быть образом прибора: " + huge.string()},
+    };
+    Start();
+    for (const auto& [file, text] : cases) {
+        SCOPED_TRACE(file.string());
+        AnswerDialogWith(file);
+        Main().MenuFile->Click();
+        EXPECT_EQ(Mode(), WorkMode::Offline);
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, text);
+        EXPECT_FALSE(Journalled("Чтение конфигурации из файла"));
+    }
+    AnswerDialogWith(image);
+    Main().MenuFile->Click();
+    ASSERT_EQ(Mode(), WorkMode::File);
+    for (const auto& [file, text] : cases) {
+        SCOPED_TRACE(file.string());
+        AnswerDialogWith(file);
+        Main().MenuChooseFile->Click();
+        EXPECT_EQ(Mode(), WorkMode::File);
+        EXPECT_EQ(Main().ComThread()->GetDeviceImage()->FileName(), image);
+        EXPECT_EQ(Main().StatusBar1->PanelText(2), image.string());
+        EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 1.5f);
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, text);
+    }
 }
 
 TEST_F(FileMode, ChoosingAnotherFileReplacesTheImageAndOnLineLeavesIt)

@@ -108,20 +108,20 @@ TEST(StartUpObjects, TheFifteenAdaptableMenusExistBeforeTheWindowWithNoUnits)
 TEST_F(StartUpTest, ReadsTheSettingsFileAndWritesNothingAtExit)
 {
     WriteSettings("[Settings]\r\nSwitchOfflineWhenNoAnswer=1\r\nSwitchUpdateIndicators=0\r\n"
-                  "SwitchLogIndicators=0\r\n[ComPort]\r\nAddress=300\r\nComNumber=ttyS3\r\nBaudRate=9600\r\n"
-                  "Parity=2\r\nStopBits=2\r\nAnsDelay=70000\r\n");
+                  "SwitchLogIndicators=0\r\n[ComPort]\r\nAddress=44\r\nComNumber=ttyS3\r\nBaudRate=9600\r\n"
+                  "Parity=2\r\nStopBits=2\r\nAnsDelay=4464\r\n");
     Start();
     EXPECT_TRUE(Main().MenuSwitchOfflineWhenNoAnswer->Checked());
     EXPECT_FALSE(Main().MenuInd->Checked());
     EXPECT_FALSE(Main().MenuLogInd->Checked());
     const ComSetup link = objects->ActiveComSetup.Settings();
-    EXPECT_EQ(link.address, 44);   // the low 8 bits of 300
+    EXPECT_EQ(link.address, 44);
     EXPECT_EQ(link.portName, "ttyS3");
     EXPECT_EQ(link.baudRate, 9600);
     EXPECT_EQ(link.timeUnit, 2);
     EXPECT_EQ(link.parity, 2);
     EXPECT_EQ(link.stopBits, 2);
-    EXPECT_EQ(link.answerTimeout, 4464); // the low 16 bits of 70000
+    EXPECT_EQ(link.answerTimeout, 4464);
     EXPECT_EQ(Main().StatusBar1->PanelText(0), "ttyS3");
 
     const std::string afterStart = ReadBytes(folder / "Kantrelo.ini");
@@ -129,20 +129,65 @@ TEST_F(StartUpTest, ReadsTheSettingsFileAndWritesNothingAtExit)
     EXPECT_EQ(ReadBytes(folder / "Kantrelo.ini"), afterStart);
 }
 
-TEST_F(StartUpTest, ATimeOutThatIsNoNumberIsShownAndTheFirstShowStillFinishes)
+// The link form saves its fields unchecked, so a typo or a value out of range
+// can be in the file: it is journalled and its default taken, without a box,
+// and the file keeps it until the user saves the link settings.
+TEST_F(StartUpTest, LinkValuesOutOfRangeAreJournalledAndTheirDefaultsTaken)
 {
-    // The link form saves its fields unchecked, so a typo can be in the file.
-    WriteSettings("[ComPort]\r\nComNumber=ttyS3\r\nAnsDelay=abc\r\n");
+    const std::string settings = "[ComPort]\r\nComNumber=ttyS3\r\nAddress=0\r\nAnsDelay=99999999999\r\n";
+    WriteSettings(settings);
     Start();
-    const auto shown = Shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "'abc' is not a valid integer value");
-    EXPECT_EQ(objects->ActiveComSetup.Settings().portName, "ttyS3"); // applied before the bad field
+    EXPECT_TRUE(Shown().empty());
+    const std::vector<std::string> journal = Main().ListBoxLog->Items();
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string& line) {
+                                return line.find("Настройки связи вне допустимых пределов заменены значениями по "
+                                                 "умолчанию: Address=0, AnsDelay=99999999999") != std::string::npos;
+                            }),
+              1);
+    const ComSetup link = objects->ActiveComSetup.Settings();
+    EXPECT_EQ(link.portName, "ttyS3");
+    EXPECT_EQ(link.address, 1);
+    EXPECT_EQ(link.answerTimeout, 100);
     EXPECT_EQ(Main().StatusBar1->PanelText(0), "ttyS3");
     EXPECT_TRUE(FormReady);
     ASSERT_GT(Main().TreeView1->Count(), 10);
     EXPECT_EQ(Main().CurrentNode, Main().TreeView1->GetFirstNode());
-    EXPECT_TRUE(objects->PmParamsDescription.IsParamDefined("DevAddr"));
+    EXPECT_NE(ReadBytes(folder / "Kantrelo.ini").find(settings), std::string::npos);
+}
+
+// A settings file that is no settings text is told once and kept byte for
+// byte through the run, switches changed included; the run takes the defaults.
+TEST_F(StartUpTest, ASettingsFileThatDoesNotReadAsOneIsToldOnceAndKept)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[ComPort]\r\nComNumber=ttyS3\r\n"))
+        utf16 += std::string{c, '\0'};
+    const std::pair<const char*, std::string> cases[] = {
+        {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x9C\xFF[x]\0", 16)},
+        {"UTF-16", utf16},
+        {"text without a section", "ComNumber ttyS3\nAddress 5\n"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        WriteSettings(bytes);
+        Start();
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string told = "Файл настроек не читается как файл настроек. Программа работает с настройками по "
+                                 "умолчанию и не изменяет этот файл: " +
+                                 (folder / "Kantrelo.ini").string();
+        EXPECT_EQ(shown[0].text, told);
+        const std::vector<std::string> journal = Main().ListBoxLog->Items();
+        EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                                [&](const std::string& line) { return line.find(told) != std::string::npos; }),
+                  1);
+        EXPECT_EQ(objects->ActiveComSetup.Settings().portName, "ttyS0");
+        Main().MenuInd->Click();
+        Main().MenuSwitchOfflineWhenNoAnswer->Click();
+        Stop();
+        EXPECT_EQ(ReadBytes(folder / "Kantrelo.ini"), bytes);
+    }
 }
 
 TEST_F(StartUpTest, WithoutSettingsStartsWithDefaultsAndKeepsTheSwitchesItWroteBack)
@@ -163,6 +208,9 @@ TEST_F(StartUpTest, WithoutSettingsStartsWithDefaultsAndKeepsTheSwitchesItWroteB
     EXPECT_EQ(ini.ReadString("Settings", "SwitchUpdateIndicators", "?"), "1");
     EXPECT_EQ(ini.ReadString("Settings", "SwitchLogIndicators", "?"), "0");
     EXPECT_FALSE(ini.SectionExists("ComPort"));
+    // It may come to hold the access secret: only its owner reads it.
+    EXPECT_EQ(std::filesystem::status(folder / "Kantrelo.ini").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(StartUpTest, KeepsTodaysJournalOpenForTheRunAndClosesItWithTheShutdownLine)

@@ -8,6 +8,7 @@
 #include <QLineSeries>
 #include <QValueAxis>
 #include <cmath>
+#include <set>
 
 #include "gui/GuiTestApp.h"
 #include "platform/DateTime.h"
@@ -200,5 +201,43 @@ TEST_F(VclChart, TitleLinesAndDateTimeAxis)
     EXPECT_EQ(axis->format(), "hh:mm:ss");
     EXPECT_EQ(axis->min().time(), QTime(10, 20, 30));
     EXPECT_EQ(axis->max().time(), QTime(10, 21, 30));
+}
+} // namespace
+
+// Qt's debugging hooks (as object inspectors use them): told of every QObject
+// made and destroyed.
+extern Q_CORE_EXPORT quintptr qtHookData[];
+
+namespace {
+constexpr int kAddObjectHook = 3;
+constexpr int kRemoveObjectHook = 4;
+std::set<QObject*>* liveObjects = nullptr;
+
+// Every object a chart makes goes with it: the view's own first chart too,
+// which a chart put in its place would leave behind.
+class VclChartObjects : public GuiTest {};
+
+TEST_F(VclChartObjects, AChartLeavesNoObjectBehind)
+{
+    // A first chart makes what Qt keeps for the whole run (styles, fonts).
+    TChart{nullptr, "Warm"}.AddSeries()->AddY(1);
+    std::set<QObject*> made;
+    liveObjects = &made;
+    qtHookData[kAddObjectHook] = reinterpret_cast<quintptr>(+[](QObject* object) { liveObjects->insert(object); });
+    qtHookData[kRemoveObjectHook] = reinterpret_cast<quintptr>(+[](QObject* object) { liveObjects->erase(object); });
+    {
+        TChart chart{nullptr, "Chart"};
+        chart.AddSeries()->AddY(1);
+        chart.Flush();
+        EXPECT_FALSE(made.empty());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qtHookData[kAddObjectHook] = 0;
+    qtHookData[kRemoveObjectHook] = 0;
+    liveObjects = nullptr;
+    // Qt's gesture manager keeps the gestures of a view it saw for itself.
+    for (QObject* left : made)
+        if (!left->inherits("QGesture"))
+            ADD_FAILURE() << "left: " << left->metaObject()->className();
 }
 } // namespace

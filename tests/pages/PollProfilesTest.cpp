@@ -114,6 +114,23 @@ TEST_F(PollProfilesTest, NamesTheMapLacksAndOldProfiles)
     EXPECT_FALSE(profiles.IsOldFormatProfile("Mixed"));
 }
 
+// The curve selectors hold "none" and the six names: an index from the file
+// outside that reads as none.
+TEST_F(PollProfilesTest, CurveIndexesOutsideTheSelectorsReadAsNone)
+{
+    ini.WriteString("Curves", "0", "MassFlow");
+    const std::pair<const char*, int> cases[] = {{"6", 6},          {"1", 1},           {"7", 0}, {"-1", 0},
+                                                 {"$FFFFFFF9", 0}, {"2147483647", 0}, {"x", 0}};
+    for (const auto& [text, index] : cases) {
+        SCOPED_TRACE(text);
+        ini.WriteString("Curves", "ComboRedIndex", text);
+        ini.WriteString("Curves", "ComboBlueIndex", text);
+        const LoadedPollProfile loaded = profiles.LoadProfile("Curves", device.pm);
+        EXPECT_EQ(loaded.redIndex, index);
+        EXPECT_EQ(loaded.blueIndex, index);
+    }
+}
+
 TEST_F(PollProfilesTest, AFailedWriteIsReportedAndTheListStaysAsItWas)
 {
     profiles.Load();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -128,4 +131,50 @@ TEST(ReadFileBytes, GivesTheBytesOrNothingWhenTheyCannotBeRead)
     EXPECT_EQ(ReadFileBytes(folder / "missing"), std::nullopt);
     // A folder opens but cannot be read: not an empty file.
     EXPECT_EQ(ReadFileBytes(folder.Path()), std::nullopt);
+}
+
+// Only regular files are read: a device would be read for ever, a FIFO or a
+// terminal could hold the open, and a file above the reader's limit is refused
+// before its bytes are read.
+TEST(ReadFileInto, RefusesWhatIsNoRegularFileAndWhatIsTooBigWithoutBlocking)
+{
+    TempFolder folder;
+    const fs::path fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path sparse = folder / "sparse.mbr";
+    WriteFileAtomically(sparse, "");
+    fs::resize_file(sparse, 65u << 20);
+    const fs::path small = folder / "small.mbr";
+    WriteFileAtomically(small, "[UserRegs]\r\n");
+    struct Case {
+        fs::path file;
+        std::uint64_t limit;
+        int error;
+    };
+    const Case cases[] = {
+        {fifo, kAnyFileSize, EINVAL},        {"/dev/zero", kAnyFileSize, EINVAL},
+        {folder.Path(), kAnyFileSize, EISDIR}, {sparse, 64u << 20, EFBIG},
+        {small, 12, 0},                        {small, 11, EFBIG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string() + " limit " + std::to_string(c.limit));
+        std::string bytes = "old";
+        std::atomic<bool> done{false};
+        int error = -1;
+        std::thread reader([&] {
+            error = ReadFileInto(c.file, bytes, c.limit);
+            done = true;
+        });
+        for (int i = 0; i < 3000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done) { // a blocked open of the FIFO ends when a writer comes
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            reader.join();
+            ::close(writer);
+            ADD_FAILURE() << "the read blocked";
+            continue;
+        }
+        reader.join();
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(bytes, c.error == 0 ? "[UserRegs]\r\n" : "");
+    }
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/Codepage.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
+#include "FileOpenCounter.h"
 #include "TempFolder.h"
 
 namespace {
@@ -161,6 +164,31 @@ TEST(IniFileRead, SeesChangesByOthers)
     EXPECT_EQ(ini.ReadInteger("s", "k", 0), 3);
 }
 
+// A file is read once for many keys while it stays as it was, and read again
+// after any change, one in place of the same size included.
+TEST(IniFileRead, AFileIsReadOnceForManyKeysUntilItChanges)
+{
+    TempFolder dir;
+    const auto file = dir / "big.ini";
+    std::string text = "[s]\r\n";
+    for (int i = 0; i < 200; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    WriteBytes(file, text);
+    // A file read within a tick of its last change is read again until it
+    // has been still for a moment; this one is older.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    FileOpenCounter counter(file);
+    const IniFile ini(file);
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(ini.ReadInteger("s", "k" + std::to_string(i), -1), i);
+    EXPECT_EQ(ini.ReadSection("s").size(), 200u);
+    EXPECT_EQ(counter.Opens(), 1);
+
+    text.replace(text.find("k7=7"), 4, "k7=8");  // same size, same inode
+    WriteBytes(file, text);
+    counter.Opens();
+    EXPECT_EQ(ini.ReadInteger("s", "k7", -1), 8);
+    EXPECT_GE(counter.Opens(), 1);
+}
+
 // "С°" in Windows-1251 is the bytes D1 B0, which are valid UTF-8 too: once an
 // edit removes the only bytes that are not, the file still reads as before.
 TEST(IniFileRead, EncodingIsDecidedOnceAtTheFirstRead)
@@ -189,6 +217,26 @@ TEST(IniFileWrite, AnEditChangesNoLineItDoesNotTouch)
     ini.WriteString("S", "D", "4");
     EXPECT_EQ(ReadBytes(dir / "l.ini"), "[S]\nA=1\r\nB=5\nC=3\nD=4\n");
     EXPECT_EQ(ini.ReadString("S", "A", ""), "1");
+}
+
+// A lone CR ending the file is text of its last line, not half a line end: a
+// key added after that line leaves the line reading as it did.
+TEST(IniFileWrite, ALoneCarriageReturnAtTheEndStaysWithItsLine)
+{
+    TempFolder dir;
+    for (const std::string head : {"[S]\n", "[S]\r\n"}) {
+        SCOPED_TRACE(head.size());
+        WriteBytes(dir / "cr.ini", head + "A=1\r");
+        IniFile ini(dir / "cr.ini");
+        const std::vector<std::string> before = ini.ReadSectionValues("S");
+        ini.WriteString("S", "B", "2");
+        std::vector<std::string> after = ini.ReadSectionValues("S");
+        ASSERT_EQ(after.size(), 2u);
+        EXPECT_EQ(after.back(), "B=2");
+        after.pop_back();
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(ReadBytes(dir / "cr.ini"), head + "A=1\r\r\nB=2" + (head.size() == 4 ? "\n" : "\r\n"));
+    }
 }
 
 TEST(IniDocument, AnyBytesSerialiseBackUnchanged)
@@ -250,6 +298,20 @@ TEST(IniFileWrite, CreatesFileWithWindows1251AndCrLf)
                                                  "[Settings]\r\nSwitchUpdateIndicators=1\r\n"
                                                  "SwitchLogIndicators=0\r\n"));
     EXPECT_FALSE(ini.ReadBool("settings", "switchlogindicators", true));
+}
+
+TEST(IniFileWrite, ANewFileGetsTheModeAskedForAndAnOldOneKeepsItsOwn)
+{
+    TempFolder dir;
+    namespace fs = std::filesystem;
+    IniFile secret(dir / "secret.ini", 0600);
+    secret.WriteString("s", "k", "1");
+    EXPECT_EQ(fs::status(dir / "secret.ini").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    WriteBytes(dir / "shared.ini", "[s]\r\n");
+    fs::permissions(dir / "shared.ini", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    IniFile(dir / "shared.ini", 0600).WriteString("s", "k", "1");
+    EXPECT_EQ(fs::status(dir / "shared.ini").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST(IniFileWrite, UpdateKeepsKeyOrderSpellingAndOtherLines)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 #include "device/AccessKey.h"
 #include "device/DspParametersDescription.h"
@@ -13,6 +16,8 @@
 #include "services/ImageFiles.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::vector<std::string> Lines(const std::string& text) { return CrLfLines(text); }
 
@@ -129,6 +134,40 @@ TEST_F(RegisterImageTest, DamagedImagesChangeNothing)
         EXPECT_EQ(target.GetNames().size(), 1u);
     }
     EXPECT_EQ(LoadRegisterImage(folder / "absent.mbr", store).status, ImageLoadStatus::Unreadable);
+}
+
+// A device, a FIFO with no writer and a file far beyond any image are refused
+// with the reason, without blocking or reading them; both loaders change nothing.
+TEST_F(RegisterImageTest, SpecialAndHugeFilesAreRefusedWithTheReason)
+{
+    const fs::path fifo = folder / "fifo.mbr";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path huge = folder / "huge.mbr";
+    WriteBytes(huge, RegisterImageText(store, "x"));
+    fs::resize_file(huge, (64u << 20) + 1);
+    const std::string notRegular = "Это не обычный файл, он не может быть образом прибора: ";
+    const std::string tooLarge = "Файл больше 64 МБ, он не может быть образом прибора: ";
+    const std::pair<fs::path, std::string> cases[] = {
+        {"/dev/zero", notRegular + "/dev/zero"},
+        {fifo, notRegular + fifo.string()},
+        {folder.Path(), notRegular + folder.Path().string()},
+        {huge, tooLarge + huge.string()},
+    };
+    const tParam& f = FirstOfType(pm, PM_TYPE_FLOAT);
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(ImageFileRefusal(file), message);
+        TParametersStorage target{&pm};
+        target.SetFloatValue(f.name, 1.5f);
+        const ImageLoadResult result = LoadRegisterImage(file, target);
+        EXPECT_EQ(result.status, ImageLoadStatus::Unreadable);
+        EXPECT_EQ(result.message, message);
+        EXPECT_EQ(LoadDspImage(file, target).message, message);
+        EXPECT_EQ(target.GetNames().size(), 1u);
+    }
+    fs::resize_file(huge, 64u << 20);
+    EXPECT_EQ(ImageFileRefusal(huge), std::nullopt);
+    EXPECT_EQ(ImageFileRefusal(folder / "absent.mbr"), std::nullopt); // the read says why
 }
 
 TEST_F(RegisterImageTest, ChecksumWrapsModulo65536)

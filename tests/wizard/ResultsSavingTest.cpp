@@ -314,7 +314,7 @@ TEST_F(ResultsSavingTest, TheArchiverBesideTheProgramComesFirstAndItsFailureKeep
     } cases[] = {
         {"exit 2\n", ArchiveStatus::Failed},
         {"exit 0\n", ArchiveStatus::NoArchive},
-        {": > \"$5\"\nexit 0\n", ArchiveStatus::NoArchive}, // an empty archive
+        {": > \"$6\"\nexit 0\n", ArchiveStatus::NoArchive}, // an empty archive
         {"kill -9 $$\n", ArchiveStatus::Failed},
     };
     request.archive = true;
@@ -327,7 +327,8 @@ TEST_F(ResultsSavingTest, TheArchiverBesideTheProgramComesFirstAndItsFailureKeep
         EXPECT_TRUE(fs::exists(ResultFolder() / "Отчёт.csv")) << c.body;
         fs::remove(ResultFolder().string() + ".zip");
     }
-    EXPECT_EQ(ReadBytes(args), "a\n-tzip\n-mx1\n-r\n" + ResultFolder().string() + ".zip\n" +
+    // A name that begins with '-' is never taken for a switch.
+    EXPECT_EQ(ReadBytes(args), "a\n-tzip\n-mx1\n-r\n--\n" + ResultFolder().string() + ".zip\n" +
                                    ResultFolder().string() + "\n");
 }
 

@@ -95,8 +95,13 @@ LoadedPollProfile TPollProfiles::LoadProfile(const std::string& name, const TPar
             break;
         (pm.IsParamDefined(param) ? loaded.selected : loaded.unavailable).push_back(param);
     }
-    loaded.redIndex = settings_.ReadInteger(name, "ComboRedIndex", 0);
-    loaded.blueIndex = settings_.ReadInteger(name, "ComboBlueIndex", 0);
+    // A selector holds "none" and the six names; any other index means none.
+    const auto curveIndex = [&](const char* key) {
+        const int index = settings_.ReadInteger(name, key, 0);
+        return index >= 0 && index <= kProfileKeys ? index : 0;
+    };
+    loaded.redIndex = curveIndex("ComboRedIndex");
+    loaded.blueIndex = curveIndex("ComboBlueIndex");
     return loaded;
 }
 

@@ -166,10 +166,11 @@ double TChartAxis::MaxSeriesValue() const
 
 TChart::TChart(QWidget* parent, const std::string& name) : TControlOf(parent, name)
 {
-    auto* chart = new QChart;
+    // The view's own chart, which its scene owns: a chart put in its place
+    // would leave this one to nobody.
+    QChart* chart = this->chart();
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing, false);
     left_.axis_ = new QValueAxis;
     bottom_.axis_ = new QValueAxis;
