@@ -113,6 +113,7 @@ IniDocument IniDocument::Parse(std::string_view bytes, FileEncoding encoding)
     if (const std::size_t lf = bytes.find('\n'); lf != std::string_view::npos) {
         doc.lineEnd_ = lf > 0 && bytes[lf - 1] == '\r' ? "\r\n" : "\n";
     }
+    doc.lines_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     while (!bytes.empty()) {
         const std::size_t lf = bytes.find('\n');
         IniLine line;
@@ -129,7 +130,26 @@ IniDocument IniDocument::Parse(std::string_view bytes, FileEncoding encoding)
         ClassifyLine(line, doc.encoding_ == FileEncoding::Utf8 ? std::string(raw) : Cp1251ToUtf8(raw));
         doc.lines_.push_back(std::move(line));
     }
+    doc.Reindex();
     return doc;
+}
+
+void IniDocument::Reindex()
+{
+    sectionAt_.clear();
+    keyAt_.clear();
+    keyAt_.reserve(lines_.size());
+    std::string prefix;
+    bool first = false;  // inside the first section of its name: later ones are never read
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const IniLine& line = lines_[i];
+        if (line.kind == IniLine::Kind::Section) {
+            first = sectionAt_.emplace(line.folded, i).second;
+            prefix = line.folded + '\n';
+        } else if (line.kind == IniLine::Kind::Key && first) {
+            keyAt_.emplace(prefix + line.folded, i);
+        }
+    }
 }
 
 std::string IniDocument::Serialize() const
@@ -156,10 +176,8 @@ std::string IniDocument::Serialize() const
 
 std::size_t IniDocument::FindSection(std::string_view folded) const
 {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == IniLine::Kind::Section && lines_[i].folded == folded) return i;
-    }
-    return kNone;
+    const auto found = sectionAt_.find(std::string(folded));
+    return found == sectionAt_.end() ? kNone : found->second;
 }
 
 std::size_t IniDocument::SectionEnd(std::size_t header) const
@@ -171,14 +189,8 @@ std::size_t IniDocument::SectionEnd(std::size_t header) const
 
 const std::string* IniDocument::FindValue(std::string_view section, std::string_view key) const
 {
-    const std::size_t header = FindSection(FoldCase(Trim(section)));
-    if (header == kNone) return nullptr;
-    const std::string foldedKey = FoldCase(Trim(key));
-    const std::size_t end = SectionEnd(header);
-    for (std::size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].kind == IniLine::Kind::Key && lines_[i].folded == foldedKey) return &lines_[i].value;
-    }
-    return nullptr;
+    const auto found = keyAt_.find(FoldCase(Trim(section)) + '\n' + FoldCase(Trim(key)));
+    return found == keyAt_.end() ? nullptr : &lines_[found->second].value;
 }
 
 bool IniDocument::HasSection(std::string_view section) const
@@ -224,6 +236,7 @@ IniLine IniDocument::MakeLine(const std::string& text) const
 void IniDocument::InsertLine(std::size_t at, IniLine line)
 {
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    Reindex();
 }
 
 bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value)
@@ -268,6 +281,7 @@ bool IniDocument::DeleteKey(std::string_view section, std::string_view key)
     });
     if (kept == last) return false;
     lines_.erase(kept, last);
+    Reindex();
     return true;
 }
 
@@ -278,6 +292,7 @@ bool IniDocument::EraseSection(std::string_view section)
     for (std::size_t header = FindSection(folded); header != kNone; header = FindSection(folded)) {
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
                      lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
+        Reindex();
         changed = true;
     }
     return changed;

@@ -9,6 +9,7 @@
 // the file can still move to an installation on Windows.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Codepage.h"
@@ -53,12 +54,19 @@ private:
     std::size_t SectionEnd(std::size_t header) const;
     IniLine MakeLine(const std::string& text) const;
     void InsertLine(std::size_t at, IniLine line);
+    void Reindex();
 
     FileEncoding encoding_ = FileEncoding::Cp1251;
     std::string bom_;
     std::string lineEnd_ = "\r\n"; // for new lines: the first line's end
 
     std::vector<IniLine> lines_;
+    // Where the first section of each name starts, and where each key of that
+    // section stands: a file of many keys is read key by key, and a scan per key
+    // would make that cost grow with the square of the file. Rebuilt after every
+    // edit that moves lines, so a const document is only read, by any thread.
+    std::unordered_map<std::string, std::size_t> sectionAt_;
+    std::unordered_map<std::string, std::size_t> keyAt_;  // folded section '\n' folded key
 };
 
 // Lower case of the ASCII and Cyrillic letters (every letter Windows-1251 holds);

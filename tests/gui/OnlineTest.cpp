@@ -178,6 +178,9 @@ TEST_F(OnlineTest, SilentDeviceKeepsPollingUnlessTheSwitchSaysGoOffline)
 TEST_F(OnlineTest, ASilentDeviceIsShownAsSuchUntilItAnswersAgain)
 {
     extraSettings = "[Settings]\r\nSwitchOfflineWhenNoAnswer=0\r\n";
+    // Silence is the subject: each silent request costs the time-out, and a
+    // whole silent cycle must fit the poll's own budget.
+    answerTimeoutMs = 300;
     StartDevice();
     Start();
     Connect();
