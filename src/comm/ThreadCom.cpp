@@ -108,12 +108,12 @@ void ThreadCom::Execute()
 
 void ThreadCom::Fail()
 {
-    {
-        const auto lock = operationPlan_.LockForStep();
-        operationPlan_.failedCount = 1;
-        operationPlan_.PublishCursor(-1);
-    }
+    // Marked before the plan is published idle: whoever sees the run end
+    // must also see why it ended.
     failed_.store(true, std::memory_order_release);
+    const auto lock = operationPlan_.LockForStep();
+    operationPlan_.failedCount = 1;
+    operationPlan_.PublishCursor(-1);
 }
 
 bool ThreadCom::Step(CommunicationPlan& plan, PlanKind kind)
