@@ -84,6 +84,15 @@ protected:
         FormSetupCom->ListSystemPorts = [] { return std::vector<std::string>{}; };
     }
     bool SearchRuns(TButton* button) { return button->Caption() != "Поиск"; }
+    // Runs the port search to its end and expects it to offer `port`.
+    void SearchPortsAndExpectTheOffer(const std::string& port)
+    {
+        FormSetupCom->ButtonSearchPort->Click();
+        ASSERT_TRUE(SpinUntil([&] { return !SearchRuns(FormSetupCom->ButtonSearchPort); }, 30000));
+        const auto shown = Shown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text, "Устройство с адресом 3 обнаружено на порту " + port + ".\nИспользовать данный порт?");
+    }
 
     std::unique_ptr<devsim::DeviceSimulator> sim;
 };
@@ -139,13 +148,7 @@ TEST_F(SetupComSearch, PortSearchPassesOverWhatItCannotOpenAndFindsTheDevice)
         return std::vector<std::string>{silent.SlavePath(), simPort, (folder / "Kantrelo.ini").string()};
     };
     FormSetupCom->FillPortList();
-    FormSetupCom->ButtonSearchPort->Click();
-    ASSERT_TRUE(SpinUntil([&] { return !SearchRuns(FormSetupCom->ButtonSearchPort); }, 30000));
-
-    const auto shown = Shown();
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back().text,
-              "Устройство с адресом 3 обнаружено на порту " + simPort + ".\nИспользовать данный порт?");
+    SearchPortsAndExpectTheOffer(simPort);
     EXPECT_EQ(FormSetupCom->ComboBoxManual->Text(), simPort);
     EXPECT_FALSE(objects->ActiveComSetup.IsOpen());
 }
@@ -159,13 +162,7 @@ TEST_F(SetupComSearch, PortSearchTriesTheConfiguredPort)
     const std::string simPort = (folder / "ttySim").string();
     FormSetupCom->FormShow(nullptr);
     ASSERT_EQ(FormSetupCom->ComboBoxManual->Items(), (std::vector<std::string>{simPort}));
-    FormSetupCom->ButtonSearchPort->Click();
-    ASSERT_TRUE(SpinUntil([&] { return !SearchRuns(FormSetupCom->ButtonSearchPort); }, 30000));
-
-    const auto shown = Shown();
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back().text,
-              "Устройство с адресом 3 обнаружено на порту " + simPort + ".\nИспользовать данный порт?");
+    SearchPortsAndExpectTheOffer(simPort);
     EXPECT_FALSE(objects->ActiveComSetup.IsOpen());
 }
 
