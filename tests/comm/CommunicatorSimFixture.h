@@ -6,30 +6,13 @@
 #include <memory>
 
 #include "DeviceSimulator.h"
+#include "support/MasterStack.h"
 #include "support/SimulatorLink.h"
-#include "comm/ComLink.h"
-#include "comm/DescriptionRegisterMap.h"
 #include "comm/ModbusCommunicator.h"
-#include "comm/ModbusMaster.h"
-#include "comm/RequestComposers.h"
 #include "comm/ThreadCom.h"
-#include "comm/WaitFor.h"
-#include "device/DspParametersDescription.h"
-#include "device/ParametersStorage.h"
-#include "device/TavrinParametersDescription.h"
-#include "platform/MainThreadQueue.h"
 
-class CommunicatorSimFixture : public ::testing::Test {
+class CommunicatorSimFixture : public ::testing::Test, protected MasterStack {
 protected:
-    CommunicatorSimFixture()
-    {
-        SetMainThread();
-        pm.LoadDescription(10);
-        dsp.LoadDescription(7);
-        context.pmDescription = &pm;
-        context.dspDescription = &dsp;
-        context.pmStorage = &pmStore;
-    }
 
     // Starts the simulator and the worker; the simulator uses set 10 and DSP set 7.
     void StartDevice(const devsim::SimulatorOptions& options = {})
@@ -51,21 +34,6 @@ protected:
         return waiter.WaitFor(&plan) && !HasPlanFailures(&plan);
     }
 
-    TTavrinParametersDescription pm;
-    TDspParametersDescription dsp;
-    TParametersStorage pmStore{&pm};
-    TParametersStorage dspStore{&dsp};
-    DescriptionRegisterMap map{pm};
-    ComposerContext context;
-    RequestComposers composers{context};
-
-    SampleBuffer samples{};
-    CommunicationPlan plan{nullptr, samples};
-    CommunicationPlan pollPlan{nullptr, samples};
-    ComLink link;
-    ModbusMaster master{&map};
-    WorkerFailureCheck check;
-    PlanWaiter waiter{link, check};
     ModbusCommunicator communicator{&plan, waiter};
     std::unique_ptr<devsim::DeviceSimulator> sim;
     std::unique_ptr<ThreadCom> worker;

@@ -9,37 +9,25 @@
 #include "DeviceSimulator.h"
 #include "app/PlanReadStore.h"
 #include "app/binding/ParamValueTexts.h"
-#include "comm/DescriptionRegisterMap.h"
-#include "comm/ModbusMaster.h"
 #include "comm/ReplyProcessing.h"
-#include "comm/RequestComposers.h"
 #include "comm/ThreadCom.h"
-#include "comm/WaitFor.h"
-#include "device/DspParametersDescription.h"
-#include "device/TavrinParametersDescription.h"
 #include "gui/GuiTestApp.h"
 #include "pages/PollListPage.h"
 #include "pages/RegisterPage.h"
 #include "platform/DialogService.h"
 #include "platform/IniFile.h"
-#include "platform/MainThreadQueue.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/Form.h"
+#include "support/MasterStack.h"
 #include "support/SimulatorLink.h"
 #include "platform/TempFolder.h"
 
-class PagesSimFixture : public GuiTest {
+class PagesSimFixture : public GuiTest, protected MasterStack {
 protected:
-    explicit PagesSimFixture(unsigned set = 10)
+    explicit PagesSimFixture(unsigned set = 10) : MasterStack(set)
     {
-        SetMainThread();
         SelectResourceModule(Language::Russian, {});
         Scripted().Reset();
-        pm.LoadDescription(set);
-        dsp.LoadDescription(7);
-        context.pmDescription = &pm;
-        context.dspDescription = &dsp;
-        context.pmStorage = &pmStore;
         for (CommunicationPlan* p : {&plan, &pollPlan})
             p->onCompleted = [this](CommunicationPlan* done) { StoreResults(*done); };
         worker = std::make_unique<ThreadCom>(plan, pollPlan, link, master);
@@ -138,20 +126,6 @@ protected:
 
     TempFolder folder;
     IniFile settings{folder / "Kantrelo.ini"};
-    TTavrinParametersDescription pm;
-    TDspParametersDescription dsp;
-    TParametersStorage pmStore{&pm};
-    TParametersStorage dspStore{&dsp};
-    DescriptionRegisterMap map{pm};
-    ComposerContext context;
-    RequestComposers composers{context};
-    SampleBuffer samples{};
-    CommunicationPlan plan{nullptr, samples};
-    CommunicationPlan pollPlan{nullptr, samples};
-    ComLink link;
-    ModbusMaster master{&map};
-    WorkerFailureCheck check;
-    PlanWaiter waiter{link, check};
     std::unique_ptr<devsim::DeviceSimulator> sim;
     std::unique_ptr<ThreadCom> worker;
     // The window the pages sit on, named as the main window so that its
