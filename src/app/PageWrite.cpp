@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "app/BindingTables.h"
-#include "app/MainForm.h"
 #include "app/MainState.h"
 #include "app/binding/TextToValue.h"
 #include "comm/PlanRequestMask.h"
@@ -137,19 +136,18 @@ void CommitPageWrite(const PageWrite& write, TParametersStorage& pmStore, TParam
         mmStore.SetValue(name, write.mmScratch->GetValue(name));
 }
 
-int SavePage(int pageIndex, PageWrite& write)
+int SavePage(TTabSheet& sheet, const ThreadCom* worker, PageWrite& write)
 {
     ProgramObjects& program = Program();
     CommunicationPlan* plan = &program.OperationPlan;
-    if (!FormReady || Form1 == nullptr)
+    if (!FormReady)
         return 1;
-    if (Form1->ComThread() == nullptr || Form1->ComThread()->GetWorkMode() == WorkMode::Offline)
+    if (worker == nullptr || worker->GetWorkMode() == WorkMode::Offline)
         return 2;
     if (!IsPlanIdle(plan) || plan->busy.load())
         return 3;
     ResetPlan(plan);
-    write = ComposePageWrite(*Form1->Pages.at(static_cast<std::size_t>(pageIndex)), *PmDataControl, *MmDataControl,
-                             program.Composers, plan);
+    write = ComposePageWrite(sheet, *PmDataControl, *MmDataControl, program.Composers, plan);
     StartPlan(plan);
     return 0;
 }

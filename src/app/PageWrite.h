@@ -15,6 +15,7 @@ class RequestComposers;
 class TControl;
 class TDataControl;
 class TTabSheet;
+class ThreadCom;
 
 struct PageWrite {
     // Over the same descriptions as the value stores, holding only the
@@ -49,8 +50,9 @@ PageWrite ComposePageWrite(TTabSheet& sheet, const TDataControl& pm, const TData
 // image) accepted every write.
 void CommitPageWrite(const PageWrite& write, TParametersStorage& pmStore, TParametersStorage& mmStore);
 
-// The save button's page write: 1 the window is not ready, 2 off line, 3 the
-// operation plan runs or its end is not handled yet; otherwise the plan is
-// reset, composed and started (0). `write` receives what was composed; the
-// caller starts the operation supervision and commits on success.
-int SavePage(int pageIndex, PageWrite& write);
+// The save button's write of `sheet` through the window's `worker` (null
+// before it starts): 1 the window is not ready, 2 off line, 3 the operation
+// plan runs or its end is not handled yet; otherwise the plan is reset,
+// composed and started (0). `write` receives what was composed; the caller
+// starts the operation supervision and commits on success.
+int SavePage(TTabSheet& sheet, const ThreadCom* worker, PageWrite& write);

@@ -64,6 +64,11 @@ protected:
         return control;
     }
     int Page(const char* sheet) { return PageIndexOf(sheet); }
+    // The save button's write of the page at `page`.
+    int Save(int page, PageWrite& write)
+    {
+        return SavePage(*Main().Pages.at(static_cast<std::size_t>(page)), Main().ComThread(), write);
+    }
     bool Run()
     {
         PlanWaiter waiter(objects->ActiveComSetup, objects->WorkerCheck);
@@ -92,7 +97,7 @@ TEST_F(PageWriteTest, EditedFieldValueReachesTheDeviceAndTheStoreOnlyAfterCommit
     objects->PmParamsStorage.SetFloatValue("F1_V100", 1.0f);
     sim->ResetCounters();
     PageWrite write;
-    ASSERT_EQ(SavePage(Page("PageField1"), write), 0);
+    ASSERT_EQ(Save(Page("PageField1"), write), 0);
     EXPECT_EQ(Main().Sheets.Find("EditF1_V100")->Tag, 0);
     EXPECT_FLOAT_EQ(objects->PmParamsStorage.GetValue("F1_V100").AsFloat(), 1.0f);
     ASSERT_TRUE(Run());
@@ -127,7 +132,7 @@ TEST_F(PageWriteTest, ProtectedWritesGoInsideTheAccessKeyBracket)
 
     sim->ResetCounters();
     PageWrite write;
-    ASSERT_EQ(SavePage(Page(sheet), write), 0);
+    ASSERT_EQ(Save(Page(sheet), write), 0);
     EXPECT_TRUE(write.protectedOpened);
     ASSERT_TRUE(Run());
     const std::vector<std::uint16_t> sent = WrittenRegisters();
@@ -168,7 +173,7 @@ TEST_F(PageWriteTest, RefusedTextsSendNothingAndClearOnlyTheirMark)
                              : Page("PageField1");
         PageWrite write;
         try {
-            SavePage(page, write);
+            Save(page, write);
             ADD_FAILURE() << "accepted";
         } catch (const Exception& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
@@ -211,7 +216,7 @@ TEST_F(PageWriteTest, MeasuringModuleValueIsWrittenThroughTheModulesCommand)
 {
     Type("EditR0", "101,5");
     PageWrite write;
-    ASSERT_EQ(SavePage(Page("PageLimits"), write), 0);
+    ASSERT_EQ(Save(Page("PageLimits"), write), 0);
     ASSERT_TRUE(Run());
     EXPECT_EQ(write.mmNames, std::vector<std::string>{"R0"});
     EXPECT_EQ(sim->GetDspValue("R0"), tRawValue::FromFloat(101.5f).word);
@@ -221,13 +226,13 @@ TEST_F(PageWriteTest, SaveIsRefusedBeforeTheWindowIsReadyOffLineAndWhileThePlanR
 {
     PageWrite write;
     FormReady = false;
-    EXPECT_EQ(SavePage(Page("PageField1"), write), 1);
+    EXPECT_EQ(Save(Page("PageField1"), write), 1);
     FormReady = true;
     Main().ComThread()->SetWorkMode(WorkMode::Offline);
-    EXPECT_EQ(SavePage(Page("PageField1"), write), 2);
+    EXPECT_EQ(Save(Page("PageField1"), write), 2);
     Main().ComThread()->SetWorkMode(WorkMode::Online);
     objects->OperationPlan.busy = true;
-    EXPECT_EQ(SavePage(Page("PageField1"), write), 3);
+    EXPECT_EQ(Save(Page("PageField1"), write), 3);
     objects->OperationPlan.busy = false;
 }
 } // namespace
