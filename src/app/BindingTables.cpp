@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/AdaptableMenus.h"
-#include "app/MainForm.h"
 #include "app/MainState.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
@@ -25,7 +24,7 @@ std::string AdaptableSelectorOf(const TDataControl& table, const std::string& na
     return binding && binding->adaptableMenu ? binding->adaptableMenu->GetParamName() : std::string();
 }
 
-void CreateBindingTables()
+void CreateBindingTables(const std::function<void()>& afterVisibilityChange)
 {
     ProgramObjects& program = Program();
     pmTable = std::make_unique<TPmDataControl>(&program.PmParamsDescription);
@@ -34,10 +33,7 @@ void CreateBindingTables()
     MmDataControl = mmTable.get();
     // Whatever the tables show, the access level hides what it does not allow.
     for (TDataControl* table : {static_cast<TDataControl*>(PmDataControl), static_cast<TDataControl*>(MmDataControl)})
-        table->SetAfterVisibilityChange([] {
-            if (Form1)
-                Form1->HideAccessGatedControls();
-        });
+        table->SetAfterVisibilityChange(afterVisibilityChange);
     // The table is rebuilt on the GUI thread without a lock, so a composer
     // running anywhere else asks the GUI thread instead of reading it.
     program.ComposerSetup.adaptableSelectorOf = [](const std::string& name) {
@@ -83,21 +79,20 @@ void RebindTables(TForm1& form, bool fillCombos)
     }
 }
 
-void PFSp_CountDownOnUpdateValue(TObject*)
+void PFSp_CountDownOnUpdateValue(const TEdit* edit)
 {
-    auto* edit = Form1 ? dynamic_cast<TEdit*>(FindComponent(Form1, "EditPFSp_CountDownH")) : nullptr;
     if (edit != nullptr && edit->hasFocus())
         return;
     PmDataControl->PutValueToControls(&Program().PmParamsStorage, "PFSp_CountDown", true);
 }
 
-void FloatByteOrderOnUpdateValue(TObject*)
+void FloatByteOrderOnUpdateValue(ModbusMaster* master)
 {
     const ProgramObjects& program = Program();
     if (!program.PmParamsDescription.IsParamDefined("FloatByteOrder"))
         throw Exception("Parameter is not determined! Function FloatByteOrderOnUpdateValue;");
     const unsigned mode = program.PmParamsStorage.GetValue("FloatByteOrder").AsUShort();
     // The master ignores values past 3, so the link keeps its order.
-    if (Form1 && Form1->Master())
-        Form1->Master()->SetFloatByteOrder(mode);
+    if (master != nullptr)
+        master->SetFloatByteOrder(mode);
 }

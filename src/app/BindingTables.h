@@ -3,10 +3,13 @@
 // both modules, the adaptable unit menus, and the one sequence that (re)binds
 // everything at the first show, the language switch and the device
 // configuration.
+#include <functional>
+
 #include "app/DataControl.h"
 
+class ModbusMaster;
+class TEdit;
 class TForm1;
-class TObject;
 class TParametersStorage;
 class TMenuTexts;
 
@@ -16,8 +19,10 @@ extern TPmDataControl* PmDataControl;
 extern TMmDataControl* MmDataControl;
 
 // Makes both tables over the program's maps and lets the composers read a unit
-// parameter's assignment along with it; Destroy undoes both. Main window only.
-void CreateBindingTables();
+// parameter's assignment along with it; Destroy undoes both. Main window only:
+// `afterVisibilityChange` is its access gate, which has the last word on what
+// either table shows.
+void CreateBindingTables(const std::function<void()>& afterVisibilityChange);
 void DestroyBindingTables();
 // The assignment parameter of a name bound to an adaptable menu; "" otherwise.
 std::string AdaptableSelectorOf(const TDataControl& table, const std::string& name);
@@ -41,9 +46,12 @@ void InitAdaptableMenu(const TDataControl& table, const TMenuTexts& texts);
 // processor-module table, then the measuring-module one.
 void RebindTables(TForm1& form, bool fillCombos);
 
-// The value-update hooks of the binding table (sender unused).
-// "PFSp_CountDown": its edit follows the device unless the user is typing in it.
-void PFSp_CountDownOnUpdateValue(TObject* sender);
-// "FloatByteOrder": the link decodes floats in the order the device reports
-// (0 to 3; other values change nothing). Throws Exception when the map lacks it.
-void FloatByteOrderOnUpdateValue(TObject* sender);
+// The value-update hooks of the binding table, given what they act on by the
+// window that binds them.
+// "PFSp_CountDown": its hours `edit` (null: none) follows the device unless the
+// user is typing in it.
+void PFSp_CountDownOnUpdateValue(const TEdit* edit);
+// "FloatByteOrder": the link's `master` (null: none) decodes floats in the
+// order the device reports (0 to 3; other values change nothing). Throws
+// Exception when the map lacks it.
+void FloatByteOrderOnUpdateValue(ModbusMaster* master);

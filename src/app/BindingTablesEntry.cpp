@@ -3,6 +3,7 @@
 #include "app/BindingTables.h"
 #include "app/MainForm.h"
 #include "comm/ProgramObjects.h"
+#include "platform/vcl/Edit.h"
 
 namespace {
 class DataControlTable final : public IBindingTable {
@@ -35,7 +36,11 @@ void BindPmControls(TForm1& form, TDataControl* table)
     DataControlTable target(*table);
     ProgramObjects& program = Program();
     BindPmControlsTo(target, {form.Sheets, program.MenuTexts, program.FunctionsVersions, program.PmParamsDescription,
-                              PFSp_CountDownOnUpdateValue, FloatByteOrderOnUpdateValue,
+                              [&form](TObject*) {
+                                  PFSp_CountDownOnUpdateValue(
+                                      dynamic_cast<TEdit*>(FindComponent(&form, "EditPFSp_CountDownH")));
+                              },
+                              [&form](TObject*) { FloatByteOrderOnUpdateValue(form.Master()); },
                               [&form](TObject* sender) { form.HighlightLabelErr(sender); },
                               [&form](TObject*) { form.UpdateMicroSwitchesStates(); }});
 }

@@ -45,7 +45,7 @@ TForm1::TForm1() : TForm("Form1")
     OnClose = [this](TObject* sender, TCloseAction&) { FormClose(sender); };
 
     ProgramObjects& program = Program();
-    CreateBindingTables();
+    CreateBindingTables([this] { HideAccessGatedControls(); });
     // The worker starts at once; both plans are idle, so it only waits for work.
     master_ = std::make_unique<ModbusMaster>(&program.PmRegisterMap);
     comThread_ = std::make_unique<ThreadCom>(program.OperationPlan, program.PollPlan, program.ActiveComSetup,

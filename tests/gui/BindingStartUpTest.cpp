@@ -95,13 +95,13 @@ TEST_F(BindingStartUp, FloatByteOrderFollowsTheDeviceWithinItsRange)
     Start();
     ModbusMaster& master = *Main().Master();
     objects->PmParamsStorage.SetUShortValue("FloatByteOrder", 3);
-    FloatByteOrderOnUpdateValue(nullptr);
+    FloatByteOrderOnUpdateValue(&master);
     EXPECT_EQ(master.GetFloatByteOrder(), 3);
     objects->PmParamsStorage.SetUShortValue("FloatByteOrder", 4);
-    FloatByteOrderOnUpdateValue(nullptr);
+    FloatByteOrderOnUpdateValue(&master);
     EXPECT_EQ(master.GetFloatByteOrder(), 3);
     objects->PmParamsStorage.SetUShortValue("FloatByteOrder", 0);
-    FloatByteOrderOnUpdateValue(nullptr);
+    FloatByteOrderOnUpdateValue(&master);
     EXPECT_EQ(master.GetFloatByteOrder(), 0);
 }
 
@@ -113,7 +113,7 @@ TEST_F(BindingStartUp, CountDownEditFollowsTheDeviceUnlessTheUserTypesInIt)
     ASSERT_NE(edit, nullptr);
     auto* other = new TEdit(Main().Pages[0], "EditOther");
     objects->PmParamsStorage.SetUShortValue("PFSp_CountDown", 5);
-    PFSp_CountDownOnUpdateValue(nullptr);
+    PFSp_CountDownOnUpdateValue(edit);
     EXPECT_EQ(edit->Text(), "5");
 
     Main().activateWindow();
@@ -121,11 +121,11 @@ TEST_F(BindingStartUp, CountDownEditFollowsTheDeviceUnlessTheUserTypesInIt)
     QApplication::processEvents();
     ASSERT_TRUE(edit->hasFocus());
     objects->PmParamsStorage.SetUShortValue("PFSp_CountDown", 4);
-    PFSp_CountDownOnUpdateValue(nullptr);
+    PFSp_CountDownOnUpdateValue(edit);
     EXPECT_EQ(edit->Text(), "5");
     other->setFocus();
     QApplication::processEvents();
-    PFSp_CountDownOnUpdateValue(nullptr);
+    PFSp_CountDownOnUpdateValue(edit);
     EXPECT_EQ(edit->Text(), "4");
 }
 
