@@ -17,8 +17,8 @@ constexpr int kIntervalMs = static_cast<int>(TDspDumpRun::kIntervalMs);
 constexpr int kTextReading = 700, kTextWriting = 706;
 } // namespace
 
-TFormDspRegDump::TFormDspRegDump(QWidget* owner)
-    : TDumpFormBase("FormDspRegDump", owner, {kClientHeight, kIntervalMs, kIntervalMs, "DspEeprom|*.dsp", "dsp"})
+TFormDspRegDump::TFormDspRegDump(QWidget* owner, IMainWindowLink& window)
+    : TDumpFormBase("FormDspRegDump", owner, window, {kClientHeight, kIntervalMs, kIntervalMs, "DspEeprom|*.dsp", "dsp"})
 {
     FormDspRegDump = this;
     Label5 = new TLabel(this, "Label5");

@@ -13,7 +13,7 @@
 
 class TFormDspRegDump : public TDumpFormBase {
 public:
-    explicit TFormDspRegDump(QWidget* owner);
+    TFormDspRegDump(QWidget* owner, IMainWindowLink& window);
     ~TFormDspRegDump() override;
 
     TLabel *Label5, *LabelTries;

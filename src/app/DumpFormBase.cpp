@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/MainForm.h"
 #include "app/MainState.h"
+#include "app/MainWindowLink.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
 #include "lib/Journal.h"
@@ -21,8 +21,8 @@ constexpr int kTextReadingFile = 704, kTextChecksum = 705, kTextChecksumStatus =
 constexpr int kTextFileNotOpened = 40;
 } // namespace
 
-TDumpFormBase::TDumpFormBase(const std::string& name, QWidget* owner, const Design& design)
-    : TForm(name, owner), clientHeight_(design.clientHeight)
+TDumpFormBase::TDumpFormBase(const std::string& name, QWidget* owner, IMainWindowLink& window, const Design& design)
+    : TForm(name, owner), window_(window), clientHeight_(design.clientHeight)
 {
     auto* box = new QVBoxLayout(this);
 
@@ -133,15 +133,12 @@ void TDumpFormBase::AskClose(TCloseAction& action)
     action = TCloseAction::caNone;
 }
 
-DumpLinks TDumpFormBase::Links()
+DumpLinks TDumpFormBase::Links() const
 {
     ProgramObjects& program = Program();
-    DumpLinks links{&program.OperationPlan, &program.Composers, &program.Waiter, &program.ActiveComSetup, {}};
-    if (Form1 != nullptr) {
-        links.waiter = &Form1->Waiter();
-        if (ModbusMaster* master = Form1->Master())
-            links.setFloatByteOrder = [master](unsigned order) { master->SetFloatByteOrder(order); };
-    }
+    DumpLinks links{&program.OperationPlan, &program.Composers, &window_.Waiter(), &program.ActiveComSetup, {}};
+    if (ModbusMaster* master = window_.Master())
+        links.setFloatByteOrder = [master](unsigned order) { master->SetFloatByteOrder(order); };
     return links;
 }
 

@@ -20,6 +20,7 @@
 #include "services/DumpStep.h"
 #include "services/ImageFiles.h"
 
+class IMainWindowLink;
 class QGridLayout;
 
 class TDumpFormBase : public TForm {
@@ -53,7 +54,7 @@ protected:
         const char* filter;  // the file dialogs' filter, "Name|*.ext"
         const char* extension;
     };
-    TDumpFormBase(const std::string& name, QWidget* owner, const Design& design);
+    TDumpFormBase(const std::string& name, QWidget* owner, IMainWindowLink& window, const Design& design);
 
     // The grid of the current register and status rows, for a form's own rows.
     QGridLayout* InfoGrid() const { return info_; }
@@ -62,7 +63,8 @@ protected:
     virtual void RequestAbort() = 0;
 
     // The program's operation plan with the window's painting waiter.
-    static DumpLinks Links();
+    DumpLinks Links() const;
+    IMainWindowLink& Window() const { return window_; }
 
     void BeginRun(TTimer* timer, int statusText);
     void ShowPosition(const DumpPosition& position);
@@ -94,6 +96,7 @@ private:
     void SetRunButtons(bool running);
     void AskClose(TCloseAction& action);
 
+    IMainWindowLink& window_;
     QGridLayout* info_ = nullptr;
     int clientHeight_;
     bool closeWhenEnded_ = false;

@@ -4,8 +4,8 @@
 
 #include "app/BindingTables.h"
 #include "app/DeviceRoutines.h"
-#include "app/MainForm.h"
 #include "app/MainState.h"
+#include "app/MainWindowLink.h"
 #include "comm/PollOptimiser.h"
 #include "comm/ProgramObjects.h"
 #include "comm/ReplyProcessing.h"
@@ -42,17 +42,17 @@ void CopyParamsStorage(TParametersStorage& target, const TParametersStorage& sou
     }
 }
 
-InPlaceLinks Links()
+InPlaceLinks Links(const IMainWindowLink& window)
 {
     ProgramObjects& program = Program();
-    return {&program.OperationPlan, &program.Composers, &Form1->Waiter()};
+    return {&program.OperationPlan, &program.Composers, &window.Waiter()};
 }
 
 bool IsLabel(TControl* control) { return dynamic_cast<TLabel*>(control) != nullptr; }
 } // namespace
 
-TForm_MMI::TForm_MMI(QWidget* owner)
-    : TForm("Form_MMI", owner), data_(std::make_unique<TPmDataControl>(&Program().PmParamsDescription)),
+TForm_MMI::TForm_MMI(QWidget* owner, IMainWindowLink& window)
+    : TForm("Form_MMI", owner), window_(window), data_(std::make_unique<TPmDataControl>(&Program().PmParamsDescription)),
       store_(&Program().PmParamsDescription)
 {
     Form_MMI = this;
@@ -81,7 +81,7 @@ int TForm_MMI::Execute()
 
     // One read of every bound parameter of every page; a parameter bound to
     // several controls is read once.
-    const bool read = RunInPlace(Links(), [&](CommunicationPlan* plan) {
+    const bool read = RunInPlace(Links(window_), [&](CommunicationPlan* plan) {
         std::set<std::string> composed;
         for (const auto& page : pageControls_)
             for (TControl* control : page)
@@ -90,7 +90,7 @@ int TForm_MMI::Execute()
                     data_->ComposeRequestToReadControl(program.Composers, plan, control);
         OptimizeReadPlan(plan, program.PmParamsDescription);
     });
-    Form1->OnPlanCompleted(&program.OperationPlan);
+    window_.PlanCompleted(&program.OperationPlan);
     if (!read) {
         Dialogs().MessageBox(Text(kTextReadIncomplete), MessageCaption, MB_OK | MB_ICONERROR);
         return mrCancel;
@@ -257,7 +257,7 @@ void TForm_MMI::ButtonCancelClick(TObject*) { SetModalResult(mrCancel); }
 
 bool TForm_MMI::WritePages()
 {
-    const bool ok = WriteMmiPages(Links(), store_);
+    const bool ok = WriteMmiPages(Links(window_), store_);
     deviceChanged_ = true;
     CommunicationPlan& plan = Program().OperationPlan;
     const unsigned failed = PostProcessing(&plan, Program().PmParamsDescription);
@@ -271,7 +271,7 @@ void TForm_MMI::FinishOnFinalPage()
 {
     ProgramObjects& program = Program();
     if (RadioButton_SwitchNow->Checked()) {
-        DeviceRoutines routines(Form1->Waiter(), *Form1->Master(), Form1->Mode());
+        DeviceRoutines routines(window_.Waiter(), *window_.Master(), window_.Mode());
         const bool switched = routines.WriteModbusMapMode(1);
         PostProcessing(&program.OperationPlan, program.PmParamsDescription);
         if (!switched) {

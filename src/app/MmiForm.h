@@ -30,10 +30,11 @@
 #include "services/MmiWizardValues.h"
 
 class CommunicationPlan;
+class IMainWindowLink;
 
 class TForm_MMI : public TForm {
 public:
-    explicit TForm_MMI(QWidget* owner);
+    TForm_MMI(QWidget* owner, IMainWindowLink& window);
     ~TForm_MMI() override;
 
     TPanel* Panel2;
@@ -116,6 +117,7 @@ private:
     std::array<std::vector<TControl*>, kMmiPageCount> pageControls_;
     std::map<std::string, TControl*> controls_;
     std::map<std::string, TMmiRefusingChoice> refusing_;
+    IMainWindowLink& window_;
     std::unique_ptr<TPmDataControl> data_;
     TParametersStorage store_;
     std::vector<MmiResultRow> rows_;

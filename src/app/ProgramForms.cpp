@@ -7,6 +7,7 @@
 #include "app/FormatsForm.h"
 #include "app/LogFilesForm.h"
 #include "app/MainForm.h"
+#include "app/MainWindowLink.h"
 #include "app/MmiForm.h"
 #include "app/RegDumpForm.h"
 #include "app/SupportedVersionsForm.h"
@@ -14,15 +15,32 @@
 #include "platform/IniFile.h"
 #include "app/MainState.h"
 
+namespace {
+class MainWindowLink final : public IMainWindowLink {
+public:
+    explicit MainWindowLink(TForm1& form) : form_(form) {}
+    const PlanWaiter& Waiter() const override { return form_.Waiter(); }
+    ModbusMaster* Master() const override { return form_.Master(); }
+    WorkMode Mode() const override { return form_.Mode(); }
+    void PlanCompleted(CommunicationPlan* plan) override { form_.OnPlanCompleted(plan); }
+    void FollowDeviceLink() override { form_.FollowDeviceLink(false); }
+
+private:
+    TForm1& form_;
+};
+} // namespace
+
 ProgramForms::ProgramForms()
 {
     main_ = std::make_unique<TForm1>();
     TForm1* owner = main_.get();
+    mainLink_ = std::make_unique<MainWindowLink>(*owner);
+    IMainWindowLink& link = *mainLink_;
     auto* setup = new TFormSetupCom(owner);
     dialogs_.emplace_back(setup);
     setup->SetSettingsFile(SettingsIni.get());
     setup->SetWorker(owner->ComThread());
-    dialogs_.emplace_back(new TFormRegDump(owner));
+    dialogs_.emplace_back(new TFormRegDump(owner, link));
     dialogs_.emplace_back(new TFormLogFiles(owner));
     dialogs_.emplace_back(new TFormCurCalibr(owner));
     dialogs_.emplace_back(new TFormAbout(owner));
@@ -30,9 +48,9 @@ ProgramForms::ProgramForms()
     auto* connecting = new TFormConnecting(owner);
     connecting->GoOffline = [owner] { owner->ConnectingWindowOffline(); };
     dialogs_.emplace_back(connecting);
-    dialogs_.emplace_back(new TFormDspRegDump(owner));
+    dialogs_.emplace_back(new TFormDspRegDump(owner, link));
     dialogs_.emplace_back(new TForm_SupportedVersions(owner));
-    dialogs_.emplace_back(new TForm_MMI(owner));
+    dialogs_.emplace_back(new TForm_MMI(owner, link));
 }
 
 ProgramForms::~ProgramForms()
@@ -44,6 +62,7 @@ ProgramForms::~ProgramForms()
     while (!dialogs_.empty())
         dialogs_.pop_back();
     main_.reset();
+    mainLink_.reset();
     FormSetupCom = nullptr;
     FormLogFiles = nullptr;
     FormCurCalibr = nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class IMainWindowLink;
 class TForm;
 class TForm1;
 
@@ -19,5 +20,6 @@ public:
 
 private:
     std::unique_ptr<TForm1> main_;
+    std::unique_ptr<IMainWindowLink> mainLink_; // what the dialogs use of main_
     std::vector<std::unique_ptr<TForm>> dialogs_;
 };

@@ -1,8 +1,8 @@
 #include "app/RegDumpForm.h"
 
 #include "app/DataControl.h"
-#include "app/MainForm.h"
 #include "app/MainState.h"
+#include "app/MainWindowLink.h"
 #include "comm/ProgramObjects.h"
 #include "device/Param.h"
 #include "lib/Journal.h"
@@ -29,8 +29,8 @@ bool RunWritesLink(const TParametersDescription& pm, int level)
 }
 } // namespace
 
-TFormRegDump::TFormRegDump(QWidget* owner)
-    : TDumpFormBase("FormRegDump", owner,
+TFormRegDump::TFormRegDump(QWidget* owner, IMainWindowLink& window)
+    : TDumpFormBase("FormRegDump", owner, window,
                     {kClientHeight, static_cast<int>(TRegisterDumpRun::kReadIntervalMs),
                      static_cast<int>(TRegisterDumpRun::kWriteIntervalMs), "ModBusRegs|*.mbr", "mbr"})
 {
@@ -156,9 +156,8 @@ void TFormRegDump::TimerWriteTimer(TObject*)
         CommitWrittenRegisters(*image_, program.PmParamsStorage, runLevel_);
         // The device now answers on the image's link: the program follows it
         // as after a save of the link page, reconnecting once the form closes.
-        if (Form1 != nullptr && RunWritesLink(program.PmParamsDescription, runLevel_) &&
-            LinkDiffersFromSettings(*image_))
-            Form1->FollowDeviceLink(false);
+        if (RunWritesLink(program.PmParamsDescription, runLevel_) && LinkDiffersFromSettings(*image_))
+            Window().FollowDeviceLink();
     }
     EndRunBy(tick, run_->FailedCode(), run_->FramHint() ? LoadCaption(Name(), "TextFramJumper") : std::string());
 }

@@ -14,7 +14,7 @@
 
 class TFormRegDump : public TDumpFormBase {
 public:
-    explicit TFormRegDump(QWidget* owner);
+    TFormRegDump(QWidget* owner, IMainWindowLink& window);
     ~TFormRegDump() override;
 
     void ButtonFmToFileClick(TObject* sender) override;

@@ -1,0 +1,28 @@
+#pragma once
+// What the program's dialogs use of the main window while they talk to the
+// device: the waits that keep the window painted, the worker's master and
+// mode, and what the window does after a run of theirs. ProgramForms hands
+// each dialog the one over its main window, so no dialog reaches the window
+// through a global.
+#include <cstdint>
+
+class CommunicationPlan;
+class ModbusMaster;
+class PlanWaiter;
+enum class WorkMode : std::uint8_t;
+
+class IMainWindowLink {
+public:
+    virtual ~IMainWindowLink() = default;
+
+    virtual const PlanWaiter& Waiter() const = 0;
+    // The worker's master; null before the window starts the worker.
+    virtual ModbusMaster* Master() const = 0;
+    virtual WorkMode Mode() const = 0;
+    // The window's handling of a completed run of the operation plan: the
+    // answers go into the value stores and the journal.
+    virtual void PlanCompleted(CommunicationPlan* plan) = 0;
+    // The device now answers on other link settings: the window follows it
+    // as after a save of its link page.
+    virtual void FollowDeviceLink() = 0;
+};
