@@ -210,6 +210,7 @@ public:
     int OnPlanCompleted(CommunicationPlan* plan);
 
     WorkMode Mode() const;
+    int JournalLevel() const { return journalLevel_; } // 2 all, 1 errors, 0 none
     FeaturePages& Features() { return features_; }
     // The synchronous waits of the window: the window keeps painting, user
     // input waits, and the window's timers skip their ticks meanwhile.
@@ -279,6 +280,8 @@ private:
     PageWrite pendingWrite_;
     bool shown_ = false;
     bool closed_ = false;
+    bool languageSwitching_ = false; // a show then only re-applies its texts
+    int journalLevel_ = 0;
     bool settingsSetAside_ = false; // the settings file did not read as one: told at the first show
     std::string imageFile_;
     bool reconnectPending_ = false;

@@ -27,7 +27,7 @@ void TForm1::MenuEnglishClick(TObject* sender)
         chosen[i] = Indicators[i].selector->ItemIndex();
     const std::string indicatorLog = StatusBar1->PanelText(3);
 
-    LanguageSwitching = true;
+    languageSwitching_ = true;
     TreeView1->setVisible(false);
     ApplyCaptionsToAllForms();
     PageTreeDescription.Reset();
@@ -35,7 +35,7 @@ void TForm1::MenuEnglishClick(TObject* sender)
     FillPageTree();
     if (FormSetupCom)
         FormSetupCom->ShowSettings(&kept);
-    LanguageSwitching = false;
+    languageSwitching_ = false;
     ReapplyLanguage();
     RebindTables(*this, true);
     // The rebind starts from the binding table's formats: the user's own
@@ -63,7 +63,7 @@ void TForm1::MenuEnglishClick(TObject* sender)
         ShowOnlineMode();
     }
     ListBoxLog->ClearItems();
-    (LogLevel == 2 ? MenuAll : LogLevel == 1 ? MenuErrors : MenuNone)->SetChecked(true);
+    (journalLevel_ == 2 ? MenuAll : journalLevel_ == 1 ? MenuErrors : MenuNone)->SetChecked(true);
     for (int i = 0; i < 4; ++i)
         Indicators[i].selector->SetItemIndex(chosen[i]);
     StatusBar1->SetPanelText(0, Program().ActiveComSetup.Settings().portName);

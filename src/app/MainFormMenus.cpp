@@ -110,7 +110,7 @@ void TForm1::BuildMenus()
 void TForm1::SetJournalLevel(int level, TMenuItem* item)
 {
     item->SetChecked(true);
-    LogLevel = level;
+    journalLevel_ = level;
     Journal().SetLevel(level);
 }
 

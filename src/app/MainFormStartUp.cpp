@@ -140,7 +140,7 @@ void TForm1::ReadSwitches()
 void TForm1::FormShow(TObject* sender)
 {
     SetCaption(LoadStr(50));
-    if (LanguageSwitching || shown_)
+    if (languageSwitching_ || shown_)
         return;
     shown_ = true;
 

@@ -6,12 +6,8 @@
 int AccessLevel = 3;
 int SelectedLanguage = 0;
 bool FormReady = false;
-bool LanguageSwitching = false;
-int LogLevel = 0;
 
 std::string MessageCaption;
-std::array<std::string, 4> EventTypeNames;
-std::string TimeColumnTitle;
 
 std::unique_ptr<IniFile> SettingsIni;
 
@@ -20,6 +16,4 @@ TTreeViewDescription PageTreeDescription;
 void LoadLocalizedTexts()
 {
     MessageCaption = LoadStr(50);
-    EventTypeNames = {LoadStr(1), LoadStr(3), LoadStr(2), LoadStr(4)};
-    TimeColumnTitle = LoadStr(343) + "\t";
 }

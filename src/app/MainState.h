@@ -16,12 +16,8 @@ static_assert(kBuildAccessLevel >= 1 && kBuildAccessLevel <= 3, "access level is
 extern int AccessLevel;           // 1 to 3, lower is more privileged
 extern int SelectedLanguage;      // 0 Russian, 1 English
 extern bool FormReady;            // set by the main window's first show
-extern bool LanguageSwitching;    // a show then only re-applies its texts
-extern int LogLevel;              // journal list: 2 all, 1 errors, 0 none
 
-extern std::string MessageCaption;             // caption of every message box, text 50
-extern std::array<std::string, 4> EventTypeNames; // texts 1, 3, 2, 4
-extern std::string TimeColumnTitle;            // text 343 and a tab
+extern std::string MessageCaption; // caption of every message box, text 50
 
 // "Kantrelo.ini" in the program folder; null until the main window opens it.
 extern std::unique_ptr<IniFile> SettingsIni;
@@ -30,5 +26,5 @@ extern std::unique_ptr<IniFile> SettingsIni;
 // among the program's objects).
 extern TTreeViewDescription PageTreeDescription;
 
-// Copies the language-dependent texts above from the active string table.
+// Copies the language-dependent text above from the active string table.
 void LoadLocalizedTexts();

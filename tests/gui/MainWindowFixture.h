@@ -23,7 +23,6 @@ protected:
         SetProgramFolder(folder.Path());
         SelectResourceModule(Language::Russian, {});
         FormReady = false;
-        LanguageSwitching = false;
         static_cast<ScriptedDialogService&>(Dialogs()).Reset();
     }
     ~MainWindowTest() override

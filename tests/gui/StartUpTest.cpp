@@ -52,7 +52,7 @@ TEST_F(StartUpTest, CreatesTheFormsInOrderAndStartsOffLineWithTheTreeFilled)
     EXPECT_EQ(Main().MenuDspEeprom->Visible(), AccessLevel < 3);
     // Description set 1 is the one left loaded after every set was read once.
     EXPECT_TRUE(objects->PmParamsDescription.IsParamDefined("DevAddr"));
-    EXPECT_EQ(LogLevel, 2);
+    EXPECT_EQ(Main().JournalLevel(), 2);
     EXPECT_TRUE(Main().MenuAll->Checked());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Main().Indicators[i].selector->ItemIndex(), i);
