@@ -290,7 +290,6 @@ private:
     friend class SyncWorkScope;
 };
 
-extern TForm1* Form1;
 
 class TParametersStorage;
 // The link values a store holds ("DevAddr", "BaudIndex", "Parity"): whether a

@@ -27,15 +27,12 @@
 #include "platform/vcl/Language.h"
 #include "wizard-ui/PaintingWaitClock.h"
 
-TForm1* Form1 = nullptr;
-
 namespace {
 constexpr int kSettingsSetAsideText = 3305;
 } // namespace
 
 TForm1::TForm1() : TForm("Form1")
 {
-    Form1 = this;
     BuildMenus();
     BuildFrame();
     treePages_ = std::make_unique<TreeViewPages>(*TreeView1);
@@ -116,8 +113,6 @@ TForm1::~TForm1()
         plan->onCompleted = nullptr;
     DestroyBindingTables();
     Journal().SetSink(nullptr);
-    if (Form1 == this)
-        Form1 = nullptr;
 }
 
 void TForm1::ApplyAccessLevel()
