@@ -16,6 +16,7 @@
 #include "app/PageWrite.h"
 #include "app/SheetBuilder.h"
 #include "app/VisibilityRules.h"
+#include "device/TreeViewDescription.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Form.h"
@@ -211,6 +212,7 @@ public:
 
     WorkMode Mode() const;
     int JournalLevel() const { return journalLevel_; } // 2 all, 1 errors, 0 none
+    bool Ready() const { return ready_; }               // the first show has set the window up
     FeaturePages& Features() { return features_; }
     // The synchronous waits of the window: the window keeps painting, user
     // input waits, and the window's timers skip their ticks meanwhile.
@@ -282,6 +284,9 @@ private:
     bool closed_ = false;
     bool languageSwitching_ = false; // a show then only re-applies its texts
     int journalLevel_ = 0;
+    bool ready_ = false;
+    // The page tree that follows the identified device.
+    TTreeViewDescription pageTree_;
     bool settingsSetAside_ = false; // the settings file did not read as one: told at the first show
     std::string imageFile_;
     bool reconnectPending_ = false;

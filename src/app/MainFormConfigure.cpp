@@ -31,8 +31,8 @@ void TForm1::ConfigureForDevice(const tFunctionsVersions* versions)
     program.MenuTexts.LoadDescription(pmKey);
     program.EventsDescription.LoadDescription(pmKey);
 
-    PageTreeDescription.Reset();
-    PageTreeDescription.CreateDescription(versions);
+    pageTree_.Reset();
+    pageTree_.CreateDescription(versions);
     FillPageTree();
 
     RebindTables(*this, false);

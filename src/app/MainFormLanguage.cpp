@@ -30,8 +30,8 @@ void TForm1::MenuEnglishClick(TObject* sender)
     languageSwitching_ = true;
     TreeView1->setVisible(false);
     ApplyCaptionsToAllForms();
-    PageTreeDescription.Reset();
-    PageTreeDescription.CreateDescription(&Program().FunctionsVersions);
+    pageTree_.Reset();
+    pageTree_.CreateDescription(&Program().FunctionsVersions);
     FillPageTree();
     if (FormSetupCom)
         FormSetupCom->ShowSettings(&kept);

@@ -123,7 +123,7 @@ void TForm1::ButtonSaveClick(TObject*)
     const int page = PageControl1->ActivePageIndex();
     int result = features_.SaveOwnPage(page, write.protectedOpened);
     if (result < 0)
-        result = SavePage(*Pages.at(static_cast<std::size_t>(page)), ComThread(), write);
+        result = SavePage(*Pages.at(static_cast<std::size_t>(page)), ready_, ComThread(), write);
     if (result != 0)
         return;
     if (Program().OperationPlan.requestCount == 0) {

@@ -88,7 +88,7 @@ void TForm1::TreeView1Click(TObject*)
         return;
     }
     const TTreeNode* node = TreeView1->Selected();
-    if (!FormReady || !node || InSyncWork())
+    if (!ready_ || !node || InSyncWork())
         return;
     const int nodePage = static_cast<int>(node->Data);
     const WorkMode mode = Mode();
@@ -166,7 +166,7 @@ int TForm1::FindPageIndex(int absoluteIndex)
 
 void TForm1::ShowPage(int pageIndex)
 {
-    if (!FormReady || pageIndex < 0 || pageIndex >= kPageCount)
+    if (!ready_ || pageIndex < 0 || pageIndex >= kPageCount)
         return;
     const WorkMode mode = Mode();
     if (Tree::IsParValsPage(pageIndex)) {

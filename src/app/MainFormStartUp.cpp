@@ -171,14 +171,14 @@ void TForm1::FormShow(TObject* sender)
     InitDecimalSeparators();
     if (FormLogFiles)
         FormLogFiles->SetFolder(ProgramFolder() / "Logs");
-    FormReady = true;
+    ready_ = true;
 
     ProgramObjects& program = Program();
     program.PmParamsDescription.LoadDescription(1);
     program.DspParamsDescription.LoadDescription(1);
     program.MenuTexts.LoadDescription(1);
     program.EventsDescription.LoadDescription(1);
-    PageTreeDescription.Reset();
+    pageTree_.Reset();
     FillPageTree();
     CurrentNode = TreeView1->GetFirstNode();
     RebindTables(*this, true);
@@ -196,7 +196,7 @@ void TForm1::ConnectingWindowOffline()
 
 void TForm1::FillPageTree()
 {
-    PageTreeDescription.FillTreeView(treePages_.get(), AccessLevel, SelectedLanguage);
+    pageTree_.FillTreeView(treePages_.get(), AccessLevel, SelectedLanguage);
 }
 
 WorkMode TForm1::Mode() const { return comThread_ ? comThread_->GetWorkMode() : WorkMode::Offline; }

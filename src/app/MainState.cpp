@@ -5,13 +5,10 @@
 
 int AccessLevel = 3;
 int SelectedLanguage = 0;
-bool FormReady = false;
 
 std::string MessageCaption;
 
 std::unique_ptr<IniFile> SettingsIni;
-
-TTreeViewDescription PageTreeDescription;
 
 void LoadLocalizedTexts()
 {

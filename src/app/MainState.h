@@ -1,10 +1,7 @@
 #pragma once
 // The main window's program-wide state, read by every part of the window.
-#include <array>
 #include <memory>
 #include <string>
-
-#include "device/TreeViewDescription.h"
 
 class IniFile;
 
@@ -15,16 +12,11 @@ static_assert(kBuildAccessLevel >= 1 && kBuildAccessLevel <= 3, "access level is
 
 extern int AccessLevel;           // 1 to 3, lower is more privileged
 extern int SelectedLanguage;      // 0 Russian, 1 English
-extern bool FormReady;            // set by the main window's first show
 
 extern std::string MessageCaption; // caption of every message box, text 50
 
 // "Kantrelo.ini" in the program folder; null until the main window opens it.
 extern std::unique_ptr<IniFile> SettingsIni;
-
-// The page tree that follows the identified device (the device texts are
-// among the program's objects).
-extern TTreeViewDescription PageTreeDescription;
 
 // Copies the language-dependent text above from the active string table.
 void LoadLocalizedTexts();

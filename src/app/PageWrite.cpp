@@ -136,11 +136,11 @@ void CommitPageWrite(const PageWrite& write, TParametersStorage& pmStore, TParam
         mmStore.SetValue(name, write.mmScratch->GetValue(name));
 }
 
-int SavePage(TTabSheet& sheet, const ThreadCom* worker, PageWrite& write)
+int SavePage(TTabSheet& sheet, bool windowReady, const ThreadCom* worker, PageWrite& write)
 {
     ProgramObjects& program = Program();
     CommunicationPlan* plan = &program.OperationPlan;
-    if (!FormReady)
+    if (!windowReady)
         return 1;
     if (worker == nullptr || worker->GetWorkMode() == WorkMode::Offline)
         return 2;

@@ -51,8 +51,9 @@ PageWrite ComposePageWrite(TTabSheet& sheet, const TDataControl& pm, const TData
 void CommitPageWrite(const PageWrite& write, TParametersStorage& pmStore, TParametersStorage& mmStore);
 
 // The save button's write of `sheet` through the window's `worker` (null
-// before it starts): 1 the window is not ready, 2 off line, 3 the operation
-// plan runs or its end is not handled yet; otherwise the plan is reset,
-// composed and started (0). `write` receives what was composed; the caller
-// starts the operation supervision and commits on success.
-int SavePage(TTabSheet& sheet, const ThreadCom* worker, PageWrite& write);
+// before it starts): 1 the window is not ready (its first show has not set it
+// up), 2 off line, 3 the operation plan runs or its end is not handled yet;
+// otherwise the plan is reset, composed and started (0). `write` receives what
+// was composed; the caller starts the operation supervision and commits on
+// success.
+int SavePage(TTabSheet& sheet, bool windowReady, const ThreadCom* worker, PageWrite& write);

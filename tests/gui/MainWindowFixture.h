@@ -22,7 +22,6 @@ protected:
     {
         SetProgramFolder(folder.Path());
         SelectResourceModule(Language::Russian, {});
-        FormReady = false;
         static_cast<ScriptedDialogService&>(Dialogs()).Reset();
     }
     ~MainWindowTest() override

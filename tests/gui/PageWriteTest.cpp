@@ -64,10 +64,11 @@ protected:
         return control;
     }
     int Page(const char* sheet) { return PageIndexOf(sheet); }
-    // The save button's write of the page at `page`.
-    int Save(int page, PageWrite& write)
+    // The save button's write of the page at `page`, as the window makes it.
+    int Save(int page, PageWrite& write) { return Save(page, write, Main().Ready()); }
+    int Save(int page, PageWrite& write, bool windowReady)
     {
-        return SavePage(*Main().Pages.at(static_cast<std::size_t>(page)), Main().ComThread(), write);
+        return SavePage(*Main().Pages.at(static_cast<std::size_t>(page)), windowReady, Main().ComThread(), write);
     }
     bool Run()
     {
@@ -225,9 +226,7 @@ TEST_F(PageWriteTest, MeasuringModuleValueIsWrittenThroughTheModulesCommand)
 TEST_F(PageWriteTest, SaveIsRefusedBeforeTheWindowIsReadyOffLineAndWhileThePlanRuns)
 {
     PageWrite write;
-    FormReady = false;
-    EXPECT_EQ(Save(Page("PageField1"), write), 1);
-    FormReady = true;
+    EXPECT_EQ(Save(Page("PageField1"), write, false), 1);
     Main().ComThread()->SetWorkMode(WorkMode::Offline);
     EXPECT_EQ(Save(Page("PageField1"), write), 2);
     Main().ComThread()->SetWorkMode(WorkMode::Online);

@@ -36,7 +36,7 @@ TEST_F(StartUpTest, CreatesTheFormsInOrderAndStartsOffLineWithTheTreeFilled)
     for (TForm* form : AllForms())
         EXPECT_EQ(form->isVisible(), form == &Main()) << form->Name();
 
-    EXPECT_TRUE(FormReady);
+    EXPECT_TRUE(Main().Ready());
     EXPECT_EQ(Main().ComThread()->GetWorkMode(), WorkMode::Offline);
     EXPECT_TRUE(Main().MenuOffline->Checked());
     EXPECT_EQ(Main().Caption(), "Сервисная программа ВАРДЕКС-Таврин");
@@ -150,7 +150,7 @@ TEST_F(StartUpTest, LinkValuesOutOfRangeAreJournalledAndTheirDefaultsTaken)
     EXPECT_EQ(link.address, 1);
     EXPECT_EQ(link.answerTimeout, 100);
     EXPECT_EQ(Main().StatusBar1->PanelText(0), "ttyS3");
-    EXPECT_TRUE(FormReady);
+    EXPECT_TRUE(Main().Ready());
     ASSERT_GT(Main().TreeView1->Count(), 10);
     EXPECT_EQ(Main().CurrentNode, Main().TreeView1->GetFirstNode());
     EXPECT_NE(ReadBytes(folder / "Kantrelo.ini").find(settings), std::string::npos);
