@@ -15,14 +15,13 @@ const char* const kPmVersionNames[] = {"HardWareVersion", "HardModification", "S
                                        "RevisionDay",     "RevisionMonth",    "RevisionYear", "SoftPlus"};
 const char* const kMmVersionNames[] = {"Bf_HardRev", "Bf_Modification", "Bf_SoftRev"};
 
-void Require(std::initializer_list<const char*> names, const char* text)
+void Require(const TParametersDescription& pm, std::initializer_list<const char*> names, const char* text)
 {
     for (const char* name : names)
-        if (!Program().PmParamsDescription.IsParamDefined(name))
+        if (!pm.IsParamDefined(name))
             throw Exception(text);
 }
 
-CommunicationPlan& Plan() { return Program().OperationPlan; }
 std::uint8_t LowByte(std::uint16_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
 } // namespace
 
@@ -31,7 +30,7 @@ bool DeviceRoutines::Usable() const { return mode_ == WorkMode::Online || mode_ 
 template <typename Compose>
 bool DeviceRoutines::Run(Compose compose)
 {
-    CommunicationPlan* plan = &Plan();
+    CommunicationPlan* plan = &program_.OperationPlan;
     // A run still going when the wait gives up must not be reset under the
     // worker: it is stopped first (the stop waits for the step under way).
     if (!waiter_.WaitFor(plan))
@@ -51,20 +50,20 @@ bool DeviceRoutines::Run(Compose compose)
 void DeviceRoutines::StoreWords(const char* const* names, unsigned n)
 {
     for (unsigned i = 0; i < n; ++i)
-        Program().PmParamsStorage.SetUShortValue(names[i], Plan().values[i]);
+        program_.PmParamsStorage.SetUShortValue(names[i], program_.OperationPlan.values[i]);
 }
 
 bool DeviceRoutines::ReadModbusMapMode()
 {
     if (!Usable())
         return false;
-    Require({"ModbusMapMode"}, "Parameter is not determined; Function ReadModbusMapMode()");
+    Require(program_.PmParamsDescription, {"ModbusMapMode"}, "Parameter is not determined; Function ReadModbusMapMode()");
     const std::optional<std::uint16_t> mode = ReadWord("ModbusMapMode");
     if (!mode || *mode > 1) {
         WriteToLog(LoadStr(mode ? 192 : 156), LogError);
         return false;
     }
-    Program().ActiveComSetup.SetMapMode(static_cast<std::uint8_t>(*mode));
+    program_.ActiveComSetup.SetMapMode(static_cast<std::uint8_t>(*mode));
     return true;
 }
 
@@ -72,8 +71,8 @@ bool DeviceRoutines::WriteModbusMapMode(std::uint8_t mode)
 {
     if (!Usable())
         return false;
-    Require({"ModbusMapMode"}, "Parameter is not determined; Function WriteModbusMapMode");
-    ProgramObjects& program = Program();
+    Require(program_.PmParamsDescription, {"ModbusMapMode"}, "Parameter is not determined; Function WriteModbusMapMode");
+    ProgramObjects& program = program_;
     const std::uint16_t remembered = program.PmParamsStorage.GetValue("ModbusMapMode").AsUShort();
     const bool ok = Run([&](CommunicationPlan* plan) {
         program.PmParamsStorage.SetUShortValue("ModbusMapMode", mode);
@@ -92,13 +91,13 @@ bool DeviceRoutines::UpdateFloatByteOrder()
 {
     if (!Usable())
         return false;
-    Require({"FloatByteOrder"}, "Parameter is not determined; Function UpdateFloatByteOrder");
+    Require(program_.PmParamsDescription, {"FloatByteOrder"}, "Parameter is not determined; Function UpdateFloatByteOrder");
     const std::optional<std::uint16_t> order = ReadWord("FloatByteOrder");
     if (!order || *order > 3) {
         WriteToLog(LoadStr(order ? 193 : 157), LogError);
         return false;
     }
-    Program().PmParamsStorage.SetUShortValue("FloatByteOrder", *order);
+    program_.PmParamsStorage.SetUShortValue("FloatByteOrder", *order);
     master_.SetFloatByteOrder(*order);
     return true;
 }
@@ -107,11 +106,11 @@ bool DeviceRoutines::ReadPmSoftwareVersion(tSoftwareVersion* version)
 {
     if (!version || !Usable())
         return false;
-    Require({"HardWareVersion", "SoftPlus"}, "Parameters is not determined; Function ReadPmSoftwareVersion");
-    ProgramObjects& program = Program();
+    Require(program_.PmParamsDescription, {"HardWareVersion", "SoftPlus"}, "Parameters is not determined; Function ReadPmSoftwareVersion");
+    ProgramObjects& program = program_;
     if (!Run([&](CommunicationPlan* plan) { program.Composers.ComposeRequestToReadPmSwVersion(plan); }))
         return false;
-    const auto& w = Plan().values;
+    const auto& w = program_.OperationPlan.values;
     *version = {};
     version->major = LowByte(w[0]);
     version->minor = LowByte(w[1]);
@@ -128,11 +127,11 @@ bool DeviceRoutines::ReadMmSoftwareVersion(tSoftwareVersion* version)
 {
     if (!version || !Usable())
         return false;
-    Require({"Bf_HardRev"}, "Parameters is not determined; Function ReadMmSoftwareVersion");
-    ProgramObjects& program = Program();
+    Require(program_.PmParamsDescription, {"Bf_HardRev"}, "Parameters is not determined; Function ReadMmSoftwareVersion");
+    ProgramObjects& program = program_;
     if (!Run([&](CommunicationPlan* plan) { program.Composers.ComposeRequestToReadMmSwVersion(plan); }))
         return false;
-    const auto& w = Plan().values;
+    const auto& w = program_.OperationPlan.values;
     *version = {};
     version->major = LowByte(w[0]);
     version->minor = LowByte(w[1]);
@@ -145,12 +144,12 @@ bool DeviceRoutines::ReadBoardsId(std::uint16_t ids[3])
 {
     if (!Usable())
         return false;
-    Require({"TargetBoardId", "InterfaceBoardId"}, "Parameter is not determined! Function ReadBoardsId()");
-    ProgramObjects& program = Program();
+    Require(program_.PmParamsDescription, {"TargetBoardId", "InterfaceBoardId"}, "Parameter is not determined! Function ReadBoardsId()");
+    ProgramObjects& program = program_;
     if (!Run([&](CommunicationPlan* plan) { program.Composers.ComposeRequestToReadPmBoardIds(plan); }))
         return false;
-    ids[0] = Plan().values[0];
-    ids[1] = Plan().values[1];
+    ids[0] = program_.OperationPlan.values[0];
+    ids[1] = program_.OperationPlan.values[1];
     program.PmParamsStorage.SetUShortValue("TargetBoardId", ids[0]);
     program.PmParamsStorage.SetUShortValue("InterfaceBoardId", ids[1]);
     return true;
@@ -160,11 +159,11 @@ bool DeviceRoutines::ReadMmBoardId(std::uint16_t ids[3])
 {
     if (!Usable())
         return false;
-    Require({"MmBoardId"}, "Parameter is not determined! Function ReadMmBoardId()");
-    ProgramObjects& program = Program();
+    Require(program_.PmParamsDescription, {"MmBoardId"}, "Parameter is not determined! Function ReadMmBoardId()");
+    ProgramObjects& program = program_;
     if (!Run([&](CommunicationPlan* plan) { program.Composers.ComposeRequestToReadMmBoardId(plan); }))
         return false;
-    ids[2] = Plan().values[0];
+    ids[2] = program_.OperationPlan.values[0];
     program.PmParamsStorage.SetUShortValue("MmBoardId", ids[2]);
     return true;
 }
@@ -173,10 +172,10 @@ std::optional<std::uint16_t> DeviceRoutines::ReadWord(const char* name)
 {
     if (!Usable())
         return std::nullopt;
-    ProgramObjects& program = Program();
+    ProgramObjects& program = program_;
     if (!Run([&](CommunicationPlan* plan) {
             program.Composers.ComposeRequestToReadParam(plan, &program.PmParamsDescription, name);
         }))
         return std::nullopt;
-    return Plan().values[0];
+    return program_.OperationPlan.values[0];
 }

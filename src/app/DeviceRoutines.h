@@ -12,13 +12,15 @@
 class CommunicationPlan;
 class ModbusMaster;
 class PlanWaiter;
+class ProgramObjects;
 enum class WorkMode : std::uint8_t;
 
 class DeviceRoutines {
 public:
-    // The waiter, the master and the program's objects must outlive it.
-    DeviceRoutines(const PlanWaiter& waiter, ModbusMaster& master, WorkMode mode)
-        : waiter_(waiter), master_(master), mode_(mode)
+    // The program's objects (their operation plan, composers, processor-module
+    // map and store, and link), the waiter and the master must outlive it.
+    DeviceRoutines(ProgramObjects& program, const PlanWaiter& waiter, ModbusMaster& master, WorkMode mode)
+        : program_(program), waiter_(waiter), master_(master), mode_(mode)
     {
     }
 
@@ -47,6 +49,7 @@ private:
     // Stores `n` words of the plan from value 0 under the names, whole.
     void StoreWords(const char* const* names, unsigned n);
 
+    ProgramObjects& program_;
     const PlanWaiter& waiter_;
     ModbusMaster& master_;
     WorkMode mode_;

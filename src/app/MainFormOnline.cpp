@@ -94,7 +94,7 @@ bool TForm1::Identify(TObject* sender)
 bool TForm1::IdentifyOwnMap(TObject* sender)
 {
     ProgramObjects& program = Program();
-    DeviceRoutines routines(*waiter_, *master_, Mode());
+    DeviceRoutines routines(Program(), *waiter_, *master_, Mode());
     for (;;) {
         if (!routines.ReadModbusMapMode())
             program.ActiveComSetup.SetMapMode(0);
@@ -142,7 +142,7 @@ int TForm1::CheckDeviceVersions()
 {
     ProgramObjects& program = Program();
     tFunctionsVersions& versions = program.FunctionsVersions;
-    DeviceRoutines routines(*waiter_, *master_, Mode());
+    DeviceRoutines routines(Program(), *waiter_, *master_, Mode());
     std::uint16_t ids[3] = {0, 0, 0};
     if (!routines.ReadBoardsId(ids)) {
         WriteToLog(LoadStr(173), LogError);

@@ -150,7 +150,7 @@ int TForm1::FindPageIndex(int absoluteIndex)
     std::optional<std::uint16_t> value;
     {
         SyncWorkScope scope(*this);
-        value = DeviceRoutines(*waiter_, *master_, mode).ReadWord(output->modeParam);
+        value = DeviceRoutines(Program(), *waiter_, *master_, mode).ReadWord(output->modeParam);
     }
     if (!value)
         return base;

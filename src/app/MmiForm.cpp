@@ -271,7 +271,7 @@ void TForm_MMI::FinishOnFinalPage()
 {
     ProgramObjects& program = Program();
     if (RadioButton_SwitchNow->Checked()) {
-        DeviceRoutines routines(window_.Waiter(), *window_.Master(), window_.Mode());
+        DeviceRoutines routines(program, window_.Waiter(), *window_.Master(), window_.Mode());
         const bool switched = routines.WriteModbusMapMode(1);
         PostProcessing(&program.OperationPlan, program.PmParamsDescription);
         if (!switched) {
