@@ -15,15 +15,15 @@ const char* const kPmVersionNames[] = {"HardWareVersion", "HardModification", "S
                                        "RevisionDay",     "RevisionMonth",    "RevisionYear", "SoftPlus"};
 const char* const kMmVersionNames[] = {"Bf_HardRev", "Bf_Modification", "Bf_SoftRev"};
 
-void Require(const TParametersDescription& pm, std::initializer_list<const char*> names, const char* text)
-{
-    for (const char* name : names)
-        if (!pm.IsParamDefined(name))
-            throw Exception(text);
-}
-
 std::uint8_t LowByte(std::uint16_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
 } // namespace
+
+void DeviceRoutines::Require(std::initializer_list<const char*> names, const char* text) const
+{
+    for (const char* name : names)
+        if (!program_.PmParamsDescription.IsParamDefined(name))
+            throw Exception(text);
+}
 
 bool DeviceRoutines::Usable() const { return mode_ == WorkMode::Online || mode_ == WorkMode::File; }
 
@@ -57,7 +57,7 @@ bool DeviceRoutines::ReadModbusMapMode()
 {
     if (!Usable())
         return false;
-    Require(program_.PmParamsDescription, {"ModbusMapMode"}, "Parameter is not determined; Function ReadModbusMapMode()");
+    Require({"ModbusMapMode"}, "Parameter is not determined; Function ReadModbusMapMode()");
     const std::optional<std::uint16_t> mode = ReadWord("ModbusMapMode");
     if (!mode || *mode > 1) {
         WriteToLog(LoadStr(mode ? 192 : 156), LogError);
@@ -71,19 +71,18 @@ bool DeviceRoutines::WriteModbusMapMode(std::uint8_t mode)
 {
     if (!Usable())
         return false;
-    Require(program_.PmParamsDescription, {"ModbusMapMode"}, "Parameter is not determined; Function WriteModbusMapMode");
-    ProgramObjects& program = program_;
-    const std::uint16_t remembered = program.PmParamsStorage.GetValue("ModbusMapMode").AsUShort();
+    Require({"ModbusMapMode"}, "Parameter is not determined; Function WriteModbusMapMode");
+    const std::uint16_t remembered = program_.PmParamsStorage.GetValue("ModbusMapMode").AsUShort();
     const bool ok = Run([&](CommunicationPlan* plan) {
-        program.PmParamsStorage.SetUShortValue("ModbusMapMode", mode);
-        program.Composers.ComposeRequestToWriteParam(plan, &program.PmParamsStorage, "ModbusMapMode");
+        program_.PmParamsStorage.SetUShortValue("ModbusMapMode", mode);
+        program_.Composers.ComposeRequestToWriteParam(plan, &program_.PmParamsStorage, "ModbusMapMode");
     });
     if (ok) {
-        program.ActiveComSetup.SetMapMode(mode);
+        program_.ActiveComSetup.SetMapMode(mode);
         return true;
     }
     WriteToLog(LoadStr(166), LogError);
-    program.PmParamsStorage.SetUShortValue("ModbusMapMode", remembered);
+    program_.PmParamsStorage.SetUShortValue("ModbusMapMode", remembered);
     return false;
 }
 
@@ -91,7 +90,7 @@ bool DeviceRoutines::UpdateFloatByteOrder()
 {
     if (!Usable())
         return false;
-    Require(program_.PmParamsDescription, {"FloatByteOrder"}, "Parameter is not determined; Function UpdateFloatByteOrder");
+    Require({"FloatByteOrder"}, "Parameter is not determined; Function UpdateFloatByteOrder");
     const std::optional<std::uint16_t> order = ReadWord("FloatByteOrder");
     if (!order || *order > 3) {
         WriteToLog(LoadStr(order ? 193 : 157), LogError);
@@ -106,9 +105,8 @@ bool DeviceRoutines::ReadPmSoftwareVersion(tSoftwareVersion* version)
 {
     if (!version || !Usable())
         return false;
-    Require(program_.PmParamsDescription, {"HardWareVersion", "SoftPlus"}, "Parameters is not determined; Function ReadPmSoftwareVersion");
-    ProgramObjects& program = program_;
-    if (!Run([&](CommunicationPlan* plan) { program.Composers.ComposeRequestToReadPmSwVersion(plan); }))
+    Require({"HardWareVersion", "SoftPlus"}, "Parameters is not determined; Function ReadPmSoftwareVersion");
+    if (!Run([&](CommunicationPlan* plan) { program_.Composers.ComposeRequestToReadPmSwVersion(plan); }))
         return false;
     const auto& w = program_.OperationPlan.values;
     *version = {};
@@ -127,9 +125,8 @@ bool DeviceRoutines::ReadMmSoftwareVersion(tSoftwareVersion* version)
 {
     if (!version || !Usable())
         return false;
-    Require(program_.PmParamsDescription, {"Bf_HardRev"}, "Parameters is not determined; Function ReadMmSoftwareVersion");
-    ProgramObjects& program = program_;
-    if (!Run([&](CommunicationPlan* plan) { program.Composers.ComposeRequestToReadMmSwVersion(plan); }))
+    Require({"Bf_HardRev"}, "Parameters is not determined; Function ReadMmSoftwareVersion");
+    if (!Run([&](CommunicationPlan* plan) { program_.Composers.ComposeRequestToReadMmSwVersion(plan); }))
         return false;
     const auto& w = program_.OperationPlan.values;
     *version = {};
@@ -144,14 +141,13 @@ bool DeviceRoutines::ReadBoardsId(std::uint16_t ids[3])
 {
     if (!Usable())
         return false;
-    Require(program_.PmParamsDescription, {"TargetBoardId", "InterfaceBoardId"}, "Parameter is not determined! Function ReadBoardsId()");
-    ProgramObjects& program = program_;
-    if (!Run([&](CommunicationPlan* plan) { program.Composers.ComposeRequestToReadPmBoardIds(plan); }))
+    Require({"TargetBoardId", "InterfaceBoardId"}, "Parameter is not determined! Function ReadBoardsId()");
+    if (!Run([&](CommunicationPlan* plan) { program_.Composers.ComposeRequestToReadPmBoardIds(plan); }))
         return false;
     ids[0] = program_.OperationPlan.values[0];
     ids[1] = program_.OperationPlan.values[1];
-    program.PmParamsStorage.SetUShortValue("TargetBoardId", ids[0]);
-    program.PmParamsStorage.SetUShortValue("InterfaceBoardId", ids[1]);
+    program_.PmParamsStorage.SetUShortValue("TargetBoardId", ids[0]);
+    program_.PmParamsStorage.SetUShortValue("InterfaceBoardId", ids[1]);
     return true;
 }
 
@@ -159,12 +155,11 @@ bool DeviceRoutines::ReadMmBoardId(std::uint16_t ids[3])
 {
     if (!Usable())
         return false;
-    Require(program_.PmParamsDescription, {"MmBoardId"}, "Parameter is not determined! Function ReadMmBoardId()");
-    ProgramObjects& program = program_;
-    if (!Run([&](CommunicationPlan* plan) { program.Composers.ComposeRequestToReadMmBoardId(plan); }))
+    Require({"MmBoardId"}, "Parameter is not determined! Function ReadMmBoardId()");
+    if (!Run([&](CommunicationPlan* plan) { program_.Composers.ComposeRequestToReadMmBoardId(plan); }))
         return false;
     ids[2] = program_.OperationPlan.values[0];
-    program.PmParamsStorage.SetUShortValue("MmBoardId", ids[2]);
+    program_.PmParamsStorage.SetUShortValue("MmBoardId", ids[2]);
     return true;
 }
 
@@ -172,9 +167,8 @@ std::optional<std::uint16_t> DeviceRoutines::ReadWord(const char* name)
 {
     if (!Usable())
         return std::nullopt;
-    ProgramObjects& program = program_;
     if (!Run([&](CommunicationPlan* plan) {
-            program.Composers.ComposeRequestToReadParam(plan, &program.PmParamsDescription, name);
+            program_.Composers.ComposeRequestToReadParam(plan, &program_.PmParamsDescription, name);
         }))
         return std::nullopt;
     return program_.OperationPlan.values[0];

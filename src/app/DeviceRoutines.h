@@ -5,6 +5,7 @@
 // nothing sent or journalled); a parameter the loaded map lacks throws
 // Exception before anything is sent. Main thread only.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include "device/SoftwareVersion.h"
@@ -41,6 +42,8 @@ public:
 
 private:
     bool Usable() const;
+    // Throws Exception with `text` when the loaded map lacks one of the names.
+    void Require(std::initializer_list<const char*> names, const char* text) const;
     // One run on the operation plan; true when it ended in time and every
     // request was answered. A run that does not end is stopped, so nothing of
     // it arrives later.

@@ -18,7 +18,8 @@ constexpr int kTextReading = 700, kTextWriting = 706;
 } // namespace
 
 TFormDspRegDump::TFormDspRegDump(QWidget* owner, IMainWindowLink& window)
-    : TDumpFormBase("FormDspRegDump", owner, window, {kClientHeight, kIntervalMs, kIntervalMs, "DspEeprom|*.dsp", "dsp"})
+    : TDumpFormBase("FormDspRegDump", owner, window,
+                    {kClientHeight, kIntervalMs, kIntervalMs, "DspEeprom|*.dsp", "dsp"})
 {
     FormDspRegDump = this;
     Label5 = new TLabel(this, "Label5");

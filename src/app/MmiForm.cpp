@@ -52,8 +52,8 @@ bool IsLabel(TControl* control) { return dynamic_cast<TLabel*>(control) != nullp
 } // namespace
 
 TForm_MMI::TForm_MMI(QWidget* owner, IMainWindowLink& window)
-    : TForm("Form_MMI", owner), window_(window), data_(std::make_unique<TPmDataControl>(&Program().PmParamsDescription)),
-      store_(&Program().PmParamsDescription)
+    : TForm("Form_MMI", owner), window_(window),
+      data_(std::make_unique<TPmDataControl>(&Program().PmParamsDescription)), store_(&Program().PmParamsDescription)
 {
     Form_MMI = this;
     BuildFrame();
