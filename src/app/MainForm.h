@@ -294,13 +294,3 @@ private:
 
     friend class SyncWorkScope;
 };
-
-
-class TParametersStorage;
-// The link values a store holds ("DevAddr", "BaudIndex", "Parity"): whether a
-// link can use them (an address of 1 to 247, a speed and a parity of the
-// device's menus), and whether they differ from [ComPort] of the settings
-// file (the worker follows the device at once; the file keeps the link the
-// program connects with).
-bool LinkValuesUsable(const TParametersStorage& store);
-bool LinkDiffersFromSettings(const TParametersStorage& store);

@@ -5,6 +5,7 @@
 
 #include "app/MainForm.h"
 #include "app/MainState.h"
+#include "app/MainWindowLink.h"
 #include "app/binding/ValueService.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"

@@ -9,6 +9,7 @@
 class CommunicationPlan;
 class ModbusMaster;
 class PlanWaiter;
+class TParametersStorage;
 enum class WorkMode : std::uint8_t;
 
 class IMainWindowLink {
@@ -26,3 +27,12 @@ public:
     // as after a save of its link page.
     virtual void FollowDeviceLink() = 0;
 };
+
+// The link values a store holds ("DevAddr", "BaudIndex", "Parity"), as the
+// window's link follow-up (MainFormLinkStep.cpp) and the register dump judge
+// them: whether a link can use them (an address of 1 to 247, a speed and a
+// parity of the device's menus), and whether they differ from [ComPort] of the
+// settings file (the worker follows the device at once; the file keeps the
+// link the program connects with).
+bool LinkValuesUsable(const TParametersStorage& store);
+bool LinkDiffersFromSettings(const TParametersStorage& store);
