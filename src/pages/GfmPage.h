@@ -5,7 +5,7 @@
 // ones. The Qt-free rules are in pages/model/GfmPoly.
 #include "pages/TablePageEnv.h"
 #include "pages/model/GfmPoly.h"
-#include "pages/model/TableParams.h"
+#include "services/TableParams.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/GroupBox.h"
 #include "platform/vcl/Label.h"

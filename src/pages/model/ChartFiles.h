@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pages/model/FileWriteResult.h"
+#include "lib/FileWriteResult.h"
 
 using ChartSeriesValues = std::vector<std::vector<double>>; // Y values per series
 

@@ -9,8 +9,8 @@
 
 #include "comm/CommunicationPlan.h"
 #include "comm/RequestComposers.h"
-#include "pages/model/FileWriteResult.h"
-#include "pages/model/TableParams.h"
+#include "lib/FileWriteResult.h"
+#include "services/TableParams.h"
 #include "services/InPlaceRun.h"
 
 inline constexpr int kFluidPoints = 20;

@@ -3,7 +3,7 @@
 #include "lib/DecimalSeparators.h"
 #include "lib/Exception.h"
 #include "pages/model/GridFiles.h"
-#include "pages/model/TableParams.h"
+#include "services/TableParams.h"
 #include "platform/FormatFloat.h"
 
 namespace {

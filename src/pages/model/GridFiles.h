@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pages/model/FileWriteResult.h"
+#include "lib/FileWriteResult.h"
 
 using GridRow = std::vector<std::string>;
 using GridRows = std::vector<GridRow>;

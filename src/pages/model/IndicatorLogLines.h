@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "device/ParametersStorage.h"
-#include "pages/model/FileWriteResult.h"
+#include "lib/FileWriteResult.h"
 #include "pages/model/ParamText.h"
 #include "platform/DateTime.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "device/ParametersDescription.h"
-#include "pages/model/FileWriteResult.h"
+#include "lib/FileWriteResult.h"
 
 class IniFile;
 

@@ -8,7 +8,7 @@
 
 #include "comm/CommunicationPlan.h"
 #include "comm/RequestComposers.h"
-#include "pages/model/TableParams.h"
+#include "services/TableParams.h"
 #include "services/InPlaceRun.h"
 
 inline constexpr int kPwlPoints = 8;

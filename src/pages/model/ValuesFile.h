@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pages/model/FileWriteResult.h"
+#include "lib/FileWriteResult.h"
 #include "pages/model/GridFiles.h"
 
 constexpr std::size_t kValuesFileCells = 7;

@@ -1,4 +1,4 @@
-#include "pages/model/TableParams.h"
+#include "services/TableParams.h"
 
 #include <algorithm>
 #include <cctype>
