@@ -25,7 +25,7 @@
 #include "platform/StringTable.h"
 #include "platform/vcl/ExceptionDialog.h"
 #include "platform/vcl/Language.h"
-#include "wizard-ui/PaintingWaitClock.h"
+#include "platform/vcl/PaintingWaitClock.h"
 
 TForm1* Form1 = nullptr;
 

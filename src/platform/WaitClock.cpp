@@ -1,4 +1,4 @@
-#include "comm/WaitClock.h"
+#include "platform/WaitClock.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "wizard-ui/PaintingWaitClock.h"
+#include "platform/vcl/PaintingWaitClock.h"
 
 #include <QCoreApplication>
 #include <thread>
