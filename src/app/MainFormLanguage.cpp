@@ -4,7 +4,7 @@
 #include "app/MainForm.h"
 #include "app/MainState.h"
 #include "comm/ProgramObjects.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "comm/ThreadCom.h"
 #include "platform/IniFile.h"
 #include "platform/StringTable.h"

@@ -8,7 +8,7 @@
 #include "app/binding/ValueService.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "comm/ThreadCom.h"
 #include "lib/Journal.h"
 #include "pages/model/MicroSwitches.h"

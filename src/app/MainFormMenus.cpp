@@ -9,7 +9,7 @@
 #include "app/MainState.h"
 #include "app/SupportedVersionsForm.h"
 #include "comm/ProgramObjects.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "comm/ThreadCom.h"
 #include "lib/IndicatorLog.h"
 #include "lib/Journal.h"

@@ -8,7 +8,7 @@
 #include "app/MainState.h"
 #include "app/SyncWorkScope.h"
 #include "comm/ProgramObjects.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "comm/ThreadCom.h"
 #include "comm/WaitFor.h"
 #include "lib/Journal.h"

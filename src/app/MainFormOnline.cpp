@@ -10,7 +10,7 @@
 #include "app/SyncWorkScope.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "comm/ThreadCom.h"
 #include "comm/WaitFor.h"
 #include "lib/Journal.h"

@@ -12,7 +12,7 @@
 #include "app/TreeViewPages.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "comm/ThreadCom.h"
 #include "comm/WaitFor.h"
 #include "device/SupportedVersions.h"

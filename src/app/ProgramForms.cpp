@@ -10,7 +10,7 @@
 #include "app/MmiForm.h"
 #include "app/RegDumpForm.h"
 #include "app/SupportedVersionsForm.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "platform/IniFile.h"
 #include "app/MainState.h"
 

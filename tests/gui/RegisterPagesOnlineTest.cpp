@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "device/TavrinParametersDescription.h"
 #include "gui/OnlineFixture.h"
 #include "pages/PollListPage.h"

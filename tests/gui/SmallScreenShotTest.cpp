@@ -14,7 +14,7 @@
 #include "app/LogFilesForm.h"
 #include "app/PageIndexTable.h"
 #include "app/SupportedVersionsForm.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "gui/OnlineFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
