@@ -5,7 +5,7 @@
 #include "app/BindingTables.h"
 #include "app/MainForm.h"
 #include "app/MainState.h"
-#include "app/binding/TextToValue.h"
+#include "window/binding/TextToValue.h"
 #include "comm/PlanRequestMask.h"
 #include "comm/ProgramObjects.h"
 #include "comm/ThreadCom.h"

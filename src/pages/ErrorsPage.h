@@ -4,7 +4,7 @@
 // indicator reads refresh too. The micro-switches and the link counters are
 // bound controls of the page; their hooks are the main window's.
 #include "app/FeaturePages.h"
-#include "pages/model/ErrorsList.h"
+#include "window/model/ErrorsList.h"
 
 class TLabel;
 class TPanel;

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "app/FeaturePages.h"
-#include "pages/model/IndicatorLogLines.h"
-#include "pages/model/OncePerCause.h"
+#include "window/model/IndicatorLogLines.h"
+#include "window/model/OncePerCause.h"
 
 class ErrorsPage;
 

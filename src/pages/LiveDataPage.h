@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/FeaturePages.h"
-#include "pages/model/OncePerCause.h"
+#include "window/model/OncePerCause.h"
 
 class TButton;
 class TCheckBox;

@@ -2,7 +2,7 @@
 // curve selectors in the settings file.
 #include "app/MainState.h"
 #include "pages/PollListPage.h"
-#include "pages/model/ProfileNames.h"
+#include "window/model/ProfileNames.h"
 #include "platform/DialogService.h"
 #include "platform/StringTable.h"
 

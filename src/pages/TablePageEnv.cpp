@@ -8,7 +8,7 @@
 #include "comm/CommunicationPlan.h"
 #include "device/ParametersStorage.h"
 #include "lib/DecimalSeparators.h"
-#include "pages/model/PwlTable.h"
+#include "window/model/PwlTable.h"
 #include "platform/DialogService.h"
 #include "platform/FormatFloat.h"
 

@@ -8,7 +8,7 @@
 #include "pages/GfmPage.h"
 #include "pages/PageWidgets.h"
 #include "pages/PwlCorrPage.h"
-#include "pages/model/OncePerCause.h"
+#include "window/model/OncePerCause.h"
 #include "platform/vcl/GroupBox.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "DeviceSimulator.h"
 #include "app/PlanReadStore.h"
-#include "app/binding/ParamValueTexts.h"
+#include "window/binding/ParamValueTexts.h"
 #include "comm/DescriptionRegisterMap.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ReplyProcessing.h"

@@ -9,7 +9,7 @@
 #include "device/TavrinParametersDescription.h"
 #include "gui/OnlineFixture.h"
 #include "pages/PollListPage.h"
-#include "pages/model/RegisterTree.h"
+#include "window/model/RegisterTree.h"
 #include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/CheckBox.h"
 #include "platform/vcl/Edit.h"
