@@ -4,7 +4,7 @@
 
 #include "app/AdaptableMenus.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
 #include "lib/Exception.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
 #include "lib/Journal.h"

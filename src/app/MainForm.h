@@ -12,7 +12,7 @@
 
 #include "app/AutoUpdateLists.h"
 #include "app/FeaturePages.h"
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 #include "app/PageWrite.h"
 #include "app/SheetBuilder.h"
 #include "app/VisibilityRules.h"

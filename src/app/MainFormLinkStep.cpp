@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "window/binding/ValueService.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"

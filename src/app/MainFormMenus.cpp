@@ -6,7 +6,7 @@
 #include "app/MainForm.h"
 #include "app/FormatsForm.h"
 #include "app/ModalTimersPause.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "app/SupportedVersionsForm.h"
 #include "comm/ProgramObjects.h"
 #include "app/SetupComForm.h"

@@ -5,7 +5,7 @@
 #include "app/ConnectingForm.h"
 #include "app/DataControl.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "app/SyncWorkScope.h"
 #include "comm/ProgramObjects.h"
 #include "app/SetupComForm.h"

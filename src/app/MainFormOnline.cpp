@@ -4,8 +4,8 @@
 #include <QApplication>
 
 #include "app/ConnectingForm.h"
-#include "app/DeviceRoutines.h"
-#include "app/MainState.h"
+#include "window/DeviceRoutines.h"
+#include "window/MainState.h"
 #include "app/MainForm.h"
 #include "app/SyncWorkScope.h"
 #include "comm/ModbusMaster.h"

@@ -8,7 +8,7 @@
 #include "app/JournalListSink.h"
 #include "app/LogFilesForm.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "app/TreeViewPages.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"

@@ -3,9 +3,9 @@
 #include <set>
 
 #include "app/BindingTables.h"
-#include "app/DeviceRoutines.h"
+#include "window/DeviceRoutines.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/PollOptimiser.h"
 #include "comm/ProgramObjects.h"
 #include "comm/ReplyProcessing.h"

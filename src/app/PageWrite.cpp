@@ -4,7 +4,7 @@
 
 #include "app/BindingTables.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "window/binding/TextToValue.h"
 #include "comm/PlanRequestMask.h"
 #include "comm/ProgramObjects.h"

@@ -12,7 +12,7 @@
 #include "app/SupportedVersionsForm.h"
 #include "app/SetupComForm.h"
 #include "platform/IniFile.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 
 ProgramForms::ProgramForms()
 {

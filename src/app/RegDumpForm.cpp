@@ -2,7 +2,7 @@
 
 #include "app/DataControl.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "device/Param.h"
 #include "lib/Journal.h"

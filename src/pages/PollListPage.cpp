@@ -5,7 +5,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "device/ParametersDescription.h"
 #include "lib/Exception.h"
 #include "window/model/PollGrid.h"

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/CommunicationPlan.h"
 #include "device/ParametersStorage.h"
 #include "lib/DecimalSeparators.h"

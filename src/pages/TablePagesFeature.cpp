@@ -1,7 +1,7 @@
 #include "pages/TablePagesFeature.h"
 
 #include "app/MainForm.h"
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 #include "comm/ProgramObjects.h"
 #include "device/TreeViewDescription.h"
 #include "pages/FluidTablePage.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 #include "app/SetupComForm.h"
 #include "comm/WaitFor.h"
 #include "gui/OnlineFixture.h"

@@ -11,7 +11,7 @@
 
 #include "app/BindingTables.h"
 #include "app/FeaturePages.h"
-#include "app/PlanReadStore.h"
+#include "window/PlanReadStore.h"
 #include "comm/ModbusFrames.h"
 #include "comm/ReplyProcessing.h"
 #include "comm/ThreadCom.h"

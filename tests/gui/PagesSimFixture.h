@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "DeviceSimulator.h"
-#include "app/PlanReadStore.h"
+#include "window/PlanReadStore.h"
 #include "window/binding/ParamValueTexts.h"
 #include "comm/DescriptionRegisterMap.h"
 #include "comm/ModbusMaster.h"

@@ -13,7 +13,7 @@
 #include "platform/Codepage.h"
 #include "platform/IniFile.h"
 #include "platform/vcl/RadioGroup.h"
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 
 namespace {
 using StartUpTest = MainWindowTest;

@@ -1,4 +1,4 @@
-#include "app/DeviceRoutines.h"
+#include "window/DeviceRoutines.h"
 
 #include <algorithm>
 

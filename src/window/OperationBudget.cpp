@@ -1,4 +1,4 @@
-#include "app/OperationBudget.h"
+#include "window/OperationBudget.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/MainState.h"
+#include "window/MainState.h"
 
 #include "platform/IniFile.h"
 #include "platform/StringTable.h"

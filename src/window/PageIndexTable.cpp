@@ -1,4 +1,4 @@
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 
 #include <algorithm>
 

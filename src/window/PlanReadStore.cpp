@@ -1,4 +1,4 @@
-#include "app/PlanReadStore.h"
+#include "window/PlanReadStore.h"
 
 #include "comm/CommunicationPlan.h"
 #include "device/ParametersDescription.h"
