@@ -32,7 +32,7 @@
 
 #include "app/FeaturePages.h"
 #include "app/MainForm.h"
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 #include "app/ProgramForms.h"
 #include "comm/ProgramObjects.h"
 #include "pages/ChartsPage.h"
