@@ -2,7 +2,7 @@
 // those of the device menu bound to the master.
 // clang-format off
 
-#include "app/VisibilityRules.h"
+#include "window/VisibilityRuleTable.h"
 
 namespace {
 constexpr IndexSet kNotUsed = Indexes({0});
