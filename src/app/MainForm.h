@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/AutoUpdateLists.h"
-#include "app/FeaturePages.h"
+#include "window/FeaturePages.h"
 #include "window/PageIndexTable.h"
 #include "app/PageWrite.h"
 #include "app/SheetBuilder.h"

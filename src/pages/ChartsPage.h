@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "app/FeaturePages.h"
+#include "window/FeaturePages.h"
 #include "window/model/BoundedSeries.h"
 #include "window/model/OncePerCause.h"
 #include "platform/DateTime.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/FeaturePages.h"
+#include "window/FeaturePages.h"
 #include "window/model/IndicatorLogLines.h"
 #include "window/model/OncePerCause.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "app/FeaturePages.h"
+#include "window/FeaturePages.h"
 #include "window/model/OncePerCause.h"
 
 class TButton;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/FeaturePages.h"
+#include "window/FeaturePages.h"
 #include "window/model/SignalCapture.h"
 
 class TButton;

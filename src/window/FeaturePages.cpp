@@ -1,4 +1,4 @@
-#include "app/FeaturePages.h"
+#include "window/FeaturePages.h"
 
 #include <bit>
 #include <stdexcept>
