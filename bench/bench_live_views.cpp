@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "pages/model/BoundedSeries.h"
+#include "window/model/BoundedSeries.h"
 
 #ifdef KANTRELO_BENCH_WIDGETS
 #include <QApplication>

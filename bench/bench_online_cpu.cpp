@@ -30,9 +30,9 @@
 
 #include <modbus/modbus.h>
 
-#include "app/FeaturePages.h"
+#include "window/FeaturePages.h"
 #include "app/MainForm.h"
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 #include "app/ProgramForms.h"
 #include "comm/ProgramObjects.h"
 #include "pages/ChartsPage.h"

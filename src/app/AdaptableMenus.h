@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/binding/UnitCollections.h"
+#include "window/binding/UnitCollections.h"
 #include "device/AdaptableMenu.h"
 
 inline constexpr int kAdaptableMenuCount = 15;

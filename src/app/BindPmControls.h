@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "app/binding/ValueService.h"
+#include "window/binding/ValueService.h"
 
 class SheetControls;
 class TControl;

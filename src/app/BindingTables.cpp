@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/AdaptableMenus.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
 #include "lib/Exception.h"

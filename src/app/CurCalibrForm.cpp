@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/ModbusResult.h"
 #include "lib/ValueConversion.h"
 #include "platform/DateTime.h"

@@ -1,6 +1,6 @@
 #include "app/DataControl.h"
 
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "comm/RequestComposers.h"
 #include "device/ParametersDescription.h"

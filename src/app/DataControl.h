@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/binding/ParamValueTexts.h"
-#include "app/binding/ValueService.h"
+#include "window/binding/ParamValueTexts.h"
+#include "window/binding/ValueService.h"
 
 class CommunicationPlan;
 class RequestComposers;

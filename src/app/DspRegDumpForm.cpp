@@ -3,7 +3,7 @@
 #include <QGridLayout>
 
 #include "app/DataControl.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "lib/Journal.h"
 #include "platform/StringTable.h"

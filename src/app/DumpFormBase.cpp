@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "app/MainWindowLink.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"

@@ -16,7 +16,7 @@
 #include "platform/vcl/Label.h"
 #include "platform/vcl/ProgressBar.h"
 #include "platform/vcl/Timer.h"
-#include "pages/model/FileWriteResult.h"
+#include "lib/FileWriteResult.h"
 #include "services/DumpStep.h"
 #include "services/ImageFiles.h"
 

@@ -1,6 +1,6 @@
 // The feature pages of this build. A feature page adds one line here, making
 // its IFeaturePage; the main window attaches each once its frame exists.
-#include "app/FeaturePages.h"
+#include "window/FeaturePages.h"
 #include "app/MmToolButtons.h"
 #include "app/ServiceCommandButtons.h"
 #include "pages/RegisterPagesFeature.h"

@@ -6,7 +6,7 @@
 
 #include "app/BindingTables.h"
 #include "app/DataControl.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/ModbusResult.h"
 #include "comm/ProgramObjects.h"
 #include "lib/DecimalSeparators.h"

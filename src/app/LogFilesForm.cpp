@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "lib/Exception.h"
 #include "platform/Codepage.h"
 #include "platform/DialogService.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/AutoUpdateLists.h"
-#include "app/FeaturePages.h"
-#include "app/PageIndexTable.h"
+#include "window/FeaturePages.h"
+#include "window/PageIndexTable.h"
 #include "app/PageWrite.h"
 #include "app/SheetBuilder.h"
 #include "app/VisibilityRules.h"

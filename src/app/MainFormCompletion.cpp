@@ -4,7 +4,7 @@
 #include "app/ConnectingForm.h"
 #include "app/DataControl.h"
 #include "app/MainForm.h"
-#include "app/PlanReadStore.h"
+#include "window/PlanReadStore.h"
 #include "comm/ModbusResult.h"
 #include "comm/ParamComposers.h"
 #include "comm/PlanRequestMask.h"

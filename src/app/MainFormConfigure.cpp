@@ -3,7 +3,7 @@
 // depend on what the boards can do, in that order.
 #include "app/BindingTables.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "lib/Journal.h"
 #include "platform/IniFile.h"

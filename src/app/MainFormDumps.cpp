@@ -3,7 +3,7 @@
 // drain first; the forms work on line only (file mode has its own image).
 #include "app/DspRegDumpForm.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "app/ModalTimersPause.h"
 #include "app/RegDumpForm.h"
 #include "comm/ThreadCom.h"

@@ -3,7 +3,7 @@
 #include "app/AccessGate.h"
 #include "app/DataControl.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/ScrollBar.h"

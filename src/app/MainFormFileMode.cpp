@@ -3,7 +3,7 @@
 // polling. Entry identifies the "device" from the image as going on line does,
 // then checks the whole image before its values reach the store.
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "app/SyncWorkScope.h"
 #include "comm/DeviceImage.h"
 #include "comm/ProgramObjects.h"

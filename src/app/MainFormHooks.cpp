@@ -3,7 +3,7 @@
 #include "app/MainForm.h"
 #include "comm/ProgramObjects.h"
 #include "device/FunctionsVersions.h"
-#include "pages/model/MicroSwitches.h"
+#include "window/model/MicroSwitches.h"
 #include "platform/vcl/CheckBox.h"
 
 void TForm1::HighlightLabelErr(TObject*)

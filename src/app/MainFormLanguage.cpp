@@ -2,9 +2,9 @@
 // language, and what the program had put into the main window is put back.
 #include "app/BindingTables.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/ProgramObjects.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "comm/ThreadCom.h"
 #include "platform/IniFile.h"
 #include "platform/StringTable.h"

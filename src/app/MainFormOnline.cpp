@@ -4,13 +4,13 @@
 #include <QApplication>
 
 #include "app/ConnectingForm.h"
-#include "app/DeviceRoutines.h"
-#include "app/MainState.h"
+#include "window/DeviceRoutines.h"
+#include "window/MainState.h"
 #include "app/MainForm.h"
 #include "app/SyncWorkScope.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "comm/ThreadCom.h"
 #include "comm/WaitFor.h"
 #include "lib/Journal.h"

@@ -4,9 +4,9 @@
 #include <QTimer>
 
 #include "app/BindingTables.h"
-#include "app/DeviceRoutines.h"
+#include "window/DeviceRoutines.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "app/SyncWorkScope.h"
 #include "comm/PlanRequestMask.h"
 #include "comm/PollOptimiser.h"

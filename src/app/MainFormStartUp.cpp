@@ -8,11 +8,11 @@
 #include "app/JournalListSink.h"
 #include "app/LogFilesForm.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "app/TreeViewPages.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "comm/ThreadCom.h"
 #include "comm/WaitFor.h"
 #include "device/SupportedVersions.h"
@@ -25,7 +25,7 @@
 #include "platform/StringTable.h"
 #include "platform/vcl/ExceptionDialog.h"
 #include "platform/vcl/Language.h"
-#include "wizard-ui/PaintingWaitClock.h"
+#include "platform/vcl/PaintingWaitClock.h"
 
 namespace {
 constexpr int kSettingsSetAsideText = 3305;

@@ -8,8 +8,8 @@
 
 #include "app/BindingTables.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
-#include "app/OperationBudget.h"
+#include "window/MainState.h"
+#include "window/OperationBudget.h"
 #include "comm/PlanRequestMask.h"
 #include "comm/PlanTimeBudget.h"
 #include "comm/PollOptimiser.h"

@@ -1,7 +1,7 @@
 #include "app/MmToolButtons.h"
 
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/ModbusCommunicator.h"
 #include "comm/ProgramObjects.h"
 #include "comm/ThreadCom.h"

@@ -5,6 +5,6 @@
 // buttons at level 1 only).
 #include <memory>
 
-#include "app/FeaturePages.h"
+#include "window/FeaturePages.h"
 
 std::unique_ptr<IFeaturePage> MakeMmToolButtons();

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "app/BindingTables.h"
-#include "app/DeviceRoutines.h"
-#include "app/MainState.h"
+#include "window/DeviceRoutines.h"
+#include "window/MainState.h"
 #include "app/MainWindowLink.h"
 #include "comm/PollOptimiser.h"
 #include "comm/ProgramObjects.h"

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "app/BindingTables.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "app/MmiForm.h"
 #include "comm/ProgramObjects.h"
 #include "platform/DialogService.h"

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "app/MmiForm.h"
 #include "comm/ProgramObjects.h"
 #include "platform/StringTable.h"

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "app/BindingTables.h"
-#include "app/MainState.h"
-#include "app/binding/TextToValue.h"
+#include "window/MainState.h"
+#include "window/binding/TextToValue.h"
 #include "comm/PlanRequestMask.h"
 #include "comm/ProgramObjects.h"
 #include "comm/ThreadCom.h"

@@ -11,9 +11,9 @@
 #include "app/MmiForm.h"
 #include "app/RegDumpForm.h"
 #include "app/SupportedVersionsForm.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "platform/IniFile.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 
 namespace {
 class MainWindowLink final : public IMainWindowLink {

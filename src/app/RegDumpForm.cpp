@@ -1,7 +1,7 @@
 #include "app/RegDumpForm.h"
 
 #include "app/DataControl.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "app/MainWindowLink.h"
 #include "comm/ProgramObjects.h"
 #include "device/Param.h"

@@ -2,7 +2,7 @@
 
 #include "app/CurCalibrForm.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "app/ModalTimersPause.h"
 #include "app/SyncWorkScope.h"
 #include "comm/ProgramObjects.h"

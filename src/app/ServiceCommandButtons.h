@@ -8,7 +8,7 @@
 // outcome and reads the page again.
 #include <memory>
 
-#include "app/FeaturePages.h"
+#include "window/FeaturePages.h"
 #include "services/ServiceCommands.h"
 
 class TObject;

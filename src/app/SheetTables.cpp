@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 #include "app/SheetLayout.h"
 
 std::span<const SheetTable> PmSheetTables()

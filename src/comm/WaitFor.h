@@ -7,7 +7,7 @@
 // the caller's. A time-out leaves the plan as it is, still running.
 #include "comm/ComLink.h"
 #include "comm/CommunicationPlan.h"
-#include "comm/WaitClock.h"
+#include "platform/WaitClock.h"
 #include "comm/WorkerFailureCheck.h"
 
 class PlanWaiter {

@@ -1,7 +1,7 @@
 #pragma once
 // "Коды АЦП": while "Опрос" is checked, every poll cycle reads the measuring
 // module's six ADC codes and the grid gets a row of them.
-#include "app/FeaturePages.h"
+#include "window/FeaturePages.h"
 
 class TButton;
 class TCheckBox;

@@ -5,9 +5,9 @@
 #include <array>
 #include <functional>
 
-#include "app/FeaturePages.h"
-#include "pages/model/BoundedSeries.h"
-#include "pages/model/OncePerCause.h"
+#include "window/FeaturePages.h"
+#include "window/model/BoundedSeries.h"
+#include "window/model/OncePerCause.h"
 #include "platform/DateTime.h"
 
 class TChart;

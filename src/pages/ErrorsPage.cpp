@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "pages/PageGrids.h"
 #include "pages/PageWidgets.h"

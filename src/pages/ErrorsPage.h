@@ -3,8 +3,8 @@
 // list of up to eight device messages, and the status box's lamps, which the
 // indicator reads refresh too. The micro-switches and the link counters are
 // bound controls of the page; their hooks are the main window's.
-#include "app/FeaturePages.h"
-#include "pages/model/ErrorsList.h"
+#include "window/FeaturePages.h"
+#include "window/model/ErrorsList.h"
 
 class TLabel;
 class TPanel;

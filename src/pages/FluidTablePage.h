@@ -3,10 +3,10 @@
 // temperature and density in a grid, their count, the files of the table,
 // and the write of the table (when touched), the count and the method. The
 // grids' Tag is the modified mark; it is cleared by a fill and by a write the
-// device took. The Qt-free rules are in pages/model/FluidTable.
+// device took. The Qt-free rules are in window/model/FluidTable.
 #include "pages/TablePageEnv.h"
-#include "pages/model/FluidTable.h"
-#include "pages/model/PwlTable.h"
+#include "window/model/FluidTable.h"
+#include "window/model/PwlTable.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Edit.h"

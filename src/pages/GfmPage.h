@@ -2,10 +2,10 @@
 // The GFM page (PageGfm): the two polynomials of sixteen coefficients, the
 // gas factor's and the mass-flow correction's, in two grids of name and
 // value; a key or a file load marks a grid, and a save writes the marked
-// ones. The Qt-free rules are in pages/model/GfmPoly.
+// ones. The Qt-free rules are in window/model/GfmPoly.
 #include "pages/TablePageEnv.h"
-#include "pages/model/GfmPoly.h"
-#include "pages/model/TableParams.h"
+#include "window/model/GfmPoly.h"
+#include "services/TableParams.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/GroupBox.h"
 #include "platform/vcl/Label.h"

@@ -6,7 +6,7 @@
 #include "lib/Journal.h"
 #include "pages/ErrorsPage.h"
 #include "pages/PageWidgets.h"
-#include "pages/model/IndicatorFields.h"
+#include "window/model/IndicatorFields.h"
 #include "platform/StringTable.h"
 #include "resources/PageTextIds.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/FeaturePages.h"
-#include "pages/model/IndicatorLogLines.h"
-#include "pages/model/OncePerCause.h"
+#include "window/FeaturePages.h"
+#include "window/model/IndicatorLogLines.h"
+#include "window/model/OncePerCause.h"
 
 class ErrorsPage;
 

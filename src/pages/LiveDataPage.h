@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "app/FeaturePages.h"
-#include "pages/model/OncePerCause.h"
+#include "window/FeaturePages.h"
+#include "window/model/OncePerCause.h"
 
 class TButton;
 class TCheckBox;

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "lib/Journal.h"
-#include "pages/model/BoundedSeries.h"
-#include "pages/model/ChartFiles.h"
+#include "window/model/BoundedSeries.h"
+#include "window/model/ChartFiles.h"
 #include "platform/ProgramDir.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/Chart.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pages/model/GridFiles.h"
+#include "window/model/GridFiles.h"
 
 class TChart;
 class TStringGrid;

@@ -9,7 +9,7 @@
 #include "comm/ProgramObjects.h"
 #include "comm/ThreadCom.h"
 #include "platform/StringTable.h"
-#include "pages/model/OncePerCause.h"
+#include "window/model/OncePerCause.h"
 #include "platform/vcl/Colors.h"
 
 void ApplyFormCaptions(QObject* root)

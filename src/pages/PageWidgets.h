@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "pages/model/ParamText.h"
+#include "window/model/ParamText.h"
 
 class QObject;
 class QWidget;

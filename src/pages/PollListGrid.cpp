@@ -1,15 +1,15 @@
 // The poll-list page's grid, values file and curves.
 #include <algorithm>
 
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "device/ParametersDescription.h"
 #include "lib/Journal.h"
 #include "pages/PageGrids.h"
 #include "pages/PollListPage.h"
-#include "pages/model/BoundedSeries.h"
-#include "pages/model/PollGrid.h"
-#include "pages/model/PollList.h"
-#include "pages/model/ValuesFile.h"
+#include "window/model/BoundedSeries.h"
+#include "window/model/PollGrid.h"
+#include "window/model/PollList.h"
+#include "window/model/ValuesFile.h"
 #include "platform/DateTime.h"
 #include "platform/StringTable.h"
 #include "resources/PageTextIds.h"

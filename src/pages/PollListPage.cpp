@@ -5,12 +5,12 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "device/ParametersDescription.h"
 #include "lib/Exception.h"
-#include "pages/model/PollGrid.h"
+#include "window/model/PollGrid.h"
 #include "pages/RegisterPage.h"
-#include "pages/model/PollList.h"
+#include "window/model/PollList.h"
 #include "platform/DialogService.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/Items.h"

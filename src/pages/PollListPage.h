@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "comm/ThreadCom.h"
-#include "pages/model/GridFiles.h"
-#include "pages/model/ParamText.h"
-#include "pages/model/PollProfiles.h"
-#include "pages/model/RegisterTree.h"
+#include "window/model/GridFiles.h"
+#include "window/model/ParamText.h"
+#include "window/model/PollProfiles.h"
+#include "window/model/RegisterTree.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/CheckBox.h"

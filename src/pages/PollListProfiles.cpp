@@ -1,8 +1,8 @@
 // The poll-list page's profiles: named copies of the edited list and the two
 // curve selectors in the settings file.
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "pages/PollListPage.h"
-#include "pages/model/ProfileNames.h"
+#include "window/model/ProfileNames.h"
 #include "platform/DialogService.h"
 #include "platform/StringTable.h"
 

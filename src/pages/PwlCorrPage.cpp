@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 
 #include "app/DataControl.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/CommunicationPlan.h"
 #include "device/ParametersStorage.h"
 #include "lib/Exception.h"

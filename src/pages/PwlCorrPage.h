@@ -3,9 +3,9 @@
 // correction in a grid, the count in use, the row keys (Insert opens a row,
 // Up, Down and Enter take out emptied rows), and the protected write of the
 // whole table after its checks and an optional sort. The Qt-free rules are in
-// pages/model/PwlTable; the page moves their results into its controls.
+// window/model/PwlTable; the page moves their results into its controls.
 #include "pages/TablePageEnv.h"
-#include "pages/model/PwlTable.h"
+#include "window/model/PwlTable.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/StringGrid.h"

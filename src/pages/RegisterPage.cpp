@@ -4,12 +4,12 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/binding/ParamValueTexts.h"
-#include "app/binding/TextToValue.h"
+#include "window/binding/ParamValueTexts.h"
+#include "window/binding/TextToValue.h"
 #include "device/Param.h"
 #include "device/ParametersDescription.h"
 #include "lib/Exception.h"
-#include "pages/model/SingleRegister.h"
+#include "window/model/SingleRegister.h"
 #include "platform/DateTime.h"
 #include "platform/StringTable.h"
 #include "resources/PageTextIds.h"

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "comm/ThreadCom.h"
-#include "pages/model/ParamText.h"
-#include "pages/model/RegisterTree.h"
-#include "pages/model/SingleRegisterRun.h"
+#include "window/model/ParamText.h"
+#include "window/model/RegisterTree.h"
+#include "window/model/SingleRegisterRun.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/CheckBox.h"
 #include "platform/vcl/Edit.h"

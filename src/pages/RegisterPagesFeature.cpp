@@ -5,7 +5,7 @@
 #include "app/BindingTables.h"
 #include "app/DataControl.h"
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "device/TreeViewDescription.h"
 #include "pages/PollListPage.h"

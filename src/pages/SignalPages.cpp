@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "comm/SignalTransfer.h"
 #include "comm/ThreadCom.h"

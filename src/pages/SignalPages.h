@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/FeaturePages.h"
-#include "pages/model/SignalCapture.h"
+#include "window/FeaturePages.h"
+#include "window/model/SignalCapture.h"
 
 class TButton;
 class TChart;

@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "comm/CommunicationPlan.h"
 #include "device/ParametersStorage.h"
 #include "lib/DecimalSeparators.h"
-#include "pages/model/PwlTable.h"
+#include "window/model/PwlTable.h"
 #include "platform/DialogService.h"
 #include "platform/FormatFloat.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "comm/ThreadCom.h"
-#include "pages/model/SingleRegisterRun.h"
+#include "window/model/SingleRegisterRun.h"
 #include "platform/vcl/Component.h"
 #include "services/InPlaceRun.h"
 

@@ -1,14 +1,14 @@
 #include "pages/TablePagesFeature.h"
 
 #include "app/MainForm.h"
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 #include "comm/ProgramObjects.h"
 #include "device/TreeViewDescription.h"
 #include "pages/FluidTablePage.h"
 #include "pages/GfmPage.h"
 #include "pages/PageWidgets.h"
 #include "pages/PwlCorrPage.h"
-#include "pages/model/OncePerCause.h"
+#include "window/model/OncePerCause.h"
 #include "platform/vcl/GroupBox.h"
 
 namespace {

@@ -12,16 +12,7 @@
 #include <string>
 #include <string_view>
 
-struct StringEntry {
-    int id;
-    const char* text; // UTF-8
-};
-
-struct CaptionEntry {
-    const char* form;
-    const char* control;
-    const char* caption; // UTF-8
-};
+#include "resources/TextEntries.h"
 
 enum class Language { Russian = 0, English = 1 };
 

@@ -3,7 +3,7 @@
 // keeps its own texts; RussianStrings() joins them.
 #include <span>
 
-#include "platform/StringTable.h"
+#include "resources/TextEntries.h"
 
 std::span<const StringEntry> StringsDevice();    // subsystem 1: descriptions, journal, utilities
 std::span<const StringEntry> StringsComm();      // subsystem 2: link, Modbus results

@@ -19,7 +19,7 @@
 
 #include "device/ParametersDescription.h"
 #include "device/ParametersStorage.h"
-#include "pages/model/FileWriteResult.h"
+#include "lib/FileWriteResult.h"
 #include "platform/DateTime.h"
 
 enum class ImageLoadStatus {

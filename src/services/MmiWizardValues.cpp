@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "pages/model/TableParams.h"
+#include "services/TableParams.h"
 #include "services/MmiWizardData.h"
 
 namespace {

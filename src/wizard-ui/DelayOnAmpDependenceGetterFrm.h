@@ -9,7 +9,7 @@
 #include "MeasureModuleWizard/DelayPlan.h"
 #include "MeasureModuleWizard/DelayPollingData.h"
 #include "comm/IDeviceCommunicator.h"
-#include "comm/WaitClock.h"
+#include "platform/WaitClock.h"
 #include "device/ParametersStorage.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/FileDialogs.h"

@@ -16,7 +16,7 @@
 #include "MeasureModuleWizard/MmConfigWizard.h"
 #include "MeasureModuleWizard/StagesSignalsRepository.h"
 #include "comm/ModbusCommunicatorEntireStorageDecorator.h"
-#include "comm/WaitClock.h"
+#include "platform/WaitClock.h"
 #include "lib/GridContainer.h"
 #include "lib/GridRecord.h"
 #include "platform/vcl/Button.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "comm/IDeviceCommunicator.h"
-#include "comm/WaitClock.h"
+#include "platform/WaitClock.h"
 #include "platform/vcl/Timer.h"
 
 class QWidget;

@@ -8,7 +8,7 @@
 #include "lib/Journal.h"
 #include "lib/Utilities.h"
 #include "platform/DialogService.h"
-#include "wizard-ui/PaintingWaitClock.h"
+#include "platform/vcl/PaintingWaitClock.h"
 
 namespace {
 constexpr int kAccessNotClosed = 10188;

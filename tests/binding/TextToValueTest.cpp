@@ -1,4 +1,4 @@
-#include "app/binding/TextToValue.h"
+#include "window/binding/TextToValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/binding/UnitCollections.h"
+#include "window/binding/UnitCollections.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/binding/ParamValueTexts.h"
+#include "window/binding/ParamValueTexts.h"
 
 #include <gtest/gtest.h>
 

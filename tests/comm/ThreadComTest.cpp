@@ -9,7 +9,7 @@
 #include "WorkerFixture.h"
 #include "comm/ModbusCrc.h"
 #include "comm/ProgramObjects.h"
-#include "pages/model/MicroSwitches.h"
+#include "window/model/MicroSwitches.h"
 
 namespace {
 

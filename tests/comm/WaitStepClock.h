@@ -2,7 +2,7 @@
 // A wait clock that moves only when the wait sleeps, so that time budgets are
 // tested without real time.
 #include "comm/ComSetup.h"
-#include "comm/WaitClock.h"
+#include "platform/WaitClock.h"
 
 // The link the budgets of these tests assume: 1 ms units, 100 ms answer time-out.
 inline ComSetup TestLinkSettings()

@@ -5,7 +5,7 @@
 
 #include "app/BindingTables.h"
 #include "app/DataControl.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "binding/TestMap.h"
 #include "comm/RequestComposers.h"
 #include "device/ParametersStorage.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "gui/OnlineFixture.h"
 #include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/Form.h"

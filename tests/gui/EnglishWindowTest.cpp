@@ -21,7 +21,7 @@
 #include <set>
 
 #include "app/FormatsForm.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "gui/MainWindowFixture.h"
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/FileDialogs.h"

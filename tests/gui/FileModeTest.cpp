@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 #include "gui/OnlineFixture.h"
 #include "device/AccessKey.h"
 #include "platform/vcl/Edit.h"

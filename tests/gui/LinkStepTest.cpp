@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/PageIndexTable.h"
-#include "comm/SetupComForm.h"
+#include "window/PageIndexTable.h"
+#include "app/SetupComForm.h"
 #include "comm/WaitFor.h"
 #include "gui/OnlineFixture.h"
 #include "platform/IniFile.h"

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "app/BindingTables.h"
-#include "app/FeaturePages.h"
-#include "app/PlanReadStore.h"
+#include "window/FeaturePages.h"
+#include "window/PlanReadStore.h"
 #include "comm/ModbusFrames.h"
 #include "comm/ReplyProcessing.h"
 #include "comm/ThreadCom.h"

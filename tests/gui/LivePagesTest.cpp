@@ -15,7 +15,7 @@
 #include "comm/ParamComposers.h"
 #include "pages/PageGrids.h"
 #include "pages/PageWidgets.h"
-#include "pages/model/BoundedSeries.h"
+#include "window/model/BoundedSeries.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/CheckBox.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/MainForm.h"
-#include "app/MainState.h"
+#include "window/MainState.h"
 #include "app/ProgramForms.h"
 #include "comm/ProgramObjects.h"
 #include "gui/GuiTestApp.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AboutForm.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "gui/MainWindowFixture.h"
 #include "platform/IniFile.h"
 

@@ -8,7 +8,7 @@
 #include "app/AboutForm.h"
 #include "app/ConnectingForm.h"
 #include "app/SupportedVersionsForm.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "platform/vcl/Label.h"
 #include "gui/MainWindowFixture.h"
 #include "lib/Journal.h"

@@ -5,7 +5,7 @@
 #include "gui/OnlineFixture.h"
 
 #include "app/AccessGate.h"
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/PageControl.h"
 #include "support/SetVersions.h"

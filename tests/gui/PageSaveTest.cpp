@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 #include "gui/OnlineFixture.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Edit.h"

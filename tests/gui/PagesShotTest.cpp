@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "gui/PagesSimFixture.h"
-#include "pages/model/RegisterTree.h"
+#include "window/model/RegisterTree.h"
 #include "platform/vcl/Language.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "DeviceSimulator.h"
-#include "app/PlanReadStore.h"
-#include "app/binding/ParamValueTexts.h"
+#include "window/PlanReadStore.h"
+#include "window/binding/ParamValueTexts.h"
 #include "comm/ReplyProcessing.h"
 #include "comm/ThreadCom.h"
 #include "gui/GuiTestApp.h"

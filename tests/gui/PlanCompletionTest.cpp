@@ -2,9 +2,9 @@
 // the operation budget and the refresher table.
 #include <gtest/gtest.h>
 
-#include "app/FeaturePages.h"
-#include "app/OperationBudget.h"
-#include "app/PlanReadStore.h"
+#include "window/FeaturePages.h"
+#include "window/OperationBudget.h"
+#include "window/PlanReadStore.h"
 #include "comm/ComSetup.h"
 #include "comm/CommunicationPlan.h"
 #include "device/TavrinParametersDescription.h"

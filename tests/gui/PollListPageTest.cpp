@@ -6,7 +6,7 @@
 
 #include "gui/PagesSimFixture.h"
 #include "lib/Exception.h"
-#include "pages/model/RegisterTree.h"
+#include "window/model/RegisterTree.h"
 #include "platform/vcl/FileDialogs.h"
 
 namespace {

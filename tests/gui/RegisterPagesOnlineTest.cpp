@@ -5,11 +5,11 @@
 
 #include <chrono>
 
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "device/TavrinParametersDescription.h"
 #include "gui/OnlineFixture.h"
 #include "pages/PollListPage.h"
-#include "pages/model/RegisterTree.h"
+#include "window/model/RegisterTree.h"
 #include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/CheckBox.h"
 #include "platform/vcl/Edit.h"

@@ -5,7 +5,7 @@
 #include "gui/PagesSimFixture.h"
 #include "comm/DeviceImage.h"
 #include "lib/Exception.h"
-#include "pages/model/RegisterTree.h"
+#include "window/model/RegisterTree.h"
 
 namespace {
 class RegisterPagesTest : public PagesSimFixture {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CurCalibrForm.h"
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 #include "device/AccessKey.h"
 #include "gui/ServiceButtonsFixture.h"
 #include "platform/StringTable.h"

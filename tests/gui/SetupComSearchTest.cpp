@@ -3,7 +3,7 @@
 #include "DeviceSimulator.h"
 #include "PseudoTerminal.h"
 #include "comm/PortSearch.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "gui/MainWindowFixture.h"
 #include "lib/Exception.h"
 #include "platform/IniFile.h"

@@ -9,7 +9,7 @@
 #include "app/FormatsForm.h"
 #include "app/LogFilesForm.h"
 #include "app/SupportedVersionsForm.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "device/SupportedVersions.h"
 #include "gui/MainWindowFixture.h"
 #include "platform/DateTime.h"

@@ -12,9 +12,9 @@
 #include "app/CurCalibrForm.h"
 #include "app/FormatsForm.h"
 #include "app/LogFilesForm.h"
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 #include "app/SupportedVersionsForm.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "gui/OnlineFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "app/ConnectingForm.h"
 #include "app/LogFilesForm.h"
 #include "app/SupportedVersionsForm.h"
-#include "comm/SetupComForm.h"
+#include "app/SetupComForm.h"
 #include "comm/ThreadCom.h"
 #include "gui/MainWindowFixture.h"
 #include "lib/Journal.h"
@@ -13,7 +13,7 @@
 #include "platform/Codepage.h"
 #include "platform/IniFile.h"
 #include "platform/vcl/RadioGroup.h"
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 
 namespace {
 using StartUpTest = MainWindowTest;

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <cstdlib>
 
-#include "app/PageIndexTable.h"
+#include "window/PageIndexTable.h"
 #include "comm/CommunicationPlan.h"
 #include "device/AccessKey.h"
 #include "gui/OnlineFixture.h"

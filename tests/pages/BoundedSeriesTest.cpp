@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "pages/model/BoundedSeries.h"
+#include "window/model/BoundedSeries.h"
 
 namespace {
 constexpr double kSecond = 1.0 / 86400.0;

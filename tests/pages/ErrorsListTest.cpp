@@ -2,7 +2,7 @@
 
 #include "PagesFixture.h"
 #include "device/DspParametersDescription.h"
-#include "pages/model/ErrorsList.h"
+#include "window/model/ErrorsList.h"
 
 namespace {
 

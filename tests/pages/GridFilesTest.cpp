@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-#include "pages/model/ChartFiles.h"
-#include "pages/model/GridFiles.h"
+#include "window/model/ChartFiles.h"
+#include "window/model/GridFiles.h"
 #include "platform/FormatFloat.h"
 
 TEST(GridFiles, CellsAreQuotedOnlyWhenTheyMustBe)

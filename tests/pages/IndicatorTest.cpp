@@ -3,8 +3,8 @@
 #include "../platform/TempFolder.h"
 #include "PagesFixture.h"
 #include "lib/IndicatorLog.h"
-#include "pages/model/IndicatorFields.h"
-#include "pages/model/IndicatorLogLines.h"
+#include "window/model/IndicatorFields.h"
+#include "window/model/IndicatorLogLines.h"
 #include "platform/Codepage.h"
 
 TEST(IndicatorFields, EachQuantityWithItsUnit)

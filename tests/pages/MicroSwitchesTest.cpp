@@ -2,7 +2,7 @@
 
 #include "PagesFixture.h"
 #include "comm/ProgramObjects.h"
-#include "pages/model/MicroSwitches.h"
+#include "window/model/MicroSwitches.h"
 #include "platform/MainThreadQueue.h"
 
 #include <thread>

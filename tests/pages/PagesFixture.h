@@ -8,7 +8,7 @@
 #include "device/FunctionsVersions.h"
 #include "device/ParametersStorage.h"
 #include "device/TavrinParametersDescription.h"
-#include "pages/model/ParamText.h"
+#include "window/model/ParamText.h"
 
 struct PmFixture {
     explicit PmFixture(unsigned set = 10)

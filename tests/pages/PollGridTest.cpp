@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "pages/model/PollGrid.h"
+#include "window/model/PollGrid.h"
 #include "platform/FormatFloat.h"
 
 namespace {

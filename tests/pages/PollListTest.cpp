@@ -8,8 +8,8 @@
 
 #include "../platform/TempFolder.h"
 #include "PagesFixture.h"
-#include "pages/model/PollList.h"
-#include "pages/model/ValuesFile.h"
+#include "window/model/PollList.h"
+#include "window/model/ValuesFile.h"
 
 TEST(PollList, SixNumbersEachOnce)
 {

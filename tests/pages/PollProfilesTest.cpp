@@ -2,8 +2,8 @@
 
 #include "../platform/TempFolder.h"
 #include "PagesFixture.h"
-#include "pages/model/PollProfiles.h"
-#include "pages/model/ProfileNames.h"
+#include "window/model/PollProfiles.h"
+#include "window/model/ProfileNames.h"
 #include "platform/IniFile.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/DecimalSeparators.h"
-#include "pages/model/PwlTable.h"
+#include "window/model/PwlTable.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "PagesFixture.h"
 #include "device/DspParametersDescription.h"
-#include "pages/model/RegisterTree.h"
-#include "pages/model/SingleRegister.h"
+#include "window/model/RegisterTree.h"
+#include "window/model/SingleRegister.h"
 
 TEST(RegisterTree, SectionAndParameterCountsAtLevelThree)
 {

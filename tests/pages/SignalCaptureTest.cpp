@@ -7,7 +7,7 @@
 
 #include "comm/ComLink.h"
 #include "comm/ParamComposers.h"
-#include "pages/model/SignalCapture.h"
+#include "window/model/SignalCapture.h"
 #include "platform/MainThreadQueue.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "lib/DecimalSeparators.h"
 #include "lib/Exception.h"
-#include "pages/model/FluidTable.h"
-#include "pages/model/GfmPoly.h"
-#include "pages/model/PwlTable.h"
+#include "window/model/FluidTable.h"
+#include "window/model/GfmPoly.h"
+#include "window/model/PwlTable.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "platform/TempFolder.h"
 #include "support/SetVersions.h"
 #include "wizard-ui/MmConfigWizardFrm.h"
-#include "wizard-ui/PaintingWaitClock.h"
+#include "platform/vcl/PaintingWaitClock.h"
 
 // Counts the milliseconds it is asked to sleep; sleeps none of them.
 class CountingClock : public IWaitClock {

@@ -1,0 +1,66 @@
+#include "window/model/PollList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "window/model/RegisterTree.h"
+#include "platform/StringTable.h"
+#include "resources/PageTextIds.h"
+
+PollAddResult AddPollParam(std::vector<std::string>& selected, const std::string& name,
+                           const TParametersDescription& pm)
+{
+    if (selected.size() >= kMaxPollParams)
+        return PollAddResult::ListFull;
+    if (std::find(selected.begin(), selected.end(), name) != selected.end())
+        return PollAddResult::Duplicate;
+    const tParam* param = pm.GetParamByName(name);
+    if (param == nullptr)
+        return IsSectionName(pm, name) ? PollAddResult::SectionNode : PollAddResult::UnknownName;
+    if (param->type != PM_TYPE_UINT16 && param->type != PM_TYPE_INT32 && param->type != PM_TYPE_FLOAT)
+        return PollAddResult::TextParameter;
+    selected.push_back(name);
+    return PollAddResult::Added;
+}
+
+void RemovePollParam(std::vector<std::string>& selected, std::vector<std::string>& unavailable,
+                     const std::string& name)
+{
+    std::erase(selected, name);
+    std::erase(unavailable, name);
+}
+
+std::vector<std::string> CollectUnknownParams(const std::vector<std::string>& names, const TParametersDescription& pm)
+{
+    std::vector<std::string> unknown;
+    for (const std::string& name : names)
+        if (!pm.IsParamDefined(name))
+            unknown.push_back(name);
+    return unknown;
+}
+
+std::vector<std::string> ActivePollList(const std::vector<std::string>& selected, const TParametersDescription& pm)
+{
+    std::vector<std::string> active;
+    for (const std::string& name : selected)
+        active.push_back(pm.IsParamDefined(name) ? name : std::string());
+    return active;
+}
+
+std::string PollValueCell(const std::string& name, const TParametersDescription& pm, const TParametersStorage& store,
+                          int gridDay, const ParamTextFn& text)
+{
+    if (!pm.IsParamDefined(name))
+        return {};
+    if (gridDay > static_cast<int>(std::floor(store.GetTime(name))))
+        return kStaleValueText;
+    return text(name, kTextFlagsNone);
+}
+
+std::string UnavailablePollParamsReport(const std::vector<std::string>& names)
+{
+    std::string text = LoadStr(178) + "\n\n" + LoadStr(kTextParameters) + "\n";
+    for (const std::string& name : names)
+        text += "    \u2022 " + name + "\n";
+    return text + LoadStr(179);
+}

@@ -1,0 +1,35 @@
+#include "window/model/RegisterTree.h"
+
+RegisterTree BuildRegisterTree(const TParametersDescription& description, int accessLevel, EmptySections empty)
+{
+    RegisterTree tree;
+    for (std::size_t i = 0; i < description.GetSectionsCount(); ++i) {
+        const TSection* section = description.GetSection(i);
+        RegisterTreeSection node{section->header.name, {}};
+        const tParamIterator end = description.GetSectionEnd(i);
+        for (tParamIterator it = description.GetSectionBegin(i); it != end && !it.IsEnd(); it.Next()) {
+            const tParam* param = it.GetParam();
+            if (param != nullptr && IsParamVisibleAt(*param, accessLevel))
+                node.params.emplace_back(param->name);
+        }
+        if (!node.params.empty() || empty == EmptySections::Keep)
+            tree.push_back(std::move(node));
+    }
+    return tree;
+}
+
+std::size_t CountParameterNodes(const RegisterTree& tree)
+{
+    std::size_t n = 0;
+    for (const RegisterTreeSection& section : tree)
+        n += section.params.size();
+    return n;
+}
+
+bool IsSectionName(const TParametersDescription& description, const std::string& name)
+{
+    for (const TSection& section : description.Sections())
+        if (name == section.header.name)
+            return true;
+    return false;
+}
