@@ -39,15 +39,7 @@ class TreeViewPages;
 struct tFunctionsVersions;
 enum class WorkMode : std::uint8_t;
 
-// One indicator field: the chosen quantity, its value and its unit.
-struct IndicatorField {
-    TGroupBox* group = nullptr;
-    TComboBox* selector = nullptr;
-    TLabel* value = nullptr;
-    TLabel* unit = nullptr;
-};
-
-class TForm1 : public TForm {
+class TForm1 : public TForm, public PageHost {
 public:
     // The constructor's part of the start-up: worker thread, settings file,
     // language, access level, switches, every description set loaded once.
@@ -149,13 +141,13 @@ public:
     // Shows LabelErr and Label293 while "Err" names a register of the map.
     void HighlightLabelErr(TObject* sender);
     // The micro-switch check boxes from the stored switch-state word.
-    void UpdateMicroSwitchesStates();
+    void UpdateMicroSwitchesStates() override;
 
     // --- editing (MainFormEditing.cpp) ---
     // The shared change handler of the bound edits and of the combo boxes that
     // rule no dependents: marks the sender modified and enables the save panel,
     // unless the program itself is filling controls.
-    void AnyEditChange(TObject* sender);
+    void AnyEditChange(TObject* sender) override;
     // Enables the save panel, or disables it when `force` is set.
     void SetSaveButtonsEnabled(bool enable, bool force);
     void ScrollContrastChange(TObject* sender);
@@ -185,7 +177,7 @@ public:
     void ReconnectIfLinkMoved();
     // Off line: asks to connect; yes keeps `handler` for after the first
     // completed operation, no selects the page still shown again.
-    void OfferToGoOnline(TNotifyEvent handler);
+    void OfferToGoOnline(TNotifyEvent handler) override;
 
     // --- identification and reconfiguration ---
     int CheckDeviceVersions();
@@ -209,11 +201,27 @@ public:
     // The completion of either plan: the number of failed requests.
     int OnPlanCompleted(CommunicationPlan* plan);
 
-    WorkMode Mode() const;
+    WorkMode Mode() const override;
     FeaturePages& Features() { return features_; }
     // The synchronous waits of the window: the window keeps painting, user
     // input waits, and the window's timers skip their ticks meanwhile.
-    const PlanWaiter& Waiter() const { return *waiter_; }
+    const PlanWaiter& Waiter() const override { return *waiter_; }
+
+    // --- the rest of what the feature pages see (PageHost, MainFormPageHost.cpp) ---
+    TTabSheet* Sheet(std::string_view sheetName) const override;
+    TTabSheet* Sheet(int pageIndex) const override;
+    TTabSheet* ActiveSheet() const override;
+    TControl* Control(std::string_view name) const override;
+    std::span<const IndicatorField> IndicatorFields() const override { return Indicators; }
+    void StartOperation() override;
+    void EnablePolling(bool on) override;
+    void SetRegisterRefresh(std::function<void()> tick) override;
+    void EnableRegisterRefresh(bool on) override;
+    void AfterLanguageSwitch(std::function<void()> then) override;
+    void ShowErrorLamp(const ErrorIndicator& lamp) override;
+    void FocusPageTree() override;
+    bool IndicatorLogOn() const override;
+    void StopIndicatorLog() override;
 
     // Re-reads the captions from the active language and puts back what the
     // program had written into the window.

@@ -82,7 +82,7 @@ TForm1::TForm1() : TForm("Form1")
     if (SelectedLanguage == 0 || SelectedLanguage == 1)
         SelectResourceModule(static_cast<Language>(SelectedLanguage), LanguageModulePath());
     ApplyQtLanguage(ActiveLanguage());
-    for (auto& page : MakeFeaturePages())
+    for (auto& page : MakeFeaturePages(*this))
         features_.Add(std::move(page));
     features_.Attach(*this);
     ApplyCaptions();

@@ -7,4 +7,4 @@
 
 #include "app/FeaturePages.h"
 
-std::unique_ptr<IFeaturePage> MakeMmToolButtons();
+std::unique_ptr<IFeaturePage> MakeMmToolButtons(TForm1& form);

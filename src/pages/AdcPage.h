@@ -1,7 +1,7 @@
 #pragma once
 // "Коды АЦП": while "Опрос" is checked, every poll cycle reads the measuring
 // module's six ADC codes and the grid gets a row of them.
-#include "app/FeaturePages.h"
+#include "pages/PageHost.h"
 
 class TButton;
 class TCheckBox;
@@ -11,7 +11,7 @@ class TStringGrid;
 class AdcPage : public IFeaturePage {
 public:
     ~AdcPage() override;
-    void Attach(TForm1& form, CompletionRefreshers& refreshers) override;
+    void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
     bool PollAdcChecked() const override;
 
     // Fills the empty last row with the time and the codes of the last reply.

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "app/FeaturePages.h"
+#include "pages/PageHost.h"
 #include "pages/model/OncePerCause.h"
 
 class TButton;
@@ -23,7 +23,7 @@ extern const std::array<LiveQuantity, 6> kLiveQuantities;
 
 class LiveDataPage : public IFeaturePage {
 public:
-    void Attach(TForm1& form, CompletionRefreshers& refreshers) override;
+    void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
     bool PollLiveChecked() const override;
     void UncheckPollLive() override;
 
@@ -46,6 +46,6 @@ public:
 private:
     void BuildControls();
 
-    TForm1* form_ = nullptr;
+    PageHost* host_ = nullptr;
     OncePerCause causes_;
 };

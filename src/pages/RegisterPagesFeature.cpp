@@ -4,12 +4,13 @@
 
 #include "app/BindingTables.h"
 #include "app/DataControl.h"
-#include "app/MainForm.h"
 #include "app/MainState.h"
 #include "comm/ProgramObjects.h"
+#include "comm/ThreadCom.h"
 #include "device/TreeViewDescription.h"
 #include "pages/PollListPage.h"
 #include "pages/RegisterPage.h"
+#include "platform/vcl/PageControl.h"
 
 namespace {
 
@@ -19,14 +20,14 @@ const int kCorioPage = TTreeViewDescription::GetCorioPage();
 
 class RegisterPagesFeature : public IFeaturePage {
 public:
-    void Attach(TForm1& form, CompletionRefreshers& refreshers) override
+    void Attach(PageHost& host, CompletionRefreshers& refreshers) override
     {
-        form_ = &form;
+        host_ = &host;
         ProgramObjects& program = Program();
-        corio_ = std::make_unique<TRegisterPage>(form.Pages[kCorioPage], kCorioPageNames,
+        corio_ = std::make_unique<TRegisterPage>(host.Sheet(kCorioPage), kCorioPageNames,
                                                  RegisterEnv(false, program.PmParamsDescription,
                                                              program.PmParamsStorage));
-        dsp_ = std::make_unique<TRegisterPage>(form.Pages[kDspParamPage], kDspParamPageNames,
+        dsp_ = std::make_unique<TRegisterPage>(host.Sheet(kDspParamPage), kDspParamPageNames,
                                                RegisterEnv(true, program.DspParamsDescription,
                                                            program.DspParamsStorage));
         PollListPageEnv pollEnv;
@@ -35,12 +36,12 @@ public:
         pollEnv.text = PmText();
         pollEnv.mode = [this] { return Mode(); };
         pollEnv.settings = [] { return SettingsIni.get(); };
-        poll_ = std::make_unique<TPollListPage>(form.Pages[kParValsPage], std::move(pollEnv));
+        poll_ = std::make_unique<TPollListPage>(host.Sheet(kParValsPage), std::move(pollEnv));
 
         refreshers.Set(PollList, [this](CommunicationPlan&) { poll_->AppendParValsRow(); });
         for (TRegisterPage* page : {corio_.get(), dsp_.get()})
-            page->onPollChanged = [&form](bool on) { form.TimerCorio->SetEnabled(on); };
-        form.TimerCorio->SetOnTimer([this](TObject*) { TimerCorioTimer(); });
+            page->onPollChanged = [&host](bool on) { host.EnableRegisterRefresh(on); };
+        host.SetRegisterRefresh([this] { TimerCorioTimer(); });
         // The settings file opens after the pages are attached: the profile
         // list is read once the window's start-up has run.
         QTimer::singleShot(0, poll_->ListProfiles, [this] { poll_->LoadProfilesList(); });
@@ -86,7 +87,7 @@ public:
     }
 
 private:
-    WorkMode Mode() const { return form_->ComThread() ? form_->ComThread()->GetWorkMode() : WorkMode::Offline; }
+    WorkMode Mode() const { return host_->Mode(); }
 
     static ParamTextFn PmText()
     {
@@ -123,7 +124,7 @@ private:
         env.mode = [this] { return Mode(); };
         env.accessLevel = [] { return AccessLevel; };
         env.language = [] { return SelectedLanguage; };
-        env.offerToGoOnline = [this](TNotifyEvent repeat) { form_->OfferToGoOnline(std::move(repeat)); };
+        env.offerToGoOnline = [this](TNotifyEvent repeat) { host_->OfferToGoOnline(std::move(repeat)); };
         return env;
     }
 
@@ -131,14 +132,14 @@ private:
     // does nothing.
     void TimerCorioTimer()
     {
-        TTabSheet* active = form_->PageControl1->ActivePage();
-        if (active == form_->Pages[kCorioPage])
+        TTabSheet* active = host_->ActiveSheet();
+        if (active == host_->Sheet(kCorioPage))
             corio_->TimerTick();
-        else if (active == form_->Pages[kDspParamPage])
+        else if (active == host_->Sheet(kDspParamPage))
             dsp_->TimerTick();
     }
 
-    TForm1* form_ = nullptr;
+    PageHost* host_ = nullptr;
     std::unique_ptr<TRegisterPage> corio_, dsp_;
     std::unique_ptr<TPollListPage> poll_;
 };

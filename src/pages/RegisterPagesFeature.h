@@ -4,6 +4,6 @@
 // refresher, and drives the register timer.
 #include <memory>
 
-#include "app/FeaturePages.h"
+#include "pages/PageHost.h"
 
 std::unique_ptr<IFeaturePage> MakeRegisterPagesFeature();

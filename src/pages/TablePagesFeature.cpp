@@ -1,7 +1,5 @@
 #include "pages/TablePagesFeature.h"
 
-#include "app/MainForm.h"
-#include "app/PageIndexTable.h"
 #include "comm/ProgramObjects.h"
 #include "device/TreeViewDescription.h"
 #include "pages/FluidTablePage.h"
@@ -9,14 +7,16 @@
 #include "pages/PageWidgets.h"
 #include "pages/PwlCorrPage.h"
 #include "pages/model/OncePerCause.h"
+#include "platform/vcl/ComboBox.h"
 #include "platform/vcl/GroupBox.h"
+#include "platform/vcl/PageControl.h"
 
 namespace {
 using Tree = TTreeViewDescription;
 
 class TablePagesFeature : public IFeaturePage {
 public:
-    void Attach(TForm1& form, CompletionRefreshers& refreshers) override
+    void Attach(PageHost& host, CompletionRefreshers& refreshers) override
     {
         TablePageEnv env;
         env.store = &Program().PmParamsStorage;
@@ -24,23 +24,22 @@ public:
             ProgramObjects& program = Program();
             return RegisterRunParts{program.OperationPlan, program.Waiter, program.Composers};
         };
-        env.mode = [&form] { return form.Mode(); };
-        env.anyEditChange = [&form](TObject* sender) { form.AnyEditChange(sender); };
-        SheetControls& sheets = form.Sheets;
-        pwl_ = std::make_unique<TPwlCorrPage>(sheets.As<TGroupBox>("GroupBox155"), env);
-        target_ = std::make_unique<TFluidTablePage>(sheets.As<TGroupBox>("GroupBox135"),
-                                                    sheets.As<TComboBox>("ComboTargetApproxMethod"),
+        env.mode = [&host] { return host.Mode(); };
+        env.anyEditChange = [&host](TObject* sender) { host.AnyEditChange(sender); };
+        pwl_ = std::make_unique<TPwlCorrPage>(host.ControlAs<TGroupBox>("GroupBox155"), env);
+        target_ = std::make_unique<TFluidTablePage>(host.ControlAs<TGroupBox>("GroupBox135"),
+                                                    host.ControlAs<TComboBox>("ComboTargetApproxMethod"),
                                                     kTargetFluidPage, env);
-        carrier_ = std::make_unique<TFluidTablePage>(sheets.As<TGroupBox>("GroupBox136"),
-                                                     sheets.As<TComboBox>("ComboCarrierApproxMethod"),
+        carrier_ = std::make_unique<TFluidTablePage>(host.ControlAs<TGroupBox>("GroupBox136"),
+                                                     host.ControlAs<TComboBox>("ComboCarrierApproxMethod"),
                                                      kCarrierFluidPage, env);
-        gfm_ = std::make_unique<TGfmPage>(form.Pages[PageIndexOf("PageGfm")], env);
+        gfm_ = std::make_unique<TGfmPage>(host.Sheet("PageGfm"), env);
 
         refreshers.Set(PwlPoints, Refresher([this] { pwl_->UpdatePagePwlCorr(); }));
         refreshers.Set(TargetFluid, Refresher([this] { target_->UpdatePage(); }));
         refreshers.Set(CarrierFluid, Refresher([this] { carrier_->UpdatePage(); }));
         refreshers.Set(GfmPoly, Refresher([this] { gfm_->UpdatePageGfm(); }));
-        AfterLanguageSwitch(form, [this] {
+        host.AfterLanguageSwitch([this] {
             pwl_->SetTitles();
             target_->SetTitles();
             carrier_->SetTitles();

@@ -5,6 +5,6 @@
 // on their pages and hears when their writes end.
 #include <memory>
 
-#include "app/FeaturePages.h"
+#include "pages/PageHost.h"
 
 std::unique_ptr<IFeaturePage> MakeTablePagesFeature();

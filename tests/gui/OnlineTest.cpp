@@ -443,7 +443,7 @@ namespace {
 class ProbePage : public IFeaturePage {
 public:
     ProbePage(int& refreshed, std::vector<std::string> pollList) : refreshed_(refreshed), poll_(std::move(pollList)) {}
-    void Attach(TForm1&, CompletionRefreshers& refreshers) override
+    void Attach(PageHost&, CompletionRefreshers& refreshers) override
     {
         refreshers.Set(LiveData, [this](CommunicationPlan& plan) {
             if (plan.requestMask & LiveData)

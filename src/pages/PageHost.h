@@ -1,0 +1,170 @@
+#pragma once
+// What the feature pages (live data, charts, poll list, ADC codes, errors,
+// indicator, register pages, tables, signals) know of the main window: the
+// sheets and controls they are built on, the window's mode and waits, the
+// start of an operation, the offer to connect, the status lamps and the few
+// timers they drive. The main window implements PageHost; the pages see
+// nothing else of it. Each page brings one IFeaturePage, attached once the
+// window's frame exists, and registers there the refreshers a completed plan
+// runs by its request-mask bit. GUI thread only.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comm/PlanRequestMask.h"
+#include "platform/vcl/Component.h"
+
+class CommunicationPlan;
+class PlanWaiter;
+class TComboBox;
+class TControl;
+class TGroupBox;
+class TLabel;
+class TTabSheet;
+struct ErrorIndicator;
+enum class WorkMode : std::uint8_t;
+
+// One indicator field: the chosen quantity, its value and its unit.
+struct IndicatorField {
+    TGroupBox* group = nullptr;
+    TComboBox* selector = nullptr;
+    TLabel* value = nullptr;
+    TLabel* unit = nullptr;
+};
+
+class PageHost {
+public:
+    virtual ~PageHost() = default;
+
+    // --- what the pages are built on ---
+    // The page control's sheet of that name (the page index table's names).
+    virtual TTabSheet* Sheet(std::string_view sheetName) const = 0;
+    virtual TTabSheet* Sheet(int pageIndex) const = 0;
+    virtual TTabSheet* ActiveSheet() const = 0;
+    // A control the sheet tables made, by name; null when none did.
+    virtual TControl* Control(std::string_view name) const = 0;
+    template <typename T>
+    T* ControlAs(std::string_view name) const
+    {
+        return dynamic_cast<T*>(Control(name));
+    }
+    // The four fields under the pages.
+    virtual std::span<const IndicatorField> IndicatorFields() const = 0;
+
+    // --- the window's run ---
+    virtual WorkMode Mode() const = 0;
+    // The synchronous waits of the window: it keeps painting, user input
+    // waits, and its timers skip their ticks meanwhile.
+    virtual const PlanWaiter& Waiter() const = 0;
+    // Hands the filled operation plan to the worker under the window's
+    // operation timer, which runs the completion.
+    virtual void StartOperation() = 0;
+    // Off line: asks to connect; yes keeps `handler` for after the first
+    // completed operation, no selects the page still shown again.
+    virtual void OfferToGoOnline(TNotifyEvent handler) = 0;
+    // The poll timer, held off while a page fetches what a poll would disturb.
+    virtual void EnablePolling(bool on) = 0;
+    // The re-read timer of the register pages: its tick and whether it runs.
+    virtual void SetRegisterRefresh(std::function<void()> tick) = 0;
+    virtual void EnableRegisterRefresh(bool on) = 0;
+    // Runs `then` after each language switch, once the window has re-applied
+    // its captions.
+    virtual void AfterLanguageSwitch(std::function<void()> then) = 0;
+    // The window's shared change handler: marks the sender, enables the save panel.
+    virtual void AnyEditChange(TObject* sender) = 0;
+
+    // --- lamps ---
+    // The status box under the pages follows the device's error notice.
+    virtual void ShowErrorLamp(const ErrorIndicator& lamp) = 0;
+    // The micro-switch boxes from the stored switch-state word.
+    virtual void UpdateMicroSwitchesStates() = 0;
+    virtual void FocusPageTree() = 0;
+    // The indicator log is on; StopIndicatorLog switches it off as its menu item does.
+    virtual bool IndicatorLogOn() const = 0;
+    virtual void StopIndicatorLog() = 0;
+};
+
+// What the completion of a plan runs for one mask bit.
+using CompletionRefresher = std::function<void(CommunicationPlan& plan)>;
+
+// The refreshers by mask bit. Unset entries do nothing.
+class CompletionRefreshers {
+public:
+    // Replaces the refresher of one bit; a value that is not a single known
+    // bit throws std::invalid_argument.
+    void Set(std::uint16_t bit, CompletionRefresher refresher);
+    bool Has(std::uint16_t bit) const;
+
+    // The read refreshers of `mask`, in their fixed order: live data, charts,
+    // poll list, indicator, errors page, PWL points, target fluid, carrier
+    // fluid, GFM polynomials.
+    void RunReadRefreshers(std::uint16_t mask, CommunicationPlan& plan) const;
+    // The signals: the source signals, or else the filtered ones.
+    void RunSignalRefreshers(std::uint16_t mask, CommunicationPlan& plan) const;
+    // The bit's refresher alone (the link-settings step).
+    void Run(std::uint16_t bit, CommunicationPlan& plan) const;
+
+    static constexpr std::array<std::uint16_t, 9> kReadOrder = {
+        LiveData, Charts, PollList, Indicator, Errors, PwlPoints, TargetFluid, CarrierFluid, GfmPoly};
+
+private:
+    static int Slot(std::uint16_t bit); // -1 when not a single bit
+    std::array<CompletionRefresher, 16> table_{};
+};
+
+// One feature page's answers to the main window. Every default is what a
+// missing page gives.
+class IFeaturePage {
+public:
+    virtual ~IFeaturePage() = default;
+
+    // Called once when the main window has built its frame: register the
+    // page's refreshers and find the page's controls.
+    virtual void Attach(PageHost& /*host*/, CompletionRefreshers& /*refreshers*/) {}
+
+    // --- what the poll cycle reads (the pages' check boxes) ---
+    virtual bool PollListChecked() const { return false; }     // "Опрос" of the poll-list page
+    virtual bool PollLiveChecked() const { return false; }     // "Опрос" of the live-data page
+    virtual bool PollChartsChecked() const { return false; }   // "Обновлять" of the charts page
+    virtual bool PollAdcChecked() const { return false; }      // "Опрос" of the ADC page
+    // The applied poll list; empty when the page has none.
+    virtual std::vector<std::string> ActivePollParams() const { return {}; }
+    // The day (whole days of the date-time) of the poll-list read now started.
+    virtual void MarkPollListDay(double /*day*/) {}
+
+    // --- going on line: after the description changed ---
+    virtual void ClearRegisterTrees() {}
+    // Returns the poll-list names the new description lacks.
+    virtual std::vector<std::string> CollectUnknownParams() { return {}; }
+    virtual void FillSelectedList() {}
+    virtual void FillRegsList() {}
+
+    // --- going off line ---
+    virtual void UncheckPollLive() {}
+    virtual void ClearCorioParamLabels() {}
+    virtual void ClearDspParamLabels() {}
+
+    // --- page selection ---
+    virtual void ReportUnavailablePollParams(const std::vector<std::string>& /*names*/) {}
+    // The profile controls of the poll-list page follow the connection.
+    virtual void EnableProfileControls(bool /*connected*/) {}
+    // The automatic re-read of the single-register page (54) or the DSP
+    // parameter page (52) is switched on.
+    virtual bool AutoRefreshChecked(int /*page*/) const { return false; }
+    // Before the GFM page is read.
+    virtual void InitGfmPolyGrids() {}
+
+    // --- the save button on a page the feature writes itself ---
+    // -1 when `page` is not written by this feature; else 0 the write started
+    // (or there was nothing to write), 1 refused by the page's checks, 2 off
+    // line, 3 the plan is busy. `protectedOpened`: the write opened the
+    // protected access, so an abandoned run must close it.
+    virtual int SaveOwnPage(int /*page*/, bool& /*protectedOpened*/) { return -1; }
+    // The run of the write last started has ended (also given up or failed):
+    // accepted when the device took every write.
+    virtual void OwnPageWriteEnded(bool /*accepted*/) {}
+};
