@@ -15,49 +15,35 @@ void FeaturePages::Attach(PageHost& host)
         page->Attach(host, refreshers_);
 }
 
-bool FeaturePages::Any(bool (IFeaturePage::*question)() const) const
+void FeaturePages::OfferPollSwitch(PollSource source, std::function<bool()> checked)
 {
-    for (const auto& page : pages_)
-        if (((*page).*question)())
-            return true;
-    return false;
+    pollSwitches_.at(static_cast<std::size_t>(source)).push_back(std::move(checked));
 }
 
-bool FeaturePages::PollListChecked() const { return Any(&IFeaturePage::PollListChecked); }
-bool FeaturePages::PollLiveChecked() const { return Any(&IFeaturePage::PollLiveChecked); }
-bool FeaturePages::PollChartsChecked() const { return Any(&IFeaturePage::PollChartsChecked); }
-bool FeaturePages::PollAdcChecked() const { return Any(&IFeaturePage::PollAdcChecked); }
-
-bool FeaturePages::AutoRefreshChecked(int page) const
+void FeaturePages::OfferPollParams(std::function<std::vector<std::string>()> names)
 {
-    for (const auto& feature : pages_)
-        if (feature->AutoRefreshChecked(page))
-            return true;
-    return false;
+    pollParams_.push_back(std::move(names));
 }
 
-int FeaturePages::SaveOwnPage(int page, bool& protectedOpened)
+bool FeaturePages::PollChecked(PollSource source) const
 {
-    for (auto& feature : pages_)
-        if (const int result = feature->SaveOwnPage(page, protectedOpened); result >= 0)
-            return result;
-    return -1;
+    for (const auto& checked : pollSwitches_.at(static_cast<std::size_t>(source)))
+        if (checked())
+            return true;
+    return false;
 }
 
 std::vector<std::string> FeaturePages::ActivePollParams() const
 {
     std::vector<std::string> names;
-    for (const auto& page : pages_)
-        for (std::string& name : page->ActivePollParams())
+    for (const auto& list : pollParams_)
+        for (std::string& name : list())
             names.push_back(std::move(name));
     return names;
 }
 
-std::vector<std::string> FeaturePages::CollectUnknownParams()
+void FeaturePages::ForgetDevice()
 {
-    std::vector<std::string> names;
     for (auto& page : pages_)
-        for (std::string& name : page->CollectUnknownParams())
-            names.push_back(std::move(name));
-    return names;
+        page->ForgetDevice();
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The main window's feature pages (live data, charts, poll list, ADC codes,
-// errors, indicator, register pages, tables, signals), asked as one: going on
-// and off line, the poll cycle and the completion of a plan ask them here, and
-// a completed plan runs their refreshers from a table keyed by the plan's
-// request-mask bit. Each feature page brings one IFeaturePage
-// (pages/PageHost.h, listed in FeaturePagePlugins.cpp) that answers what it
-// owns; the others keep the defaults, which stand for a page that is not
-// there: nothing polled, nothing cleared, nothing refreshed. GUI thread only.
+// errors, indicator, register pages, tables, signals), asked as one: a
+// completed plan runs their refreshers from a table keyed by the plan's
+// request-mask bit, and the poll cycle reads the check boxes and poll lists
+// they offered. Each feature page brings one IFeaturePage (pages/PageHost.h,
+// listed in FeaturePagePlugins.cpp); where the window must ask one page it
+// finds it by type, and a page this build lacks is simply not there:
+// nothing polled, nothing cleared, nothing refreshed. GUI thread only.
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,23 +32,16 @@ public:
     CompletionRefreshers& Refreshers() { return refreshers_; }
     const CompletionRefreshers& Refreshers() const { return refreshers_; }
 
-    bool PollListChecked() const;
-    bool PollLiveChecked() const;
-    bool PollChartsChecked() const;
-    bool PollAdcChecked() const;
+    // What the pages offered the poll cycle through the host.
+    void OfferPollSwitch(PollSource source, std::function<bool()> checked);
+    void OfferPollParams(std::function<std::vector<std::string>()> names);
+    // A check box offered for `source` is checked; false when none was offered.
+    bool PollChecked(PollSource source) const;
+    // Every offered poll list, in the order offered.
     std::vector<std::string> ActivePollParams() const;
-    bool AutoRefreshChecked(int page) const;
-    // The first page writer that takes `page`; -1 when none does.
-    int SaveOwnPage(int page, bool& protectedOpened);
 
-    // Runs the member on every page, in the order they were added.
-    template <typename... Args, typename... Given>
-    void ForEach(void (IFeaturePage::*member)(Args...), Given&&... args)
-    {
-        for (auto& page : pages_)
-            ((*page).*member)(args...);
-    }
-    std::vector<std::string> CollectUnknownParams();
+    // Every page forgets the device, in the order they were added.
+    void ForgetDevice();
 
     // The attached page of type T; null when this build has none.
     template <typename T>
@@ -59,9 +54,10 @@ public:
     }
 
 private:
-    bool Any(bool (IFeaturePage::*question)() const) const;
     std::vector<std::unique_ptr<IFeaturePage>> pages_;
     CompletionRefreshers refreshers_;
+    std::array<std::vector<std::function<bool()>>, 4> pollSwitches_; // by PollSource
+    std::vector<std::function<std::vector<std::string>()>> pollParams_;
 };
 
 // The feature pages this build has (FeaturePagePlugins.cpp): each feature page

@@ -222,6 +222,8 @@ public:
     void FocusPageTree() override;
     bool IndicatorLogOn() const override;
     void StopIndicatorLog() override;
+    void OfferPollSwitch(PollSource source, std::function<bool()> checked) override;
+    void OfferPollParams(std::function<std::vector<std::string>()> names) override;
 
     // Re-reads the captions from the active language and puts back what the
     // program had written into the window.
@@ -246,6 +248,8 @@ private:
     void ShutdownCleanup();
     QWidget* BuildExchangeBox();
     void RunDeferredCall();
+    // The run of a write the table pages started has ended.
+    void OwnPageWriteEnded(bool accepted);
     // After a page write given up under way: the protected access it opened
     // is closed by a write of its own, waited for.
     void CloseAbandonedAccess();

@@ -12,6 +12,9 @@
 #include "comm/ThreadCom.h"
 #include "comm/WaitFor.h"
 #include "lib/Journal.h"
+#include "pages/LiveDataPage.h"
+#include "pages/RegisterPagesFeature.h"
+#include "pages/TablePagesFeature.h"
 #include "platform/StringTable.h"
 
 void TForm1::MenuOfflineClick(TObject*)
@@ -56,11 +59,12 @@ void TForm1::GoOfflineSteps(bool waitForPlans, bool announceFirst)
     }
     ShowOfflineMode(!announceFirst);
     comThread_->SetWorkMode(WorkMode::Offline);
-    features_.ForEach(&IFeaturePage::UncheckPollLive);
+    if (auto* live = features_.Find<LiveDataPage>())
+        live->UncheckPollLive();
     ShowConnectFailed();
-    features_.ForEach(&IFeaturePage::ClearRegisterTrees);
-    features_.ForEach(&IFeaturePage::ClearCorioParamLabels);
-    features_.ForEach(&IFeaturePage::ClearDspParamLabels);
+    features_.ForgetDevice();
+    if (auto* registers = features_.Find<RegisterPagesFeature>())
+        registers->ClearParamLabels();
 }
 
 void TForm1::FormClose(TObject* sender)
@@ -121,7 +125,8 @@ void TForm1::ButtonSaveClick(TObject*)
     // bound controls.
     PageWrite write;
     const int page = PageControl1->ActivePageIndex();
-    int result = features_.SaveOwnPage(page, write.protectedOpened);
+    auto* tables = features_.Find<TablePagesFeature>();
+    int result = tables ? tables->SaveOwnPage(page, write.protectedOpened) : -1;
     if (result < 0)
         result = SavePage(page, write);
     if (result != 0)

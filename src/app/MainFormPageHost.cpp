@@ -59,3 +59,13 @@ void TForm1::StopIndicatorLog()
     MenuLogInd->SetChecked(false);
     MenuLogIndClick(MenuLogInd);
 }
+
+void TForm1::OfferPollSwitch(PollSource source, std::function<bool()> checked)
+{
+    features_.OfferPollSwitch(source, std::move(checked));
+}
+
+void TForm1::OfferPollParams(std::function<std::vector<std::string>()> names)
+{
+    features_.OfferPollParams(std::move(names));
+}

@@ -15,6 +15,8 @@
 #include "comm/WaitFor.h"
 #include "lib/Exception.h"
 #include "lib/Journal.h"
+#include "pages/RegisterPagesFeature.h"
+#include "pages/TablePagesFeature.h"
 #include "platform/vcl/ComboBox.h"
 
 namespace {
@@ -107,7 +109,7 @@ void TForm1::TreeView1Click(TObject*)
 
     if (mode == WorkMode::File && !Tree::IsNotDspPage(page))
         page = Tree::GetDspFilePage();
-    else if (PollListReportPending && features_.PollListChecked())
+    else if (PollListReportPending && features_.PollChecked(PollSource::PollList))
         page = Tree::GetParValsPage();
 
     ClearModifiedMarks(PageControl1->ActivePage());
@@ -115,7 +117,8 @@ void TForm1::TreeView1Click(TObject*)
         if (!OperationPlanFree())
             return; // dropped: these pages are not retried
         if (Tree::IsGfmPage(page))
-            features_.ForEach(&IFeaturePage::InitGfmPolyGrids);
+            if (auto* tables = features_.Find<TablePagesFeature>())
+                tables->InitGfmPolyGrids();
         CommunicationPlan* plan = &Program().OperationPlan;
         ResetPlan(plan);
         plan->requestMask = special->mask;
@@ -169,19 +172,22 @@ void TForm1::ShowPage(int pageIndex)
     if (!FormReady || pageIndex < 0 || pageIndex >= kPageCount)
         return;
     const WorkMode mode = Mode();
+    auto* registers = features_.Find<RegisterPagesFeature>();
     if (Tree::IsParValsPage(pageIndex)) {
         if (PollListReportPending) {
-            features_.ForEach(&IFeaturePage::ReportUnavailablePollParams, UnavailablePollParams);
+            if (registers)
+                registers->ReportUnavailablePollParams(UnavailablePollParams);
             PollListReportPending = false;
         }
         if (mode == WorkMode::Offline)
             PageControl1->SetActivePageIndex(pageIndex);
-        features_.ForEach(&IFeaturePage::EnableProfileControls, mode != WorkMode::Offline);
+        if (registers)
+            registers->EnableProfileControls(mode != WorkMode::Offline);
     }
     if (mode == WorkMode::Offline)
         return;
     if (Tree::IsCorioPage(pageIndex) || Tree::IsDspParamPage(pageIndex))
-        TimerCorio->SetEnabled(features_.AutoRefreshChecked(pageIndex));
+        TimerCorio->SetEnabled(registers && registers->AutoRefreshChecked(pageIndex));
 
     CommunicationPlan* plan = &Program().OperationPlan;
     if (plan->busy.load() && !TimerOp->Enabled())

@@ -18,6 +18,8 @@
 #include "comm/ParamComposers.h"
 #include "comm/ThreadCom.h"
 #include "lib/Journal.h"
+#include "pages/RegisterPagesFeature.h"
+#include "pages/TablePagesFeature.h"
 #include "platform/DialogService.h"
 #include "platform/StringTable.h"
 
@@ -53,6 +55,12 @@ void TForm1::OperationRunEnded()
         TimerOpTimer(TimerOp);
 }
 
+void TForm1::OwnPageWriteEnded(bool accepted)
+{
+    if (auto* tables = features_.Find<TablePagesFeature>())
+        tables->OwnPageWriteEnded(accepted);
+}
+
 void TForm1::TimerOpTimer(TObject*)
 {
     if (InSyncWork() || inOpTick_)
@@ -71,7 +79,7 @@ void TForm1::TimerOpTimer(TObject*)
             plan->busy.store(false);
         else
             plan->stopRequest.store(true);
-        features_.ForEach(&IFeaturePage::OwnPageWriteEnded, false);
+        OwnPageWriteEnded(false);
         CloseAbandonedAccess();
         ProgressBarCom->SetPosition(0);
         if (Mode() == WorkMode::Online && !pollStopped_)
@@ -83,7 +91,7 @@ void TForm1::TimerOpTimer(TObject*)
     if (plan->requestCount > 0 && AllPlanRequestsFailed(plan)) {
         WriteToLog(LoadStr(116), LogError);
         // The key of a write may have reached the device with only its answer lost.
-        features_.ForEach(&IFeaturePage::OwnPageWriteEnded, false);
+        OwnPageWriteEnded(false);
         ClearPlanFailures(plan);
         CloseAbandonedAccess();
         if (MenuSwitchOfflineWhenNoAnswer->Checked())
@@ -115,7 +123,7 @@ void TForm1::TimerOpTimer(TObject*)
             ProgramObjects& program = Program();
             CommitPageWrite(pendingWrite_, program.PmParamsStorage, program.DspParamsStorage);
         }
-        features_.ForEach(&IFeaturePage::OwnPageWriteEnded, accepted);
+        OwnPageWriteEnded(accepted);
         NotifyPlanCompleted(plan);
         plan->result.fill(0);
         // A failed closing write, or any failure behind the key, may leave the access open.
@@ -221,13 +229,14 @@ void TForm1::BuildPollPlan(bool force)
             for (TControl* control : record->controls)
                 if (!PmDataControl->ComposeRequestToReadControl(plan, control))
                     MmDataControl->ComposeRequestToReadControl(plan, control);
-        if (features_.PollListChecked()) {
+        if (features_.PollChecked(PollSource::PollList)) {
             const std::vector<std::string> names = features_.ActivePollParams();
             composers.ComposeRequestForPollList(plan, &names);
-            features_.ForEach(&IFeaturePage::MarkPollListDay, std::floor(NowAsDateTime()));
+            if (auto* registers = features_.Find<RegisterPagesFeature>())
+                registers->MarkPollListDay(std::floor(NowAsDateTime()));
         }
-        const bool live = features_.PollLiveChecked();
-        const bool charts = features_.PollChartsChecked();
+        const bool live = features_.PollChecked(PollSource::LiveData);
+        const bool charts = features_.PollChecked(PollSource::Charts);
         if (live || charts) {
             plan->requestMask |= (live ? LiveData : 0) | (charts ? Charts : 0);
             composers.ComposeRequestToReadSetOfParams(plan, "MassFlow", 13);
@@ -236,7 +245,7 @@ void TForm1::BuildPollPlan(bool force)
             composers.ComposeRequestForIndicator(plan);
             composers.ComposeRequestForErrors(plan);
         }
-        if (features_.PollAdcChecked())
+        if (features_.PollChecked(PollSource::AdcCodes))
             ComposeRequestForAdcCodes(plan);
         if (TTreeViewDescription::IsErrorsPage(active)) {
             plan->requestMask |= Errors;

@@ -53,6 +53,7 @@ void AdcPage::Attach(PageHost& host, CompletionRefreshers&)
     Button5->OnClick = [this](TObject*) { ClearGrid(GridAdc); };
     // The ADC-codes reply is stored during the completion; the row follows it.
     SetAppendAdcRow([this] { AppendAdcRow(); });
+    host.OfferPollSwitch(PollSource::AdcCodes, [this] { return PollAdcChecked(); });
     host.AfterLanguageSwitch([this] { SetTitles(); });
     ApplyFormCaptions(sheet);
 }

@@ -12,7 +12,7 @@ class AdcPage : public IFeaturePage {
 public:
     ~AdcPage() override;
     void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
-    bool PollAdcChecked() const override;
+    bool PollAdcChecked() const;
 
     // Fills the empty last row with the time and the codes of the last reply.
     void AppendAdcRow();

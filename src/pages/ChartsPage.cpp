@@ -35,6 +35,7 @@ void ChartsPage::Attach(PageHost& host, CompletionRefreshers& refreshers)
 {
     host_ = &host;
     BuildControls();
+    host.OfferPollSwitch(PollSource::Charts, [this] { return PollChartsChecked(); });
     refreshers.Set(Charts, [this](CommunicationPlan&) {
         RunRefresher(causes_, [this] { UpdateCharts(); });
         LabelWaitForCharts->SetVisible(false);

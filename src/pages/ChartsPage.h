@@ -17,7 +17,7 @@ class TLabel;
 class ChartsPage : public IFeaturePage {
 public:
     void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
-    bool PollChartsChecked() const override;
+    bool PollChartsChecked() const;
 
     void CheckBoxPollChartsClick();
     void UpdateCharts();

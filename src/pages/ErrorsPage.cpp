@@ -45,7 +45,7 @@ void ErrorsPage::Attach(PageHost& host, CompletionRefreshers& refreshers)
     }
 }
 
-void ErrorsPage::ClearRegisterTrees()
+void ErrorsPage::ForgetDevice()
 {
     model_.ForgetReportedCauses();
     causes_.Forget();

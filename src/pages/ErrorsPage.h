@@ -15,7 +15,7 @@ public:
     ErrorsPage();
     void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
     // A new connection: bad device data may be journalled again.
-    void ClearRegisterTrees() override;
+    void ForgetDevice() override;
 
     // Colour, count and kind lamps on the page and in the status box.
     void UpdateErrorIndicator();

@@ -59,6 +59,7 @@ void LiveDataPage::Attach(PageHost& host, CompletionRefreshers& refreshers)
 {
     host_ = &host;
     BuildControls();
+    host.OfferPollSwitch(PollSource::LiveData, [this] { return PollLiveChecked(); });
     refreshers.Set(LiveData, [this](CommunicationPlan&) {
         RunRefresher(causes_, [this] {
             CheckForLiveUnitsChange();

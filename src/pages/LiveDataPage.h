@@ -24,8 +24,9 @@ extern const std::array<LiveQuantity, 6> kLiveQuantities;
 class LiveDataPage : public IFeaturePage {
 public:
     void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
-    bool PollLiveChecked() const override;
-    void UncheckPollLive() override;
+    bool PollLiveChecked() const;
+    // Going off line ends the live poll.
+    void UncheckPollLive();
 
     void CheckBoxPollLiveClick();
     // Restarts the grid when a unit code differs from the one its rows were taken under.

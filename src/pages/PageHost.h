@@ -28,6 +28,10 @@ class TTabSheet;
 struct ErrorIndicator;
 enum class WorkMode : std::uint8_t;
 
+// What a poll cycle may read besides the indicator and the errors, each as a
+// page's check box allows it.
+enum class PollSource : std::uint8_t { PollList, LiveData, Charts, AdcCodes };
+
 // One indicator field: the chosen quantity, its value and its unit.
 struct IndicatorField {
     TGroupBox* group = nullptr;
@@ -86,6 +90,12 @@ public:
     // The indicator log is on; StopIndicatorLog switches it off as its menu item does.
     virtual bool IndicatorLogOn() const = 0;
     virtual void StopIndicatorLog() = 0;
+
+    // --- what the pages offer the poll cycle ---
+    // A page's check box: the cycle reads `source` while one offered for it is checked.
+    virtual void OfferPollSwitch(PollSource source, std::function<bool()> checked) = 0;
+    // The names of a poll list; the poll-list read carries every list offered.
+    virtual void OfferPollParams(std::function<std::vector<std::string>()> names) = 0;
 };
 
 // What the completion of a plan runs for one mask bit.
@@ -116,8 +126,9 @@ private:
     std::array<CompletionRefresher, 16> table_{};
 };
 
-// One feature page's answers to the main window. Every default is what a
-// missing page gives.
+// One feature page as the main window attaches it. What a page offers beyond
+// its refreshers it offers through the host; what the window must ask a
+// particular page it asks that page's own type.
 class IFeaturePage {
 public:
     virtual ~IFeaturePage() = default;
@@ -126,45 +137,7 @@ public:
     // page's refreshers and find the page's controls.
     virtual void Attach(PageHost& /*host*/, CompletionRefreshers& /*refreshers*/) {}
 
-    // --- what the poll cycle reads (the pages' check boxes) ---
-    virtual bool PollListChecked() const { return false; }     // "Опрос" of the poll-list page
-    virtual bool PollLiveChecked() const { return false; }     // "Опрос" of the live-data page
-    virtual bool PollChartsChecked() const { return false; }   // "Обновлять" of the charts page
-    virtual bool PollAdcChecked() const { return false; }      // "Опрос" of the ADC page
-    // The applied poll list; empty when the page has none.
-    virtual std::vector<std::string> ActivePollParams() const { return {}; }
-    // The day (whole days of the date-time) of the poll-list read now started.
-    virtual void MarkPollListDay(double /*day*/) {}
-
-    // --- going on line: after the description changed ---
-    virtual void ClearRegisterTrees() {}
-    // Returns the poll-list names the new description lacks.
-    virtual std::vector<std::string> CollectUnknownParams() { return {}; }
-    virtual void FillSelectedList() {}
-    virtual void FillRegsList() {}
-
-    // --- going off line ---
-    virtual void UncheckPollLive() {}
-    virtual void ClearCorioParamLabels() {}
-    virtual void ClearDspParamLabels() {}
-
-    // --- page selection ---
-    virtual void ReportUnavailablePollParams(const std::vector<std::string>& /*names*/) {}
-    // The profile controls of the poll-list page follow the connection.
-    virtual void EnableProfileControls(bool /*connected*/) {}
-    // The automatic re-read of the single-register page (54) or the DSP
-    // parameter page (52) is switched on.
-    virtual bool AutoRefreshChecked(int /*page*/) const { return false; }
-    // Before the GFM page is read.
-    virtual void InitGfmPolyGrids() {}
-
-    // --- the save button on a page the feature writes itself ---
-    // -1 when `page` is not written by this feature; else 0 the write started
-    // (or there was nothing to write), 1 refused by the page's checks, 2 off
-    // line, 3 the plan is busy. `protectedOpened`: the write opened the
-    // protected access, so an abandoned run must close it.
-    virtual int SaveOwnPage(int /*page*/, bool& /*protectedOpened*/) { return -1; }
-    // The run of the write last started has ended (also given up or failed):
-    // accepted when the device took every write.
-    virtual void OwnPageWriteEnded(bool /*accepted*/) {}
+    // The device the pages showed went, or its description changed: drop
+    // what was shown of it, and let its bad data be journalled again.
+    virtual void ForgetDevice() {}
 };
