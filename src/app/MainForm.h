@@ -16,6 +16,7 @@
 #include "app/PageWrite.h"
 #include "app/SheetBuilder.h"
 #include "app/VisibilityRules.h"
+#include "app/WindowRunState.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Form.h"
@@ -83,10 +84,6 @@ public:
     // The node of the page shown; selected again when a read fails or the
     // user declines to connect.
     TTreeNode* CurrentNode = nullptr;
-    // The one handler to run after the next completed operation.
-    TNotifyEvent DeferredCall;
-    bool SkipNextTreeClick = false;     // the click that comes with expanding a node
-    bool PollListReportPending = false; // the poll list names what the device lacks
     std::vector<std::string> UnavailablePollParams;
     // The controls each poll cycle refreshes, by page.
     std::vector<TPageAutoUpdateList> PageAutoUpdateLists;
@@ -206,6 +203,8 @@ public:
     // The synchronous waits of the window: the window keeps painting, user
     // input waits, and the window's timers skip their ticks meanwhile.
     const PlanWaiter& Waiter() const override { return *waiter_; }
+    // Where the window's run stands: its guards and what is pending.
+    WindowRunState& RunState() { return run_; }
 
     // --- the rest of what the feature pages see (PageHost, MainFormPageHost.cpp) ---
     TTabSheet* Sheet(std::string_view sheetName) const override;
@@ -267,9 +266,6 @@ private:
     void StopAllTimers();
     void RefreshBox(TGroupBox* box, const std::vector<TControl*>& controls);
     bool OperationPlanFree() const;
-    // While set, a synchronous wait or the identification runs: timer ticks
-    // and the connecting window's button do not enter the plans.
-    bool InSyncWork() const { return syncDepth_ > 0; }
 
     std::unique_ptr<ModbusMaster> master_;
     std::unique_ptr<ThreadCom> comThread_;
@@ -277,12 +273,7 @@ private:
     std::unique_ptr<JournalListSink> journalSink_;
     std::unique_ptr<PlanWaiter> waiter_;
     FeaturePages features_;
-    int syncDepth_ = 0;
-    bool retryClick_ = false;       // the retry timer repeats the tree click (an output node)
-    bool offlineAsked_ = false;     // the connecting window's button during identification
-    bool pollStopped_ = false;      // the poll builder failed: no polling until the next connect
-    bool pollSilent_ = false;       // the last judged poll cycle got no answer at all
-    bool unansweredCycle_ = false;  // the ended cycle awaiting completion got no answer
+    WindowRunState run_;
     std::uint32_t previousLost_ = 0;
     std::unique_ptr<VisibilityRules> visibilityRules_;
     // The page write in flight: its values enter the stores once the device
@@ -293,10 +284,6 @@ private:
     bool closed_ = false;
     bool settingsSetAside_ = false; // the settings file did not read as one: told at the first show
     std::string imageFile_;
-    bool reconnectPending_ = false;
-    bool inOpTick_ = false; // the end of a run is handled once, not from inside its own handling
-
-    friend class SyncWorkScope;
 };
 
 extern TForm1* Form1;

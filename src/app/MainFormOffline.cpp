@@ -19,7 +19,7 @@
 
 void TForm1::MenuOfflineClick(TObject*)
 {
-    DeferredCall = nullptr;
+    run_.deferredCall = nullptr;
     TimerPoll->SetEnabled(false);
     TimerOp->SetEnabled(false);
     TimerRetry->SetEnabled(false);
@@ -97,9 +97,9 @@ void TForm1::ShowPollStatistics()
 
 void TForm1::ShowPollAnswered(bool answered)
 {
-    if (answered && !pollSilent_)
+    if (answered && !run_.pollSilent)
         return;
-    pollSilent_ = !answered;
+    run_.pollSilent = !answered;
     // Set at every silent cycle: a language switch meanwhile rewrites the panel.
     StatusBar1->SetPanelText(1, LoadStr(answered ? 6 : 116));
     MarkIndicatorsCurrent(answered);

@@ -84,13 +84,13 @@ void TForm1::TreeView1Click(TObject*)
     // A new choice replaces whatever was waiting.
     TimerRetry->SetEnabled(false);
     TimerCorio->SetEnabled(false);
-    retryClick_ = false;
-    if (SkipNextTreeClick) {
-        SkipNextTreeClick = false;
+    run_.retryClick = false;
+    if (run_.skipNextTreeClick) {
+        run_.skipNextTreeClick = false;
         return;
     }
     const TTreeNode* node = TreeView1->Selected();
-    if (!FormReady || !node || InSyncWork())
+    if (!FormReady || !node || run_.InSyncWork())
         return;
     const int nodePage = static_cast<int>(node->Data);
     const WorkMode mode = Mode();
@@ -101,7 +101,7 @@ void TForm1::TreeView1Click(TObject*)
     }
     // An output's mode is read only on an idle plan; otherwise the click waits.
     if (OutputOf(nodePage) && !OperationPlanFree()) {
-        retryClick_ = true;
+        run_.retryClick = true;
         TimerRetry->SetEnabled(true);
         return;
     }
@@ -109,7 +109,7 @@ void TForm1::TreeView1Click(TObject*)
 
     if (mode == WorkMode::File && !Tree::IsNotDspPage(page))
         page = Tree::GetDspFilePage();
-    else if (PollListReportPending && features_.PollChecked(PollSource::PollList))
+    else if (run_.pollListReportPending && features_.PollChecked(PollSource::PollList))
         page = Tree::GetParValsPage();
 
     ClearModifiedMarks(PageControl1->ActivePage());
@@ -124,7 +124,7 @@ void TForm1::TreeView1Click(TObject*)
         plan->requestMask = special->mask;
         (Program().Composers.*special->compose)(plan);
         StartPlan(plan);
-        TimerOp->Tag = page;
+        run_.pageToShow = page;
         StartOpTimer();
     } else if (Tree::IsStartPage(page)) {
         PageControl1->SetActivePageIndex(0);
@@ -174,10 +174,10 @@ void TForm1::ShowPage(int pageIndex)
     const WorkMode mode = Mode();
     auto* registers = features_.Find<RegisterPagesFeature>();
     if (Tree::IsParValsPage(pageIndex)) {
-        if (PollListReportPending) {
+        if (run_.pollListReportPending) {
             if (registers)
                 registers->ReportUnavailablePollParams(UnavailablePollParams);
-            PollListReportPending = false;
+            run_.pollListReportPending = false;
         }
         if (mode == WorkMode::Offline)
             PageControl1->SetActivePageIndex(pageIndex);
@@ -203,7 +203,7 @@ void TForm1::ShowPage(int pageIndex)
     OptimizeReadPlan(plan, Program().PmParamsDescription);
     StartPlan(plan);
     if (plan->requestCount > 0) {
-        TimerOp->Tag = pageIndex;
+        run_.pageToShow = pageIndex;
         StartOpTimer();
     } else {
         PageControl1->SetActivePageIndex(pageIndex);
@@ -213,11 +213,11 @@ void TForm1::ShowPage(int pageIndex)
 
 void TForm1::TimerRetryTimer(TObject*)
 {
-    if (InSyncWork() || !OperationPlanFree())
+    if (run_.InSyncWork() || !OperationPlanFree())
         return;
     TimerRetry->SetEnabled(false);
-    if (retryClick_) {
-        retryClick_ = false;
+    if (run_.retryClick) {
+        run_.retryClick = false;
         TreeView1Click(this);
     } else {
         ShowPage(TimerRetry->Tag);
@@ -308,7 +308,7 @@ void TForm1::TreeView1Expanding(TObject*, TTreeNode* node, bool& allow)
     if (Mode() != WorkMode::Offline) {
         // Only a mouse expansion is followed by its own click; after a key
         // the next click is the user's next choice.
-        SkipNextTreeClick = TreeView1->InMouseClick();
+        run_.skipNextTreeClick = TreeView1->InMouseClick();
         return;
     }
     allow = false;

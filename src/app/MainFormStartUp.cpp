@@ -193,8 +193,8 @@ void TForm1::FormShow(TObject* sender)
 void TForm1::ConnectingWindowOffline()
 {
     // Not under a wait of the identification: it goes off line when the wait ends.
-    if (InSyncWork())
-        offlineAsked_ = true;
+    if (run_.InSyncWork())
+        run_.offlineAsked = true;
     else
         MenuOfflineClick(this);
 }
@@ -224,7 +224,7 @@ void TForm1::ShowOfflineMode(bool journalLeaving)
         field.value->SetCaption("- - - - - - -");
         field.unit->SetCaption("- - - - -");
     }
-    pollSilent_ = unansweredCycle_ = false;
+    run_.pollSilent = run_.unansweredCycle = false;
     MarkIndicatorsCurrent(true);
     ShapeErrorI->setStyleSheet("background-color: white;");
     LabelErrCntI->SetCaption("0");

@@ -40,10 +40,10 @@ void TForm1::SuperviseWrite(PageWrite write)
 
 void TForm1::RunDeferredCall()
 {
-    if (!DeferredCall)
+    if (!run_.deferredCall)
         return;
-    TNotifyEvent call = std::move(DeferredCall);
-    DeferredCall = nullptr;
+    TNotifyEvent call = std::move(run_.deferredCall);
+    run_.deferredCall = nullptr;
     call(this);
 }
 
@@ -63,9 +63,9 @@ void TForm1::OwnPageWriteEnded(bool accepted)
 
 void TForm1::TimerOpTimer(TObject*)
 {
-    if (InSyncWork() || inOpTick_)
+    if (run_.InSyncWork() || run_.inOpTick)
         return;
-    const QScopedValueRollback tick(inOpTick_, true);
+    const QScopedValueRollback tick(run_.inOpTick, true);
     CommunicationPlan* plan = &Program().OperationPlan;
     if (!IsPlanIdle(plan)) {
         if (plan->waitTicks != 0 && CheckThreadCom()) {
@@ -82,7 +82,7 @@ void TForm1::TimerOpTimer(TObject*)
         OwnPageWriteEnded(false);
         CloseAbandonedAccess();
         ProgressBarCom->SetPosition(0);
-        if (Mode() == WorkMode::Online && !pollStopped_)
+        if (Mode() == WorkMode::Online && !run_.pollStopped)
             TimerPoll->SetEnabled(true);
         return;
     }
@@ -107,11 +107,11 @@ void TForm1::TimerOpTimer(TObject*)
     if (first == CMD_READ_REGISTERS || first == CMD_DSP) {
         NotifyPlanCompleted(plan);
         plan->result.fill(0);
-        if (TimerOp->Tag != 0) {
-            const int page = TimerOp->Tag;
+        if (run_.pageToShow != 0) {
+            const int page = run_.pageToShow;
             UpdateControlsOnPage(Pages[page]);
             PageControl1->SetActivePageIndex(page);
-            TimerOp->Tag = 0;
+            run_.pageToShow = 0;
             CurrentNode = TreeView1->Selected();
         } else if (first == CMD_DSP && plan->address[0] == DSP_WRITE_PARAM) {
             ButtonCancelClick(this);
@@ -131,7 +131,7 @@ void TForm1::TimerOpTimer(TObject*)
             pendingWrite_ = PageWrite{};
         else
             CloseAbandonedAccess();
-        if (reconnectPending_)
+        if (run_.reconnectPending)
             ReconnectAfterLinkWrite(); // the page is read once connected again
         else
             ButtonCancelClick(this);
@@ -162,7 +162,7 @@ void TForm1::CloseAbandonedAccess()
 
 void TForm1::TimerPollTimer(TObject*)
 {
-    if (InSyncWork())
+    if (run_.InSyncWork())
         return;
     CommunicationPlan* plan = &Program().PollPlan;
     if (!IsPlanIdle(plan)) {
@@ -191,7 +191,7 @@ void TForm1::TimerPollTimer(TObject*)
             } else {
                 // The last values stay on view: they must not pass for current ones.
                 ShowPollAnswered(false);
-                unansweredCycle_ = true;
+                run_.unansweredCycle = true;
             }
             ClearPlanFailures(plan);
             return;
@@ -202,13 +202,13 @@ void TForm1::TimerPollTimer(TObject*)
     ClearPlanFailures(plan);
     ShowPollStatistics();
     if (plan->requestCount != 0) {
-        if (!std::exchange(unansweredCycle_, false))
+        if (!std::exchange(run_.unansweredCycle, false))
             ShowPollAnswered(true);
         NotifyPlanCompleted(plan);
         AutoRefreshControlsOnPage(PageControl1->ActivePage());
     }
     plan->result.fill(0);
-    if (Mode() == WorkMode::Online && !pollStopped_)
+    if (Mode() == WorkMode::Online && !run_.pollStopped)
         BuildPollPlan(false);
     RunDeferredCall();
 }
@@ -259,7 +259,7 @@ void TForm1::BuildPollPlan(bool force)
         // poll no more until the next connect, and say so once, in the journal
         // and to the user, so that no one reads a stopped window as a live one.
         ResetPlan(plan);
-        pollStopped_ = true;
+        run_.pollStopped = true;
         TimerPoll->SetEnabled(false);
         WriteToLog(error.what(), LogError);
         MarkIndicatorsCurrent(false);

@@ -56,8 +56,8 @@ bool ServiceCommandButtons::Ready(bool fileToo, Handler again)
         return true;
     // The operation in progress is handled first; the command follows it,
     // unless another handler already waits for that moment.
-    if (!form_->DeferredCall)
-        form_->DeferredCall = [this, again](TObject* sender) { (this->*again)(sender); };
+    if (!form_->RunState().deferredCall)
+        form_->RunState().deferredCall = [this, again](TObject* sender) { (this->*again)(sender); };
     return false;
 }
 
