@@ -30,7 +30,7 @@
 
 #include <modbus/modbus.h>
 
-#include "window/FeaturePages.h"
+#include "app/FeaturePages.h"
 #include "app/MainForm.h"
 #include "window/PageIndexTable.h"
 #include "app/ProgramForms.h"

@@ -20,10 +20,10 @@ set(KANTRELO_LAYERS
 )
 
 # Includes of a higher folder that are still there, each with the reason. The
-# pages still reach the main window itself until the page host interface
-# carries what they ask of it.
+# pages reach the main window through their host interface
+# (pages/PageHost.h), but still read the binding tables and the data control
+# of app/ until those move below them.
 set(KANTRELO_LAYER_EXCEPTIONS
-  "pages -> app/MainForm.h"
   "pages -> app/DataControl.h"
   "pages -> app/BindingTables.h"
 )

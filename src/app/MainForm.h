@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "app/AutoUpdateLists.h"
-#include "window/FeaturePages.h"
+#include "app/FeaturePages.h"
 #include "window/PageIndexTable.h"
 #include "app/PageWrite.h"
 #include "app/SheetBuilder.h"
 #include "app/VisibilityRules.h"
+#include "app/WindowRunState.h"
 #include "device/TreeViewDescription.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/ComboBox.h"
@@ -40,15 +41,7 @@ class TreeViewPages;
 struct tFunctionsVersions;
 enum class WorkMode : std::uint8_t;
 
-// One indicator field: the chosen quantity, its value and its unit.
-struct IndicatorField {
-    TGroupBox* group = nullptr;
-    TComboBox* selector = nullptr;
-    TLabel* value = nullptr;
-    TLabel* unit = nullptr;
-};
-
-class TForm1 : public TForm {
+class TForm1 : public TForm, public PageHost {
 public:
     // The constructor's part of the start-up: worker thread, settings file,
     // language, access level, switches, every description set loaded once.
@@ -92,10 +85,6 @@ public:
     // The node of the page shown; selected again when a read fails or the
     // user declines to connect.
     TTreeNode* CurrentNode = nullptr;
-    // The one handler to run after the next completed operation.
-    TNotifyEvent DeferredCall;
-    bool SkipNextTreeClick = false;     // the click that comes with expanding a node
-    bool PollListReportPending = false; // the poll list names what the device lacks
     std::vector<std::string> UnavailablePollParams;
     // The controls each poll cycle refreshes, by page.
     std::vector<TPageAutoUpdateList> PageAutoUpdateLists;
@@ -150,13 +139,13 @@ public:
     // Shows LabelErr and Label293 while "Err" names a register of the map.
     void HighlightLabelErr(TObject* sender);
     // The micro-switch check boxes from the stored switch-state word.
-    void UpdateMicroSwitchesStates();
+    void UpdateMicroSwitchesStates() override;
 
     // --- editing (MainFormEditing.cpp) ---
     // The shared change handler of the bound edits and of the combo boxes that
     // rule no dependents: marks the sender modified and enables the save panel,
     // unless the program itself is filling controls.
-    void AnyEditChange(TObject* sender);
+    void AnyEditChange(TObject* sender) override;
     // Enables the save panel, or disables it when `force` is set.
     void SetSaveButtonsEnabled(bool enable, bool force);
     void ScrollContrastChange(TObject* sender);
@@ -186,7 +175,7 @@ public:
     void ReconnectIfLinkMoved();
     // Off line: asks to connect; yes keeps `handler` for after the first
     // completed operation, no selects the page still shown again.
-    void OfferToGoOnline(TNotifyEvent handler);
+    void OfferToGoOnline(TNotifyEvent handler) override;
 
     // --- identification and reconfiguration ---
     int CheckDeviceVersions();
@@ -210,13 +199,33 @@ public:
     // The completion of either plan: the number of failed requests.
     int OnPlanCompleted(CommunicationPlan* plan);
 
-    WorkMode Mode() const;
+    WorkMode Mode() const override;
     int JournalLevel() const { return journalLevel_; } // 2 all, 1 errors, 0 none
     bool Ready() const { return ready_; }               // the first show has set the window up
     FeaturePages& Features() { return features_; }
     // The synchronous waits of the window: the window keeps painting, user
     // input waits, and the window's timers skip their ticks meanwhile.
-    const PlanWaiter& Waiter() const { return *waiter_; }
+    const PlanWaiter& Waiter() const override { return *waiter_; }
+    // Where the window's run stands: its guards and what is pending.
+    WindowRunState& RunState() { return run_; }
+
+    // --- the rest of what the feature pages see (PageHost, MainFormPageHost.cpp) ---
+    TTabSheet* Sheet(std::string_view sheetName) const override;
+    TTabSheet* Sheet(int pageIndex) const override;
+    TTabSheet* ActiveSheet() const override;
+    TControl* Control(std::string_view name) const override;
+    std::span<const IndicatorField> IndicatorFields() const override { return Indicators; }
+    void StartOperation() override;
+    void EnablePolling(bool on) override;
+    void SetRegisterRefresh(std::function<void()> tick) override;
+    void EnableRegisterRefresh(bool on) override;
+    void AfterLanguageSwitch(std::function<void()> then) override;
+    void ShowErrorLamp(const ErrorIndicator& lamp) override;
+    void FocusPageTree() override;
+    bool IndicatorLogOn() const override;
+    void StopIndicatorLog() override;
+    void OfferPollSwitch(PollSource source, std::function<bool()> checked) override;
+    void OfferPollParams(std::function<std::vector<std::string>()> names) override;
 
     // Re-reads the captions from the active language and puts back what the
     // program had written into the window.
@@ -241,6 +250,8 @@ private:
     void ShutdownCleanup();
     QWidget* BuildExchangeBox();
     void RunDeferredCall();
+    // The run of a write the table pages started has ended.
+    void OwnPageWriteEnded(bool accepted);
     // After a page write given up under way: the protected access it opened
     // is closed by a write of its own, waited for.
     void CloseAbandonedAccess();
@@ -258,9 +269,6 @@ private:
     void StopAllTimers();
     void RefreshBox(TGroupBox* box, const std::vector<TControl*>& controls);
     bool OperationPlanFree() const;
-    // While set, a synchronous wait or the identification runs: timer ticks
-    // and the connecting window's button do not enter the plans.
-    bool InSyncWork() const { return syncDepth_ > 0; }
 
     std::unique_ptr<ModbusMaster> master_;
     std::unique_ptr<ThreadCom> comThread_;
@@ -268,12 +276,7 @@ private:
     std::unique_ptr<JournalListSink> journalSink_;
     std::unique_ptr<PlanWaiter> waiter_;
     FeaturePages features_;
-    int syncDepth_ = 0;
-    bool retryClick_ = false;       // the retry timer repeats the tree click (an output node)
-    bool offlineAsked_ = false;     // the connecting window's button during identification
-    bool pollStopped_ = false;      // the poll builder failed: no polling until the next connect
-    bool pollSilent_ = false;       // the last judged poll cycle got no answer at all
-    bool unansweredCycle_ = false;  // the ended cycle awaiting completion got no answer
+    WindowRunState run_;
     std::uint32_t previousLost_ = 0;
     std::unique_ptr<VisibilityRules> visibilityRules_;
     // The page write in flight: its values enter the stores once the device
@@ -289,8 +292,4 @@ private:
     TTreeViewDescription pageTree_;
     bool settingsSetAside_ = false; // the settings file did not read as one: told at the first show
     std::string imageFile_;
-    bool reconnectPending_ = false;
-    bool inOpTick_ = false; // the end of a run is handled once, not from inside its own handling
-
-    friend class SyncWorkScope;
 };

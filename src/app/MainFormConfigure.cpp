@@ -6,6 +6,7 @@
 #include "window/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "lib/Journal.h"
+#include "pages/RegisterPagesFeature.h"
 #include "platform/IniFile.h"
 #include "platform/StringTable.h"
 
@@ -37,15 +38,18 @@ void TForm1::ConfigureForDevice(const tFunctionsVersions* versions)
 
     RebindTables(*this, false);
 
-    features_.ForEach(&IFeaturePage::ClearRegisterTrees);
-    UnavailablePollParams = features_.CollectUnknownParams();
-    features_.ForEach(&IFeaturePage::FillSelectedList);
+    features_.ForgetDevice();
+    auto* registers = features_.Find<RegisterPagesFeature>();
+    UnavailablePollParams = registers ? registers->CollectUnknownParams() : std::vector<std::string>{};
+    if (registers)
+        registers->FillSelectedList();
 
     LoadValueFormats();
 
-    features_.ForEach(&IFeaturePage::ClearCorioParamLabels);
-    features_.ForEach(&IFeaturePage::ClearDspParamLabels);
-    features_.ForEach(&IFeaturePage::FillRegsList);
+    if (registers) {
+        registers->ClearParamLabels();
+        registers->FillRegsList();
+    }
 
     PmDataControl->FillComboBoxes(SelectedLanguage);
     MmDataControl->FillComboBoxes(SelectedLanguage);

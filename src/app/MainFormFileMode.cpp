@@ -31,7 +31,7 @@ bool MayBeImage(const std::string& file)
 
 void TForm1::MenuFileClick(TObject* sender)
 {
-    if (Mode() == WorkMode::File || InSyncWork())
+    if (Mode() == WorkMode::File || run_.InSyncWork())
         return;
     if (OpenDialog->Execute() && MayBeImage(OpenDialog->FileName))
         EnterFileMode(sender, OpenDialog->FileName);
@@ -39,7 +39,7 @@ void TForm1::MenuFileClick(TObject* sender)
 
 void TForm1::MenuChooseFileClick(TObject* sender)
 {
-    if (InSyncWork() || !OpenDialog->Execute() || !MayBeImage(OpenDialog->FileName))
+    if (run_.InSyncWork() || !OpenDialog->Execute() || !MayBeImage(OpenDialog->FileName))
         return;
     if (Mode() == WorkMode::File) {
         // Only the image goes: the next one is entered from here at once.
@@ -77,7 +77,7 @@ void TForm1::EnterFileMode(TObject* sender, const std::string& file)
     // The worker never meets file mode without its image.
     comThread_->SetDeviceImage(std::make_shared<const DeviceImage>(file));
     comThread_->SetWorkMode(WorkMode::File);
-    offlineAsked_ = false;
+    run_.offlineAsked = false;
     try {
         SyncWorkScope scope(*this);
         if (!IdentifyOwnMap(sender))

@@ -90,7 +90,7 @@ bool TForm1::FollowDeviceLink(bool partFailed)
         master_->SetFloatByteOrder(order);
     if (Mode() == WorkMode::Online) {
         // Going off and on line waits for the device: not inside a timer's tick.
-        reconnectPending_ = true;
+        run_.reconnectPending = true;
         return true;
     }
     if (FormSetupCom)
@@ -100,18 +100,18 @@ bool TForm1::FollowDeviceLink(bool partFailed)
 
 void TForm1::ReconnectIfLinkMoved()
 {
-    if (reconnectPending_)
+    if (run_.reconnectPending)
         ReconnectAfterLinkWrite();
 }
 
 void TForm1::ReconnectAfterLinkWrite()
 {
-    reconnectPending_ = false;
+    run_.reconnectPending = false;
     QTimer::singleShot(0, this, [this] {
         if (closed_ || Mode() != WorkMode::Online)
             return; // the user has left on-line work meanwhile
-        if (InSyncWork()) {
-            reconnectPending_ = true;
+        if (run_.InSyncWork()) {
+            run_.reconnectPending = true;
             ReconnectAfterLinkWrite();
             return;
         }

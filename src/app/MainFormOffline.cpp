@@ -12,11 +12,14 @@
 #include "comm/ThreadCom.h"
 #include "comm/WaitFor.h"
 #include "lib/Journal.h"
+#include "pages/LiveDataPage.h"
+#include "pages/RegisterPagesFeature.h"
+#include "pages/TablePagesFeature.h"
 #include "platform/StringTable.h"
 
 void TForm1::MenuOfflineClick(TObject*)
 {
-    DeferredCall = nullptr;
+    run_.deferredCall = nullptr;
     TimerPoll->SetEnabled(false);
     TimerOp->SetEnabled(false);
     TimerRetry->SetEnabled(false);
@@ -56,11 +59,12 @@ void TForm1::GoOfflineSteps(bool waitForPlans, bool announceFirst)
     }
     ShowOfflineMode(!announceFirst);
     comThread_->SetWorkMode(WorkMode::Offline);
-    features_.ForEach(&IFeaturePage::UncheckPollLive);
+    if (auto* live = features_.Find<LiveDataPage>())
+        live->UncheckPollLive();
     ShowConnectFailed();
-    features_.ForEach(&IFeaturePage::ClearRegisterTrees);
-    features_.ForEach(&IFeaturePage::ClearCorioParamLabels);
-    features_.ForEach(&IFeaturePage::ClearDspParamLabels);
+    features_.ForgetDevice();
+    if (auto* registers = features_.Find<RegisterPagesFeature>())
+        registers->ClearParamLabels();
 }
 
 void TForm1::FormClose(TObject* sender)
@@ -93,9 +97,9 @@ void TForm1::ShowPollStatistics()
 
 void TForm1::ShowPollAnswered(bool answered)
 {
-    if (answered && !pollSilent_)
+    if (answered && !run_.pollSilent)
         return;
-    pollSilent_ = !answered;
+    run_.pollSilent = !answered;
     // Set at every silent cycle: a language switch meanwhile rewrites the panel.
     StatusBar1->SetPanelText(1, LoadStr(answered ? 6 : 116));
     MarkIndicatorsCurrent(answered);
@@ -121,7 +125,8 @@ void TForm1::ButtonSaveClick(TObject*)
     // bound controls.
     PageWrite write;
     const int page = PageControl1->ActivePageIndex();
-    int result = features_.SaveOwnPage(page, write.protectedOpened);
+    auto* tables = features_.Find<TablePagesFeature>();
+    int result = tables ? tables->SaveOwnPage(page, write.protectedOpened) : -1;
     if (result < 0)
         result = SavePage(*Pages.at(static_cast<std::size_t>(page)), ready_, ComThread(), write);
     if (result != 0)

@@ -27,20 +27,20 @@ void PaintPending() { QApplication::processEvents(QEventLoop::ExcludeUserInputEv
 void TForm1::MenuOnlineClick(TObject* sender)
 {
     // A nested loop (a message box of the identification) cannot start another.
-    if (InSyncWork() || !FormSetupCom)
+    if (run_.InSyncWork() || !FormSetupCom)
         return;
     // Never reopen the port or reset a plan under the worker: leave the
     // present connection first, keeping the action the user asked for.
     if (Mode() != WorkMode::Offline) {
-        TNotifyEvent kept = DeferredCall;
+        TNotifyEvent kept = run_.deferredCall;
         MenuOfflineClick(sender);
-        DeferredCall = std::move(kept);
+        run_.deferredCall = std::move(kept);
     }
     if (!FormSetupCom->OpenPort())
         return;
     comThread_->SetWorkMode(WorkMode::Online);
-    pollStopped_ = false;
-    offlineAsked_ = false;
+    run_.pollStopped = false;
+    run_.offlineAsked = false;
     bool identified = false;
     try {
         SyncWorkScope scope(*this);
@@ -60,8 +60,8 @@ void TForm1::MenuOnlineClick(TObject* sender)
     if (!identified)
         return;
     // The connecting window's button, pressed while identifying, wins.
-    if (offlineAsked_) {
-        offlineAsked_ = false;
+    if (run_.offlineAsked) {
+        run_.offlineAsked = false;
         MenuOfflineClick(sender);
         return;
     }
@@ -75,9 +75,9 @@ bool TForm1::Identify(TObject* sender)
     if (!IdentifyOwnMap(sender))
         return false;
     if (!UnavailablePollParams.empty())
-        PollListReportPending = true;
+        run_.pollListReportPending = true;
     BuildPollPlan(true);
-    if (pollStopped_) {
+    if (run_.pollStopped) {
         // No cycle will complete to end the connecting display: the device
         // is identified, so the window shows the on-line state now.
         if (FormConnecting && FormConnecting->isVisible())
@@ -107,10 +107,10 @@ bool TForm1::IdentifyOwnMap(TObject* sender)
         }
         WriteToLog(LoadStr(165), LogInfo);
         routines.WriteModbusMapMode(0);
-        if (offlineAsked_)
+        if (run_.offlineAsked)
             break;
     }
-    if (offlineAsked_ || CheckDeviceVersions() != 0) {
+    if (run_.offlineAsked || CheckDeviceVersions() != 0) {
         FailureRoad(sender, "", 0);
         return false;
     }
@@ -120,7 +120,7 @@ bool TForm1::IdentifyOwnMap(TObject* sender)
         WriteToLog(LoadStr(158), LogError);
     }
     ConfigureForDevice(&program.FunctionsVersions);
-    SkipNextTreeClick = false;
+    run_.skipNextTreeClick = false;
     return true;
 }
 
@@ -199,7 +199,7 @@ void TForm1::ShowOnlineMode()
     comThread_->Counters().goodAnswers.store(0);
     comThread_->Counters().failedRequests.store(0);
     previousLost_ = 0;
-    pollSilent_ = false;
+    run_.pollSilent = false;
     MarkIndicatorsCurrent(true);
     StatusBar1->SetPanelText(1, LoadStr(6));
     StatusBar1->SetPanelText(2, "");
@@ -208,9 +208,9 @@ void TForm1::ShowOnlineMode()
 
 void TForm1::OfferToGoOnline(TNotifyEvent handler)
 {
-    DeferredCall = nullptr;
+    run_.deferredCall = nullptr;
     if (Dialogs().MessageBox(LoadStr(140), MessageCaption, MB_YESNO) != IDNO) {
-        DeferredCall = std::move(handler);
+        run_.deferredCall = std::move(handler);
         MenuOnlineClick(this);
         return;
     }

@@ -15,6 +15,8 @@
 #include "comm/WaitFor.h"
 #include "lib/Exception.h"
 #include "lib/Journal.h"
+#include "pages/RegisterPagesFeature.h"
+#include "pages/TablePagesFeature.h"
 #include "platform/vcl/ComboBox.h"
 
 namespace {
@@ -82,13 +84,13 @@ void TForm1::TreeView1Click(TObject*)
     // A new choice replaces whatever was waiting.
     TimerRetry->SetEnabled(false);
     TimerCorio->SetEnabled(false);
-    retryClick_ = false;
-    if (SkipNextTreeClick) {
-        SkipNextTreeClick = false;
+    run_.retryClick = false;
+    if (run_.skipNextTreeClick) {
+        run_.skipNextTreeClick = false;
         return;
     }
     const TTreeNode* node = TreeView1->Selected();
-    if (!ready_ || !node || InSyncWork())
+    if (!ready_ || !node || run_.InSyncWork())
         return;
     const int nodePage = static_cast<int>(node->Data);
     const WorkMode mode = Mode();
@@ -99,7 +101,7 @@ void TForm1::TreeView1Click(TObject*)
     }
     // An output's mode is read only on an idle plan; otherwise the click waits.
     if (OutputOf(nodePage) && !OperationPlanFree()) {
-        retryClick_ = true;
+        run_.retryClick = true;
         TimerRetry->SetEnabled(true);
         return;
     }
@@ -107,7 +109,7 @@ void TForm1::TreeView1Click(TObject*)
 
     if (mode == WorkMode::File && !Tree::IsNotDspPage(page))
         page = Tree::GetDspFilePage();
-    else if (PollListReportPending && features_.PollListChecked())
+    else if (run_.pollListReportPending && features_.PollChecked(PollSource::PollList))
         page = Tree::GetParValsPage();
 
     ClearModifiedMarks(PageControl1->ActivePage());
@@ -115,13 +117,14 @@ void TForm1::TreeView1Click(TObject*)
         if (!OperationPlanFree())
             return; // dropped: these pages are not retried
         if (Tree::IsGfmPage(page))
-            features_.ForEach(&IFeaturePage::InitGfmPolyGrids);
+            if (auto* tables = features_.Find<TablePagesFeature>())
+                tables->InitGfmPolyGrids();
         CommunicationPlan* plan = &Program().OperationPlan;
         ResetPlan(plan);
         plan->requestMask = special->mask;
         (Program().Composers.*special->compose)(plan);
         StartPlan(plan);
-        TimerOp->Tag = page;
+        run_.pageToShow = page;
         StartOpTimer();
     } else if (Tree::IsStartPage(page)) {
         PageControl1->SetActivePageIndex(0);
@@ -169,19 +172,22 @@ void TForm1::ShowPage(int pageIndex)
     if (!ready_ || pageIndex < 0 || pageIndex >= kPageCount)
         return;
     const WorkMode mode = Mode();
+    auto* registers = features_.Find<RegisterPagesFeature>();
     if (Tree::IsParValsPage(pageIndex)) {
-        if (PollListReportPending) {
-            features_.ForEach(&IFeaturePage::ReportUnavailablePollParams, UnavailablePollParams);
-            PollListReportPending = false;
+        if (run_.pollListReportPending) {
+            if (registers)
+                registers->ReportUnavailablePollParams(UnavailablePollParams);
+            run_.pollListReportPending = false;
         }
         if (mode == WorkMode::Offline)
             PageControl1->SetActivePageIndex(pageIndex);
-        features_.ForEach(&IFeaturePage::EnableProfileControls, mode != WorkMode::Offline);
+        if (registers)
+            registers->EnableProfileControls(mode != WorkMode::Offline);
     }
     if (mode == WorkMode::Offline)
         return;
     if (Tree::IsCorioPage(pageIndex) || Tree::IsDspParamPage(pageIndex))
-        TimerCorio->SetEnabled(features_.AutoRefreshChecked(pageIndex));
+        TimerCorio->SetEnabled(registers && registers->AutoRefreshChecked(pageIndex));
 
     CommunicationPlan* plan = &Program().OperationPlan;
     if (plan->busy.load() && !TimerOp->Enabled())
@@ -197,7 +203,7 @@ void TForm1::ShowPage(int pageIndex)
     OptimizeReadPlan(plan, Program().PmParamsDescription);
     StartPlan(plan);
     if (plan->requestCount > 0) {
-        TimerOp->Tag = pageIndex;
+        run_.pageToShow = pageIndex;
         StartOpTimer();
     } else {
         PageControl1->SetActivePageIndex(pageIndex);
@@ -207,11 +213,11 @@ void TForm1::ShowPage(int pageIndex)
 
 void TForm1::TimerRetryTimer(TObject*)
 {
-    if (InSyncWork() || !OperationPlanFree())
+    if (run_.InSyncWork() || !OperationPlanFree())
         return;
     TimerRetry->SetEnabled(false);
-    if (retryClick_) {
-        retryClick_ = false;
+    if (run_.retryClick) {
+        run_.retryClick = false;
         TreeView1Click(this);
     } else {
         ShowPage(TimerRetry->Tag);
@@ -302,7 +308,7 @@ void TForm1::TreeView1Expanding(TObject*, TTreeNode* node, bool& allow)
     if (Mode() != WorkMode::Offline) {
         // Only a mouse expansion is followed by its own click; after a key
         // the next click is the user's next choice.
-        SkipNextTreeClick = TreeView1->InMouseClick();
+        run_.skipNextTreeClick = TreeView1->InMouseClick();
         return;
     }
     allow = false;

@@ -79,7 +79,7 @@ TForm1::TForm1() : TForm("Form1")
     if (SelectedLanguage == 0 || SelectedLanguage == 1)
         SelectResourceModule(static_cast<Language>(SelectedLanguage), LanguageModulePath());
     ApplyQtLanguage(ActiveLanguage());
-    for (auto& page : MakeFeaturePages())
+    for (auto& page : MakeFeaturePages(*this))
         features_.Add(std::move(page));
     features_.Attach(*this);
     ApplyCaptions();
@@ -188,8 +188,8 @@ void TForm1::FormShow(TObject* sender)
 void TForm1::ConnectingWindowOffline()
 {
     // Not under a wait of the identification: it goes off line when the wait ends.
-    if (InSyncWork())
-        offlineAsked_ = true;
+    if (run_.InSyncWork())
+        run_.offlineAsked = true;
     else
         MenuOfflineClick(this);
 }
@@ -219,7 +219,7 @@ void TForm1::ShowOfflineMode(bool journalLeaving)
         field.value->SetCaption("- - - - - - -");
         field.unit->SetCaption("- - - - -");
     }
-    pollSilent_ = unansweredCycle_ = false;
+    run_.pollSilent = run_.unansweredCycle = false;
     MarkIndicatorsCurrent(true);
     ShapeErrorI->setStyleSheet("background-color: white;");
     LabelErrCntI->SetCaption("0");

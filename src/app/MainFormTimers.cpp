@@ -18,6 +18,8 @@
 #include "comm/ParamComposers.h"
 #include "comm/ThreadCom.h"
 #include "lib/Journal.h"
+#include "pages/RegisterPagesFeature.h"
+#include "pages/TablePagesFeature.h"
 #include "platform/DialogService.h"
 #include "platform/StringTable.h"
 
@@ -38,10 +40,10 @@ void TForm1::SuperviseWrite(PageWrite write)
 
 void TForm1::RunDeferredCall()
 {
-    if (!DeferredCall)
+    if (!run_.deferredCall)
         return;
-    TNotifyEvent call = std::move(DeferredCall);
-    DeferredCall = nullptr;
+    TNotifyEvent call = std::move(run_.deferredCall);
+    run_.deferredCall = nullptr;
     call(this);
 }
 
@@ -53,11 +55,17 @@ void TForm1::OperationRunEnded()
         TimerOpTimer(TimerOp);
 }
 
+void TForm1::OwnPageWriteEnded(bool accepted)
+{
+    if (auto* tables = features_.Find<TablePagesFeature>())
+        tables->OwnPageWriteEnded(accepted);
+}
+
 void TForm1::TimerOpTimer(TObject*)
 {
-    if (InSyncWork() || inOpTick_)
+    if (run_.InSyncWork() || run_.inOpTick)
         return;
-    const QScopedValueRollback tick(inOpTick_, true);
+    const QScopedValueRollback tick(run_.inOpTick, true);
     CommunicationPlan* plan = &Program().OperationPlan;
     if (!IsPlanIdle(plan)) {
         if (plan->waitTicks != 0 && CheckThreadCom()) {
@@ -71,10 +79,10 @@ void TForm1::TimerOpTimer(TObject*)
             plan->busy.store(false);
         else
             plan->stopRequest.store(true);
-        features_.ForEach(&IFeaturePage::OwnPageWriteEnded, false);
+        OwnPageWriteEnded(false);
         CloseAbandonedAccess();
         ProgressBarCom->SetPosition(0);
-        if (Mode() == WorkMode::Online && !pollStopped_)
+        if (Mode() == WorkMode::Online && !run_.pollStopped)
             TimerPoll->SetEnabled(true);
         return;
     }
@@ -83,7 +91,7 @@ void TForm1::TimerOpTimer(TObject*)
     if (plan->requestCount > 0 && AllPlanRequestsFailed(plan)) {
         WriteToLog(LoadStr(116), LogError);
         // The key of a write may have reached the device with only its answer lost.
-        features_.ForEach(&IFeaturePage::OwnPageWriteEnded, false);
+        OwnPageWriteEnded(false);
         ClearPlanFailures(plan);
         CloseAbandonedAccess();
         if (MenuSwitchOfflineWhenNoAnswer->Checked())
@@ -99,11 +107,11 @@ void TForm1::TimerOpTimer(TObject*)
     if (first == CMD_READ_REGISTERS || first == CMD_DSP) {
         NotifyPlanCompleted(plan);
         plan->result.fill(0);
-        if (TimerOp->Tag != 0) {
-            const int page = TimerOp->Tag;
+        if (run_.pageToShow != 0) {
+            const int page = run_.pageToShow;
             UpdateControlsOnPage(Pages[page]);
             PageControl1->SetActivePageIndex(page);
-            TimerOp->Tag = 0;
+            run_.pageToShow = 0;
             CurrentNode = TreeView1->Selected();
         } else if (first == CMD_DSP && plan->address[0] == DSP_WRITE_PARAM) {
             ButtonCancelClick(this);
@@ -115,7 +123,7 @@ void TForm1::TimerOpTimer(TObject*)
             ProgramObjects& program = Program();
             CommitPageWrite(pendingWrite_, program.PmParamsStorage, program.DspParamsStorage);
         }
-        features_.ForEach(&IFeaturePage::OwnPageWriteEnded, accepted);
+        OwnPageWriteEnded(accepted);
         NotifyPlanCompleted(plan);
         plan->result.fill(0);
         // A failed closing write, or any failure behind the key, may leave the access open.
@@ -123,7 +131,7 @@ void TForm1::TimerOpTimer(TObject*)
             pendingWrite_ = PageWrite{};
         else
             CloseAbandonedAccess();
-        if (reconnectPending_)
+        if (run_.reconnectPending)
             ReconnectAfterLinkWrite(); // the page is read once connected again
         else
             ButtonCancelClick(this);
@@ -154,7 +162,7 @@ void TForm1::CloseAbandonedAccess()
 
 void TForm1::TimerPollTimer(TObject*)
 {
-    if (InSyncWork())
+    if (run_.InSyncWork())
         return;
     CommunicationPlan* plan = &Program().PollPlan;
     if (!IsPlanIdle(plan)) {
@@ -183,7 +191,7 @@ void TForm1::TimerPollTimer(TObject*)
             } else {
                 // The last values stay on view: they must not pass for current ones.
                 ShowPollAnswered(false);
-                unansweredCycle_ = true;
+                run_.unansweredCycle = true;
             }
             ClearPlanFailures(plan);
             return;
@@ -194,13 +202,13 @@ void TForm1::TimerPollTimer(TObject*)
     ClearPlanFailures(plan);
     ShowPollStatistics();
     if (plan->requestCount != 0) {
-        if (!std::exchange(unansweredCycle_, false))
+        if (!std::exchange(run_.unansweredCycle, false))
             ShowPollAnswered(true);
         NotifyPlanCompleted(plan);
         AutoRefreshControlsOnPage(PageControl1->ActivePage());
     }
     plan->result.fill(0);
-    if (Mode() == WorkMode::Online && !pollStopped_)
+    if (Mode() == WorkMode::Online && !run_.pollStopped)
         BuildPollPlan(false);
     RunDeferredCall();
 }
@@ -221,13 +229,14 @@ void TForm1::BuildPollPlan(bool force)
             for (TControl* control : record->controls)
                 if (!PmDataControl->ComposeRequestToReadControl(plan, control))
                     MmDataControl->ComposeRequestToReadControl(plan, control);
-        if (features_.PollListChecked()) {
+        if (features_.PollChecked(PollSource::PollList)) {
             const std::vector<std::string> names = features_.ActivePollParams();
             composers.ComposeRequestForPollList(plan, &names);
-            features_.ForEach(&IFeaturePage::MarkPollListDay, std::floor(NowAsDateTime()));
+            if (auto* registers = features_.Find<RegisterPagesFeature>())
+                registers->MarkPollListDay(std::floor(NowAsDateTime()));
         }
-        const bool live = features_.PollLiveChecked();
-        const bool charts = features_.PollChartsChecked();
+        const bool live = features_.PollChecked(PollSource::LiveData);
+        const bool charts = features_.PollChecked(PollSource::Charts);
         if (live || charts) {
             plan->requestMask |= (live ? LiveData : 0) | (charts ? Charts : 0);
             composers.ComposeRequestToReadSetOfParams(plan, "MassFlow", 13);
@@ -236,7 +245,7 @@ void TForm1::BuildPollPlan(bool force)
             composers.ComposeRequestForIndicator(plan);
             composers.ComposeRequestForErrors(plan);
         }
-        if (features_.PollAdcChecked())
+        if (features_.PollChecked(PollSource::AdcCodes))
             ComposeRequestForAdcCodes(plan);
         if (TTreeViewDescription::IsErrorsPage(active)) {
             plan->requestMask |= Errors;
@@ -250,7 +259,7 @@ void TForm1::BuildPollPlan(bool force)
         // poll no more until the next connect, and say so once, in the journal
         // and to the user, so that no one reads a stopped window as a live one.
         ResetPlan(plan);
-        pollStopped_ = true;
+        run_.pollStopped = true;
         TimerPoll->SetEnabled(false);
         WriteToLog(error.what(), LogError);
         MarkIndicatorsCurrent(false);

@@ -11,11 +11,12 @@
 namespace {
 class MmToolButtons : public IFeaturePage {
 public:
-    void Attach(TForm1& form, CompletionRefreshers&) override
+    explicit MmToolButtons(TForm1& form) : form_(&form) {}
+
+    void Attach(PageHost&, CompletionRefreshers&) override
     {
-        form_ = &form;
-        form.Sheets.As<TButton>("btnMmWizard")->OnClick = [this](TObject*) { btnMmWizardClick(); };
-        form.Sheets.As<TButton>("DelayOnAmpDepGetterBtn")->OnClick = [this](TObject*) {
+        form_->Sheets.As<TButton>("btnMmWizard")->OnClick = [this](TObject*) { btnMmWizardClick(); };
+        form_->Sheets.As<TButton>("DelayOnAmpDepGetterBtn")->OnClick = [this](TObject*) {
             DelayOnAmpDepGetterBtnClick();
         };
     }
@@ -49,8 +50,8 @@ private:
         return host;
     }
 
-    TForm1* form_ = nullptr;
+    TForm1* form_;
 };
 } // namespace
 
-std::unique_ptr<IFeaturePage> MakeMmToolButtons() { return std::make_unique<MmToolButtons>(); }
+std::unique_ptr<IFeaturePage> MakeMmToolButtons(TForm1& form) { return std::make_unique<MmToolButtons>(form); }

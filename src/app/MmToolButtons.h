@@ -5,6 +5,6 @@
 // buttons at level 1 only).
 #include <memory>
 
-#include "window/FeaturePages.h"
+#include "app/FeaturePages.h"
 
-std::unique_ptr<IFeaturePage> MakeMmToolButtons();
+std::unique_ptr<IFeaturePage> MakeMmToolButtons(TForm1& form);

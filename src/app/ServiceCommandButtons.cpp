@@ -20,9 +20,8 @@ constexpr int kTextWritten = 119;
 constexpr int kTextResultUnknown = 506;
 } // namespace
 
-void ServiceCommandButtons::Attach(TForm1& form, CompletionRefreshers&)
+void ServiceCommandButtons::Attach(PageHost&, CompletionRefreshers&)
 {
-    form_ = &form;
     const struct {
         const char* button;
         Handler handler;
@@ -35,7 +34,7 @@ void ServiceCommandButtons::Attach(TForm1& form, CompletionRefreshers&)
         {"SaveFactoryZeroPointBtn", &ServiceCommandButtons::SaveFactoryZeroPointBtnClick},
     };
     for (const auto& [button, handler] : wiring)
-        dynamic_cast<TButton&>(*form.Sheets.Require(button)).OnClick = [this, handler](TObject* sender) {
+        dynamic_cast<TButton&>(*form_->Sheets.Require(button)).OnClick = [this, handler](TObject* sender) {
             (this->*handler)(sender);
         };
 }
@@ -57,8 +56,8 @@ bool ServiceCommandButtons::Ready(bool fileToo, Handler again)
         return true;
     // The operation in progress is handled first; the command follows it,
     // unless another handler already waits for that moment.
-    if (!form_->DeferredCall)
-        form_->DeferredCall = [this, again](TObject* sender) { (this->*again)(sender); };
+    if (!form_->RunState().deferredCall)
+        form_->RunState().deferredCall = [this, again](TObject* sender) { (this->*again)(sender); };
     return false;
 }
 
@@ -175,4 +174,7 @@ void ServiceCommandButtons::SaveFactoryZeroPointBtnClick(TObject*)
     ShowActivePage();
 }
 
-std::unique_ptr<IFeaturePage> MakeServiceCommandButtons() { return std::make_unique<ServiceCommandButtons>(); }
+std::unique_ptr<IFeaturePage> MakeServiceCommandButtons(TForm1& form)
+{
+    return std::make_unique<ServiceCommandButtons>(form);
+}

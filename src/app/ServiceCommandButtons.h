@@ -8,14 +8,15 @@
 // outcome and reads the page again.
 #include <memory>
 
-#include "window/FeaturePages.h"
+#include "app/FeaturePages.h"
 #include "services/ServiceCommands.h"
 
 class TObject;
 
 class ServiceCommandButtons : public IFeaturePage {
 public:
-    void Attach(TForm1& form, CompletionRefreshers& refreshers) override;
+    explicit ServiceCommandButtons(TForm1& form) : form_(&form) {}
+    void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
 
     void ButtonCurCalWizClick(TObject* sender);
     void ButtonCurRestoreClick(TObject* sender);
@@ -39,7 +40,7 @@ private:
     bool RunAndJournal(ServiceCommand command);
     void ShowActivePage();
 
-    TForm1* form_ = nullptr;
+    TForm1* form_;
 };
 
-std::unique_ptr<IFeaturePage> MakeServiceCommandButtons();
+std::unique_ptr<IFeaturePage> MakeServiceCommandButtons(TForm1& form);

@@ -3,19 +3,19 @@
 // the output-mode read of the page tree), its timers must not enter the plans
 // and nothing may go off line under the wait: the retry and refresh timers
 // stop, and every timer tick and the connecting window's button look at the
-// window's flag and skip or defer.
+// window's run state and skip or defer.
 #include "app/MainForm.h"
 
 class SyncWorkScope {
 public:
     explicit SyncWorkScope(TForm1& form) : form_(form)
     {
-        if (form_.syncDepth_++ == 0) {
+        if (form_.RunState().EnterSyncWork()) {
             form_.TimerRetry->SetEnabled(false);
             form_.TimerCorio->SetEnabled(false);
         }
     }
-    ~SyncWorkScope() { --form_.syncDepth_; }
+    ~SyncWorkScope() { form_.RunState().LeaveSyncWork(); }
     SyncWorkScope(const SyncWorkScope&) = delete;
     SyncWorkScope& operator=(const SyncWorkScope&) = delete;
 

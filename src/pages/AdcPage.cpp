@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/MainForm.h"
 #include "comm/AdcCodes.h"
 #include "pages/PageGrids.h"
 #include "pages/PageWidgets.h"
@@ -11,6 +10,8 @@
 #include "platform/StringTable.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/CheckBox.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/PageControl.h"
 #include "platform/vcl/StringGrid.h"
 
 namespace {
@@ -20,9 +21,9 @@ constexpr const char* kCodeTitles[] = {"Robr", "Ug", "IT", "VM", "Diag"};
 
 AdcPage::~AdcPage() { SetAppendAdcRow({}); }
 
-void AdcPage::Attach(TForm1& form, CompletionRefreshers&)
+void AdcPage::Attach(PageHost& host, CompletionRefreshers&)
 {
-    TTabSheet* sheet = form.Pages[PageIndexOf("PageADC")];
+    TTabSheet* sheet = host.Sheet("PageADC");
     auto* page = new QVBoxLayout(sheet);
     auto* top = new QHBoxLayout;
     CheckBoxPollADC = new TCheckBox(sheet, "CheckBoxPollADC");
@@ -52,7 +53,8 @@ void AdcPage::Attach(TForm1& form, CompletionRefreshers&)
     Button5->OnClick = [this](TObject*) { ClearGrid(GridAdc); };
     // The ADC-codes reply is stored during the completion; the row follows it.
     SetAppendAdcRow([this] { AppendAdcRow(); });
-    AfterLanguageSwitch(form, [this] { SetTitles(); });
+    host.OfferPollSwitch(PollSource::AdcCodes, [this] { return PollAdcChecked(); });
+    host.AfterLanguageSwitch([this] { SetTitles(); });
     ApplyFormCaptions(sheet);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Коды АЦП": while "Опрос" is checked, every poll cycle reads the measuring
 // module's six ADC codes and the grid gets a row of them.
-#include "window/FeaturePages.h"
+#include "pages/PageHost.h"
 
 class TButton;
 class TCheckBox;
@@ -11,8 +11,8 @@ class TStringGrid;
 class AdcPage : public IFeaturePage {
 public:
     ~AdcPage() override;
-    void Attach(TForm1& form, CompletionRefreshers& refreshers) override;
-    bool PollAdcChecked() const override;
+    void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
+    bool PollAdcChecked() const;
 
     // Fills the empty last row with the time and the codes of the last reply.
     void AppendAdcRow();

@@ -5,13 +5,14 @@
 #include <QVBoxLayout>
 #include <bit>
 
-#include "app/MainForm.h"
 #include "comm/ProgramObjects.h"
 #include "pages/LiveDataPage.h"
 #include "pages/PageWidgets.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/CheckBox.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/PageControl.h"
 
 namespace {
 struct ChartLook {
@@ -30,20 +31,21 @@ constexpr ChartLook kLooks[6] = {
 constexpr double kFirstPointFactor = 0.9999999;
 } // namespace
 
-void ChartsPage::Attach(TForm1& form, CompletionRefreshers& refreshers)
+void ChartsPage::Attach(PageHost& host, CompletionRefreshers& refreshers)
 {
-    form_ = &form;
+    host_ = &host;
     BuildControls();
+    host.OfferPollSwitch(PollSource::Charts, [this] { return PollChartsChecked(); });
     refreshers.Set(Charts, [this](CommunicationPlan&) {
         RunRefresher(causes_, [this] { UpdateCharts(); });
         LabelWaitForCharts->SetVisible(false);
     });
-    AfterLanguageSwitch(form, [this] { SetTitles(); });
+    host.AfterLanguageSwitch([this] { SetTitles(); });
 }
 
 void ChartsPage::BuildControls()
 {
-    TTabSheet* sheet = form_->Pages[PageIndexOf("PageCharts")];
+    TTabSheet* sheet = host_->Sheet("PageCharts");
     auto* page = new QVBoxLayout(sheet);
     auto* top = new QHBoxLayout;
     CheckBoxPollCharts = new TCheckBox(sheet, "CheckBoxPollCharts");
@@ -87,7 +89,7 @@ bool ChartsPage::PollChartsChecked() const { return CheckBoxPollCharts->Checked(
 
 void ChartsPage::CheckBoxPollChartsClick()
 {
-    if (!IsOnline(*form_)) {
+    if (!IsOnline(*host_)) {
         CheckBoxPollCharts->SetChecked(false);
     } else if (CheckBoxPollCharts->Checked()) {
         LabelWaitForCharts->SetVisible(true);

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "window/FeaturePages.h"
+#include "pages/PageHost.h"
 #include "window/model/BoundedSeries.h"
 #include "window/model/OncePerCause.h"
 #include "platform/DateTime.h"
@@ -16,8 +16,8 @@ class TLabel;
 
 class ChartsPage : public IFeaturePage {
 public:
-    void Attach(TForm1& form, CompletionRefreshers& refreshers) override;
-    bool PollChartsChecked() const override;
+    void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
+    bool PollChartsChecked() const;
 
     void CheckBoxPollChartsClick();
     void UpdateCharts();
@@ -36,7 +36,7 @@ private:
     void SetTitles();
     void ClearSeries();
 
-    TForm1* form_ = nullptr;
+    PageHost* host_ = nullptr;
     std::array<TimeWindowSeries, 6> windows_;
     double startTime_ = 0;
     OncePerCause causes_;

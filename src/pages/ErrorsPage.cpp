@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <algorithm>
 
-#include "app/MainForm.h"
 #include "window/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "pages/PageGrids.h"
@@ -26,9 +25,9 @@ constexpr int kTitleTexts[] = {9, 10, 11}; // columns 1 to 3
 
 ErrorsPage::ErrorsPage() = default;
 
-void ErrorsPage::Attach(TForm1& form, CompletionRefreshers& refreshers)
+void ErrorsPage::Attach(PageHost& host, CompletionRefreshers& refreshers)
 {
-    form_ = &form;
+    host_ = &host;
     BuildControls();
     refreshers.Set(Errors, [this](CommunicationPlan&) {
         RunRefresher(causes_, [this] {
@@ -36,17 +35,17 @@ void ErrorsPage::Attach(TForm1& form, CompletionRefreshers& refreshers)
             UpdateErrorsList();
         });
     });
-    AfterLanguageSwitch(form, [this] { SetTitles(); });
+    host.AfterLanguageSwitch([this] { SetTitles(); });
     // The switch boxes only show the device: a click is put back at once, and
     // the focus goes back to the page tree.
     for (const char* name : {"CheckBoxMicroSwitch1", "CheckBoxMicroSwitch2", "CheckBoxMicroSwitch3"}) {
-        auto* box = form.Sheets.As<TCheckBox>(name);
-        box->OnClick = [&form](TObject*) { form.UpdateMicroSwitchesStates(); };
-        box->OnEnter = [&form](TObject*) { form.TreeView1->SetFocus(); };
+        auto* box = host.ControlAs<TCheckBox>(name);
+        box->OnClick = [&host](TObject*) { host.UpdateMicroSwitchesStates(); };
+        box->OnEnter = [&host](TObject*) { host.FocusPageTree(); };
     }
 }
 
-void ErrorsPage::ClearRegisterTrees()
+void ErrorsPage::ForgetDevice()
 {
     model_.ForgetReportedCauses();
     causes_.Forget();
@@ -54,7 +53,7 @@ void ErrorsPage::ClearRegisterTrees()
 
 void ErrorsPage::BuildControls()
 {
-    auto* box = form_->Sheets.As<TGroupBox>("GroupBox159");
+    auto* box = host_->ControlAs<TGroupBox>("GroupBox159");
     auto* grid = static_cast<QGridLayout*>(box->layout());
     // Below the data-error address line, which the table made hidden.
     int row = grid->rowCount();
@@ -110,16 +109,9 @@ void ErrorsPage::UpdateErrorIndicator()
 {
     const ErrorIndicator lamp =
         DecideErrorIndicator(Program().PmParamsStorage.GetValue("CommonNotice").AsUShort());
-    const QString style = BackgroundStyle(lamp.colour);
-    SetStyleSheetIfChanged(ShapeError, style);
-    SetStyleSheetIfChanged(form_->ShapeErrorI, style);
-    const std::string count = std::to_string(lamp.count);
-    LabelErrCnt->SetCaption(count);
-    form_->LabelErrCntI->SetCaption(count);
-    form_->LabelSE->SetEnabled(lamp.systemError);
-    form_->LabelSW->SetEnabled(lamp.systemWarning);
-    form_->LabelPE->SetEnabled(lamp.processError);
-    form_->LabelPW->SetEnabled(lamp.processWarning);
+    SetStyleSheetIfChanged(ShapeError, BackgroundStyle(lamp.colour));
+    LabelErrCnt->SetCaption(std::to_string(lamp.count));
+    host_->ShowErrorLamp(lamp);
 }
 
 void ErrorsPage::UpdateErrorsList()

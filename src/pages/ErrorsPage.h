@@ -3,7 +3,7 @@
 // list of up to eight device messages, and the status box's lamps, which the
 // indicator reads refresh too. The micro-switches and the link counters are
 // bound controls of the page; their hooks are the main window's.
-#include "window/FeaturePages.h"
+#include "pages/PageHost.h"
 #include "window/model/ErrorsList.h"
 
 class TLabel;
@@ -13,9 +13,9 @@ class TStringGrid;
 class ErrorsPage : public IFeaturePage {
 public:
     ErrorsPage();
-    void Attach(TForm1& form, CompletionRefreshers& refreshers) override;
+    void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
     // A new connection: bad device data may be journalled again.
-    void ClearRegisterTrees() override;
+    void ForgetDevice() override;
 
     // Colour, count and kind lamps on the page and in the status box.
     void UpdateErrorIndicator();
@@ -30,7 +30,7 @@ private:
     void BuildControls();
     void SetTitles();
 
-    TForm1* form_ = nullptr;
+    PageHost* host_ = nullptr;
     TErrorsListModel model_;
     OncePerCause causes_;
 };

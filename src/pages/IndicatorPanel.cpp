@@ -1,6 +1,5 @@
 #include "pages/IndicatorPanel.h"
 
-#include "app/MainForm.h"
 #include "comm/ProgramObjects.h"
 #include "lib/IndicatorLog.h"
 #include "lib/Journal.h"
@@ -8,20 +7,21 @@
 #include "pages/PageWidgets.h"
 #include "window/model/IndicatorFields.h"
 #include "platform/StringTable.h"
+#include "platform/vcl/ComboBox.h"
+#include "platform/vcl/Label.h"
 #include "resources/PageTextIds.h"
 
-void IndicatorPanel::Attach(TForm1& form, CompletionRefreshers& refreshers)
+void IndicatorPanel::Attach(PageHost& host, CompletionRefreshers& refreshers)
 {
-    form_ = &form;
-    for (int i = 0; i < static_cast<int>(form.Indicators.size()); ++i)
-        form.Indicators[i].selector->OnChange = [this, i](TObject*) { UpdateIndicator(i); };
+    host_ = &host;
+    for (int i = 0; i < static_cast<int>(host.IndicatorFields().size()); ++i)
+        host.IndicatorFields()[i].selector->OnChange = [this, i](TObject*) { UpdateIndicator(i); };
     refreshers.Set(Indicator, [this](CommunicationPlan&) {
         RunRefresher(causes_, [this] {
             errors_.UpdateErrorIndicator();
-            for (int i = 0; i < static_cast<int>(form_->Indicators.size()); ++i)
+            for (int i = 0; i < static_cast<int>(host_->IndicatorFields().size()); ++i)
                 UpdateIndicator(i);
-            // The status panel's text is the sign that the log is on.
-            if (!form_->StatusBar1->PanelText(3).empty())
+            if (host_->IndicatorLogOn())
                 WriteIndicatorLogRow();
         });
     });
@@ -29,7 +29,7 @@ void IndicatorPanel::Attach(TForm1& form, CompletionRefreshers& refreshers)
 
 void IndicatorPanel::UpdateIndicator(int field)
 {
-    const IndicatorField& controls = form_->Indicators.at(static_cast<std::size_t>(field));
+    const IndicatorField& controls = host_->IndicatorFields()[static_cast<std::size_t>(field)];
     const IndicatorTexts texts =
         IndicatorFieldTexts(controls.selector->ItemIndex(), Program().PmParamsStorage, PmValueText());
     controls.value->SetCaption(texts.value);
@@ -48,7 +48,6 @@ void IndicatorPanel::WriteIndicatorLogRow()
     const FileWriteResult written = log_.WriteRow(IndicatorLogFile, PmValueText(), Now());
     if (written.ok)
         return;
-    form_->MenuLogInd->SetChecked(false);
-    form_->MenuLogIndClick(form_->MenuLogInd);
+    host_->StopIndicatorLog();
     WriteToLog(LoadStr(kTextIndicatorLogStopped) + written.reason, LogError);
 }

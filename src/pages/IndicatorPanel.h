@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "window/FeaturePages.h"
+#include "pages/PageHost.h"
 #include "window/model/IndicatorLogLines.h"
 #include "window/model/OncePerCause.h"
 
@@ -14,7 +14,7 @@ class ErrorsPage;
 class IndicatorPanel : public IFeaturePage {
 public:
     explicit IndicatorPanel(ErrorsPage& errors) : errors_(errors) {}
-    void Attach(TForm1& form, CompletionRefreshers& refreshers) override;
+    void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
 
     // Field 0 to 3 shows the stored value of its chosen quantity.
     void UpdateIndicator(int field);
@@ -26,7 +26,7 @@ public:
     std::function<DateTime()> Now = &DateTime::Now;
 
 private:
-    TForm1* form_ = nullptr;
+    PageHost* host_ = nullptr;
     ErrorsPage& errors_;
     TIndicatorLog log_;
     std::uint64_t openingsSeen_ = 0;

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/MainForm.h"
 #include "comm/ProgramObjects.h"
 #include "pages/PageGrids.h"
 #include "pages/PageWidgets.h"
@@ -20,6 +19,9 @@
 #include "platform/StringTable.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/CheckBox.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/Menu.h"
+#include "platform/vcl/PageControl.h"
 #include "platform/vcl/StringGrid.h"
 
 const std::array<LiveQuantity, 6> kLiveQuantities{{
@@ -53,10 +55,11 @@ void FitColumns(QWidget* sheet, TStringGrid* grid)
 }
 } // namespace
 
-void LiveDataPage::Attach(TForm1& form, CompletionRefreshers& refreshers)
+void LiveDataPage::Attach(PageHost& host, CompletionRefreshers& refreshers)
 {
-    form_ = &form;
+    host_ = &host;
     BuildControls();
+    host.OfferPollSwitch(PollSource::LiveData, [this] { return PollLiveChecked(); });
     refreshers.Set(LiveData, [this](CommunicationPlan&) {
         RunRefresher(causes_, [this] {
             CheckForLiveUnitsChange();
@@ -64,15 +67,15 @@ void LiveDataPage::Attach(TForm1& form, CompletionRefreshers& refreshers)
         });
         LabelWaitForLive->SetVisible(false);
     });
-    AfterLanguageSwitch(form, [this] {
+    host.AfterLanguageSwitch([this] {
         GridLive->SetCell(0, 0, LoadStr(kTimeTitle));
-        FitColumns(form_->Pages[PageIndexOf("LiveData")], GridLive);
+        FitColumns(host_->Sheet("LiveData"), GridLive);
     });
 }
 
 void LiveDataPage::BuildControls()
 {
-    TTabSheet* sheet = form_->Pages[PageIndexOf("LiveData")];
+    TTabSheet* sheet = host_->Sheet("LiveData");
     auto* page = new QVBoxLayout(sheet);
     auto* top = new QHBoxLayout;
     CheckBoxPollLive = new TCheckBox(sheet, "CheckBoxPollLive");
@@ -140,7 +143,7 @@ void LiveDataPage::UncheckPollLive() { CheckBoxPollLive->SetChecked(false); }
 void LiveDataPage::CheckBoxPollLiveClick()
 {
     // Polling exists only on line.
-    if (!IsOnline(*form_))
+    if (!IsOnline(*host_))
         CheckBoxPollLive->SetChecked(false);
     else if (CheckBoxPollLive->Checked())
         LabelWaitForLive->SetVisible(true);

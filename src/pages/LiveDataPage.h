@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "window/FeaturePages.h"
+#include "pages/PageHost.h"
 #include "window/model/OncePerCause.h"
 
 class TButton;
@@ -23,9 +23,10 @@ extern const std::array<LiveQuantity, 6> kLiveQuantities;
 
 class LiveDataPage : public IFeaturePage {
 public:
-    void Attach(TForm1& form, CompletionRefreshers& refreshers) override;
-    bool PollLiveChecked() const override;
-    void UncheckPollLive() override;
+    void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
+    bool PollLiveChecked() const;
+    // Going off line ends the live poll.
+    void UncheckPollLive();
 
     void CheckBoxPollLiveClick();
     // Restarts the grid when a unit code differs from the one its rows were taken under.
@@ -46,6 +47,6 @@ public:
 private:
     void BuildControls();
 
-    TForm1* form_ = nullptr;
+    PageHost* host_ = nullptr;
     OncePerCause causes_;
 };

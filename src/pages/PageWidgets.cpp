@@ -5,9 +5,9 @@
 
 #include "app/BindingTables.h"
 #include "app/DataControl.h"
-#include "app/MainForm.h"
 #include "comm/ProgramObjects.h"
 #include "comm/ThreadCom.h"
+#include "pages/PageHost.h"
 #include "platform/StringTable.h"
 #include "window/model/OncePerCause.h"
 #include "platform/vcl/Colors.h"
@@ -44,21 +44,7 @@ ParamTextFn PmValueText()
     };
 }
 
-bool IsOnline(const TForm1& form)
-{
-    return form.ComThread() && form.ComThread()->GetWorkMode() == WorkMode::Online;
-}
-
-void AfterLanguageSwitch(TForm1& form, std::function<void()> then)
-{
-    for (TMenuItem* item : {form.MenuRussian, form.MenuEnglish}) {
-        TNotifyEvent switchLanguage = item->OnClick;
-        item->OnClick = [switchLanguage, then](TObject* sender) {
-            Fire(switchLanguage, sender);
-            then();
-        };
-    }
-}
+bool IsOnline(const PageHost& host) { return host.Mode() == WorkMode::Online; }
 
 void RunRefresher(OncePerCause& causes, const std::function<void()>& refresh)
 {
@@ -67,15 +53,4 @@ void RunRefresher(OncePerCause& causes, const std::function<void()>& refresh)
     } catch (const std::exception& error) {
         causes.Report(error.what(), error.what());
     }
-}
-
-const PlanWaiter& WindowWaiter(TForm1& form)
-{
-    return form.Waiter();
-}
-
-void StartOperation(TForm1& form)
-{
-    StartPlan(&Program().OperationPlan);
-    form.StartOpTimer();
 }

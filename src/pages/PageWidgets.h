@@ -1,8 +1,7 @@
 #pragma once
 // What the feature pages of the main window share: their controls take their
 // texts from the main window's caption table, show colours given as
-// 0x00BBGGRR, read the value texts of the processor-module binding table and
-// follow the language switch.
+// 0x00BBGGRR and read the value texts of the processor-module binding table.
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -11,7 +10,7 @@
 
 class QObject;
 class QWidget;
-class TForm1;
+class PageHost;
 
 // Captions of section "Form1" for every named control below `root`: the
 // pages build their controls after the window applied its captions.
@@ -28,21 +27,10 @@ void SetStyleSheetIfChanged(QWidget* widget, const QString& style);
 ParamTextFn PmValueText();
 
 // On line over the serial port (not off line, not a device image).
-bool IsOnline(const TForm1& form);
-
-// Runs `then` after each language switch of the main window, once the window
-// has re-applied its captions.
-void AfterLanguageSwitch(TForm1& form, std::function<void()> then);
+bool IsOnline(const PageHost& host);
 
 // Runs a refresher so that nothing leaves it: a refresher runs every poll
 // cycle, and a message box per cycle would stack up. What it throws is
 // journalled once per text until `causes` forgets.
 class OncePerCause;
 void RunRefresher(OncePerCause& causes, const std::function<void()>& refresh);
-
-// The main window's in-place waits for OperationPlan.
-class PlanWaiter;
-const PlanWaiter& WindowWaiter(TForm1& form);
-// Hands the filled OperationPlan to the worker under the window's operation
-// timer, which runs the completion.
-void StartOperation(TForm1& form);

@@ -1,7 +1,6 @@
 // The poll-list page's grid, values file and curves.
 #include <algorithm>
 
-#include "window/MainState.h"
 #include "device/ParametersDescription.h"
 #include "lib/Journal.h"
 #include "pages/PageGrids.h"

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/MainForm.h"
 #include "window/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "comm/SignalTransfer.h"
@@ -15,6 +14,7 @@
 #include "platform/StringTable.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/Chart.h"
+#include "platform/vcl/PageControl.h"
 
 struct SignalPages::PageControls {
     const char* chart;
@@ -32,9 +32,9 @@ constexpr int kTextExchangeError = 118;
 constexpr int kTextTransferQuestion = 137;
 } // namespace
 
-void SignalPages::Attach(TForm1& form, CompletionRefreshers& refreshers)
+void SignalPages::Attach(PageHost& host, CompletionRefreshers& refreshers)
 {
-    form_ = &form;
+    host_ = &host;
     ChartSignals = BuildPage("PageSignals", {"ChartSignals", {clBlue, clTeal}, &ButtonCapture, &ButtonTransferSignals,
                                              &ButtonSignalsSave, &ButtonSignalsLoad,
                                              {"ButtonCapture", "ButtonTransferSignals", "ButtonSignalsSave",
@@ -49,7 +49,7 @@ void SignalPages::Attach(TForm1& form, CompletionRefreshers& refreshers)
 
 TChart* SignalPages::BuildPage(const char* sheetName, const PageControls& names)
 {
-    TTabSheet* sheet = form_->Pages[PageIndexOf(sheetName)];
+    TTabSheet* sheet = host_->Sheet(sheetName);
     auto* page = new QVBoxLayout(sheet);
     auto* chart = new TChart(sheet, names.chart);
     for (int s = 0; s < 2; ++s) {
@@ -84,17 +84,17 @@ std::uint8_t SignalPages::PairOf(const TChart* chart) const
 // holds no signals, so in file mode it does nothing.
 void SignalPages::OfferToConnect(const std::function<void()>& repeat)
 {
-    if (form_->Mode() == WorkMode::Offline)
-        form_->OfferToGoOnline([repeat](TObject*) { repeat(); });
+    if (host_->Mode() == WorkMode::Offline)
+        host_->OfferToGoOnline([repeat](TObject*) { repeat(); });
 }
 
 void SignalPages::ButtonCaptureClick()
 {
-    if (!IsOnline(*form_)) {
+    if (!IsOnline(*host_)) {
         OfferToConnect([this] { ButtonCaptureClick(); });
         return;
     }
-    const CaptureOutcome outcome = RunSignalCapture(&Program().OperationPlan, WindowWaiter(*form_),
+    const CaptureOutcome outcome = RunSignalCapture(&Program().OperationPlan, host_->Waiter(),
                                                     [](const std::string& text, int kind) { WriteToLog(text, kind); }, captureLimits);
     if (outcome == CaptureOutcome::StartFailed)
         Dialogs().MessageBox(LoadStr(kTextExchangeError), MessageCaption, MB_OK | MB_ICONERROR);
@@ -102,19 +102,19 @@ void SignalPages::ButtonCaptureClick()
 
 void SignalPages::ButtonTransferSignalsClick(TChart* chart)
 {
-    if (!IsOnline(*form_)) {
+    if (!IsOnline(*host_)) {
         OfferToConnect([this, chart] { ButtonTransferSignalsClick(chart); });
         return;
     }
     if (Dialogs().MessageBox(LoadStr(kTextTransferQuestion), MessageCaption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     CommunicationPlan* plan = &Program().OperationPlan;
-    WindowWaiter(*form_).WaitFor(plan);
+    host_->Waiter().WaitFor(plan);
     ResetPlan(plan);
     ComposeSignalTransfer(plan, PairOf(chart));
     // No poll cycle between the sample reads; the completion switches polling on again.
-    form_->TimerPoll->SetEnabled(false);
-    StartOperation(*form_);
+    host_->EnablePolling(false);
+    host_->StartOperation();
 }
 
 void SignalPages::ShowSignals(TChart* chart)
@@ -126,6 +126,6 @@ void SignalPages::ShowSignals(TChart* chart)
         for (double y : s == 0 ? samples.first : samples.second)
             series->AddY(y);
     }
-    if (IsOnline(*form_))
-        form_->TimerPoll->SetEnabled(true);
+    if (IsOnline(*host_))
+        host_->EnablePolling(true);
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "window/FeaturePages.h"
+#include "pages/PageHost.h"
 #include "window/model/SignalCapture.h"
 
 class TButton;
@@ -15,7 +15,7 @@ class TChart;
 
 class SignalPages : public IFeaturePage {
 public:
-    void Attach(TForm1& form, CompletionRefreshers& refreshers) override;
+    void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
 
     // Records the signals in the device, waiting in place with the window
     // painting; the outcome goes to the journal.
@@ -41,5 +41,5 @@ private:
     std::uint8_t PairOf(const TChart* chart) const;
     void OfferToConnect(const std::function<void()>& repeat);
 
-    TForm1* form_ = nullptr;
+    PageHost* host_ = nullptr;
 };

@@ -1,10 +1,43 @@
 #pragma once
 // The main window's side of the table pages: the PWL correction, the target
 // and carrier fluid tables and the GFM polynomials. Its IFeaturePage builds
-// them on their sheets, registers their refreshers, answers the save button
-// on their pages and hears when their writes end.
+// them on their sheets and registers their refreshers; the window reaches it
+// by this type for the save button on their pages and the end of their writes.
+#include <functional>
 #include <memory>
 
-#include "window/FeaturePages.h"
+#include "pages/PageHost.h"
+#include "window/model/OncePerCause.h"
+
+class TFluidTablePage;
+class TGfmPage;
+class TPwlCorrPage;
+
+class TablePagesFeature : public IFeaturePage {
+public:
+    TablePagesFeature();
+    ~TablePagesFeature() override;
+
+    void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
+
+    // Before the GFM page is read.
+    void InitGfmPolyGrids();
+    // The save button on `page`: -1 when these pages do not write it; else 0
+    // the write started (or there was nothing to write), 1 refused by the
+    // page's checks, 2 off line, 3 the plan is busy. `protectedOpened`: the
+    // write opened the protected access, so an abandoned run must close it.
+    int SaveOwnPage(int page, bool& protectedOpened);
+    // The run of the write last started has ended (also given up or failed):
+    // accepted when the device took every write.
+    void OwnPageWriteEnded(bool accepted);
+
+private:
+    CompletionRefresher Refresher(std::function<void()> refresh);
+
+    OncePerCause causes_;
+    std::unique_ptr<TPwlCorrPage> pwl_;
+    std::unique_ptr<TFluidTablePage> target_, carrier_;
+    std::unique_ptr<TGfmPage> gfm_;
+};
 
 std::unique_ptr<IFeaturePage> MakeTablePagesFeature();

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "app/BindingTables.h"
-#include "window/FeaturePages.h"
+#include "app/FeaturePages.h"
 #include "window/PlanReadStore.h"
 #include "comm/ModbusFrames.h"
 #include "comm/ReplyProcessing.h"

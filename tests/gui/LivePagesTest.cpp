@@ -87,7 +87,7 @@ TEST_F(LivePagesTest, PollBoxesStayUncheckedOffLine)
     EXPECT_FALSE(livePage->LabelWaitForLive->Visible());
     chartsPage->CheckBoxPollCharts->SetChecked(true);
     EXPECT_FALSE(chartsPage->CheckBoxPollCharts->Checked());
-    EXPECT_FALSE(Features().PollLiveChecked());
+    EXPECT_FALSE(Features().PollChecked(PollSource::LiveData));
 }
 
 TEST_F(LivePagesTest, FiveCyclesFillTheGridAndAUnitChangeRestartsIt)
@@ -96,7 +96,7 @@ TEST_F(LivePagesTest, FiveCyclesFillTheGridAndAUnitChangeRestartsIt)
     Connect(10, 7);
     sim->SetLiveValues(true);
     livePage->CheckBoxPollLive->SetChecked(true);
-    ASSERT_TRUE(Features().PollLiveChecked());
+    ASSERT_TRUE(Features().PollChecked(PollSource::LiveData));
     EXPECT_TRUE(livePage->LabelWaitForLive->Visible());
     for (int cycle = 0; cycle < 5; ++cycle)
         LiveCycle();
@@ -184,7 +184,7 @@ TEST_F(LivePagesTest, ChartsStartWithTwoPointsAndShowThreeMinutes)
     StartPages();
     Connect(10, 7);
     chartsPage->CheckBoxPollCharts->SetChecked(true);
-    ASSERT_TRUE(Features().PollChartsChecked());
+    ASSERT_TRUE(Features().PollChecked(PollSource::Charts));
     sim->SetLiveValues(true);
     DateTime now{2026, 12, 14, 10, 0, 0, 0};
     chartsPage->Now = [&now] { return now; };

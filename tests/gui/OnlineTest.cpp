@@ -443,16 +443,17 @@ namespace {
 class ProbePage : public IFeaturePage {
 public:
     ProbePage(int& refreshed, std::vector<std::string> pollList) : refreshed_(refreshed), poll_(std::move(pollList)) {}
-    void Attach(TForm1&, CompletionRefreshers& refreshers) override
+    void Attach(PageHost& host, CompletionRefreshers& refreshers) override
     {
         refreshers.Set(LiveData, [this](CommunicationPlan& plan) {
             if (plan.requestMask & LiveData)
                 ++refreshed_;
         });
+        host.OfferPollSwitch(PollSource::LiveData, [] { return true; });
+        host.OfferPollSwitch(PollSource::PollList, [this] { return !poll_.empty(); });
+        host.OfferPollParams([this] { return ActivePollParams(); });
     }
-    bool PollLiveChecked() const override { return true; }
-    bool PollListChecked() const override { return !poll_.empty(); }
-    std::vector<std::string> ActivePollParams() const override { return poll_; }
+    virtual std::vector<std::string> ActivePollParams() const { return poll_; }
 
 private:
     int& refreshed_;

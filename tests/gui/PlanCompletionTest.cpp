@@ -2,7 +2,7 @@
 // the operation budget and the refresher table.
 #include <gtest/gtest.h>
 
-#include "window/FeaturePages.h"
+#include "app/FeaturePages.h"
 #include "window/OperationBudget.h"
 #include "window/PlanReadStore.h"
 #include "comm/ComSetup.h"

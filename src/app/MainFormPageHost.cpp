@@ -1,0 +1,71 @@
+// The main window as the feature pages see it (PageHost).
+#include "app/MainForm.h"
+#include "comm/CommunicationPlan.h"
+#include "comm/ProgramObjects.h"
+#include "pages/PageWidgets.h"
+#include "window/model/ErrorsList.h"
+
+TTabSheet* TForm1::Sheet(std::string_view sheetName) const { return Sheet(PageIndexOf(sheetName)); }
+
+TTabSheet* TForm1::Sheet(int pageIndex) const { return Pages.at(static_cast<std::size_t>(pageIndex)); }
+
+TTabSheet* TForm1::ActiveSheet() const { return PageControl1->ActivePage(); }
+
+TControl* TForm1::Control(std::string_view name) const { return Sheets.Find(name); }
+
+void TForm1::StartOperation()
+{
+    StartPlan(&Program().OperationPlan);
+    StartOpTimer();
+}
+
+void TForm1::EnablePolling(bool on) { TimerPoll->SetEnabled(on); }
+
+void TForm1::SetRegisterRefresh(std::function<void()> tick)
+{
+    TimerCorio->SetOnTimer([tick = std::move(tick)](TObject*) { tick(); });
+}
+
+void TForm1::EnableRegisterRefresh(bool on) { TimerCorio->SetEnabled(on); }
+
+void TForm1::AfterLanguageSwitch(std::function<void()> then)
+{
+    for (TMenuItem* item : {MenuRussian, MenuEnglish}) {
+        TNotifyEvent switchLanguage = item->OnClick;
+        item->OnClick = [switchLanguage, then](TObject* sender) {
+            Fire(switchLanguage, sender);
+            then();
+        };
+    }
+}
+
+void TForm1::ShowErrorLamp(const ErrorIndicator& lamp)
+{
+    SetStyleSheetIfChanged(ShapeErrorI, BackgroundStyle(lamp.colour));
+    LabelErrCntI->SetCaption(std::to_string(lamp.count));
+    LabelSE->SetEnabled(lamp.systemError);
+    LabelSW->SetEnabled(lamp.systemWarning);
+    LabelPE->SetEnabled(lamp.processError);
+    LabelPW->SetEnabled(lamp.processWarning);
+}
+
+void TForm1::FocusPageTree() { TreeView1->SetFocus(); }
+
+// The status panel's text is the sign that the log is on.
+bool TForm1::IndicatorLogOn() const { return !StatusBar1->PanelText(3).empty(); }
+
+void TForm1::StopIndicatorLog()
+{
+    MenuLogInd->SetChecked(false);
+    MenuLogIndClick(MenuLogInd);
+}
+
+void TForm1::OfferPollSwitch(PollSource source, std::function<bool()> checked)
+{
+    features_.OfferPollSwitch(source, std::move(checked));
+}
+
+void TForm1::OfferPollParams(std::function<std::vector<std::string>()> names)
+{
+    features_.OfferPollParams(std::move(names));
+}
