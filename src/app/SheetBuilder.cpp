@@ -121,7 +121,7 @@ TControl* MakeEditor(QWidget* box, const SheetLine& line)
     case SheetCell::Combo: {
         auto* combo = new TComboBox(box, name);
         // The items come from the device's menus later; the box follows them.
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->SetWidthFollowsItems();
         combo->setMinimumWidth(kEditWidth);
         return combo;
     }

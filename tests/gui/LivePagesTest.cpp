@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QChart>
 #include <QXYSeries>
 
 #include <fstream>

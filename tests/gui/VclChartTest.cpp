@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QDateTime>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -13,6 +17,7 @@
 #include "gui/GuiTestApp.h"
 #include "platform/DateTime.h"
 #include "platform/vcl/Chart.h"
+#include "platform/vcl/Colors.h"
 
 namespace {
 class VclChart : public GuiTest {
@@ -64,7 +69,7 @@ TEST_F(VclChart, ALowChartShowsWholeAxisLabels)
         chart.Flush();
         QApplication::processEvents();
         int labels = 0;
-        for (QGraphicsItem* item : chart.scene()->items())
+        for (QGraphicsItem* item : chart.chart()->scene()->items())
             if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
                 ++labels;
                 const QString shown = text->toPlainText();
@@ -181,6 +186,84 @@ TEST_F(VclChart, FixedRangesStayAndRemovedSeriesLiveOn)
     EXPECT_DOUBLE_EQ(Axis(Qt::Vertical)->min(), -40) << "no data: the automatic axis keeps its range";
 }
 
+// A chart on a page never shown makes no Qt view: what it was told meanwhile
+// (titles, legend, colours, axes, a series on the right, points) shows once
+// it is shown, as if it had been built at once.
+TEST_F(VclChart, WhatAChartNeverShownWasToldShowsWhenBuilt)
+{
+    QWidget page;
+    page.resize(640, 480);
+    auto* later = new TChart(&page, "ChartParVals");
+    later->SetTitleLine(0, "Опрос");
+    later->SetLegendVisible(false);
+    later->SetBottomAxisDateTime("hh:nn");
+    TFastLineSeries* left = later->AddSeries();
+    TFastLineSeries* right = later->AddSeries();
+    TFastLineSeries* off = later->AddSeries();
+    left->SetTitle("Расход");
+    left->SetColor(clNavy);
+    right->SetColor(clRed);
+    later->SetSeriesOnRightAxis(right);
+    off->SetActive(false);
+    later->RemoveSeries(off);
+    for (int i = 0; i < 4; ++i) {
+        left->AddXY(46000 + i / 1440.0, 10 + i);
+        right->AddXY(46000 + i / 1440.0, 1000 - i);
+    }
+    later->LeftAxis().SetMinMax(0, 20);
+    EXPECT_EQ(later->findChild<QGraphicsScene*>(), nullptr) << "nothing of Qt's made before the first show";
+    EXPECT_FALSE(off->Active());
+
+    auto* layout = new QVBoxLayout(&page);
+    layout->addWidget(later);
+    page.show();
+    QApplication::processEvents();
+    QChart* chart = later->chart();
+    EXPECT_EQ(chart->title(), "Опрос");
+    EXPECT_FALSE(chart->legend()->isVisible());
+    ASSERT_EQ(chart->series().size(), 2);
+    auto* leftLine = static_cast<QLineSeries*>(chart->series().at(0));
+    auto* rightLine = static_cast<QLineSeries*>(chart->series().at(1));
+    EXPECT_EQ(leftLine->name(), "Расход");
+    EXPECT_EQ(leftLine->color(), ToQColor(clNavy));
+    EXPECT_EQ(rightLine->color(), ToQColor(clRed));
+    EXPECT_EQ(leftLine->count(), 4);
+    EXPECT_DOUBLE_EQ(rightLine->at(3).y(), 997);
+    const auto vertical = chart->axes(Qt::Vertical);
+    ASSERT_EQ(vertical.size(), 2);
+    EXPECT_DOUBLE_EQ(static_cast<QValueAxis*>(vertical.at(0))->max(), 20);
+    EXPECT_TRUE(rightLine->attachedAxes().contains(vertical.at(1)));
+    EXPECT_DOUBLE_EQ(static_cast<QValueAxis*>(vertical.at(1))->max(), 1000);
+    auto* bottom = static_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).front());
+    EXPECT_EQ(bottom->format(), "hh:mm");
+    EXPECT_EQ(later->findChild<QChartView*>()->size(), later->size()) << "the view fills the chart";
+}
+
+// Built at its first show, the chart's view still sits between its
+// neighbours in the tab order.
+TEST_F(VclChart, ABuiltChartKeepsItsPlaceInTheTabOrder)
+{
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* before = new QPushButton("before", &page);
+    auto* chart = new TChart(&page, "ChartSignals");
+    auto* after = new QPushButton("after", &page);
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(chart), static_cast<QWidget*>(after)})
+        layout->addWidget(w);
+    page.show();
+    QApplication::processEvents();
+    std::vector<QWidget*> order; // who takes the focus by Tab, from the first button on
+    for (QWidget* w = before->nextInFocusChain(); w != before; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible()) {
+            QWidget* next = w == chart || chart->isAncestorOf(w) ? chart : w; // the view and its parts
+            if (order.empty() || order.back() != next)
+                order.push_back(next);
+        }
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], chart);
+    EXPECT_EQ(order[1], after);
+}
+
 TEST_F(VclChart, TitleLinesAndDateTimeAxis)
 {
     chart.SetTitleLine(0, "Массовый расход");
@@ -220,7 +303,9 @@ class VclChartObjects : public GuiTest {};
 TEST_F(VclChartObjects, AChartLeavesNoObjectBehind)
 {
     // A first chart makes what Qt keeps for the whole run (styles, fonts).
-    TChart{nullptr, "Warm"}.AddSeries()->AddY(1);
+    TChart warm{nullptr, "Warm"};
+    warm.AddSeries()->AddY(1);
+    warm.Flush(); // its view too, which is made at the first flush
     std::set<QObject*> made;
     liveObjects = &made;
     qtHookData[kAddObjectHook] = reinterpret_cast<quintptr>(+[](QObject* object) { liveObjects->insert(object); });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QKeyEvent>
 #include <QImage>
@@ -54,6 +55,31 @@ TEST_F(VclControls, ComboOnChangeIsTheUsersPickOnly)
     TypeKey(combo, Qt::Key_Down); // the user steps to the next item
     EXPECT_EQ(combo->ItemIndex(), 1);
     EXPECT_EQ(changes, 1);
+}
+
+// A sheet's combo box is as wide as its longest item whenever its items come:
+// before the first show, after it, and again when a shorter list replaces them.
+// Until then it builds no popup (each one costs the start-up a list view).
+TEST_F(VclControls, ComboWidthFollowsItemsThatComeLater)
+{
+    const std::string longItem = "Массовый расход, измеренный датчиком";
+    for (bool shownFirst : {false, true}) {
+        SCOPED_TRACE(shownFirst ? "shown before its items" : "items before its first show");
+        TForm host{"FormCombo"};
+        auto* combo = new TComboBox(&host, "ComboMethod");
+        combo->SetWidthFollowsItems();
+        EXPECT_EQ(combo->findChild<QAbstractItemView*>(), nullptr);
+        const int empty = combo->sizeHint().width();
+        if (shownFirst)
+            host.show();
+        combo->SetItems({"1", longItem});
+        host.show();
+        const int wide = combo->sizeHint().width();
+        EXPECT_GT(wide, empty + combo->fontMetrics().horizontalAdvance(QString::fromStdString(longItem)) / 2);
+        combo->ApplyItems("1\n2");
+        EXPECT_LT(combo->sizeHint().width(), wide) << "a shorter list narrows the box";
+        EXPECT_EQ(combo->sizeAdjustPolicy(), QComboBox::AdjustToContents);
+    }
 }
 
 TEST_F(VclControls, CheckBoxOnClickFollowsEveryChangeOfChecked)

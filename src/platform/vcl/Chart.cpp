@@ -1,11 +1,13 @@
 #include "platform/vcl/Chart.h"
 
 #include <QChart>
+#include <QChartView>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QFontMetrics>
 #include <QLineSeries>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -76,7 +78,25 @@ double ToVclDateTime(const DateTime& value)
 
 // --- series ---
 
-TFastLineSeries::TFastLineSeries(TChart* chart) : chart_(chart), line_(new QLineSeries) {}
+TFastLineSeries::TFastLineSeries(TChart* chart) : chart_(chart) {}
+
+void TFastLineSeries::MakeLine()
+{
+    line_ = new QLineSeries;
+    QChart* chart = chart_->view_->chart();
+    chart->addSeries(line_);
+    line_->attachAxis(onRight_ ? chart_->right_.axis_ : chart_->left_.axis_);
+    line_->attachAxis(chart_->bottom_.axis_);
+    // Qt's own copy starts empty: the next flush hands it every point.
+    flushed_ = 0;
+    unshifted_ = 0;
+    replace_ = true;
+    // Set once on the chart, as the theme would otherwise colour it.
+    line_->setName(QString::fromStdString(title_));
+    if (colour_)
+        line_->setColor(ToQColor(*colour_));
+    line_->setVisible(active_);
+}
 
 void TFastLineSeries::AddXY(double x, double y)
 {
@@ -108,14 +128,29 @@ void TFastLineSeries::DeleteFirst(int count)
     chart_->ScheduleFlush();
 }
 
-std::string TFastLineSeries::Title() const { return line_->name().toStdString(); }
-void TFastLineSeries::SetTitle(const std::string& title) { line_->setName(QString::fromStdString(title)); }
-void TFastLineSeries::SetColor(TColor color) { line_->setColor(ToQColor(color)); }
-bool TFastLineSeries::Active() const { return line_->isVisible(); }
+std::string TFastLineSeries::Title() const { return title_; }
+
+void TFastLineSeries::SetTitle(const std::string& title)
+{
+    title_ = title;
+    if (line_ != nullptr)
+        line_->setName(QString::fromStdString(title));
+}
+
+void TFastLineSeries::SetColor(TColor color)
+{
+    colour_ = color;
+    if (line_ != nullptr)
+        line_->setColor(ToQColor(color));
+}
+
+bool TFastLineSeries::Active() const { return active_; }
 
 void TFastLineSeries::SetActive(bool active)
 {
-    line_->setVisible(active);
+    active_ = active;
+    if (line_ != nullptr)
+        line_->setVisible(active);
     chart_->ScheduleFlush();
 }
 
@@ -166,21 +201,63 @@ double TChartAxis::MaxSeriesValue() const
 
 TChart::TChart(QWidget* parent, const std::string& name) : TControlOf(parent, name)
 {
+    // Laid out as the view it will hold.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+QChart* TChart::chart()
+{
+    Build();
+    return view_->chart();
+}
+
+void TChart::Build()
+{
+    if (view_ != nullptr)
+        return;
+    view_ = new QChartView(this);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(view_);
+    // The view takes the chart's place in the tab order, not the end of the window's.
+    setFocusPolicy(view_->focusPolicy());
+    QWidget::setTabOrder(this, view_);
+    setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(view_);
+
     // The view's own chart, which its scene owns: a chart put in its place
     // would leave this one to nobody.
-    QChart* chart = this->chart();
+    QChart* chart = view_->chart();
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
-    setRenderHint(QPainter::Antialiasing, false);
+    view_->setRenderHint(QPainter::Antialiasing, false);
     left_.axis_ = new QValueAxis;
-    bottom_.axis_ = new QValueAxis;
     chart->addAxis(left_.axis_, Qt::AlignLeft);
+    if (dateTime_) {
+        auto* axis = new QDateTimeAxis;
+        axis->setFormat(QtTimePattern(timePattern_));
+        bottom_.axis_ = axis;
+    } else {
+        bottom_.axis_ = new QValueAxis;
+    }
     chart->addAxis(bottom_.axis_, Qt::AlignBottom);
+    if (rightAxis_) {
+        right_.axis_ = new QValueAxis;
+        chart->addAxis(right_.axis_, Qt::AlignRight);
+    }
+    for (TFastLineSeries* s : attached_)
+        s->MakeLine();
+    chart->legend()->setVisible(legendVisible_);
+    if (!title_.empty())
+        ApplyTitle();
     QObject::connect(chart, &QChart::plotAreaChanged, this, [this] {
         ApplyAxisRange(left_);
         if (right_.axis_ != nullptr)
             ApplyAxisRange(right_);
     });
+    if (isVisible())
+        view_->show();
+    stale_ = true;
 }
 
 TChart::~TChart()
@@ -193,9 +270,8 @@ TFastLineSeries* TChart::AddSeries()
 {
     series_.push_back(std::unique_ptr<TFastLineSeries>(new TFastLineSeries(this)));
     TFastLineSeries* s = series_.back().get();
-    chart()->addSeries(s->line_);
-    s->line_->attachAxis(left_.axis_);
-    s->line_->attachAxis(bottom_.axis_);
+    if (view_ != nullptr)
+        s->MakeLine();
     attached_.push_back(s);
     ScheduleFlush();
     return s;
@@ -205,11 +281,12 @@ void TChart::SetSeriesOnRightAxis(TFastLineSeries* series)
 {
     if (series->onRight_)
         return;
-    if (right_.axis_ == nullptr) {
+    rightAxis_ = true;
+    if (view_ != nullptr && right_.axis_ == nullptr) {
         right_.axis_ = new QValueAxis;
         chart()->addAxis(right_.axis_, Qt::AlignRight);
     }
-    if (series->attached_) {
+    if (series->attached_ && series->line_ != nullptr) {
         series->line_->detachAxis(left_.axis_);
         series->line_->attachAxis(right_.axis_);
     }
@@ -223,8 +300,10 @@ void TChart::RemoveSeries(TFastLineSeries* series)
     if (it == attached_.end())
         return;
     attached_.erase(it);
-    chart()->removeSeries(series->line_);
-    detached_.push_back(series->line_);
+    if (series->line_ != nullptr) {
+        chart()->removeSeries(series->line_);
+        detached_.push_back(series->line_);
+    }
     series->attached_ = false;
     ScheduleFlush();
 }
@@ -237,6 +316,12 @@ void TChart::RemoveAllSeries()
 
 void TChart::SetBottomAxisDateTime(const std::string& pattern)
 {
+    timePattern_ = pattern;
+    if (view_ == nullptr) {
+        dateTime_ = true; // the axis is made so with the view
+        ScheduleFlush();
+        return;
+    }
     if (!dateTime_) {
         auto* axis = new QDateTimeAxis;
         chart()->removeAxis(bottom_.axis_);
@@ -267,15 +352,30 @@ void TChart::SetTitleLine(int index, const std::string& text)
     else if (title_[index] == text)
         return; // a new title lays the chart out again
     title_[index] = text;
+    if (view_ != nullptr)
+        ApplyTitle();
+}
+
+void TChart::ApplyTitle()
+{
     QStringList lines;
     for (const std::string& line : title_)
         lines << QString::fromStdString(line).toHtmlEscaped();
-    chart()->setTitle(lines.join(QLatin1String("<br>")));
+    view_->chart()->setTitle(lines.join(QLatin1String("<br>")));
 }
 
-void TChart::SetLegendVisible(bool visible) { chart()->legend()->setVisible(visible); }
+void TChart::SetLegendVisible(bool visible)
+{
+    legendVisible_ = visible;
+    if (view_ != nullptr)
+        view_->chart()->legend()->setVisible(visible);
+}
 
-void TChart::UndoZoom() { chart()->zoomReset(); }
+void TChart::UndoZoom()
+{
+    if (view_ != nullptr) // a chart never shown was never zoomed
+        view_->chart()->zoomReset();
+}
 
 double TChart::ToAxisX(double x) const { return dateTime_ ? VclDayZeroMs() + x * kMsPerDay : x; }
 
@@ -293,6 +393,7 @@ void TChart::ScheduleFlush()
 
 void TChart::Flush()
 {
+    Build();
     flushPending_ = false;
     stale_ = false;
     for (TFastLineSeries* s : attached_) {
@@ -324,6 +425,7 @@ void TChart::Flush()
 void TChart::showEvent(QShowEvent* event)
 {
     TControlOf::showEvent(event);
+    Build();
     if (stale_)
         Flush();
 }
@@ -356,7 +458,7 @@ int TChart::TickCount(const TChartAxis& axis) const
 {
     // A low chart (six of them on a 768 pixels screen) gets fewer labels on its
     // vertical axes, every one readable, rather than five elided to "...".
-    const double height = chart()->plotArea().height();
+    const double height = view_->chart()->plotArea().height();
     if (!axis.vertical_ || height <= 0)
         return kMostTicks;
     const int room = static_cast<int>(height) / (2 * QFontMetrics(axis.axis_->labelsFont()).height());

@@ -2,10 +2,13 @@
 // Charts of fast line series over Qt Charts. Points are kept here and handed
 // to Qt in batches once control returns to the event loop (or on Flush), so
 // adding thousands of points one by one stays cheap; a hidden chart keeps them
-// until it is shown, so that nothing is laid out that nobody sees. Axes scale to the data
-// unless given a fixed range. With a date-time bottom axis, X values are the
-// VCL's date-times: days since 30.12.1899, local time.
-#include <QChartView>
+// until it is shown, so that nothing is laid out that nobody sees. Qt's view
+// and chart themselves are made at the first show (or the first Flush or
+// chart()): until then titles, colours, axes and points are plain state here,
+// so a window with many charts on hidden pages starts without them. Axes scale
+// to the data unless given a fixed range. With a date-time bottom axis, X
+// values are the VCL's date-times: days since 30.12.1899, local time.
+#include <QWidget>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -14,6 +17,8 @@
 #include "platform/vcl/Control.h"
 
 class QAbstractAxis;
+class QChart;
+class QChartView;
 class QLineSeries;
 class TChart;
 
@@ -41,8 +46,13 @@ private:
     friend class TChart;
     friend class TChartAxis;
     explicit TFastLineSeries(TChart* chart);
+    // Qt's copy of the series, made with the chart's view.
+    void MakeLine();
     TChart* chart_;
-    QLineSeries* line_; // owned by the chart's QChart while attached, by the TChart otherwise
+    QLineSeries* line_ = nullptr; // owned by the chart's QChart while attached, by the TChart otherwise
+    std::string title_;
+    std::optional<TColor> colour_;
+    bool active_ = true;
     std::deque<std::pair<double, double>> points_;
     size_t flushed_ = 0;   // points already handed to Qt (and still kept here)
     size_t unshifted_ = 0; // oldest points Qt still holds that were dropped here
@@ -66,6 +76,7 @@ public:
 
 private:
     friend class TChart;
+    friend class TFastLineSeries;
     std::optional<std::pair<double, double>> SeriesRange() const;
     TChartAxis(TChart* chart, bool vertical, bool right = false) : chart_(chart), vertical_(vertical), right_(right) {}
     TChart* chart_;
@@ -76,10 +87,13 @@ private:
     QAbstractAxis* axis_ = nullptr;
 };
 
-class TChart : public TControlOf<QChartView> {
+class TChart : public TControlOf<QWidget> {
 public:
     TChart(QWidget* parent, const std::string& name = {});
     ~TChart() override;
+
+    // Qt's chart; made now if the chart was never shown.
+    QChart* chart();
 
     // A new line series, owned by the chart and shown on it.
     TFastLineSeries* AddSeries();
@@ -114,6 +128,8 @@ protected:
 private:
     friend class TFastLineSeries;
     friend class TChartAxis;
+    void Build();
+    void ApplyTitle();
     void ScheduleFlush();
     void ApplyAxisRange(TChartAxis& axis);
     int TickCount(const TChartAxis& axis) const;
@@ -126,6 +142,10 @@ private:
     TChartAxis bottom_{this, false};
     TChartAxis right_{this, true, true};
     std::vector<std::string> title_;
+    QChartView* view_ = nullptr;
+    bool legendVisible_ = true;
+    bool rightAxis_ = false; // a series was moved onto the right axis
+    std::string timePattern_;
     bool dateTime_ = false;
     bool flushPending_ = false;
     bool stale_ = false; // changed while hidden: flushed when shown

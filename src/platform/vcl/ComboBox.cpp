@@ -29,6 +29,20 @@ void TComboBox::AddItem(const std::string& item)
     setCurrentIndex(keep); // the first item added to an empty box is not selected
 }
 
+void TComboBox::SetWidthFollowsItems()
+{
+    if (count() > 0) {
+        setSizeAdjustPolicy(AdjustToContents);
+        return;
+    }
+    if (firstItems_)
+        return;
+    firstItems_ = connect(model(), &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+        disconnect(firstItems_);
+        setSizeAdjustPolicy(AdjustToContents);
+    });
+}
+
 void TComboBox::ClearItems() { clear(); }
 
 void TComboBox::SetItemIndex(int index) { setCurrentIndex(index >= 0 && index < count() ? index : -1); }

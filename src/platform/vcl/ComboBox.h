@@ -21,10 +21,17 @@ public:
     void SetItemIndex(int index);
     std::string Text() const { return currentText().toStdString(); }
     void SetDropDownCount(int count) { setMaxVisibleItems(count > 0 ? count : 1); }
+    // The box is as wide as its longest item, now and whenever the items
+    // change. Qt builds the drop-down's popup to follow them, so an empty box
+    // (as wide either way) puts the following off until its first item comes.
+    void SetWidthFollowsItems();
 
     // The language module's item list replaces the items; the selection stays
     // where it was when the new list still has that index.
     void ApplyItems(const std::string& lines) override;
 
     TNotifyEvent OnChange;
+
+private:
+    QMetaObject::Connection firstItems_;
 };
