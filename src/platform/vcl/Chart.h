@@ -127,6 +127,7 @@ private:
     TChartAxis right_{this, true, true};
     std::vector<std::string> title_;
     bool dateTime_ = false;
+    std::optional<std::pair<qint64, qint64>> timeRangeShown_; // ms ends last set on the date-time axis
     bool flushPending_ = false;
     bool stale_ = false; // changed while hidden: flushed when shown
 };
