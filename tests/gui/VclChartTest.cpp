@@ -285,6 +285,31 @@ TEST_F(VclChart, TitleLinesAndDateTimeAxis)
     EXPECT_EQ(axis->min().time(), QTime(10, 20, 30));
     EXPECT_EQ(axis->max().time(), QTime(10, 21, 30));
 }
+
+// The date-time axis is handed its ends only when they move; a zoom that moved
+// them behind the chart's back is still undone by the next flush.
+TEST_F(VclChart, ADateTimeAxisGetsItsEndsBackAfterAZoom)
+{
+    chart.resize(400, 200);
+    chart.show();
+    TFastLineSeries* s = chart.AddSeries();
+    chart.SetBottomAxisDateTime("hh:nn:ss");
+    const double start = ToVclDateTime(DateTime{2026, 12, 14, 23, 59, 0, 0});
+    auto* axis = static_cast<QDateTimeAxis*>(chart.chart()->axes(Qt::Horizontal).front());
+    for (int i = 0; i < 3; ++i) {
+        s->AddXY(start + i / 86400.0, i);
+        chart.BottomAxis().SetMinMax(start, start + 180 / 86400.0);
+        chart.Flush();
+        EXPECT_EQ(axis->min().time(), QTime(23, 59, 0));
+        EXPECT_EQ(axis->max().time(), QTime(0, 2, 0)); // past midnight
+    }
+    chart.chart()->zoomIn();
+    ASSERT_NE(axis->min().time(), QTime(23, 59, 0));
+    chart.Flush();
+    EXPECT_EQ(axis->min().time(), QTime(23, 59, 0));
+    EXPECT_EQ(axis->max().time(), QTime(0, 2, 0));
+    EXPECT_EQ(axis->max().date(), axis->min().date().addDays(1));
+}
 } // namespace
 
 // Qt's debugging hooks (as object inspectors use them): told of every QObject

@@ -13,13 +13,18 @@
 #include <cmath>
 
 #include "platform/DateTime.h"
+#include "platform/PerSecondValue.h"
 #include "platform/vcl/Colors.h"
 
 namespace {
 constexpr double kMsPerDay = 86400000.0;
 
 // Milliseconds since the Unix epoch of the VCL's day 0 at local midnight.
-double VclDayZeroMs() { return double(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).toMSecsSinceEpoch()); }
+double VclDayZeroMs()
+{
+    static PerSecondValue dayZero([] { return double(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).toMSecsSinceEpoch()); });
+    return dayZero.Get();
+}
 
 constexpr int kMostTicks = 5;
 
@@ -324,6 +329,7 @@ void TChart::SetBottomAxisDateTime(const std::string& pattern)
     }
     if (!dateTime_) {
         auto* axis = new QDateTimeAxis;
+        QObject::connect(axis, &QDateTimeAxis::rangeChanged, this, [this] { timeRangeShown_.reset(); });
         chart()->removeAxis(bottom_.axis_);
         delete bottom_.axis_;
         bottom_.axis_ = axis;
@@ -446,11 +452,16 @@ void TChart::ApplyAxisRange(TChartAxis& axis)
             }
         }
     }
-    if (&axis == &bottom_ && dateTime_)
-        static_cast<QDateTimeAxis*>(axis.axis_)->setRange(
-            QDateTime::fromMSecsSinceEpoch(qint64(ToAxisX(axis.min_))),
-            QDateTime::fromMSecsSinceEpoch(qint64(ToAxisX(axis.max_))));
-    else
+    if (&axis == &bottom_ && dateTime_) {
+        // Each local date-time asks for the zone again: the same ends are
+        // not handed over again (the axis forgets them when its range moves).
+        const std::pair<qint64, qint64> ends{qint64(ToAxisX(axis.min_)), qint64(ToAxisX(axis.max_))};
+        if (timeRangeShown_ != ends) {
+            static_cast<QDateTimeAxis*>(axis.axis_)->setRange(QDateTime::fromMSecsSinceEpoch(ends.first),
+                                                               QDateTime::fromMSecsSinceEpoch(ends.second));
+            timeRangeShown_ = ends;
+        }
+    } else
         SetValueRange(static_cast<QValueAxis*>(axis.axis_), axis.min_, axis.max_, TickCount(axis));
 }
 

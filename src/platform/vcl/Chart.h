@@ -147,6 +147,7 @@ private:
     bool rightAxis_ = false; // a series was moved onto the right axis
     std::string timePattern_;
     bool dateTime_ = false;
+    std::optional<std::pair<qint64, qint64>> timeRangeShown_; // ms ends last set on the date-time axis
     bool flushPending_ = false;
     bool stale_ = false; // changed while hidden: flushed when shown
 };
