@@ -171,7 +171,7 @@ void TMmConfigWizardFrm::StepAmplitudeSetPoint()
     mmStorage->SetFloatValue(kSetPoint, kReducedSetPoint);
     // A failed drop only spoils this recording, which the analyser then judges;
     // a failed restore would leave the sensor driven at a fraction of its amplitude.
-    if (communicator->WriteParam(MeasuringModule, kSetPoint, mmStorage))
+    if (communicator->WriteParam(MeasuringModule, kSetPoint, mmStorage.get()))
         setPointLeftReduced = true;
     ShowStatus(LoadStdString(kWaitingStatus));
     WaitMs(kReducedSettlingMs);
@@ -179,7 +179,7 @@ void TMmConfigWizardFrm::StepAmplitudeSetPoint()
     for (;;) {
         mmStorage->SetValue(kSetPoint, configured);
         ShowStatus(LoadStdString(kWritingStatus));
-        const bool restored = communicator->WriteParam(MeasuringModule, kSetPoint, mmStorage);
+        const bool restored = communicator->WriteParam(MeasuringModule, kSetPoint, mmStorage.get());
         HideStatus();
         if (restored) {
             setPointLeftReduced = false;

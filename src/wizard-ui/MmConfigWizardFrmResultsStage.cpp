@@ -170,7 +170,7 @@ void TMmConfigWizardFrm::btnSaveNewProfileClick(TObject*)
     }
     const LocalSettings& local = settings->GetLocalSettings();
     TForm_MmWizardSaveProfile dialog(this);
-    dialog.Setup(configurators, local.databasesDirPath + local.pmConfigDbFileName,
+    dialog.Setup(configurators.get(), local.databasesDirPath + local.pmConfigDbFileName,
                  local.databasesDirPath + local.mmConfigDbFileName);
     if (dialog.ShowModal() == mrOk)
         UpdateResultFolderLabel();

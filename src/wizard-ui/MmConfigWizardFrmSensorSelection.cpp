@@ -239,7 +239,7 @@ double TMmConfigWizardFrm::MeasureSensorFrequency()
 {
     std::vector<double> readings;
     for (int i = 0; i < kFrequencyReadings; ++i) {
-        if (communicator->ReadParam(ProcessorModule, "Frequency", pmStorage))
+        if (communicator->ReadParam(ProcessorModule, "Frequency", pmStorage.get()))
             readings.push_back(pmStorage->GetValue("Frequency").AsFloat());
         WaitMs(kReadingPauseMs);
     }

@@ -46,8 +46,8 @@ void TMmConfigWizardFrm::OnTemperatureCheckStage(TWizardStage*, TWizardEvent eve
     NamedSignal temperature("Temperature"), status("ADC status");
     ShowStatus(LoadStdString(kReadingStatus));
     for (int poll = 0; poll < kPolls; ++poll) {
-        const bool readTemperature = communicator->ReadParam(ProcessorModule, kTemperature, pmStorage);
-        const bool readStatus = communicator->ReadParam(ProcessorModule, kAdcStatus, pmStorage);
+        const bool readTemperature = communicator->ReadParam(ProcessorModule, kTemperature, pmStorage.get());
+        const bool readStatus = communicator->ReadParam(ProcessorModule, kAdcStatus, pmStorage.get());
         if (!readTemperature || !readStatus) {
             HideStatus();
             if (AskRetry(kPollCaption, kPollText)) {
@@ -78,7 +78,7 @@ bool TMmConfigWizardFrm::SwitchDampingOff(float& damping)
 {
     for (;;) {
         ShowStatus(LoadStdString(kConfiguringStatus));
-        if (!communicator->ReadParam(ProcessorModule, kDamping, pmStorage)) {
+        if (!communicator->ReadParam(ProcessorModule, kDamping, pmStorage.get())) {
             HideStatus();
             if (AskRetry(kDampingReadCaption, kDampingReadText))
                 continue;
@@ -90,7 +90,7 @@ bool TMmConfigWizardFrm::SwitchDampingOff(float& damping)
             return true;
         }
         pmStorage->SetFloatValue(kDamping, 0.0f);
-        const bool written = communicator->WriteParam(ProcessorModule, kDamping, pmStorage);
+        const bool written = communicator->WriteParam(ProcessorModule, kDamping, pmStorage.get());
         HideStatus();
         if (written) {
             dampingLeftOff = true;
@@ -110,7 +110,7 @@ bool TMmConfigWizardFrm::RestoreDamping(float damping)
     for (;;) {
         ShowStatus(LoadStdString(kConfiguringStatus));
         pmStorage->SetFloatValue(kDamping, damping);
-        const bool written = communicator->WriteParam(ProcessorModule, kDamping, pmStorage);
+        const bool written = communicator->WriteParam(ProcessorModule, kDamping, pmStorage.get());
         HideStatus();
         if (written) {
             dampingLeftOff = false;

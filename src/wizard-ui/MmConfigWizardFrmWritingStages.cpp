@@ -105,7 +105,7 @@ bool TMmConfigWizardFrm::ReadPmParamsFromEdits(tPmConfiguredParams* record)
         }
     }
     record->SensorType.value = static_cast<unsigned short>(cbbExMark->ItemIndex());
-    record->WriteToStorage(pmStorage);
+    record->WriteToStorage(pmStorage.get());
     return true;
 }
 
@@ -178,7 +178,7 @@ bool TMmConfigWizardFrm::StoreMmConfiguration(tMmConfiguredParams* record)
     // A refused cell is told by the record and keeps the stage: nothing half-read goes to the module.
     if (engineerMode && !record->ReadFromGrid(mmParamsView_.get(), filtersView_.get(), filterChoice_.get()))
         return false;
-    record->WriteToStorage(mmStorage);
+    record->WriteToStorage(mmStorage.get());
     return true;
 }
 
