@@ -45,6 +45,9 @@ struct tFunctionsVersions;
 class GridRecordView;
 class ComboFilterChoice;
 
+// The source the window's assertion failures name.
+inline constexpr const char* kWizardFormSource = "MeasuringModuleConfigWizard";
+
 // The controls of one check stage's page (stages 3 to 8).
 struct TCheckStagePage {
     TTabSheet* sheet = nullptr;

@@ -9,7 +9,6 @@
 #include "wizard-ui/MmConfigWizardFrm.h"
 
 namespace {
-constexpr const char* kSource = "MeasuringModuleConfigWizard";
 constexpr int kReadingStatus = 10141;
 constexpr int kConfiguringStatus = 10144;
 constexpr int kDampingReadCaption = 10050, kDampingReadText = 10051;
@@ -35,7 +34,7 @@ void TMmConfigWizardFrm::OnTemperatureCheckStage(TWizardStage*, TWizardEvent eve
     case TWizardEvent::StageLeftByBack: wizard->GetCurrentStage()->GetButtonsState().nextEnabled = false; return;
     case TWizardEvent::StageLeftByNext: ProceedCheck(TemperatureCheckStage, result); return;
     case TWizardEvent::WizardExit: return;
-    default: throw AssertionFailure("false", kSource, 1800);
+    default: throw AssertionFailure("false", kWizardFormSource, 1800);
     }
     if (!BeginCheckStage(TemperatureCheckStage))
         return;
