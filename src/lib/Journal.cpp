@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
-#include "lib/ReplacingCp1251.h"
 #include "lib/SystemErrorMessage.h"
+#include "platform/Codepage.h"
 #include "platform/ProgramDir.h"
 
 namespace {
