@@ -23,10 +23,6 @@ public:
     void FillChecksDictionary() override;
 
     const tSignalParams& XParams() const { return xParams_; }
-    const tSignalParams& YParams() const { return yParams_; }
-    const std::vector<double>& PhaseDifferences() const { return phaseDifferences_; }
-    const tSignalStatistics& PhaseStatistics() const { return phaseStatistics_; }
-    double XSamplingPeriod() const { return xSamplingPeriod_; }
     bool RemovesDc() const { return removeDc_; }
 
 protected:

@@ -50,7 +50,9 @@ ArchiveStatus RunArchiver(const fs::path& archiver, const fs::path& folder, cons
                                         folder.string()};
     ProcessResult result;
     std::atomic<bool> done{false};
-    std::thread runner([&] {
+    // Joined on every way out, also when `whileWaiting` throws: the caller gets
+    // the exception once the archiver has ended, never a terminated program.
+    std::jthread runner([&] {
         result = RunProcess(argv, folder.parent_path(), limit);
         done.store(true, std::memory_order_release);
     });

@@ -37,7 +37,8 @@ struct tReportStage {
 struct tReportInput {
     DateTime savedAt;
     std::uint8_t testConditions = 0; // bit 0 water, bit 1 engineer mode
-    // Lines 7.3 to 7.6: the parameter's short name with ':' and its value text.
+    // The report's identity rows after the test conditions: the parameter's
+    // short name with ':' and its value text.
     std::vector<std::pair<std::string, std::string>> identity;
     std::string pmVersion, mmVersion, programVersion;
     std::vector<tReportStage> stages; // every stage of the engine, in id order

@@ -31,8 +31,6 @@ void TSignalParamsCalculator::SetSignal(const std::vector<double>& samples)
     samples_ = samples;
 }
 
-void TSignalParamsCalculator::SetSamplingPeriod(double seconds) { samplingPeriod_ = seconds; }
-
 double TSignalParamsCalculator::EstimateDcLevel(std::int32_t passes) const
 {
     if (samples_.empty())

@@ -25,7 +25,6 @@ public:
     // old samples: they would point past a shorter signal.
     void SetSignalFromFloats(const float* samples, std::int32_t count);
     void SetSignal(const std::vector<double>& samples);
-    void SetSamplingPeriod(double seconds);
 
     double EstimateDcLevel(std::int32_t passes) const;
     void RemoveDcLevel(double level);
@@ -42,7 +41,6 @@ public:
     bool HasOnlyFiniteSamples() const;
     const std::vector<tZeroPoint>& Crossings() const { return crossings_; }
     const std::vector<double>& Samples() const { return samples_; }
-    double SamplingPeriod() const { return samplingPeriod_; }
 
 private:
     void ForgetDerived();

@@ -30,8 +30,6 @@ public:
     void FillChecksTable(TGridContainer& target) const override;
     void FillChecksDictionary() override;
 
-    const tSignalStatistics& TemperatureStatistics() const { return statistics_; }
-    const tTemperatureAdcErrors& AdcFlags() const { return adcFlags_; }
     bool AdcState() const { return adcState_; }
     // The names of the cleared flags in flag order, or "Нет".
     std::string AdcErrorsText() const;

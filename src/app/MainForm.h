@@ -107,8 +107,6 @@ public:
     // is open; "Выбрать файл..." asks and drops the open one first.
     void MenuFileClick(TObject* sender);
     void MenuChooseFileClick(TObject* sender);
-    // The image of file mode, or the last one chosen.
-    const std::string& ImageFileName() const { return imageFile_; }
     void FormClose(TObject* sender);
     void TreeView1Click(TObject* sender);
     void TreeView1Expanding(TObject* sender, TTreeNode* node, bool& allow);
@@ -266,7 +264,6 @@ private:
     // A link write on line reconnects once the operation timer's tick is over.
     void ReconnectAfterLinkWrite();
     void FailureRoad(TObject* sender, const std::string& message, unsigned style);
-    void StopAllTimers();
     void RefreshBox(TGroupBox* box, const std::vector<TControl*>& controls);
     bool OperationPlanFree() const;
 

@@ -75,12 +75,6 @@ void ThreadCom::SetStandardLinkSwitchTest(std::function<bool()> test)
     standardLinkSwitchTest_ = std::move(test);
 }
 
-void ThreadCom::SetWarningBox(std::function<void(const std::string&)> show)
-{
-    const std::lock_guard lock(hooksMutex_);
-    warningBox_ = std::move(show);
-}
-
 void ThreadCom::SetOperationEndedNotice(std::function<void()> notice)
 {
     const std::lock_guard lock(hooksMutex_);
@@ -203,12 +197,6 @@ std::optional<ModbusResult> ThreadCom::PerformFromImage(CommunicationPlan& plan,
         return MODBUS_IMAGE_NO_DATA;
     if (command == CMD_READ_REGISTERS)
         return image->Read(plan, i, *master_.RegisterMap(), NowAsDateTime());
-
-    std::function<void(const std::string&)> show;
-    {
-        const std::lock_guard lock(hooksMutex_);
-        show = warningBox_ ? warningBox_ : ShowWarningBox;
-    }
     return image->Write(plan, i, *master_.RegisterMap(),
-                        [&show](const std::string& text) { SynchronizeCall([&] { show(text); }); });
+                        [](const std::string& text) { SynchronizeCall([&] { ShowWarningBox(text); }); });
 }

@@ -51,9 +51,6 @@ public:
     // Runs on the main thread: whether the device ignores its own link
     // parameters. Unset: it never does.
     void SetStandardLinkSwitchTest(std::function<bool()> test);
-    // Shows a warning of the image write; runs on the main thread. Unset: a
-    // message box through the dialog service.
-    void SetWarningBox(std::function<void(const std::string&)> show);
     // Runs on the worker as soon as a run of OperationPlan has ended (its
     // results published, the plan idle), so that its end is handled at once
     // rather than at the supervisor's next tick: it must only hand the news
@@ -98,7 +95,6 @@ private:
     mutable std::mutex hooksMutex_;
     std::shared_ptr<const DeviceImage> image_;
     std::function<bool()> standardLinkSwitchTest_;
-    std::function<void(const std::string&)> warningBox_;
     std::function<void()> operationEnded_;
 
     PlanWakeup wakeup_;

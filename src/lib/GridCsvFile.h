@@ -31,7 +31,6 @@ protected:
     // Reads one line into `record` (when not null); NoLine for an empty line or
     // the end of the text. A trailing ';' gives no empty last cell.
     LineStatus ReadLineChecked(std::istream& in, TGridRecord* record);
-    bool ReadLine(std::istream& in, TGridRecord* record) { return ReadLineChecked(in, record) == LineStatus::Read; }
     // The cells with ';' between them and a line end after them; a row without
     // cells writes nothing. False, writing nothing, for a cell that cannot be stored.
     bool WriteLine(std::ostream& out, const TGridRecord& record);

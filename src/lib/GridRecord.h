@@ -16,7 +16,6 @@ public:
     std::string& operator[](unsigned index) { return GetField(index); }
     const std::string& operator[](unsigned index) const { return GetField(index); }
 
-    int GetFirstFieldIndex() const { return 0; }
     int GetLastFieldIndex() const { return static_cast<int>(fields_.size()) - 1; }
     unsigned GetFieldsCount() const { return static_cast<unsigned>(fields_.size()); }
 

@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <string_view>
 #include <utility>
 
-#include "lib/ReplacingCp1251.h"
 #include "lib/SystemErrorMessage.h"
+#include "platform/Codepage.h"
 #include "platform/ProgramDir.h"
 
 namespace {
@@ -35,6 +36,7 @@ TJournal::~TJournal()
 
 bool TJournal::Open(const std::filesystem::path& programFolder)
 {
+    AssertOwnThread();
     Close();
     const auto folder = programFolder / "Logs";
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
@@ -55,9 +57,15 @@ bool TJournal::Open(const std::filesystem::path& programFolder)
 
 void TJournal::Close()
 {
+    AssertOwnThread();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+}
+
+void TJournal::AssertOwnThread() const
+{
+    assert(std::this_thread::get_id() == owner_ && "the journal is written from the main thread only");
 }
 
 std::string TJournal::FormatLine(const DateTime& time, const std::string& text, int kind)
@@ -67,6 +75,7 @@ std::string TJournal::FormatLine(const DateTime& time, const std::string& text, 
 
 void TJournal::Write(const std::string& text, int kind)
 {
+    AssertOwnThread();
     std::string line = FormatLine(clock_(), text, kind);
     if (fd_ >= 0) {
         const auto [bytes, exact] = Utf8ToCp1251Replacing(line + "\r\n");

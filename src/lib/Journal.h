@@ -4,10 +4,12 @@
 // journal list of the main window.
 //
 // Main thread only: the list is a widget and nothing here is locked. The worker
-// thread journals through the main-thread queue.
+// thread journals through the main-thread queue. A debug build asserts that
+// every call comes from the thread that made the journal.
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/DateTime.h"
 
@@ -53,6 +55,9 @@ public:
     static std::string FormatLine(const DateTime& time, const std::string& text, int kind);
 
 private:
+    void AssertOwnThread() const;
+
+    std::thread::id owner_ = std::this_thread::get_id();
     Clock clock_;
     int fd_ = -1;
     int level_ = 0;

@@ -75,28 +75,6 @@ void SaveGridToCsv(TStringGrid* grid)
         JournalFileFailure(SaveGridFile(*file, GridFileRows(grid)));
 }
 
-void LoadGridFromCsv(TStringGrid* grid)
-{
-    const auto file = AskCsvFile(false);
-    if (!file)
-        return;
-    const std::optional<GridRows> rows = LoadGridFile(*file);
-    if (!rows) {
-        WriteToLog(LoadStr(kTextFileOpenError), LogError);
-        return;
-    }
-    // Rows past the file's keep their cells; the grid never shrinks, and an
-    // empty last row follows the file's rows.
-    const int needed = static_cast<int>(rows->size()) + 1;
-    if (grid->RowCount() < needed)
-        grid->SetRowCount(needed);
-    for (std::size_t r = 0; r < rows->size(); ++r) {
-        const GridRow cells = FitGridRow((*rows)[r], static_cast<std::size_t>(grid->ColCount()));
-        for (std::size_t c = 0; c < cells.size(); ++c)
-            grid->SetCell(static_cast<int>(c), static_cast<int>(r), cells[c]);
-    }
-}
-
 void SaveChartToCsv(TChart* chart)
 {
     const auto file = AskCsvFile(true);

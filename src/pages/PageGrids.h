@@ -27,14 +27,12 @@ GridRows GridFileRows(const TStringGrid* grid);
 
 // The user picks the file (the dialogs start in the program folder). A file
 // that cannot be written or read is journalled (text 40, or 41 with the
-// reason); nothing is shown in a box. Loading writes the file's rows into
-// this grid only, from row 0, growing it as needed.
+// reason); nothing is shown in a box.
 void SaveGridToCsv(TStringGrid* grid);
 // The dialogs alone: the chosen file, nothing when cancelled.
 std::optional<std::string> AskCsvFile(bool save);
 // A failed write goes to the journal (text 41 with the reason).
 void JournalFileFailure(const FileWriteResult& result);
-void LoadGridFromCsv(TStringGrid* grid);
 
 // The charts' files: one line per point index, the Y of each series.
 void SaveChartToCsv(TChart* chart);

@@ -123,6 +123,23 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8)
     return out;
 }
 
+std::pair<std::string, bool> Utf8ToCp1251Replacing(std::string_view utf8)
+{
+    std::pair<std::string, bool> result{std::string(), true};
+    result.first.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        std::optional<char> b;
+        if (const auto c = NextCodePoint(utf8, pos))
+            b = Cp1251Byte(*c);
+        else
+            ++pos; // a broken sequence gives one '?' per byte
+        result.first += b.value_or('?');
+        result.second = result.second && b.has_value();
+    }
+    return result;
+}
+
 bool IsValidUtf8(std::string_view bytes)
 {
     std::size_t pos = 0;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Every Windows-1251 byte has a mapping except 0x98; it becomes U+FFFD.
 std::string Cp1251ToUtf8(std::string_view bytes);
@@ -12,6 +13,13 @@ std::string Cp1251ToUtf8(std::string_view bytes);
 // that a caller never writes a silently altered text. Text that is not valid
 // UTF-8 is refused the same way.
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8);
+
+// For texts that must reach a Windows-1251 file even when they hold characters
+// the code page lacks, such as journal lines: losing the line would be worse
+// than showing a '?' in its place. Every character the code page lacks, and
+// every byte of a broken UTF-8 sequence, becomes '?'; the flag is true when
+// nothing had to be replaced.
+std::pair<std::string, bool> Utf8ToCp1251Replacing(std::string_view utf8);
 
 bool IsValidUtf8(std::string_view bytes);
 

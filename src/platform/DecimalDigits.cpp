@@ -1,7 +1,7 @@
 #include "platform/DecimalDigits.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -20,9 +20,12 @@ DecimalDigits ToDecimalDigits(double value, int significantDigits)
     number.negative = std::signbit(value);
     if (value == 0)
         return number;
-    // "%.*e" gives d.ddd...e+XX, correctly rounded from the binary value.
+    // d.ddd...e+XX, correctly rounded from the binary value; to_chars, unlike
+    // printf, never takes the point from the locale the window's toolkit sets.
     char text[64];
-    std::snprintf(text, sizeof text, "%.*e", significantDigits - 1, std::fabs(value));
+    char* end = std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::scientific,
+                              significantDigits - 1).ptr;
+    *end = '\0';
     std::string_view s(text);
     auto e = s.find('e');
     number.digits.push_back(s[0]);

@@ -31,14 +31,13 @@ public:
     // parameters!" when nothing is writable at the level (nothing is sent).
     void StartRead();
     void StartWrite();
-    // One tick of the run's timer (IntervalMs()).
+    // One tick of the run's timer (kReadIntervalMs or kWriteIntervalMs apart).
     DumpTick Tick();
     // Takes effect when the step in flight has completed.
     void RequestAbort();
 
     bool IsRunning() const { return mode_ != Mode::Idle; }
     bool IsWriting() const { return mode_ == Mode::Writing; }
-    unsigned IntervalMs() const { return mode_ == Mode::Writing ? kWriteIntervalMs : kReadIntervalMs; }
     const DumpPosition& Position() const { return position_; }
     ModbusResult FailedCode() const { return failedCode_; }
     // The failed write lay in the discrete inputs, which need the FRAM jumper.

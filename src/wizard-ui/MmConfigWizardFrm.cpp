@@ -58,8 +58,7 @@ TMmConfigWizardFrm::TMmConfigWizardFrm(QWidget* owner, IWaitClock& clock)
 TMmConfigWizardFrm::~TMmConfigWizardFrm()
 {
     ReleaseData();
-    delete wizard;
-    wizard = nullptr;
+    wizard.reset(); // before the watcher it reports to
 }
 
 bool TMmConfigWizardFrm::Init(TParametersDescription* pm, TParametersDescription* dsp,
@@ -69,20 +68,20 @@ bool TMmConfigWizardFrm::Init(TParametersDescription* pm, TParametersDescription
     pmDescription = pm;
     dspDescription = dsp;
     versions = deviceVersions;
-    pmStorage = new TParametersStorage(pm);
-    mmStorage = new TParametersStorage(dsp);
-    communicator = new ModbusCommunicatorEntireStorageDecorator(deviceCommunicator);
+    pmStorage = std::make_unique<TParametersStorage>(pm);
+    mmStorage = std::make_unique<TParametersStorage>(dsp);
+    communicator = std::make_unique<ModbusCommunicatorEntireStorageDecorator>(deviceCommunicator);
     programFolder = std::move(folder);
     testConditions = 0;
     released_ = false;
-    if (!ReadReportIdentifiers(pmStorage))
+    if (!ReadReportIdentifiers(pmStorage.get()))
         return false;
     if (!LoadSettings())
         return false;
     if (!LoadDatabases())
         return false;
-    configurators = new TMmWizardConfiguratorsDataSet(*versions);
-    analyzers = new TMmWizardAnalyzersSet(*versions);
+    configurators = std::make_unique<TMmWizardConfiguratorsDataSet>(*versions);
+    analyzers = std::make_unique<TMmWizardAnalyzersSet>(*versions);
     RestoreTelemetryChannels();
     return true;
 }
@@ -90,7 +89,7 @@ bool TMmConfigWizardFrm::Init(TParametersDescription* pm, TParametersDescription
 bool TMmConfigWizardFrm::LoadSettings()
 {
     const std::string path = programFolder + "MmWizardSettings.ini";
-    settings = new TMmWizardSettings(programFolder, path, *versions);
+    settings = std::make_unique<TMmWizardSettings>(programFolder, path, *versions);
     return settings->Load(*versions);
 }
 
@@ -139,7 +138,7 @@ bool TMmConfigWizardFrm::ConfigureTelemetryChannel(int bufferIndex, unsigned sho
         return false;
     const char* name = kTelemetryNames[bufferIndex];
     mmStorage->SetUShortValue(name, code);
-    return communicator->WriteParam(MeasuringModule, name, mmStorage);
+    return communicator->WriteParam(MeasuringModule, name, mmStorage.get());
 }
 
 bool TMmConfigWizardFrm::RestoreTelemetryChannels()
@@ -154,8 +153,8 @@ bool TMmConfigWizardFrm::RestoreTelemetryChannels()
 void TMmConfigWizardFrm::FormShow(TObject*)
 {
     confirmClose = true;
-    delete wizard;
-    wizard = new TMmConfigWizard();
+    wizard.reset(); // the old run ends before the new one is made
+    wizard = std::make_unique<TMmConfigWizard>();
     wizard->DisableOldBoardStages(*versions);
     wizard->SetWatcher(&stageWatcher);
     if (IsOldMmBoard(*versions))
@@ -222,18 +221,12 @@ void TMmConfigWizardFrm::keyPressEvent(QKeyEvent* event)
 
 void TMmConfigWizardFrm::ReleaseData()
 {
-    delete analyzers;
-    analyzers = nullptr;
-    delete configurators;
-    configurators = nullptr;
-    delete settings;
-    settings = nullptr;
-    delete pmStorage;
-    pmStorage = nullptr;
-    delete mmStorage;
-    mmStorage = nullptr;
-    delete communicator;
-    communicator = nullptr;
+    analyzers.reset();
+    configurators.reset();
+    settings.reset();
+    pmStorage.reset();
+    mmStorage.reset();
+    communicator.reset();
     released_ = true;
 }
 

@@ -45,6 +45,9 @@ struct tFunctionsVersions;
 class GridRecordView;
 class ComboFilterChoice;
 
+// The source the window's assertion failures name.
+inline constexpr const char* kWizardFormSource = "MeasuringModuleConfigWizard";
+
 // The controls of one check stage's page (stages 3 to 8).
 struct TCheckStagePage {
     TTabSheet* sheet = nullptr;
@@ -195,20 +198,21 @@ public:
     void btnSaveNewProfileClick(TObject* sender);
 
     // --- what the stages share; public so that tests can look ---
-    TParametersStorage* pmStorage = nullptr;
-    TParametersStorage* mmStorage = nullptr;
+    // Owned: set by Init (a second Init replaces them), freed by ReleaseData.
+    std::unique_ptr<TParametersStorage> pmStorage;
+    std::unique_ptr<TParametersStorage> mmStorage;
     TParametersDescription* pmDescription = nullptr;
     TParametersDescription* dspDescription = nullptr;
     const tFunctionsVersions* versions = nullptr;
-    ModbusCommunicatorEntireStorageDecorator* communicator = nullptr;
+    std::unique_ptr<ModbusCommunicatorEntireStorageDecorator> communicator;
     IniReadingLimits readingLimits;
     std::string programFolder;
     std::string resultFolderName;
-    TMmWizardConfiguratorsDataSet* configurators = nullptr;
-    TMmWizardAnalyzersSet* analyzers = nullptr;
-    TMmConfigWizard* wizard = nullptr;
+    std::unique_ptr<TMmWizardConfiguratorsDataSet> configurators;
+    std::unique_ptr<TMmWizardAnalyzersSet> analyzers;
+    std::unique_ptr<TMmConfigWizard> wizard;
     bool confirmClose = false;
-    TMmWizardSettings* settings = nullptr;
+    std::unique_ptr<TMmWizardSettings> settings;
     bool engineerMode = false;
     unsigned char testConditions = 0;
     TStatusForm* statusForm = nullptr;

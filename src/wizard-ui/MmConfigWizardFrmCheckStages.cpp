@@ -15,7 +15,6 @@
 #include "wizard-ui/WizardViewHelpers.h"
 
 namespace {
-constexpr const char* kSource = "MeasuringModuleConfigWizard";
 constexpr int kWritingStatus = 10140;
 constexpr int kReadingStatus = 10141;
 constexpr int kCalculatingStatus = 10142;
@@ -60,7 +59,7 @@ const RecordingStage& RecordingStageOf(unsigned id)
     for (const RecordingStage& row : kRecordingStages)
         if (row.id == id)
             return row;
-    throw AssertionFailure("false", kSource, 1700);
+    throw AssertionFailure("false", kWizardFormSource, 1700);
 }
 
 bool AskRetry(int caption, int text)
@@ -74,7 +73,7 @@ bool IsCheckStage(unsigned id) { return id >= SourceSignalsCheckStage && id <= P
 TCheckStagePage& TMmConfigWizardFrm::CheckPageOfStage(unsigned stageId)
 {
     if (!IsCheckStage(stageId))
-        throw AssertionFailure("false", kSource, 1710);
+        throw AssertionFailure("false", kWizardFormSource, 1710);
     return CheckPages[stageId - SourceSignalsCheckStage];
 }
 
@@ -88,7 +87,7 @@ void TMmConfigWizardFrm::OnCheckStage(TWizardStage*, TWizardEvent event, bool* r
     case TWizardEvent::StageLeftByBack: current->GetButtonsState().nextEnabled = false; return;
     case TWizardEvent::StageLeftByNext: ProceedCheck(id, result); return;
     case TWizardEvent::WizardExit: return;
-    default: throw AssertionFailure("false", kSource, 1720);
+    default: throw AssertionFailure("false", kWizardFormSource, 1720);
     }
 }
 
@@ -171,7 +170,7 @@ void TMmConfigWizardFrm::StepAmplitudeSetPoint()
     mmStorage->SetFloatValue(kSetPoint, kReducedSetPoint);
     // A failed drop only spoils this recording, which the analyser then judges;
     // a failed restore would leave the sensor driven at a fraction of its amplitude.
-    if (communicator->WriteParam(MeasuringModule, kSetPoint, mmStorage))
+    if (communicator->WriteParam(MeasuringModule, kSetPoint, mmStorage.get()))
         setPointLeftReduced = true;
     ShowStatus(LoadStdString(kWaitingStatus));
     WaitMs(kReducedSettlingMs);
@@ -179,7 +178,7 @@ void TMmConfigWizardFrm::StepAmplitudeSetPoint()
     for (;;) {
         mmStorage->SetValue(kSetPoint, configured);
         ShowStatus(LoadStdString(kWritingStatus));
-        const bool restored = communicator->WriteParam(MeasuringModule, kSetPoint, mmStorage);
+        const bool restored = communicator->WriteParam(MeasuringModule, kSetPoint, mmStorage.get());
         HideStatus();
         if (restored) {
             setPointLeftReduced = false;

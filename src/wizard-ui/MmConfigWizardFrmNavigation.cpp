@@ -9,7 +9,6 @@
 #include "wizard-ui/WizardViewHelpers.h"
 
 namespace {
-constexpr const char* kSource = "MeasuringModuleConfigWizard";
 constexpr int kStageWord = 10030;
 constexpr int kOfWord = 10031;
 constexpr int kCounterEnd = 10032;
@@ -33,7 +32,7 @@ void TMmConfigWizardFrm::ShowStage(TWizardStage* stage)
     CancelBtn->SetCaption(info.captions.cancelCaption);
     ApplyButtonsState(stage);
     if (stage->GetId() >= MmWizardStagesCount)
-        throw AssertionFailure("false", kSource, 751);
+        throw AssertionFailure("false", kWizardFormSource, 751);
     btnRefresh->SetVisible(IsCheckStage(stage->GetId()));
     StagesPageControl->SetActivePageIndex(info.pageIndex);
     // Entering the stage spreads the grids while its page is still off screen,
@@ -93,7 +92,7 @@ void TMmConfigWizardFrm::OnStageEvent(TWizardStage* stage, TWizardEvent event, b
         Close();
         return;
     default:
-        throw AssertionFailure("false", kSource, 473);
+        throw AssertionFailure("false", kWizardFormSource, 473);
     }
     switch (stage->GetId()) {
     case SensorSelectionStage:
@@ -119,7 +118,7 @@ void TMmConfigWizardFrm::OnStageEvent(TWizardStage* stage, TWizardEvent event, b
         OnResultsSavingStage(stage, event, result);
         break;
     default:
-        throw AssertionFailure("false", kSource, 520);
+        throw AssertionFailure("false", kWizardFormSource, 520);
     }
     if (event.GetCode() == TWizardEvent::StageLeftByNext)
         stage->GetStatus().done = true;

@@ -19,7 +19,6 @@
 #include "wizard-ui/MmWizardSaveProfileFrm.h"
 
 namespace {
-constexpr const char* kSource = "MeasuringModuleConfigWizard";
 constexpr int kFolderCaption = 10082, kFolderText = 10083;
 constexpr int kReportCaption = 10078, kReportText = 10079;
 constexpr int kSignalsFolderCaption = 10084, kSignalsFolderText = 10085;
@@ -77,7 +76,7 @@ std::string ReportName(const TParametersDescription& description, const char* na
 {
     const tParam* param = description.GetParamByName(name);
     if (param == nullptr)
-        throw AssertionFailure("false", kSource, 2740);
+        throw AssertionFailure("false", kWizardFormSource, 2740);
     return std::string(param->text.GetName(0)) + ":";
 }
 } // namespace
@@ -89,7 +88,7 @@ void TMmConfigWizardFrm::OnResultsSavingStage(TWizardStage*, TWizardEvent event,
     case TWizardEvent::StageLeftByBack:
     case TWizardEvent::WizardExit: return;
     case TWizardEvent::StageLeftByNext: break;
-    default: throw AssertionFailure("false", kSource, 2537);
+    default: throw AssertionFailure("false", kWizardFormSource, 2537);
     }
     StoreArchiveChoice();
     tResultsSaveRequest request;
@@ -170,7 +169,7 @@ void TMmConfigWizardFrm::btnSaveNewProfileClick(TObject*)
     }
     const LocalSettings& local = settings->GetLocalSettings();
     TForm_MmWizardSaveProfile dialog(this);
-    dialog.Setup(configurators, local.databasesDirPath + local.pmConfigDbFileName,
+    dialog.Setup(configurators.get(), local.databasesDirPath + local.pmConfigDbFileName,
                  local.databasesDirPath + local.mmConfigDbFileName);
     if (dialog.ShowModal() == mrOk)
         UpdateResultFolderLabel();

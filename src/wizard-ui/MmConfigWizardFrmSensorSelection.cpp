@@ -16,7 +16,6 @@
 #include "wizard-ui/MmConfigWizardFrm.h"
 
 namespace {
-constexpr const char* kSource = "MeasuringModuleConfigWizard";
 constexpr int kFormatCaption = 10066;
 constexpr int kFormatText = 10067;
 constexpr int kUnfilledCaption = 10068;
@@ -55,7 +54,7 @@ void TMmConfigWizardFrm::OnSensorSelectionStage(TWizardStage*, TWizardEvent even
     case TWizardEvent::StageLeftByNext:
         break;
     default:
-        throw AssertionFailure("false", kSource, 1169);
+        throw AssertionFailure("false", kWizardFormSource, 1169);
     }
     tSensorData* sensor = SensorRecord();
     if (!AreSensorFieldsFilled()) {
@@ -239,7 +238,7 @@ double TMmConfigWizardFrm::MeasureSensorFrequency()
 {
     std::vector<double> readings;
     for (int i = 0; i < kFrequencyReadings; ++i) {
-        if (communicator->ReadParam(ProcessorModule, "Frequency", pmStorage))
+        if (communicator->ReadParam(ProcessorModule, "Frequency", pmStorage.get()))
             readings.push_back(pmStorage->GetValue("Frequency").AsFloat());
         WaitMs(kReadingPauseMs);
     }

@@ -9,7 +9,6 @@
 #include "wizard-ui/MmConfigWizardFrm.h"
 
 namespace {
-constexpr const char* kSource = "MeasuringModuleConfigWizard";
 constexpr int kReadingStatus = 10141;
 constexpr int kConfiguringStatus = 10144;
 constexpr int kDampingReadCaption = 10050, kDampingReadText = 10051;
@@ -35,7 +34,7 @@ void TMmConfigWizardFrm::OnTemperatureCheckStage(TWizardStage*, TWizardEvent eve
     case TWizardEvent::StageLeftByBack: wizard->GetCurrentStage()->GetButtonsState().nextEnabled = false; return;
     case TWizardEvent::StageLeftByNext: ProceedCheck(TemperatureCheckStage, result); return;
     case TWizardEvent::WizardExit: return;
-    default: throw AssertionFailure("false", kSource, 1800);
+    default: throw AssertionFailure("false", kWizardFormSource, 1800);
     }
     if (!BeginCheckStage(TemperatureCheckStage))
         return;
@@ -46,8 +45,8 @@ void TMmConfigWizardFrm::OnTemperatureCheckStage(TWizardStage*, TWizardEvent eve
     NamedSignal temperature("Temperature"), status("ADC status");
     ShowStatus(LoadStdString(kReadingStatus));
     for (int poll = 0; poll < kPolls; ++poll) {
-        const bool readTemperature = communicator->ReadParam(ProcessorModule, kTemperature, pmStorage);
-        const bool readStatus = communicator->ReadParam(ProcessorModule, kAdcStatus, pmStorage);
+        const bool readTemperature = communicator->ReadParam(ProcessorModule, kTemperature, pmStorage.get());
+        const bool readStatus = communicator->ReadParam(ProcessorModule, kAdcStatus, pmStorage.get());
         if (!readTemperature || !readStatus) {
             HideStatus();
             if (AskRetry(kPollCaption, kPollText)) {
@@ -78,7 +77,7 @@ bool TMmConfigWizardFrm::SwitchDampingOff(float& damping)
 {
     for (;;) {
         ShowStatus(LoadStdString(kConfiguringStatus));
-        if (!communicator->ReadParam(ProcessorModule, kDamping, pmStorage)) {
+        if (!communicator->ReadParam(ProcessorModule, kDamping, pmStorage.get())) {
             HideStatus();
             if (AskRetry(kDampingReadCaption, kDampingReadText))
                 continue;
@@ -90,7 +89,7 @@ bool TMmConfigWizardFrm::SwitchDampingOff(float& damping)
             return true;
         }
         pmStorage->SetFloatValue(kDamping, 0.0f);
-        const bool written = communicator->WriteParam(ProcessorModule, kDamping, pmStorage);
+        const bool written = communicator->WriteParam(ProcessorModule, kDamping, pmStorage.get());
         HideStatus();
         if (written) {
             dampingLeftOff = true;
@@ -110,7 +109,7 @@ bool TMmConfigWizardFrm::RestoreDamping(float damping)
     for (;;) {
         ShowStatus(LoadStdString(kConfiguringStatus));
         pmStorage->SetFloatValue(kDamping, damping);
-        const bool written = communicator->WriteParam(ProcessorModule, kDamping, pmStorage);
+        const bool written = communicator->WriteParam(ProcessorModule, kDamping, pmStorage.get());
         HideStatus();
         if (written) {
             dampingLeftOff = false;

@@ -13,7 +13,6 @@
 #include "wizard-ui/WizardViewHelpers.h"
 
 namespace {
-constexpr const char* kSource = "MeasuringModuleConfigWizard";
 constexpr int kWritingStatus = 10140;
 constexpr int kRestartingStatus = 10145;
 constexpr int kUnfilledCaption = 10068;
@@ -45,7 +44,7 @@ void TMmConfigWizardFrm::OnSensorInfoWritingStage(TWizardStage*, TWizardEvent ev
     case TWizardEvent::StageLeftByNext:
         break;
     default:
-        throw AssertionFailure("false", kSource, 1380);
+        throw AssertionFailure("false", kWizardFormSource, 1380);
     }
     if (!ReadPmParamsFromEdits(PmRecord())) {
         *result = false;
@@ -105,7 +104,7 @@ bool TMmConfigWizardFrm::ReadPmParamsFromEdits(tPmConfiguredParams* record)
         }
     }
     record->SensorType.value = static_cast<unsigned short>(cbbExMark->ItemIndex());
-    record->WriteToStorage(pmStorage);
+    record->WriteToStorage(pmStorage.get());
     return true;
 }
 
@@ -134,7 +133,7 @@ void TMmConfigWizardFrm::OnMmConfigWritingStage(TWizardStage*, TWizardEvent even
     case TWizardEvent::StageLeftByNext:
         break;
     default:
-        throw AssertionFailure("false", kSource, 1529);
+        throw AssertionFailure("false", kWizardFormSource, 1529);
     }
     if (!StoreMmConfiguration(MmRecord())) {
         *result = false;
@@ -178,7 +177,7 @@ bool TMmConfigWizardFrm::StoreMmConfiguration(tMmConfiguredParams* record)
     // A refused cell is told by the record and keeps the stage: nothing half-read goes to the module.
     if (engineerMode && !record->ReadFromGrid(mmParamsView_.get(), filtersView_.get(), filterChoice_.get()))
         return false;
-    record->WriteToStorage(mmStorage);
+    record->WriteToStorage(mmStorage.get());
     return true;
 }
 

@@ -84,20 +84,6 @@ void FitGridHeight(TStringGrid* grid)
     grid->SetHeight(height);
 }
 
-void LayoutGridEqualColumns(TStringGrid* grid)
-{
-    SetGridFixedCells(grid, 1);
-    SpreadGridColumns(grid);
-    FitGridHeight(grid);
-}
-
-void LayoutGridFirstColumn(TStringGrid* grid, int firstWidth)
-{
-    SetGridFixedCells(grid, 1);
-    FitGridColumns(grid, firstWidth);
-    FitGridHeight(grid);
-}
-
 void ClearGridCells(TStringGrid* grid)
 {
     for (int r = 0; r < grid->RowCount(); ++r)

@@ -33,8 +33,6 @@ void SetGridFixedCells(TStringGrid* grid, int n);
 // Columns of equal width filling the grid's outer width (at least one column).
 void SpreadGridColumns(TStringGrid* grid);
 void FitGridHeight(TStringGrid* grid);
-void LayoutGridEqualColumns(TStringGrid* grid);
-void LayoutGridFirstColumn(TStringGrid* grid, int firstWidth);
 void ClearGridCells(TStringGrid* grid);
 // Every cell empty and back to the grid's own colours.
 void ClearCheckGrid(TStringGrid* grid);

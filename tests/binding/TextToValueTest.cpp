@@ -86,8 +86,9 @@ TEST_F(TextToValue, ProcessorModuleTextsByTypeAndFormat)
         } else {
             const std::string message = Refusal([&] { PmTextToRaw(param, c.format, text); });
             EXPECT_NE(message, "accepted");
-            if (*c.message)
+            if (*c.message) {
                 EXPECT_EQ(message, c.message);
+            }
         }
     }
     // The edit then shows what was written.
@@ -126,8 +127,9 @@ TEST_F(TextToValue, MeasuringModuleBoundsPerTypeCode)
         } else {
             const std::string message = Refusal([&] { MmTextToRaw(param, text); });
             EXPECT_NE(message, "accepted");
-            if (*c.message)
+            if (*c.message) {
                 EXPECT_EQ(message, c.message);
+            }
         }
     }
 }

@@ -268,7 +268,7 @@ TEST_F(ComposerTest, PlanLimitsRefuseARequestThatWouldNotFit)
 TEST_F(ComposerTest, DspRepliesStayInsideTheValueWords)
 {
     // Reads reserve a word per reply byte; the last one that fits ends at word 1024.
-    while (plan.valueIndex[plan.requestCount] + 8 <= kPlanValues)
+    while (static_cast<std::size_t>(plan.valueIndex[plan.requestCount]) + 8 <= kPlanValues)
         ComposeRequestToReadDspParam(&plan, 2, DSP_TYPE_FLOAT, 4);
     EXPECT_EQ(plan.valueIndex[plan.requestCount], 1024);
     EXPECT_THROW(ComposeRequestToWriteDspParam(&plan, 2, 0, DSP_TYPE_UINT8, 1), Exception);

@@ -132,8 +132,9 @@ TEST_F(OptimiserTest, MergedPlansOfRandomReadsKeepEveryRule)
             EXPECT_TRUE(wanted.contains(first) && wanted.contains(last));
             const tParam* atLast = pm.GetParamByAddress(last);
             EXPECT_FALSE(atLast != nullptr && IsTwoRegisterType(atLast->type)) << "read ends inside " << atLast->name;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(first, plan.address[i - 1] + plan.count[i - 1] - 1);
+            }
             for (unsigned r = first; r <= last; ++r)
                 covered.insert(r);
             words += plan.count[i];

@@ -91,7 +91,7 @@ TEST_F(BindPmControlsTest, OffLineTableHoldsEveryFigure)
     EXPECT_EQ(hooks, 4);
     EXPECT_EQ(table.markCalls, 1);
 
-    // The Part's own examples.
+    // One control of each kind of binding: value, caption, manual value and caption, menus.
     SheetControls& sheets = Main().Sheets;
     EXPECT_EQ(TypeOf(table, "F1_Assign", sheets.Find("ComboF1_Assign")), ctValue);
     EXPECT_EQ(TypeOf(table, "F1_Assign", sheets.Find("LabelF1_Assign")), ctValue);

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "lib/IndicatorLog.h"
-#include "lib/ReplacingCp1251.h"
+#include "platform/Codepage.h"
 #include "pages/PageWidgets.h"
 #include "window/model/MicroSwitches.h"
 #include "window/model/IndicatorLogLines.h"

@@ -372,8 +372,9 @@ TEST_F(FileMode, LinkSettingsAskToGoOffLineFirst)
             EXPECT_EQ(shown[0].flags & 0xF, static_cast<unsigned>(MB_YESNO));
             EXPECT_EQ(opened, answer == IDYES ? 1 : 0);
             EXPECT_EQ(Mode(), answer == IDYES ? WorkMode::Offline : mode);
-            if (answer == IDNO && mode == WorkMode::Online)
+            if (answer == IDNO && mode == WorkMode::Online) {
                 EXPECT_TRUE(Main().TimerPoll->Enabled());
+            }
             Main().MenuOfflineClick(nullptr);
         }
     }

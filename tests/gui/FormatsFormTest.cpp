@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cstdlib>
+
 #include "app/BindingTables.h"
 #include "app/DataControl.h"
 #include "app/FormatsForm.h"
@@ -163,10 +166,14 @@ TEST_F(FormatsForm, IntegerPatternThatIsNeverAppliedIsRefusedWithAMessage)
     EXPECT_EQ(SettingsIni->ReadString("ValueFormat", name, ""), "0x%04X");
 }
 
+// With KANTRELO_SHOTS_DIR set the picture is kept there to look at.
 TEST_F(FormatsForm, ShotOfTheForm)
 {
     Select("MassFlow");
     FormFormats->EditFormat->SetText("0.00");
-    FormFormats->grab().save(QString::fromStdString((std::filesystem::temp_directory_path() / "formats-form.png").string()));
+    const QImage image = FormFormats->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR"))
+        image.save(QString::fromUtf8(dir) + "/formats-form.png");
 }
 } // namespace

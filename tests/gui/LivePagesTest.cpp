@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "comm/AdcCodes.h"
-#include "lib/ReplacingCp1251.h"
+#include "platform/Codepage.h"
 #include "platform/vcl/FileDialogs.h"
 #include "comm/ParamComposers.h"
 #include "pages/PageGrids.h"

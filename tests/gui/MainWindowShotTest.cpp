@@ -110,10 +110,12 @@ TEST_F(MainWindowShot, SmallFormsShowTheirTextsUncut)
                              Shot{Form_SupportedVersions, "supported-versions.png"}}) {
         shot.form->Show();
         ASSERT_FALSE(Grab(*shot.form, shot.file).isNull());
-        for (TLabel* label : shot.form->findChildren<TLabel*>())
-            if (label->isVisible())
+        for (TLabel* label : shot.form->findChildren<TLabel*>()) {
+            if (label->isVisible()) {
                 EXPECT_GE(label->width(), label->minimumSizeHint().width())
                     << shot.file << " " << label->Name() << ": " << label->Caption();
+            }
+        }
         shot.form->Hide();
     }
 }

@@ -135,8 +135,9 @@ TEST_F(VclChart, ASlidingWindowReachesQtStepByStep)
             EXPECT_DOUBLE_EQ(Line(0)->at(p).x(), s->XValue(p)) << p;
             EXPECT_DOUBLE_EQ(Line(0)->at(p).y(), s->YValue(p)) << p;
         }
-        if (s->Count() > 1)
+        if (s->Count() > 1) {
             EXPECT_DOUBLE_EQ(chart.BottomAxis().Minimum(), s->XValue(0));
+        }
     }
     EXPECT_EQ(rebuilt, 0);
     EXPECT_EQ(s->Count(), 2);

@@ -62,8 +62,9 @@ TEST_F(VisibilityRulesTest, TheTableHoldsOneRuleForEachMasterOfTheWindow)
         (siblings ? allSiblings : fixedLists) += 1;
         unitPairs += *rule.unitCombo ? 1 : 0;
         chained += *rule.chained ? 1 : 0;
-        if (*rule.unitCombo)
+        if (*rule.unitCombo) {
             EXPECT_NE(Combo(rule.unitCombo), nullptr) << rule.unitCombo;
+        }
     }
     EXPECT_EQ(masters.size(), 28u);
     EXPECT_EQ(stages, 36);
@@ -243,8 +244,9 @@ TEST_F(VisibilityRulesTest, DependentsTheDeviceLacksStayHiddenAtEveryIndex)
                     if (objects->PmParamsDescription.IsParamDefined(name))
                         continue;
                     for (const auto& [control, type] : binding.controls)
-                        if (control->Parent() == master->Parent() && FollowsVisibility(type))
+                        if (control->Parent() == master->Parent() && FollowsVisibility(type)) {
                             EXPECT_FALSE(control->Visible()) << name << " under " << rule.master << ", set " << key;
+                        }
                 }
             }
         }

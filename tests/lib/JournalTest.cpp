@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 #include "lib/Journal.h"
 #include "platform/DialogService.h"
 #include "platform/ProgramDir.h"
@@ -175,4 +177,20 @@ TEST(ProgramJournal, OpensUnderTheProgramFolderAndClosesOnShutdown)
     EXPECT_EQ(list.lines.size(), 1u);
     Journal().SetSink(nullptr);
     SetProgramFolder({});
+}
+
+// The list is a widget: a line from another thread is a fault a debug build stops at.
+TEST(JournalThreadDeathTest, ALineFromAnotherThreadIsStopped)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is in debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            TJournal journal([] { return kMorning; });
+            std::thread([&] { journal.Write("x", LogInfo); }).join();
+        },
+        "main thread only");
+#endif
 }

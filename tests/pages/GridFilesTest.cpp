@@ -11,6 +11,7 @@
 #include "window/model/ChartFiles.h"
 #include "window/model/GridFiles.h"
 #include "platform/FormatFloat.h"
+#include "support/NumericLocale.h"
 
 TEST(GridFiles, CellsAreQuotedOnlyWhenTheyMustBe)
 {
@@ -93,6 +94,17 @@ TEST(ChartFiles, RoundTripIsExactAndShorterSeriesLeaveEmptyFields)
     EXPECT_EQ(LoadChartFile(folder / "signals.csv", 2), series);
     const std::string again = ChartFileText(*LoadChartFile(folder / "signals.csv", 2));
     EXPECT_EQ(again, text);
+}
+
+// A value that needs seventeen digits keeps the program's separator whatever
+// locale the window's toolkit has set.
+TEST(ChartFiles, ExactValuesIgnoreTheProcessLocale)
+{
+    NumericLocale locale;
+    if (!locale.Available())
+        GTEST_SKIP() << "localedef could not make the test locale";
+    EXPECT_EQ(ChartValueText(0.1 + 0.2), "0,30000000000000004");
+    EXPECT_EQ(ChartValueText(0.5), "0,5");
 }
 
 TEST(ChartFiles, FieldsThatAreNoNumberAddNoPoint)

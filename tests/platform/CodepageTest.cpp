@@ -55,6 +55,30 @@ TEST(Codepage, CharactersWindows1251CannotHoldAreRefused)
     }
 }
 
+// Lines that must reach the file whole: each character the code page lacks is
+// one '?', each byte of a broken sequence too, and the flag tells.
+TEST(Codepage, ReplacingConversionKeepsTheLine)
+{
+    const struct {
+        const char* utf8;
+        const char* bytes;
+        bool exact;
+    } cases[] = {
+        {"", "", true},
+        {"Ёж №2", "\xA8\xE6 \xB9" "2", true},
+        {"a中b", "a?b", false},
+        {"\xF0\x9F\x98\x80!", "?!", false},     // outside the basic plane: one character
+        {"\xC0\xAF", "??", false},              // overlong: two stray bytes
+        {"\xE0\x80\xAF", "???", false},
+        {"\xD0", "?", false},                    // cut short at the end
+        {"\xD0\x41", "?A", false},              // bad continuation: the next byte stays
+        {"\xCF\xF0\xE8", "???", false},          // Windows-1251 bytes are no UTF-8
+        {"\xED\xA0\x80\xD0\xAF", "???\xDF", false}, // a surrogate, then "Я"
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8ToCp1251Replacing(c.utf8), std::make_pair(std::string(c.bytes), c.exact)) << c.utf8;
+}
+
 TEST(Codepage, Utf8Validation)
 {
     struct Case {

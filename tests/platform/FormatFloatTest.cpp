@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/FormatFloat.h"
+#include "support/NumericLocale.h"
 
 namespace {
 struct PatternCase {
@@ -152,6 +153,17 @@ TEST(FloatToStr, ShortestWithFifteenDigits)
 {
     for (const auto& c : kToStrCases)
         EXPECT_EQ(FloatToStr(c.value), c.expected) << c.value;
+}
+
+// The toolkit sets the user's locale at start; the texts stay the program's own.
+TEST(FloatToStr, IgnoresTheProcessLocale)
+{
+    NumericLocale locale;
+    if (!locale.Available())
+        GTEST_SKIP() << "localedef could not make the test locale";
+    for (const auto& c : kToStrCases)
+        EXPECT_EQ(FloatToStr(c.value), c.expected) << c.value;
+    EXPECT_EQ(FormatFloat("0.00", 3.14159), "3,14");
 }
 
 TEST(TryStrToFloat, AcceptsCompleteNumbersInTheLocaleForm)

@@ -51,8 +51,9 @@ TEST(EnglishModule, KeepsTheSpacesAtTheEndsOfTexts)
     for (const StringEntry& entry : RussianStrings())
         EXPECT_EQ(ends(LoadStr(entry.id)), ends(entry.text)) << "string id " << entry.id << ": \"" << LoadStr(entry.id) << "\"";
     for (const CaptionEntry& entry : RussianCaptions())
-        if (const std::string english = LoadCaption(entry.form, entry.control); english != entry.caption)
+        if (const std::string english = LoadCaption(entry.form, entry.control); english != entry.caption) {
             EXPECT_EQ(ends(english), ends(entry.caption)) << entry.form << "." << entry.control << ": \"" << english << "\"";
+        }
     SelectResourceModule(Language::Russian, {});
 }
 

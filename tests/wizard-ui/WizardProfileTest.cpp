@@ -67,7 +67,6 @@ TEST_F(WizardProfileTest, ANewIdentityIsStoredAfterTheRefusalsThatGuardTheDataba
         {"U-образный", "25", "Стандартное", "новый комментарий", "В", 0},   // a new modification only
     };
     std::vector<ScriptedDialogService::Shown> shown;
-    int result = mrNone;
     SetModalRunner([&](TForm& form) {
         auto& dialog = dynamic_cast<TForm_MmWizardSaveProfile&>(form);
         EXPECT_EQ(dialog.lblPrevModification->Caption(), "А");
@@ -80,8 +79,9 @@ TEST_F(WizardProfileTest, ANewIdentityIsStoredAfterTheRefusalsThatGuardTheDataba
                 EXPECT_TRUE(boxes.empty()) << entry.modification;
             } else {
                 EXPECT_EQ(boxes.size(), 1u) << entry.commentary;
-                if (!boxes.empty())
+                if (!boxes.empty()) {
                     EXPECT_EQ(boxes[0].text, LoadStdString(entry.refusal)) << entry.commentary;
+                }
                 EXPECT_EQ(dialog.ModalResult(), mrNone);
                 EXPECT_EQ(Database("mm_configs.csv"), mmBefore) << "nothing written before the refusal";
             }

@@ -39,6 +39,18 @@ TEST_F(WizardSetUpTest, BrokenDatabaseAsksForAFolderAndKeepsTheOneChosen)
               good.string() + "/");
 }
 
+// Set up twice, the window frees the first set-up's objects (the leak checker
+// of the sanitizer build holds this) and works on the second.
+TEST_F(WizardSetUpTest, ASecondSetUpReplacesTheFirst)
+{
+    StartDevice();
+    TMmConfigWizardFrm form(nullptr, clock);
+    ASSERT_TRUE(Init(form));
+    ASSERT_TRUE(Init(form));
+    EXPECT_TRUE(form.ConfigureTelemetryChannel(3, 7));
+    EXPECT_EQ(sim->GetDspValue("TelemetryB4Config").value_or(0), 7u);
+}
+
 TEST_F(WizardSetUpTest, TelemetryChannelsOutsideTheFourAreRefusedUnsent)
 {
     StartDevice();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,15 @@ TEST_F(ResultsSavingTest, TheArchiverBesideTheProgramComesFirstAndItsFailureKeep
     // A name that begins with '-' is never taken for a switch.
     EXPECT_EQ(ReadBytes(args), "a\n-tzip\n-mx1\n-r\n--\n" + ResultFolder().string() + ".zip\n" +
                                    ResultFolder().string() + "\n");
+}
+
+TEST_F(ResultsSavingTest, AWaitThatThrowsReachesTheCallerOnceTheArchiverEnded)
+{
+    const fs::path ended = temp / "ended";
+    WriteScript(program / "7z", "sleep 1\n: > '" + ended.string() + "'\n");
+    EXPECT_THROW(RunArchiver(program / "7z", ResultFolder(), [] { throw std::runtime_error("window gone"); }),
+                 std::runtime_error);
+    EXPECT_TRUE(fs::exists(ended));
 }
 
 TEST_F(ResultsSavingTest, WithNoArchiverFoundTheFolderStays)

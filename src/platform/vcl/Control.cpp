@@ -26,7 +26,6 @@ void TControl::SetBounds(int left, int top, int width, int height)
     AsWidget()->setGeometry(left, top, width, height);
 }
 
-void TControl::SetWidth(int width) { AsWidget()->resize(width, AsWidget()->height()); }
 void TControl::SetHeight(int height) { AsWidget()->resize(AsWidget()->width(), height); }
 
 int TControl::ControlCount()

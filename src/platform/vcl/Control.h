@@ -25,7 +25,6 @@ public:
     int Width();
     int Height();
     void SetBounds(int left, int top, int width, int height);
-    void SetWidth(int width);
     void SetHeight(int height);
 
     // The direct child controls, in the order they were created.

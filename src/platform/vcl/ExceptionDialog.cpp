@@ -18,8 +18,6 @@ void ShowText(const std::string& text) noexcept
 }
 } // namespace
 
-void ShowException(const std::exception& error) { ShowText(error.what()); }
-
 void ShowCurrentException() noexcept
 {
     try {

@@ -5,10 +5,8 @@
 #include <exception>
 #include <functional>
 
-// Shows the text of `error` in an error box (caption "Kantrelo", OK, stop icon).
-void ShowException(const std::exception& error);
-
-// Shows the exception being handled; call it inside a catch block only.
+// Shows the exception being handled in an error box (caption "Kantrelo", OK,
+// stop icon); call it inside a catch block only.
 void ShowCurrentException() noexcept;
 
 // Runs `call`; an exception that escapes it is shown as above. A foreign

@@ -29,7 +29,6 @@ public:
     void SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
     void ApplyCaption(const std::string& text) override { SetCaption(text); }
 
-    void SetClientSize(int width, int height) { resize(width, height); }
     void SetMenu(TMainMenu* menu);
 
     void Show();

@@ -248,12 +248,6 @@ void TStringGrid::SetObject(int col, int row, intptr_t value)
         ItemAt(col, row)->setData(Qt::UserRole, QVariant::fromValue<qintptr>(value));
 }
 
-void TStringGrid::SetShowGrid(bool show)
-{
-    setShowGrid(show);
-    titleRows_->Update(fixedRows_);
-}
-
 void TStringGrid::resizeEvent(QResizeEvent* event)
 {
     QTableWidget::resizeEvent(event);

@@ -63,7 +63,6 @@ public:
     void SetEditing(bool editing);
     void SetRowSelect(bool rowSelect);
     void SetCellColor(int col, int row, TColor background);
-    void SetShowGrid(bool show);
     void ClearCellColor(int col, int row);
 
     bool DefaultDrawing = true;

@@ -1,8 +1,8 @@
 #include "window/model/ChartFiles.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 #include "lib/TableFileText.h"
@@ -15,9 +15,10 @@ std::string ChartValueText(double value)
     double back = 0;
     if (!std::isfinite(value) || (TryStrToFloat(text, back) && back == value))
         return text;
+    // Seventeen digits read back exactly; to_chars writes '.' whatever locale
+    // the window's toolkit has set.
     char exact[40];
-    std::snprintf(exact, sizeof exact, "%.17g", value);
-    text = exact;
+    text.assign(exact, std::to_chars(exact, exact + sizeof exact, value, std::chars_format::general, 17).ptr);
     std::replace(text.begin(), text.end(), '.', DecimalSeparator());
     return text;
 }

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "lib/ReplacingCp1251.h"
+#include "platform/Codepage.h"
 #include "lib/TableFileText.h"
 #include "platform/AtomicFile.h"
 

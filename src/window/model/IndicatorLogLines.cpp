@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "lib/ReplacingCp1251.h"
+#include "platform/Codepage.h"
 #include "platform/StringTable.h"
 
 namespace {

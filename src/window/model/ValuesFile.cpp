@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "lib/ReplacingCp1251.h"
+#include "platform/Codepage.h"
 
 std::string ValuesFileLine(const GridRow& cells)
 {
