@@ -8,7 +8,6 @@
 #include <QImage>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "window/PageIndexTable.h"
@@ -87,9 +86,18 @@ protected:
     // Rewrites one line of the image, keyed by register.
     void EditImage(const std::string& key, const std::optional<std::string>& value)
     {
-        const std::regex line("(^|\n)" + key + "=[^\r\n]*\r\n");
-        const std::string replacement = value ? "$1" + key + "=" + *value + "\r\n" : "$1";
-        WriteFile(image, std::regex_replace(ReadText(image), line, replacement));
+        std::string text = ReadText(image);
+        const std::string head = key + "=";
+        std::size_t at = text.rfind(head, 0) == 0 ? 0 : text.find("\n" + head);
+        if (at == std::string::npos)
+            return;
+        if (text[at] == '\n')
+            ++at;
+        const std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos)
+            return;
+        text.replace(at, end + 2 - at, value ? head + *value + "\r\n" : std::string());
+        WriteFile(image, text);
     }
     std::string Register(const char* name, int offset = 0)
     {
@@ -121,10 +129,12 @@ TEST_F(FileMode, EntryShowsTheImageAndASaveRewritesItWithAMatchingCheckSum)
     EXPECT_TRUE(Main().MenuFile->Checked());
     EXPECT_FALSE(Main().TimerPoll->Enabled());
     EXPECT_TRUE(Journalled("Чтение конфигурации из файла " + image.string()));
-    std::smatch stamp;
     const std::string text = ReadText(image);
-    ASSERT_TRUE(std::regex_search(text, stamp, std::regex("DateTime=([^\r\n]+)")));
-    EXPECT_TRUE(Journalled("Дата последнего изменения в файле конфигурации: " + stamp[1].str()));
+    const std::size_t stampKey = text.find("DateTime=");
+    ASSERT_NE(stampKey, std::string::npos);
+    const std::size_t stampAt = stampKey + std::string("DateTime=").size();
+    const std::string stamp = text.substr(stampAt, text.find_first_of("\r\n", stampAt) - stampAt);
+    EXPECT_TRUE(Journalled("Дата последнего изменения в файле конфигурации: " + stamp));
     EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 1.5f);
     EXPECT_EQ(objects->PmParamsStorage.GetTime(kAccessKeyParam), 0.0);
 
