@@ -19,11 +19,7 @@ set(KANTRELO_LAYERS
   app                 # the main window, its forms, the program
 )
 
-# Includes of a higher folder that are still there, each with the reason. The
-# pages reach the main window through their host interface
-# (pages/PageHost.h), but still read the binding tables and the data control
-# of app/ until those move below them.
-set(KANTRELO_LAYER_EXCEPTIONS
-  "pages -> app/DataControl.h"
-  "pages -> app/BindingTables.h"
-)
+# Includes of a higher folder allowed all the same, each as
+# "<folder> -> <header>" with its reason beside it. None now: the pages reach
+# the main window only through their host interface (pages/PageHost.h).
+set(KANTRELO_LAYER_EXCEPTIONS "")

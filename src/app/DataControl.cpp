@@ -10,7 +10,6 @@
 #include "platform/vcl/Label.h"
 #include "platform/vcl/ScrollBar.h"
 
-bool FillingControls = false;
 
 TDataControl::TDataControl(const TParametersDescription* description) : description_(description) {}
 

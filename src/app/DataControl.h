@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "window/FillingControls.h"
 #include "window/binding/ParamValueTexts.h"
 #include "window/binding/ValueService.h"
 
@@ -21,21 +22,6 @@ class TControl;
 class TParametersDescription;
 class TParametersStorage;
 
-// Set while the program itself writes values into bound controls, so that
-// their change handlers mark nothing modified. The table neither sets nor reads it.
-extern bool FillingControls;
-
-// Sets FillingControls for its lifetime and puts back what it found.
-class FillingControlsScope {
-public:
-    FillingControlsScope() : saved_(FillingControls) { FillingControls = true; }
-    ~FillingControlsScope() { FillingControls = saved_; }
-    FillingControlsScope(const FillingControlsScope&) = delete;
-    FillingControlsScope& operator=(const FillingControlsScope&) = delete;
-
-private:
-    bool saved_;
-};
 
 class TDataControl {
 public:

@@ -1,5 +1,6 @@
 // The main window as the feature pages see it (PageHost).
 #include "app/MainForm.h"
+#include "app/BindingTables.h"
 #include "comm/CommunicationPlan.h"
 #include "comm/ProgramObjects.h"
 #include "pages/PageWidgets.h"
@@ -68,4 +69,23 @@ void TForm1::OfferPollSwitch(PollSource source, std::function<bool()> checked)
 void TForm1::OfferPollParams(std::function<std::vector<std::string>()> names)
 {
     features_.OfferPollParams(std::move(names));
+}
+
+std::string TForm1::ParamValueText(bool dsp, const std::string& name, unsigned flags) const
+{
+    TDataControl* control = dsp ? static_cast<TDataControl*>(MmDataControl) : PmDataControl;
+    if (!control)
+        return {};
+    ProgramObjects& program = Program();
+    return control->ParamValueToText(dsp ? &program.DspParamsStorage : &program.PmParamsStorage, name, flags);
+}
+
+const ValueService* TForm1::ParamValueService(const std::string& name) const
+{
+    return PmDataControl ? PmDataControl->GetValueService(name) : nullptr;
+}
+
+std::string TForm1::ParamFormat(const std::string& name) const
+{
+    return PmDataControl ? PmDataControl->GetFormat(name) : std::string();
 }

@@ -101,7 +101,7 @@ void ChartsPage::UpdateCharts()
 {
     const double now = ToVclDateTime(Now());
     const TParametersStorage& store = Program().PmParamsStorage;
-    const ParamTextFn text = PmValueText();
+    const ParamTextFn text = PmValueText(*host_);
     const bool fresh = TrendCharts[0]->Series(0)->Count() == 0;
     if (fresh)
         startTime_ = now;

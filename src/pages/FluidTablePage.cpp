@@ -1,9 +1,9 @@
+#include "window/FillingControls.h"
 #include "pages/FluidTablePage.h"
 
 #include <QGridLayout>
 #include <QScrollBar>
 
-#include "app/DataControl.h"
 #include "comm/CommunicationPlan.h"
 #include "device/ParametersStorage.h"
 #include "lib/Exception.h"

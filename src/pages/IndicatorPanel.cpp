@@ -31,7 +31,7 @@ void IndicatorPanel::UpdateIndicator(int field)
 {
     const IndicatorField& controls = host_->IndicatorFields()[static_cast<std::size_t>(field)];
     const IndicatorTexts texts =
-        IndicatorFieldTexts(controls.selector->ItemIndex(), Program().PmParamsStorage, PmValueText());
+        IndicatorFieldTexts(controls.selector->ItemIndex(), Program().PmParamsStorage, PmValueText(*host_));
     controls.value->SetCaption(texts.value);
     controls.unit->SetCaption(texts.unit);
 }
@@ -45,7 +45,7 @@ void IndicatorPanel::WriteIndicatorLogRow()
         openingsSeen_ = IndicatorLogOpenings();
         log_.MarkOpened();
     }
-    const FileWriteResult written = log_.WriteRow(IndicatorLogFile, PmValueText(), Now());
+    const FileWriteResult written = log_.WriteRow(IndicatorLogFile, PmValueText(*host_), Now());
     if (written.ok)
         return;
     host_->StopIndicatorLog();

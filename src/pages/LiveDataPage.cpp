@@ -167,7 +167,7 @@ void LiveDataPage::CheckForLiveUnitsChange()
 
 void LiveDataPage::AppendLiveRow()
 {
-    const ParamTextFn text = PmValueText();
+    const ParamTextFn text = PmValueText(*host_);
     std::vector<std::string> cells{FormatDateTime("hh:nn:ss", DateTime::Now())};
     for (int k = 1; k <= 6; ++k) {
         const LiveQuantity& q = kLiveQuantities[k - 1];

@@ -18,6 +18,7 @@
 #include "comm/PlanRequestMask.h"
 #include "platform/vcl/Component.h"
 
+struct ValueService;
 class CommunicationPlan;
 class PlanWaiter;
 class TComboBox;
@@ -90,6 +91,15 @@ public:
     // The indicator log is on; StopIndicatorLog switches it off as its menu item does.
     virtual bool IndicatorLogOn() const = 0;
     virtual void StopIndicatorLog() = 0;
+
+    // --- what the binding tables say of a parameter ---
+    // Its value as the window shows it (`dsp`: of the DSP set); empty while
+    // the window has no binding tables.
+    virtual std::string ParamValueText(bool dsp, const std::string& name, unsigned flags) const = 0;
+    // Its value service and display format in the processor module's tables;
+    // null and empty when it is not bound.
+    virtual const ValueService* ParamValueService(const std::string& name) const = 0;
+    virtual std::string ParamFormat(const std::string& name) const = 0;
 
     // --- what the pages offer the poll cycle ---
     // A page's check box: the cycle reads `source` while one offered for it is checked.

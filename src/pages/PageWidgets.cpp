@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QWidget>
 
-#include "app/BindingTables.h"
-#include "app/DataControl.h"
 #include "comm/ProgramObjects.h"
 #include "comm/ThreadCom.h"
 #include "pages/PageHost.h"
@@ -36,12 +34,9 @@ void SetStyleSheetIfChanged(QWidget* widget, const QString& style)
         widget->setStyleSheet(style);
 }
 
-ParamTextFn PmValueText()
+ParamTextFn PmValueText(const PageHost& host)
 {
-    return [](const std::string& name, unsigned flags) {
-        return PmDataControl ? PmDataControl->ParamValueToText(&Program().PmParamsStorage, name, flags)
-                             : std::string();
-    };
+    return [&host](const std::string& name, unsigned flags) { return host.ParamValueText(false, name, flags); };
 }
 
 bool IsOnline(const PageHost& host) { return host.Mode() == WorkMode::Online; }

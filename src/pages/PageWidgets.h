@@ -24,7 +24,7 @@ void SetStyleSheetIfChanged(QWidget* widget, const QString& style);
 
 // The binding table's display text of a stored processor-module value; empty
 // before the table exists.
-ParamTextFn PmValueText();
+ParamTextFn PmValueText(const PageHost& host);
 
 // On line over the serial port (not off line, not a device image).
 bool IsOnline(const PageHost& host);

@@ -1,9 +1,9 @@
+#include "window/FillingControls.h"
 #include "pages/PwlCorrPage.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 
-#include "app/DataControl.h"
 #include "window/MainState.h"
 #include "comm/CommunicationPlan.h"
 #include "device/ParametersStorage.h"

@@ -2,12 +2,12 @@
 
 #include <QTimer>
 
-#include "app/BindingTables.h"
-#include "app/DataControl.h"
+#include "window/binding/ValueService.h"
 #include "window/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "comm/ThreadCom.h"
 #include "device/TreeViewDescription.h"
+#include "pages/PageWidgets.h"
 #include "pages/PollListPage.h"
 #include "pages/RegisterPage.h"
 #include "platform/vcl/PageControl.h"
@@ -17,14 +17,6 @@ namespace {
 const int kDspParamPage = TTreeViewDescription::GetDspParamPage();
 const int kParValsPage = TTreeViewDescription::GetParValsPage();
 const int kCorioPage = TTreeViewDescription::GetCorioPage();
-
-ParamTextFn PmText()
-{
-    return [](const std::string& name, unsigned flags) {
-        return PmDataControl ? PmDataControl->ParamValueToText(&Program().PmParamsStorage, name, flags)
-                             : std::string();
-    };
-}
 
 } // namespace
 
@@ -44,7 +36,7 @@ void RegisterPagesFeature::Attach(PageHost& host, CompletionRefreshers& refreshe
     PollListPageEnv pollEnv;
     pollEnv.pm = &program.PmParamsDescription;
     pollEnv.store = &program.PmParamsStorage;
-    pollEnv.text = PmText();
+    pollEnv.text = PmValueText(host);
     pollEnv.mode = [this] { return Mode(); };
     pollEnv.settings = [] { return SettingsIni.get(); };
     poll_ = std::make_unique<TPollListPage>(host.Sheet(kParValsPage), std::move(pollEnv));
@@ -118,19 +110,16 @@ RegisterPageEnv RegisterPagesFeature::RegisterEnv(bool dsp, const TParametersDes
         return RegisterRunParts{program.OperationPlan, program.Waiter, program.Composers};
     };
     if (dsp)
-        env.text = [](const std::string& name, unsigned flags) {
-            return MmDataControl ? MmDataControl->ParamValueToText(&Program().DspParamsStorage, name, flags)
-                                 : std::string();
+        env.text = [host = host_](const std::string& name, unsigned flags) {
+            return host->ParamValueText(true, name, flags);
         };
     else
-        env.text = PmText();
-    env.isProtected = [](const std::string& name) {
-        const ValueService* service = PmDataControl ? PmDataControl->GetValueService(name) : nullptr;
+        env.text = PmValueText(*host_);
+    env.isProtected = [host = host_](const std::string& name) {
+        const ValueService* service = host->ParamValueService(name);
         return service != nullptr && service->isProtected;
     };
-    env.formatOf = [](const std::string& name) {
-        return PmDataControl ? PmDataControl->GetFormat(name) : std::string();
-    };
+    env.formatOf = [host = host_](const std::string& name) { return host->ParamFormat(name); };
     env.mode = [this] { return Mode(); };
     env.accessLevel = [] { return AccessLevel; };
     env.language = [] { return SelectedLanguage; };

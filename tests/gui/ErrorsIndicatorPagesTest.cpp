@@ -247,7 +247,7 @@ TEST_F(IndicatorPanelTest, FieldsShowTheChosenQuantityAndTotalsOnlyWhenAssigned)
 {
     StartPages();
     Connect(10, 7);
-    const ParamTextFn text = PmValueText();
+    const ParamTextFn text = PmValueText(Main());
     sim->SetValue("SumAssign2", 0);
     IndicatorField& third = Main().Indicators[2];
     third.selector->SetItemIndex(7); // "Сумматор 2"
@@ -289,7 +289,7 @@ TEST_F(IndicatorPanelTest, LogGetsAHeaderAfterEachSwitchingOnAndOneLinePerCycle)
     Main().MenuLogInd->Click();
     IndicatorCycle();
 
-    const ParamTextFn text = PmValueText();
+    const ParamTextFn text = PmValueText(Main());
     const std::string header = Utf8ToCp1251Replacing(IndicatorLogHeader(text)).first;
     const std::string row = Utf8ToCp1251Replacing(IndicatorLogRow(text, at)).first;
     const auto file = folder / "IndicatorLogs" / (FormatDateTime("yyyy_mm_dd", DateTime::Now()) + ".txt");

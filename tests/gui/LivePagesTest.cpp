@@ -104,7 +104,7 @@ TEST_F(LivePagesTest, FiveCyclesFillTheGridAndAUnitChangeRestartsIt)
     EXPECT_FALSE(livePage->LabelWaitForLive->Visible());
     TStringGrid* grid = livePage->GridLive;
     ASSERT_EQ(grid->RowCount(), 7); // titles, five rows, the empty last row
-    const ParamTextFn text = PmValueText();
+    const ParamTextFn text = PmValueText(Main());
     for (int k = 1; k <= 6; ++k) {
         EXPECT_EQ(grid->Cell(k, 0), text(kLiveQuantities[k - 1].unit, 0)) << k;
         EXPECT_FALSE(grid->Cell(k, 0).empty()) << k;
@@ -199,7 +199,7 @@ TEST_F(LivePagesTest, ChartsStartWithTwoPointsAndShowThreeMinutes)
     const float mass = objects->PmParamsStorage.GetValue("MassFlow").AsFloat();
     EXPECT_DOUBLE_EQ(chartsPage->TrendCharts[0]->Series(0)->YValue(1), mass);
     EXPECT_DOUBLE_EQ(chartsPage->TrendCharts[0]->Series(0)->YValue(0), double(mass) * 0.9999999);
-    const std::string unit = PmValueText()("UnitMassFlow", 0);
+    const std::string unit = PmValueText(Main())("UnitMassFlow", 0);
     EXPECT_EQ(chartsPage->TrendCharts[0]->TitleLine(0), "Массовый расход, " + unit);
 
     // One point per cycle; past three minutes the window slides and old points go.
@@ -218,7 +218,7 @@ TEST_F(LivePagesTest, ChartsStartWithTwoPointsAndShowThreeMinutes)
     const std::uint32_t other = objects->PmParamsStorage.GetValue("UnitMassFlow").AsUShort() == 0 ? 1 : 0;
     sim->SetValue("UnitMassFlow", other);
     LiveCycle(Charts);
-    EXPECT_EQ(chartsPage->TrendCharts[0]->TitleLine(0), "Массовый расход, " + PmValueText()("UnitMassFlow", 0));
+    EXPECT_EQ(chartsPage->TrendCharts[0]->TitleLine(0), "Массовый расход, " + PmValueText(Main())("UnitMassFlow", 0));
     // The charts drew nothing while their page was hidden; shown, each draws
     // the window it kept meanwhile.
     const auto line = [](TChart* chart) { return static_cast<QXYSeries*>(chart->chart()->series().at(0)); };

@@ -1,0 +1,3 @@
+#include "window/FillingControls.h"
+
+bool FillingControls = false;
