@@ -52,11 +52,38 @@ TPageControl::TPageControl(QWidget* parent, const std::string& name)
     });
 }
 
+namespace {
+
+// The scroll area of a scrolling page. Qt sizes a stack by the largest of its
+// pages, and a scroll area's wish is its page's own, laid out in full, capped
+// at 36 x 24 lines. Laying out every hidden page at the window's first show
+// cost more than all the rest of the start-up, so a hidden page asks for the
+// cap outright and is laid out when it is shown. The stack then wishes for the
+// cap, as it did before whenever one page reached it (the main window's
+// parameter pages do).
+class SheetScrollArea : public QScrollArea {
+public:
+    explicit SheetScrollArea(QStackedWidget* stack) : stack_(stack) {}
+
+    QSize sizeHint() const override
+    {
+        if (stack_->currentWidget() == this)
+            return QScrollArea::sizeHint();
+        const int line = fontMetrics().height();
+        return {36 * line, 24 * line};
+    }
+
+private:
+    QStackedWidget* stack_;
+};
+
+} // namespace
+
 void TPageControl::AddSheet(TTabSheet* sheet)
 {
     sheets_.push_back(sheet);
     if (scrollingPages_) {
-        auto* area = new QScrollArea;
+        auto* area = new SheetScrollArea(stack_);
         area->setFrameShape(QFrame::NoFrame);
         area->setWidgetResizable(true);
         area->setWidget(sheet);
@@ -94,8 +121,24 @@ void TPageControl::SetActivePageIndex(int index) { SetActivePage(Pages(index)); 
 
 int TPageControl::TabHeight() const { return tabs_->isVisible() ? tabs_->height() : 0; }
 
+bool TPageControl::event(QEvent* event)
+{
+    const bool handled = TControlOf::event(event);
+    if (event->type() == QEvent::Polish && tabsStale_)
+        RebuildTabs();
+    return handled;
+}
+
 void TPageControl::RebuildTabs()
 {
+    // Until the control is polished, which Qt does just before its first
+    // show, the row is made once then: forms add their sheets one by one and
+    // then hide most tabs, and each rebuild redoes the whole row.
+    if (!testAttribute(Qt::WA_WState_Polished)) {
+        tabsStale_ = true;
+        return;
+    }
+    tabsStale_ = false;
     // The tab row holds the visible tabs only; each remembers its sheet.
     rebuilding_ = true;
     while (tabs_->count() > 0)

@@ -42,11 +42,16 @@ public:
     // The height of the tab row (0 while no tab is shown).
     int TabHeight() const;
     // Sheets added from now on scroll when the page control is smaller than
-    // they need, so that no sheet sets a minimum size for the window.
+    // they need, so that no sheet sets a minimum size for the window. A hidden
+    // scrolling sheet is not laid out to tell its size: it asks for the most
+    // a scroll area asks for (36 x 24 lines).
     void SetScrollingPages(bool scrolling) { scrollingPages_ = scrolling; }
 
     // Fired when the user picks a tab.
     TNotifyEvent OnChange;
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     friend class TTabSheet;
@@ -57,4 +62,5 @@ private:
     QStackedWidget* stack_;
     bool rebuilding_ = false;
     bool scrollingPages_ = false;
+    bool tabsStale_ = false;
 };
