@@ -73,6 +73,9 @@ TEST_F(VclControls, ComboWidthFollowsItemsThatComeLater)
         if (shownFirst)
             host.show();
         combo->SetItems({"1", longItem});
+        if (!shownFirst) {
+            EXPECT_EQ(combo->findChild<QAbstractItemView*>(), nullptr) << "no popup before the first show";
+        }
         host.show();
         const int wide = combo->sizeHint().width();
         EXPECT_GT(wide, empty + combo->fontMetrics().horizontalAdvance(QString::fromStdString(longItem)) / 2);

@@ -31,6 +31,28 @@ void TComboBox::AddItem(const std::string& item)
 
 void TComboBox::SetWidthFollowsItems()
 {
+    // A bound sheet fills about a hundred boxes at start-up, most on pages
+    // that may never be opened; a popup each cost more than the sheets.
+    // Until then Qt's own first-show sizing gives the same width.
+    if (!shownOnce_) {
+        followItemsAtShow_ = true;
+        return;
+    }
+    FollowItemsNow();
+}
+
+void TComboBox::showEvent(QShowEvent* event)
+{
+    TControlOf::showEvent(event);
+    shownOnce_ = true;
+    if (followItemsAtShow_) {
+        followItemsAtShow_ = false;
+        FollowItemsNow();
+    }
+}
+
+void TComboBox::FollowItemsNow()
+{
     if (count() > 0) {
         setSizeAdjustPolicy(AdjustToContents);
         return;

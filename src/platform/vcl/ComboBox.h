@@ -22,8 +22,9 @@ public:
     std::string Text() const { return currentText().toStdString(); }
     void SetDropDownCount(int count) { setMaxVisibleItems(count > 0 ? count : 1); }
     // The box is as wide as its longest item, now and whenever the items
-    // change. Qt builds the drop-down's popup to follow them, so an empty box
-    // (as wide either way) puts the following off until its first item comes.
+    // change. Qt builds the drop-down's popup to follow them, so a box puts
+    // the following off until its first show, and an empty box (as wide
+    // either way) until its first item comes.
     void SetWidthFollowsItems();
 
     // The language module's item list replaces the items; the selection stays
@@ -32,6 +33,12 @@ public:
 
     TNotifyEvent OnChange;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void FollowItemsNow();
     QMetaObject::Connection firstItems_;
+    bool shownOnce_ = false;
+    bool followItemsAtShow_ = false;
 };
