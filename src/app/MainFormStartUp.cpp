@@ -96,13 +96,6 @@ TForm1::TForm1() : TForm("Form1")
     ApplyAccessLevel();
     ReadSwitches();
     LoadLocalizedTexts();
-
-    // Every built-in set passes the loaders' checks once, now rather than in
-    // the middle of a connection; set 1 follows at the first show.
-    LoadAllDescriptionSets(program.PmParamsDescription, program.DspParamsDescription, [&program](unsigned key) {
-        program.MenuTexts.LoadDescription(key);
-        program.EventsDescription.LoadDescription(key);
-    });
 }
 
 TForm1::~TForm1()
@@ -183,6 +176,9 @@ void TForm1::FormShow(TObject* sender)
     CurrentNode = TreeView1->GetFirstNode();
     RebindTables(*this, true);
     BuildAutoUpdateLists();
+    // Every built-in set passes the loaders' checks once, as soon as the
+    // window is up rather than in the middle of a connection.
+    QMetaObject::invokeMethod(this, [] { CheckAllDescriptionSets(); }, Qt::QueuedConnection);
 }
 
 void TForm1::ConnectingWindowOffline()

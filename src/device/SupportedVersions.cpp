@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include "device/DspParametersDescription.h"
+#include "device/EventsDescription.h"
+#include "device/MenuTexts.h"
 #include "device/ParametersDescription.h"
+#include "device/TavrinParametersDescription.h"
 
 namespace {
 
@@ -92,4 +96,16 @@ void LoadAllDescriptionSets(TParametersDescription& pm, TParametersDescription& 
     }
     for (const tBoardDescription& row : kMmVersions)
         dsp.LoadDescription(row.descriptionKey);
+}
+
+void CheckAllDescriptionSets()
+{
+    TTavrinParametersDescription pm;
+    TDspParametersDescription dsp;
+    TMenuTexts menus;
+    TEventsDescription events;
+    LoadAllDescriptionSets(pm, dsp, [&](unsigned key) {
+        menus.LoadDescription(key);
+        events.LoadDescription(key);
+    });
 }

@@ -30,3 +30,7 @@ std::string GetSupportedDspBoardsText();
 // checks once. Afterwards `pm` holds set 10 and `dsp` DSP set 7.
 void LoadAllDescriptionSets(TParametersDescription& pm, TParametersDescription& dsp,
                             const std::function<void(unsigned key)>& alsoForPmKey = {});
+
+// The same for every parameter, DSP, event and menu-text set, loaded into
+// objects of its own, so that what the program holds stays as it is.
+void CheckAllDescriptionSets();
