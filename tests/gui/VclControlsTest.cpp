@@ -78,9 +78,11 @@ TEST_F(VclControls, ComboWidthFollowsItemsThatComeLater)
         }
         host.show();
         const int wide = combo->sizeHint().width();
+        EXPECT_GT(combo->minimumSizeHint().width(), 0); // a layout asks it while the list is long
         EXPECT_GT(wide, empty + combo->fontMetrics().horizontalAdvance(QString::fromStdString(longItem)) / 2);
         combo->ApplyItems("1\n2");
         EXPECT_LT(combo->sizeHint().width(), wide) << "a shorter list narrows the box";
+        EXPECT_LE(combo->minimumSizeHint().width(), combo->sizeHint().width()) << "nor holds it at the longer list";
         EXPECT_EQ(combo->sizeAdjustPolicy(), QComboBox::AdjustToContents);
     }
 }

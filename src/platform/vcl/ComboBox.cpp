@@ -1,5 +1,7 @@
 #include "platform/vcl/ComboBox.h"
 
+#include <algorithm>
+
 #include "platform/vcl/Items.h"
 
 TComboBox::TComboBox(QWidget* parent, const std::string& name) : TControlOf(parent, name)
@@ -49,6 +51,17 @@ void TComboBox::showEvent(QShowEvent* event)
         followItemsAtShow_ = false;
         FollowItemsNow();
     }
+}
+
+// Qt works a box's minimum out from its items once and keeps it, so a box
+// first shown with long items (Russian) would stay that wide with short ones.
+// A box that follows its items asks for no more than its items need now.
+QSize TComboBox::minimumSizeHint() const
+{
+    QSize least = QComboBox::minimumSizeHint();
+    if (sizeAdjustPolicy() == AdjustToContents)
+        least.setWidth(std::min(least.width(), sizeHint().width()));
+    return least;
 }
 
 void TComboBox::FollowItemsNow()

@@ -26,6 +26,7 @@ public:
     // the following off until its first show, and an empty box (as wide
     // either way) until its first item comes.
     void SetWidthFollowsItems();
+    QSize minimumSizeHint() const override;
 
     // The language module's item list replaces the items; the selection stays
     // where it was when the new list still has that index.
