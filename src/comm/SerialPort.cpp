@@ -8,7 +8,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "comm/LineSpeed.h"
 #include "comm/SerialPortPath.h"
@@ -69,12 +71,14 @@ Readiness WaitFor(int fd, short events, Clock::time_point deadline)
 
 // Moves `total` bytes with `step` (a read or write from the count done so far)
 // until all are through, the deadline passes, or the line fails (`broken`).
-// A read waits before it reads, so that a reply costs one poll and one read
-// per burst; a write tries at once. 0 from a read is a hang-up: with VMIN 1 an
-// empty queue gives EAGAIN.
+// A read waits before it reads; a write tries at once. 0 from a read is a
+// hang-up: with VMIN 1 an empty queue gives EAGAIN. Once a read has its first
+// bytes, it sleeps for as long as the rest takes on the wire at `byteTime` a
+// byte and then takes what came, rather than waking for every few bytes the
+// driver passes on; when nothing came meanwhile, it waits for the line again.
 template <class Step>
-std::size_t Transfer(int fd, std::size_t total, short events, std::chrono::milliseconds timeout, bool& broken,
-                     Step&& step)
+std::size_t Transfer(int fd, std::size_t total, short events, std::chrono::milliseconds timeout,
+                     std::chrono::microseconds byteTime, bool& broken, Step&& step)
 {
     if (fd < 0)
         return 0;
@@ -94,7 +98,11 @@ std::size_t Transfer(int fd, std::size_t total, short events, std::chrono::milli
         const ssize_t n = step(done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-            wait = true; // what was there is taken; more comes later
+            // What was there is taken; the rest comes later.
+            wait = byteTime.count() == 0 || done == total;
+            if (!wait)
+                std::this_thread::sleep_until(
+                    std::min(Clock::now() + byteTime * static_cast<long>(total - done), deadline));
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -180,6 +188,9 @@ SerialPortFailure SerialPort::Configure(const SerialLineSettings& line)
         failure.baudRate = line.baudRate;
         return failure;
     }
+    // Start, 8 data bits, parity and stop bits.
+    const long bits = 1 + 8 + (settings.c_cflag & PARENB ? 1 : 0) + (settings.c_cflag & CSTOPB ? 2 : 1);
+    byteTime_ = std::chrono::microseconds(line.baudRate > 0 ? bits * 1'000'000L / line.baudRate : 0);
     // A pseudo-terminal has no modem lines; the converters that need them do.
     const int dtr = TIOCM_DTR;
     const int rts = TIOCM_RTS;
@@ -216,7 +227,7 @@ void SerialPort::PurgeInput()
 std::size_t SerialPort::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout)
 {
     bool broken = false;
-    const std::size_t done = Transfer(fd_, bytes.size(), POLLOUT, timeout, broken, [&](std::size_t from) {
+    const std::size_t done = Transfer(fd_, bytes.size(), POLLOUT, timeout, {}, broken, [&](std::size_t from) {
         return ::write(fd_, bytes.data() + from, bytes.size() - from);
     });
     if (broken)
@@ -227,7 +238,7 @@ std::size_t SerialPort::Write(std::span<const std::uint8_t> bytes, std::chrono::
 std::size_t SerialPort::Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout)
 {
     bool broken = false;
-    const std::size_t done = Transfer(fd_, buffer.size(), POLLIN, timeout, broken, [&](std::size_t from) {
+    const std::size_t done = Transfer(fd_, buffer.size(), POLLIN, timeout, byteTime_, broken, [&](std::size_t from) {
         return ::read(fd_, buffer.data() + from, buffer.size() - from);
     });
     if (broken)

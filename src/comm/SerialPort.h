@@ -41,5 +41,6 @@ private:
 
     int fd_ = -1;
     bool lost_ = false;
+    std::chrono::microseconds byteTime_{}; // one character on the wire at the line's speed
     std::string devicePath_;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "PtyPair.h"
 #include "platform/TempFolder.h"
@@ -145,6 +146,52 @@ TEST(SerialPortTest, ReadReturnsWhatArrivedWhenTheTimeRunsOut)
     EXPECT_EQ(port.Read(buffer, std::chrono::milliseconds(30)), 0u);
     pty.WriteToPort({1, 2, 3});
     EXPECT_EQ(port.Read(buffer, std::chrono::milliseconds(300)), 3u);
+}
+
+// A reply comes in bursts of a few bytes, at the line's pace or slower: a read
+// takes it whole and in order, whatever the gaps, within its time-out.
+TEST(SerialPortTest, AReplyInBurstsIsReadWhole)
+{
+    struct Case {
+        int baud;
+        std::size_t burst;
+        int gapMs;
+    };
+    for (const Case& c : {Case{115200, 3, 0}, Case{115200, 1, 1}, Case{19200, 2, 15}, Case{9600, 7, 40}}) {
+        SCOPED_TRACE(c.baud);
+        PtyPair pty;
+        SerialPort port;
+        ASSERT_EQ(port.Open(pty.SlavePath(), SerialLineSettings{c.baud, 0, 0}).error, SerialPortError::None);
+        std::vector<std::uint8_t> reply(23);
+        for (std::size_t i = 0; i < reply.size(); ++i)
+            reply[i] = static_cast<std::uint8_t>(0xA0 + i);
+        std::thread device([&] {
+            for (std::size_t at = 0; at < reply.size(); at += c.burst) {
+                const auto end = reply.begin() + static_cast<std::ptrdiff_t>(std::min(reply.size(), at + c.burst));
+                pty.WriteToPort(std::vector<std::uint8_t>(reply.begin() + static_cast<std::ptrdiff_t>(at), end));
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));
+            }
+        });
+        std::vector<std::uint8_t> got(reply.size());
+        EXPECT_EQ(port.Read(got, std::chrono::seconds(20)), reply.size());
+        device.join();
+        EXPECT_EQ(got, reply);
+    }
+}
+
+// What the rest of a read would take on a slow line is no reason to wait past
+// the time-out: the first bytes of a long read come back when it runs out.
+TEST(SerialPortTest, TheRestOfAReadNeverOutwaitsTheTimeOut)
+{
+    PtyPair pty;
+    SerialPort port;
+    ASSERT_EQ(port.Open(pty.SlavePath(), SerialLineSettings{1200, 0, 0}).error, SerialPortError::None);
+    std::vector<std::uint8_t> buffer(4096); // some 37 seconds on the wire
+    pty.WriteToPort({1, 2});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.Read(buffer, std::chrono::milliseconds(100)), 2u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_FALSE(port.LineLost());
 }
 
 TEST(SerialPortTest, PurgeDropsStaleInput)

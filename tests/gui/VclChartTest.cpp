@@ -10,9 +10,11 @@
 #include <QGraphicsTextItem>
 #include <QDateTimeAxis>
 #include <QLineSeries>
+#include <QTimer>
 #include <QValueAxis>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "gui/GuiTestApp.h"
 #include "platform/DateTime.h"
@@ -141,6 +143,47 @@ TEST_F(VclChart, ASlidingWindowReachesQtStepByStep)
     }
     EXPECT_EQ(rebuilt, 0);
     EXPECT_EQ(s->Count(), 2);
+}
+
+// The charts a poll cycle feeds are flushed by one call, at the place of the
+// first one's: whatever the loop runs next sees every chart with its point,
+// so that they are drawn in the same pass.
+TEST_F(VclChart, ChartsFedTogetherReachQtTogether)
+{
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    std::vector<TChart*> charts;
+    for (int i = 0; i < 6; ++i) {
+        charts.push_back(new TChart(&page));
+        layout->addWidget(charts.back());
+        charts.back()->AddSeries();
+    }
+    page.resize(600, 900);
+    page.show();
+    QApplication::processEvents();
+    const auto qtCount = [](TChart* chart) { return static_cast<QLineSeries*>(chart->chart()->series().at(0))->count(); };
+    std::vector<int> seen;
+    auto* gone = new TChart(&page);
+    gone->show();
+    gone->AddSeries()->AddXY(0, 1);
+    for (TChart* chart : charts) {
+        chart->Series(0)->AddXY(1, 2);
+        if (chart == charts.front()) // something else the loop has to run meanwhile
+            QTimer::singleShot(0, &page, [&] {
+                for (TChart* c : charts)
+                    seen.push_back(qtCount(c));
+            });
+    }
+    delete gone; // a chart gone before its flush is left out of it
+    QApplication::processEvents();
+    EXPECT_EQ(seen, std::vector<int>(6, 1));
+    charts[2]->Series(0)->AddXY(2, 3);
+    charts[2]->Flush(); // flushed at once; the scheduled call skips it
+    charts[4]->Series(0)->AddXY(2, 3);
+    QApplication::processEvents();
+    EXPECT_EQ(qtCount(charts[2]), 2);
+    EXPECT_EQ(qtCount(charts[4]), 2);
+    EXPECT_EQ(qtCount(charts[0]), 1);
 }
 
 // A chart on a hidden page hands Qt nothing: shown, it draws what it kept.

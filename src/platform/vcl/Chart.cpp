@@ -1,6 +1,7 @@
 #include "platform/vcl/Chart.h"
 
 #include <QChart>
+#include <QApplication>
 #include <QChartView>
 #include <QDateTime>
 #include <QDateTimeAxis>
@@ -11,6 +12,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/DateTime.h"
 #include "platform/PerSecondValue.h"
@@ -27,6 +29,13 @@ double VclDayZeroMs()
 }
 
 constexpr int kMostTicks = 5;
+
+// Visible charts with points not yet handed to Qt, in the order they asked.
+std::vector<TChart*>& ChartsToFlush()
+{
+    static std::vector<TChart*> charts;
+    return charts;
+}
 
 // A tick step of 1, 2 or 5 times a power of ten that gives about `ticks` ticks.
 double NiceStep(double span, int ticks)
@@ -267,6 +276,7 @@ void TChart::Build()
 
 TChart::~TChart()
 {
+    std::erase(ChartsToFlush(), this);
     for (QLineSeries* line : detached_)
         delete line;
 }
@@ -394,7 +404,19 @@ void TChart::ScheduleFlush()
     if (flushPending_)
         return;
     flushPending_ = true;
-    QTimer::singleShot(0, this, [this] { Flush(); });
+    // One call flushes every chart that asked before it runs: a poll cycle
+    // feeding six trends wakes the loop once for all of them.
+    std::vector<TChart*>& charts = ChartsToFlush();
+    if (charts.empty())
+        QTimer::singleShot(0, qApp, &TChart::FlushScheduled);
+    charts.push_back(this);
+}
+
+void TChart::FlushScheduled()
+{
+    for (TChart* chart : std::exchange(ChartsToFlush(), {}))
+        if (chart->flushPending_) // not flushed meanwhile
+            chart->Flush();
 }
 
 void TChart::Flush()

@@ -1,7 +1,8 @@
 #pragma once
 // Charts of fast line series over Qt Charts. Points are kept here and handed
 // to Qt in batches once control returns to the event loop (or on Flush), so
-// adding thousands of points one by one stays cheap; a hidden chart keeps them
+// adding thousands of points one by one stays cheap; one call of the loop
+// flushes every chart fed meanwhile, so that they draw together; a hidden chart keeps them
 // until it is shown, so that nothing is laid out that nobody sees. Qt's view
 // and chart themselves are made at the first show (or the first Flush or
 // chart()): until then titles, colours, axes and points are plain state here,
@@ -131,6 +132,8 @@ private:
     void Build();
     void ApplyTitle();
     void ScheduleFlush();
+    // Flushes the charts that scheduled a flush, in the order they did.
+    static void FlushScheduled();
     void ApplyAxisRange(TChartAxis& axis);
     int TickCount(const TChartAxis& axis) const;
     double ToAxisX(double x) const;
