@@ -26,6 +26,23 @@ void TTabSheet::SetTabVisible(bool visible)
     }
 }
 
+void TTabSheet::BuildBeforeFirstShow(std::function<void()> build)
+{
+    if (pageControl_->ActivePage() == this)
+        build();
+    else
+        firstShow_.push_back(std::move(build));
+}
+
+void TTabSheet::RunFirstShow()
+{
+    // Taken out first: a build that makes another sheet active finds none left here.
+    const std::vector<std::function<void()>> builds = std::move(firstShow_);
+    firstShow_.clear();
+    for (const auto& build : builds)
+        build();
+}
+
 int TTabSheet::PageIndex() const
 {
     const auto& sheets = pageControl_->sheets_;
@@ -86,6 +103,7 @@ void TPageControl::SetActivePage(TTabSheet* sheet)
 {
     if (!sheet || sheet->PageControl() != this)
         return;
+    sheet->RunFirstShow();
     stack_->setCurrentIndex(sheet->PageIndex());
     RebuildTabs();
 }
