@@ -239,6 +239,13 @@ TEST(VclPageControl, FirstShowBuildsRunOnceBeforeTheSheetIsActive)
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(built, (std::vector<std::string>{"0", "1a", "1b", "2"}));
     EXPECT_EQ(pages->ActivePage(), sheets[2]);
+    // Code that walks a sheet's controls builds it without showing it.
+    auto* walked = new TTabSheet(pages, "Page3", "Page 3");
+    walked->BuildBeforeFirstShow([&] { built.push_back("3"); });
+    EXPECT_TRUE(walked->BuildNow());
+    EXPECT_FALSE(walked->BuildNow());
+    pages->SetActivePage(walked);
+    EXPECT_EQ(built, (std::vector<std::string>{"0", "1a", "1b", "2", "3"}));
     form.Hide();
 }
 

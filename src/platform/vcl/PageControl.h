@@ -27,10 +27,12 @@ public:
     // so that what a page holds can wait until it is first seen; at once when
     // the sheet is active already.
     void BuildBeforeFirstShow(std::function<void()> build);
+    // Runs the builds still waiting: code that walks what the sheet holds
+    // calls it first, so that it finds the sheet as the user would. True
+    // when there were any.
+    bool BuildNow();
 
 private:
-    friend class TPageControl;
-    void RunFirstShow();
     TPageControl* pageControl_;
     std::string caption_;
     bool tabVisible_ = true;
