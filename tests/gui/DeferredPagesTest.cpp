@@ -18,6 +18,7 @@
 #include "platform/StringTable.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/Label.h"
+#include "platform/vcl/ListBox.h"
 #include "platform/vcl/PageControl.h"
 #include "platform/vcl/StringGrid.h"
 
@@ -120,6 +121,29 @@ TEST_F(DeferredPages, ThePollListPageIsBuiltByItsTreeClickPath)
     auto* list = dynamic_cast<QWidget*>(FindComponent(&Main(), "ListSelected"));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
+}
+
+// The profile list is read from the settings once the start-up has run: a
+// page built after that reads it as it is built, one built before it reads
+// it then, as the page made with the window did.
+TEST_F(DeferredPages, TheProfileListIsReadOnceTheStartUpHasRunWheneverThePageIsBuilt)
+{
+    WriteSettings("[Profiles]\r\n0=Pump_7\r\n1=Pump_8\r\n");
+    const std::vector<std::string> profiles{"Pump_7", "Pump_8"};
+    for (const bool beforeTheEventPass : {false, true}) {
+        SCOPED_TRACE(beforeTheEventPass);
+        objects = std::make_unique<ProgramObjects>();
+        forms = std::make_unique<ProgramForms>();
+        if (!beforeTheEventPass)
+            QApplication::processEvents();
+        Main().PageControl1->SetActivePageIndex(TTreeViewDescription::GetParValsPage());
+        auto* list = dynamic_cast<TListBox*>(FindComponent(&Main(), "ListProfiles"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Items(), beforeTheEventPass ? std::vector<std::string>{} : profiles);
+        QApplication::processEvents();
+        EXPECT_EQ(list->Items(), profiles);
+        Stop();
+    }
 }
 
 // The indicator reads light the status box every poll cycle; the errors page
