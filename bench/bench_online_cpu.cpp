@@ -141,6 +141,8 @@ ProgramRun RunProgram(const std::filesystem::path& folder, int seconds)
             throw std::runtime_error("the window did not go on line");
         auto* charts = main.Features().Find<ChartsPage>();
         auto* live = main.Features().Find<LiveDataPage>();
+        // The live page is built when first shown: opened as a user does to check its box.
+        main.PageControl1->SetActivePageIndex(PageIndexOf("LiveData"));
         live->CheckBoxPollLive->SetChecked(true);
         charts->CheckBoxPollCharts->SetChecked(true);
         if (!charts->PollChartsChecked() || !live->CheckBoxPollLive->Checked())

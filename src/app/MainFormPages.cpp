@@ -18,6 +18,7 @@
 #include "pages/RegisterPagesFeature.h"
 #include "pages/TablePagesFeature.h"
 #include "platform/vcl/ComboBox.h"
+#include "platform/vcl/PageControl.h"
 
 namespace {
 using Tree = TTreeViewDescription;
@@ -63,6 +64,7 @@ const SpecialPage* SpecialOf(int page)
 template <typename Visit>
 void ForEachBoxControl(TTabSheet* sheet, bool skipTaggedBoxes, Visit visit)
 {
+    sheet->BuildNow(); // a feature page's contents, left to the first show
     for (int i = 0; i < sheet->ControlCount(); ++i) {
         auto* box = dynamic_cast<TGroupBox*>(sheet->Controls(i));
         if (!box || (skipTaggedBoxes && box->Tag != 0))

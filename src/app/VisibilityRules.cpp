@@ -8,6 +8,7 @@
 #include "device/ParametersDescription.h"
 #include "lib/Exception.h"
 #include "platform/vcl/ComboBox.h"
+#include "platform/vcl/PageControl.h"
 
 namespace {
 const ValueService* BindingOf(const std::string& name)
@@ -84,6 +85,12 @@ void VisibilityRules::ApplyDependentVisibility(TControl* box, const std::string&
 
 void VisibilityRules::SetUnboundControlsVisible(TControl* box, bool visible)
 {
+    // A feature page's controls in the box are built first, to take the rule.
+    for (QWidget* widget = box->AsWidget(); widget; widget = widget->parentWidget())
+        if (auto* sheet = dynamic_cast<TTabSheet*>(widget)) {
+            sheet->BuildNow();
+            break;
+        }
     for (int i = 0; i < box->ControlCount(); ++i)
         if (TControl* child = box->Controls(i); ParamNameOfControl(child).empty())
             child->SetVisible(visible);

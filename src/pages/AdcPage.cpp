@@ -24,6 +24,18 @@ AdcPage::~AdcPage() { SetAppendAdcRow({}); }
 void AdcPage::Attach(PageHost& host, CompletionRefreshers&)
 {
     TTabSheet* sheet = host.Sheet("PageADC");
+    contents_.BuildBeforeShown(sheet, [this, sheet] { BuildControls(sheet); });
+    // The ADC-codes reply is stored during the completion; the row follows it.
+    SetAppendAdcRow([this] { AppendAdcRow(); });
+    host.OfferPollSwitch(PollSource::AdcCodes, [this] { return PollAdcChecked(); });
+    host.AfterLanguageSwitch([this] {
+        if (contents_.Built())
+            SetTitles();
+    });
+}
+
+void AdcPage::BuildControls(TTabSheet* sheet)
+{
     auto* page = new QVBoxLayout(sheet);
     auto* top = new QHBoxLayout;
     CheckBoxPollADC = new TCheckBox(sheet, "CheckBoxPollADC");
@@ -51,10 +63,6 @@ void AdcPage::Attach(PageHost& host, CompletionRefreshers&)
 
     ButtonSaveAdc->OnClick = [this](TObject*) { SaveGridToCsv(GridAdc); };
     Button5->OnClick = [this](TObject*) { ClearGrid(GridAdc); };
-    // The ADC-codes reply is stored during the completion; the row follows it.
-    SetAppendAdcRow([this] { AppendAdcRow(); });
-    host.OfferPollSwitch(PollSource::AdcCodes, [this] { return PollAdcChecked(); });
-    host.AfterLanguageSwitch([this] { SetTitles(); });
     ApplyFormCaptions(sheet);
 }
 
@@ -66,10 +74,11 @@ void AdcPage::SetTitles()
         GridAdc->SetCell(col, 0, kCodeTitles[col - 2]);
 }
 
-bool AdcPage::PollAdcChecked() const { return CheckBoxPollADC->Checked(); }
+bool AdcPage::PollAdcChecked() const { return contents_.Built() && CheckBoxPollADC->Checked(); }
 
 void AdcPage::AppendAdcRow()
 {
+    EnsureBuilt();
     std::vector<std::string> cells{FormatDateTime("hh:nn:ss", DateTime::Now())};
     for (std::int32_t code : AdcCodes())
         cells.push_back(std::to_string(code));

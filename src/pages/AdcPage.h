@@ -1,7 +1,9 @@
 #pragma once
 // "Коды АЦП": while "Опрос" is checked, every poll cycle reads the measuring
-// module's six ADC codes and the grid gets a row of them.
+// module's six ADC codes and the grid gets a row of them. The controls are
+// built when the page is first needed; "Опрос" is unchecked until then.
 #include "pages/PageHost.h"
+#include "pages/PageWidgets.h"
 
 class TButton;
 class TCheckBox;
@@ -16,6 +18,8 @@ public:
 
     // Fills the empty last row with the time and the codes of the last reply.
     void AppendAdcRow();
+    // Builds the page's controls unless built.
+    void EnsureBuilt() { contents_.Ensure(); }
 
     TCheckBox* CheckBoxPollADC = nullptr;
     TStringGrid* GridAdc = nullptr;
@@ -23,5 +27,8 @@ public:
     TLabel* LabelFileName = nullptr;
 
 private:
+    void BuildControls(TTabSheet* sheet);
     void SetTitles();
+
+    DeferredContents contents_;
 };

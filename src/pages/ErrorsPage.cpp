@@ -28,14 +28,19 @@ ErrorsPage::ErrorsPage() = default;
 void ErrorsPage::Attach(PageHost& host, CompletionRefreshers& refreshers)
 {
     host_ = &host;
-    BuildControls();
+    contents_.BuildBeforeShown(host.Sheet("PageErrors"), [this] { BuildControls(); });
+    // The page's own read: it is shown next.
     refreshers.Set(Errors, [this](CommunicationPlan&) {
         RunRefresher(causes_, [this] {
+            EnsureBuilt();
             UpdateErrorIndicator();
             UpdateErrorsList();
         });
     });
-    host.AfterLanguageSwitch([this] { SetTitles(); });
+    host.AfterLanguageSwitch([this] {
+        if (contents_.Built())
+            SetTitles();
+    });
     // The switch boxes only show the device: a click is put back at once, and
     // the focus goes back to the page tree.
     for (const char* name : {"CheckBoxMicroSwitch1", "CheckBoxMicroSwitch2", "CheckBoxMicroSwitch3"}) {
@@ -82,6 +87,8 @@ void ErrorsPage::BuildControls()
     grid->addWidget(StringGridErrors, row, 0, 1, 4);
     ApplyFormCaptions(box);
     SetTitles();
+    if (lamp_)
+        ShowLamp(*lamp_);
 }
 
 void ErrorsPage::SetTitles()
@@ -109,13 +116,21 @@ void ErrorsPage::UpdateErrorIndicator()
 {
     const ErrorIndicator lamp =
         DecideErrorIndicator(Program().PmParamsStorage.GetValue("CommonNotice").AsUShort());
+    lamp_ = lamp;
+    if (contents_.Built())
+        ShowLamp(lamp);
+    host_->ShowErrorLamp(lamp);
+}
+
+void ErrorsPage::ShowLamp(const ErrorIndicator& lamp)
+{
     SetStyleSheetIfChanged(ShapeError, BackgroundStyle(lamp.colour));
     LabelErrCnt->SetCaption(std::to_string(lamp.count));
-    host_->ShowErrorLamp(lamp);
 }
 
 void ErrorsPage::UpdateErrorsList()
 {
+    EnsureBuilt();
     ProgramObjects& program = Program();
     const auto rows =
         model_.Rows(program.PmParamsDescription, program.PmParamsStorage, program.EventsDescription, SelectedLanguage);

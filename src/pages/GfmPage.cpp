@@ -65,7 +65,7 @@ TGfmPage::TGfmPage(QWidget* sheet, TablePageEnv env) : env_(std::move(env))
         grid->OnKeyDown = [this, grid](TObject*, int&) { MarkGridModified(grid); };
     btnGvfPolySave->OnClick = [this](TObject*) { LoadGridFromFile(strngrdGvfPoly); };
     btnFlowPolySave->OnClick = [this](TObject*) { LoadGridFromFile(strngrdFlowPoly); };
-    ApplyFormCaptions(GroupBoxGfm);
+    ApplyFormCaptionsFrom(GroupBoxGfm);
 }
 
 void TGfmPage::InitGfmPolyGrids()

@@ -58,9 +58,10 @@ void FitColumns(QWidget* sheet, TStringGrid* grid)
 void LiveDataPage::Attach(PageHost& host, CompletionRefreshers& refreshers)
 {
     host_ = &host;
-    BuildControls();
+    contents_.BuildBeforeShown(host.Sheet("LiveData"), [this] { BuildControls(); });
     host.OfferPollSwitch(PollSource::LiveData, [this] { return PollLiveChecked(); });
     refreshers.Set(LiveData, [this](CommunicationPlan&) {
+        EnsureBuilt();
         RunRefresher(causes_, [this] {
             CheckForLiveUnitsChange();
             AppendLiveRow();
@@ -68,6 +69,8 @@ void LiveDataPage::Attach(PageHost& host, CompletionRefreshers& refreshers)
         LabelWaitForLive->SetVisible(false);
     });
     host.AfterLanguageSwitch([this] {
+        if (!contents_.Built())
+            return; // built in the language of then
         GridLive->SetCell(0, 0, LoadStr(kTimeTitle));
         FitColumns(host_->Sheet("LiveData"), GridLive);
     });
@@ -136,12 +139,17 @@ void LiveDataPage::BuildControls()
     FitColumns(sheet, GridLive);
 }
 
-bool LiveDataPage::PollLiveChecked() const { return CheckBoxPollLive->Checked(); }
+bool LiveDataPage::PollLiveChecked() const { return contents_.Built() && CheckBoxPollLive->Checked(); }
 
-void LiveDataPage::UncheckPollLive() { CheckBoxPollLive->SetChecked(false); }
+void LiveDataPage::UncheckPollLive()
+{
+    if (contents_.Built())
+        CheckBoxPollLive->SetChecked(false);
+}
 
 void LiveDataPage::CheckBoxPollLiveClick()
 {
+    EnsureBuilt();
     // Polling exists only on line.
     if (!IsOnline(*host_))
         CheckBoxPollLive->SetChecked(false);
@@ -151,6 +159,7 @@ void LiveDataPage::CheckBoxPollLiveClick()
 
 void LiveDataPage::CheckForLiveUnitsChange()
 {
+    EnsureBuilt();
     const TParametersDescription& map = Program().PmParamsDescription;
     for (const LiveQuantity& q : kLiveQuantities)
         if (!map.IsParamDefined(q.unit))
@@ -167,6 +176,7 @@ void LiveDataPage::CheckForLiveUnitsChange()
 
 void LiveDataPage::AppendLiveRow()
 {
+    EnsureBuilt();
     const ParamTextFn text = PmValueText(*host_);
     std::vector<std::string> cells{FormatDateTime("hh:nn:ss", DateTime::Now())};
     for (int k = 1; k <= 6; ++k) {
@@ -177,8 +187,9 @@ void LiveDataPage::AppendLiveRow()
     AppendGridRow(GridLive, cells);
 }
 
-std::string LiveDataPage::LiveGridText() const
+std::string LiveDataPage::LiveGridText()
 {
+    EnsureBuilt();
     std::string text;
     for (int row = 0; row < GridLive->RowCount(); ++row) {
         for (int col = 0; col < kColumns; ++col)

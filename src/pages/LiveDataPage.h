@@ -2,10 +2,13 @@
 // "Текущие данные": while "Опрос" is checked on line, every poll cycle adds a
 // row of the six main quantities to the live grid, under their unit texts; a
 // unit change restarts the grid. The grid can be copied, cleared and saved.
+// The page's controls are built when it is first needed; until then "Опрос"
+// is as unchecked as on a page never touched.
 #include <array>
 #include <string>
 
 #include "pages/PageHost.h"
+#include "pages/PageWidgets.h"
 #include "window/model/OncePerCause.h"
 
 class TButton;
@@ -33,8 +36,10 @@ public:
     void CheckForLiveUnitsChange();
     void AppendLiveRow();
     // Every cell of every row, each followed by a tab, each row by "\n".
-    std::string LiveGridText() const;
+    std::string LiveGridText();
     void ButtonLiveToBufferClick();
+    // Builds the page's controls unless built.
+    void EnsureBuilt() { contents_.Ensure(); }
 
     TCheckBox* CheckBoxPollLive = nullptr;
     TLabel* LabelWaitForLive = nullptr;
@@ -48,5 +53,6 @@ private:
     void BuildControls();
 
     PageHost* host_ = nullptr;
+    DeferredContents contents_;
     OncePerCause causes_;
 };

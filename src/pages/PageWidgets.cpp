@@ -9,18 +9,32 @@
 #include "platform/StringTable.h"
 #include "window/model/OncePerCause.h"
 #include "platform/vcl/Colors.h"
+#include "platform/vcl/PageControl.h"
+
+namespace {
+void ApplyFormCaption(QObject* object)
+{
+    if (auto* component = dynamic_cast<TComponent*>(object); component && !component->Name().empty()) {
+        if (std::string caption = LoadCaption("Form1", component->Name()); !caption.empty())
+            component->ApplyCaption(caption);
+        if (std::string items = LoadCaption("Form1", component->Name() + ".Items"); !items.empty())
+            component->ApplyItems(items);
+    }
+}
+} // namespace
 
 void ApplyFormCaptions(QObject* root)
 {
     for (QObject* child : root->children()) {
-        if (auto* component = dynamic_cast<TComponent*>(child); component && !component->Name().empty()) {
-            if (std::string caption = LoadCaption("Form1", component->Name()); !caption.empty())
-                component->ApplyCaption(caption);
-            if (std::string items = LoadCaption("Form1", component->Name() + ".Items"); !items.empty())
-                component->ApplyItems(items);
-        }
+        ApplyFormCaption(child);
         ApplyFormCaptions(child);
     }
+}
+
+void ApplyFormCaptionsFrom(QObject* root)
+{
+    ApplyFormCaption(root);
+    ApplyFormCaptions(root);
 }
 
 QString BackgroundStyle(std::uint32_t colour)
@@ -48,4 +62,20 @@ void RunRefresher(OncePerCause& causes, const std::function<void()>& refresh)
     } catch (const std::exception& error) {
         causes.Report(error.what(), error.what());
     }
+}
+
+void DeferredContents::BuildBeforeShown(TTabSheet* sheet, std::function<void()> build)
+{
+    build_ = std::move(build);
+    sheet->BuildBeforeFirstShow([this] { Ensure(); });
+}
+
+void DeferredContents::Ensure()
+{
+    if (built_ || !build_)
+        return;
+    built_ = true;
+    const std::function<void()> build = std::move(build_);
+    build_ = nullptr;
+    build();
 }

@@ -5,16 +5,20 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "window/model/ParamText.h"
 
 class QObject;
 class QWidget;
 class PageHost;
+class TTabSheet;
 
 // Captions of section "Form1" for every named control below `root`: the
 // pages build their controls after the window applied its captions.
 void ApplyFormCaptions(QObject* root);
+// The same for `root` itself too: a page's own box among the bound controls.
+void ApplyFormCaptionsFrom(QObject* root);
 
 // A style sheet giving a panel the background colour 0x00BBGGRR.
 QString BackgroundStyle(std::uint32_t colour);
@@ -34,3 +38,43 @@ bool IsOnline(const PageHost& host);
 // journalled once per text until `causes` forgets.
 class OncePerCause;
 void RunRefresher(OncePerCause& causes, const std::function<void()>& refresh);
+
+// The contents of a page, built when they are first needed rather than with
+// the window: just before their sheet is first shown (or walked), or earlier
+// when a refresher, a save or the window reaches them through Ensure(). Until
+// then the page holds no widgets; whatever asks it gets what an untouched page
+// would say, and a language switch leaves the build to take the new texts.
+class DeferredContents {
+public:
+    // `build` makes the contents; it runs once, before `sheet` is first shown
+    // or at the first Ensure(), whichever comes first.
+    void BuildBeforeShown(TTabSheet* sheet, std::function<void()> build);
+    void Ensure();
+    bool Built() const { return built_; }
+
+private:
+    std::function<void()> build_;
+    bool built_ = false;
+};
+
+// A page object whose widgets are its contents: made by `make` when first needed.
+template <typename Page>
+class DeferredPage {
+public:
+    void BuildBeforeShown(TTabSheet* sheet, std::function<std::unique_ptr<Page>()> make)
+    {
+        contents_.BuildBeforeShown(sheet, [this, make = std::move(make)] { page_ = make(); });
+    }
+    // The page, built first if it is not yet.
+    Page& Get()
+    {
+        contents_.Ensure();
+        return *page_;
+    }
+    // Null while not built.
+    Page* IfBuilt() const { return page_.get(); }
+
+private:
+    DeferredContents contents_;
+    std::unique_ptr<Page> page_;
+};

@@ -26,74 +26,112 @@ RegisterPagesFeature::~RegisterPagesFeature() = default;
 void RegisterPagesFeature::Attach(PageHost& host, CompletionRefreshers& refreshers)
 {
     host_ = &host;
-    ProgramObjects& program = Program();
-    corio_ = std::make_unique<TRegisterPage>(host.Sheet(kCorioPage), kCorioPageNames,
-                                             RegisterEnv(false, program.PmParamsDescription,
-                                                         program.PmParamsStorage));
-    dsp_ = std::make_unique<TRegisterPage>(host.Sheet(kDspParamPage), kDspParamPageNames,
-                                           RegisterEnv(true, program.DspParamsDescription,
-                                                       program.DspParamsStorage));
-    PollListPageEnv pollEnv;
-    pollEnv.pm = &program.PmParamsDescription;
-    pollEnv.store = &program.PmParamsStorage;
-    pollEnv.text = PmValueText(host);
-    pollEnv.mode = [this] { return Mode(); };
-    pollEnv.settings = [] { return SettingsIni.get(); };
-    poll_ = std::make_unique<TPollListPage>(host.Sheet(kParValsPage), std::move(pollEnv));
+    corio_.BuildBeforeShown(host.Sheet(kCorioPage), [this] { return MakeRegisterPage(false); });
+    dsp_.BuildBeforeShown(host.Sheet(kDspParamPage), [this] { return MakeRegisterPage(true); });
+    poll_.BuildBeforeShown(host.Sheet(kParValsPage), [this] {
+        ProgramObjects& program = Program();
+        PollListPageEnv pollEnv;
+        pollEnv.pm = &program.PmParamsDescription;
+        pollEnv.store = &program.PmParamsStorage;
+        pollEnv.text = PmValueText(*host_);
+        pollEnv.mode = [this] { return Mode(); };
+        pollEnv.settings = [] { return SettingsIni.get(); };
+        TTabSheet* sheet = host_->Sheet(kParValsPage);
+        auto page = std::make_unique<TPollListPage>(sheet, std::move(pollEnv));
+        ApplyFormCaptions(sheet); // the sheet holds this page alone
+        if (profilesDue_)
+            page->LoadProfilesList();
+        return page;
+    });
 
-    refreshers.Set(PollList, [this](CommunicationPlan&) { poll_->AppendParValsRow(); });
-    host.OfferPollSwitch(PollSource::PollList, [this] { return poll_->CheckBoxPoll->Checked(); });
-    host.OfferPollParams([this] { return poll_->ActivePollParams(); });
-    for (TRegisterPage* page : {corio_.get(), dsp_.get()})
-        page->onPollChanged = [&host](bool on) { host.EnableRegisterRefresh(on); };
+    refreshers.Set(PollList, [this](CommunicationPlan&) { poll_.Get().AppendParValsRow(); });
+    // A page never built has its check box as a new one: unchecked.
+    host.OfferPollSwitch(PollSource::PollList, [this] {
+        const TPollListPage* poll = poll_.IfBuilt();
+        return poll && poll->CheckBoxPoll->Checked();
+    });
+    host.OfferPollParams([this] {
+        const TPollListPage* poll = poll_.IfBuilt();
+        return poll ? poll->ActivePollParams() : std::vector<std::string>{};
+    });
     host.SetRegisterRefresh([this] { TimerCorioTimer(); });
     // The settings file opens after the pages are attached: the profile
-    // list is read once the window's start-up has run.
-    QTimer::singleShot(0, poll_->ListProfiles, [this] { poll_->LoadProfilesList(); });
+    // list is read once the window's start-up has run, or when the page is
+    // built after that.
+    QTimer::singleShot(0, host.Sheet(kParValsPage), [this] {
+        profilesDue_ = true;
+        if (TPollListPage* poll = poll_.IfBuilt())
+            poll->LoadProfilesList();
+    });
 }
 
-void RegisterPagesFeature::MarkPollListDay(double day) { poll_->SetGridDay(static_cast<int>(day)); }
+std::unique_ptr<TRegisterPage> RegisterPagesFeature::MakeRegisterPage(bool dsp)
+{
+    ProgramObjects& program = Program();
+    auto page = std::make_unique<TRegisterPage>(
+        host_->Sheet(dsp ? kDspParamPage : kCorioPage), dsp ? kDspParamPageNames : kCorioPageNames,
+        dsp ? RegisterEnv(true, program.DspParamsDescription, program.DspParamsStorage)
+            : RegisterEnv(false, program.PmParamsDescription, program.PmParamsStorage));
+    page->onPollChanged = [this](bool on) { host_->EnableRegisterRefresh(on); };
+    // The group box and what it holds, not the bound controls beside it.
+    ApplyFormCaptionsFrom(page->Group);
+    if (dsp ? dspLabelsCleared_ : corioLabelsCleared_)
+        page->ClearLabels();
+    return page;
+}
+
+void RegisterPagesFeature::MarkPollListDay(double day) { poll_.Get().SetGridDay(static_cast<int>(day)); }
 
 void RegisterPagesFeature::ForgetDevice()
 {
-    corio_->ClearTree();
-    dsp_->ClearTree();
-    poll_->ClearTree();
+    // A page not built has no tree yet.
+    for (TRegisterPage* page : {corio_.IfBuilt(), dsp_.IfBuilt()})
+        if (page)
+            page->ClearTree();
+    if (TPollListPage* poll = poll_.IfBuilt())
+        poll->ClearTree();
 }
 
-std::vector<std::string> RegisterPagesFeature::CollectUnknownParams() { return poll_->CollectUnknownParams(); }
+std::vector<std::string> RegisterPagesFeature::CollectUnknownParams() { return poll_.Get().CollectUnknownParams(); }
 
-void RegisterPagesFeature::FillSelectedList() { poll_->FillSelectedList(); }
+void RegisterPagesFeature::FillSelectedList() { poll_.Get().FillSelectedList(); }
 
 void RegisterPagesFeature::FillRegsList()
 {
     const ProgramObjects& program = Program();
     const RegisterTree pm = BuildRegisterTree(program.PmParamsDescription, AccessLevel, EmptySections::Omit);
-    corio_->FillTree(pm);
-    poll_->FillTree(pm);
-    dsp_->FillTree(BuildRegisterTree(program.DspParamsDescription, AccessLevel, EmptySections::Keep));
+    corio_.Get().FillTree(pm);
+    poll_.Get().FillTree(pm);
+    dsp_.Get().FillTree(BuildRegisterTree(program.DspParamsDescription, AccessLevel, EmptySections::Keep));
 }
 
 void RegisterPagesFeature::ClearParamLabels()
 {
-    corio_->ClearLabels();
-    dsp_->ClearLabels();
+    // A page built later clears them as it is built.
+    if (TRegisterPage* corio = corio_.IfBuilt())
+        corio->ClearLabels();
+    else
+        corioLabelsCleared_ = true;
+    if (TRegisterPage* dsp = dsp_.IfBuilt())
+        dsp->ClearLabels();
+    else
+        dspLabelsCleared_ = true;
 }
 
 void RegisterPagesFeature::ReportUnavailablePollParams(const std::vector<std::string>& names)
 {
-    poll_->ReportUnavailablePollParams(names);
+    poll_.Get().ReportUnavailablePollParams(names);
 }
 
-void RegisterPagesFeature::EnableProfileControls(bool connected) { poll_->EnableProfileControls(connected); }
+void RegisterPagesFeature::EnableProfileControls(bool connected) { poll_.Get().EnableProfileControls(connected); }
 
 bool RegisterPagesFeature::AutoRefreshChecked(int page) const
 {
-    if (page == kCorioPage)
-        return corio_->CheckBoxPoll->Checked();
-    if (page == kDspParamPage)
-        return dsp_->CheckBoxPoll->Checked();
-    return false;
+    // A page never built has its check box unchecked.
+    const TRegisterPage* shown = page == kCorioPage     ? corio_.IfBuilt()
+                                 : page == kDspParamPage ? dsp_.IfBuilt()
+                                                         : nullptr;
+    return shown && shown->CheckBoxPoll->Checked();
 }
 
 WorkMode RegisterPagesFeature::Mode() const { return host_->Mode(); }
@@ -131,9 +169,9 @@ void RegisterPagesFeature::TimerCorioTimer()
 {
     TTabSheet* active = host_->ActiveSheet();
     if (active == host_->Sheet(kCorioPage))
-        corio_->TimerTick();
+        corio_.Get().TimerTick();
     else if (active == host_->Sheet(kDspParamPage))
-        dsp_->TimerTick();
+        dsp_.Get().TimerTick();
 }
 
 std::unique_ptr<IFeaturePage> MakeRegisterPagesFeature() { return std::make_unique<RegisterPagesFeature>(); }

@@ -1,13 +1,15 @@
 #pragma once
 // The main window's side of the register pages and the poll-list page: their
-// IFeaturePage, which builds them on their sheets, registers the poll list's
-// refresher and poll check box, and drives the register timer. The window
-// reaches it by this type for what only these pages do.
-#include <memory>
+// IFeaturePage, which registers the poll list's refresher and poll check box
+// and drives the register timer, and builds each page on its sheet when it is
+// first needed: its sheet shown, or the window reaching it (a device's
+// register lists, the page's read or profiles). The window reaches it by this
+// type for what only these pages do.
 #include <string>
 #include <vector>
 
 #include "pages/PageHost.h"
+#include "pages/PageWidgets.h"
 
 class TPollListPage;
 class TRegisterPage;
@@ -40,6 +42,7 @@ public:
     bool AutoRefreshChecked(int page) const;
 
 private:
+    std::unique_ptr<TRegisterPage> MakeRegisterPage(bool dsp);
     WorkMode Mode() const;
     RegisterPageEnv RegisterEnv(bool dsp, const TParametersDescription& description, TParametersStorage& store);
     // Re-reads the selected register of the shown page; another page's tick
@@ -47,8 +50,12 @@ private:
     void TimerCorioTimer();
 
     PageHost* host_ = nullptr;
-    std::unique_ptr<TRegisterPage> corio_, dsp_;
-    std::unique_ptr<TPollListPage> poll_;
+    DeferredPage<TRegisterPage> corio_, dsp_;
+    DeferredPage<TPollListPage> poll_;
+    // The value labels were cleared while a register page was not yet built.
+    bool corioLabelsCleared_ = false, dspLabelsCleared_ = false;
+    // The start-up has run: the profile list may be read from the settings.
+    bool profilesDue_ = false;
 };
 
 std::unique_ptr<IFeaturePage> MakeRegisterPagesFeature();

@@ -1,12 +1,14 @@
 #pragma once
 // The main window's side of the table pages: the PWL correction, the target
-// and carrier fluid tables and the GFM polynomials. Its IFeaturePage builds
-// them on their sheets and registers their refreshers; the window reaches it
-// by this type for the save button on their pages and the end of their writes.
+// and carrier fluid tables and the GFM polynomials. Its IFeaturePage registers
+// their refreshers and builds each page on its sheet when it is first needed
+// (its sheet shown, its read completed, its save); the window reaches it by
+// this type for the save button on their pages and the end of their writes.
 #include <functional>
-#include <memory>
 
 #include "pages/PageHost.h"
+#include "pages/PageWidgets.h"
+#include "pages/TablePageEnv.h"
 #include "window/model/OncePerCause.h"
 
 class TFluidTablePage;
@@ -35,9 +37,10 @@ private:
     CompletionRefresher Refresher(std::function<void()> refresh);
 
     OncePerCause causes_;
-    std::unique_ptr<TPwlCorrPage> pwl_;
-    std::unique_ptr<TFluidTablePage> target_, carrier_;
-    std::unique_ptr<TGfmPage> gfm_;
+    TablePageEnv env_;
+    DeferredPage<TPwlCorrPage> pwl_;
+    DeferredPage<TFluidTablePage> target_, carrier_;
+    DeferredPage<TGfmPage> gfm_;
 };
 
 std::unique_ptr<IFeaturePage> MakeTablePagesFeature();

@@ -24,6 +24,7 @@
 #include "pages/SignalPages.h"
 #include "pages/StatusAndLivePages.h"
 #include "platform/vcl/Component.h"
+#include "platform/vcl/PageControl.h"
 #include "support/SetVersions.h"
 #include "support/SimulatorLink.h"
 
@@ -37,10 +38,15 @@ protected:
         Stop();
     }
 
-    // The window shown with its feature pages attached, off line.
+    // The window shown with its feature pages attached, off line, and the
+    // pages whose controls wait for their first show shown once, as a user
+    // opens them before using them.
     void StartPages()
     {
         Start();
+        for (const char* sheet : {"PageErrors", "LiveData", "PageADC"})
+            Main().PageControl1->SetActivePage(Main().Sheet(sheet));
+        Main().PageControl1->SetActivePageIndex(0);
         FeaturePages& features = Main().Features();
         errorsPage = features.Find<ErrorsPage>();
         indicatorPanel = features.Find<IndicatorPanel>();

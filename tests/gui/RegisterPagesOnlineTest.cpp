@@ -52,7 +52,9 @@ TEST_F(RegisterPagesOnline, TreesFollowTheConnection)
 {
     StartDevice();
     Start();
-    EXPECT_EQ(Find<TTreeView>("TreeAllRegsCorio")->Count(), 0);
+    // The pages are built when first needed: going on line fills their trees.
+    for (const char* tree : {"TreeAllRegsCorio", "TreeAllRegs", "TreeAccessibleParamDsp"})
+        EXPECT_EQ(FindComponent(&Main(), tree), nullptr) << tree;
     Connect();
     EXPECT_EQ(Find<TTreeView>("TreeAllRegsCorio")->Count(), 25 + 535);
     EXPECT_EQ(Find<TTreeView>("TreeAllRegs")->Count(), 25 + 535);

@@ -61,13 +61,14 @@ TEST_F(StartUpTest, CreatesTheFormsInOrderAndStartsOffLineWithTheTreeFilled)
     // Nothing was connected, so nothing is called disconnected.
     EXPECT_EQ(Main().StatusBar1->PanelText(1), "");
     EXPECT_EQ(Main().StatusBar1->PanelText(0), objects->ActiveComSetup.Settings().portName);
-    // The poll page starts on the view it shows: the table.
+    // The poll page is built when first shown, on the view it shows: the table.
+    EXPECT_EQ(FindComponent(&Main(), "RadioGroupParValsPresent"), nullptr);
+    Main().grab().save("/tmp/kantrelo-start-status.png");
+    Main().PageControl1->SetActivePageIndex(PageIndexOf("PageParVals"));
     auto* present = dynamic_cast<TRadioGroup*>(FindComponent(&Main(), "RadioGroupParValsPresent"));
     ASSERT_NE(present, nullptr);
     EXPECT_EQ(present->ItemIndex(), 0);
     EXPECT_EQ(present->Items().front(), "Таблица");
-    Main().grab().save("/tmp/kantrelo-start-status.png");
-    Main().PageControl1->SetActivePageIndex(PageIndexOf("PageParVals"));
     Main().grab().save("/tmp/kantrelo-poll-page.png");
 }
 

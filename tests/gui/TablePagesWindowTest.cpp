@@ -194,4 +194,24 @@ TEST_F(TablePagesWindow, PicturesOfTheThreePages)
     EXPECT_EQ(Find<TStringGrid>("StringGridTargetPWL")->Cell(2, 0), "d, kg/m3");
 }
 
+// The table pages are built when first read: opened first after a switch to
+// English they carry the English titles the pages built before it show.
+TEST_F(TablePagesWindow, PagesFirstOpenedAfterASwitchToEnglishAreInEnglish)
+{
+    CopyLanguageModule();
+    StartWithTables();
+    for (const char* name : {"StringGridCalPoints", "StringGridTargetPWL", "strngrdGvfPoly"})
+        EXPECT_EQ(Find<QWidget>(name), nullptr) << name << " built before its page was opened";
+    Main().MenuEnglish->Click();
+    Open("PagePwlCorr");
+    Open("PageTargetFluid");
+    EXPECT_TRUE(Find<TStringGrid>("StringGridTargetPWL")->isVisible()) << "item 1 shows the table";
+    EXPECT_FALSE(Main().Sheets.Find("EdTarget_a0")->AsWidget()->isVisible());
+    Open("PageGfm");
+    EXPECT_EQ(Find<TStringGrid>("StringGridCalPoints")->Cell(1, 0), "Flow,Q/Qmax");
+    EXPECT_EQ(Find<TStringGrid>("StringGridTargetPWL")->Cell(2, 0), "d, kg/m3");
+    EXPECT_EQ(Find<TStringGrid>("strngrdGvfPoly")->Cell(1, 2), "2,500E-01");
+    Main().MenuRussian->Click();
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTabBar>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -200,6 +201,51 @@ TEST(VclPageControl, HiddenTabsStillSelectPagesByIndex)
     EXPECT_GT(pages->TabHeight(), 0);
     EXPECT_EQ(pages->ActivePageIndex(), 3) << "showing a tab does not switch pages";
     EXPECT_EQ(changes, 0) << "OnChange is the user's tab choice only";
+    form.Hide();
+}
+
+// A sheet's first-show build runs once, before the sheet is the active page
+// (so nothing shows it half built), and at once on a sheet already active;
+// a user's tab pick runs it as the code's choice does.
+TEST(VclPageControl, FirstShowBuildsRunOnceBeforeTheSheetIsActive)
+{
+    EnsureGuiApp();
+    TForm form("FormPages");
+    auto* pages = new TPageControl(&form, "PageControl1");
+    std::vector<TTabSheet*> sheets;
+    for (int i = 0; i < 3; ++i)
+        sheets.push_back(new TTabSheet(pages, "Page" + std::to_string(i), "Page " + std::to_string(i)));
+    form.Show();
+    std::vector<std::string> built;
+    sheets[1]->BuildBeforeFirstShow([&] {
+        EXPECT_NE(pages->ActivePage(), sheets[1]);
+        built.push_back("1a");
+    });
+    sheets[1]->BuildBeforeFirstShow([&] { built.push_back("1b"); });
+    sheets[0]->BuildBeforeFirstShow([&] { built.push_back("0"); });
+    EXPECT_EQ(built, (std::vector<std::string>{"0"})) << "the active sheet builds at once";
+    sheets[2]->BuildBeforeFirstShow([&] { built.push_back("2"); });
+    pages->SetActivePageIndex(1);
+    pages->SetActivePageIndex(0);
+    pages->SetActivePageIndex(1);
+    EXPECT_EQ(built, (std::vector<std::string>{"0", "1a", "1b"}));
+    EXPECT_EQ(pages->ActivePage(), sheets[1]);
+    // The user's tab pick goes the same way.
+    int changes = 0;
+    pages->OnChange = [&](TObject*) { ++changes; };
+    auto* tabs = pages->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(built, (std::vector<std::string>{"0", "1a", "1b", "2"}));
+    EXPECT_EQ(pages->ActivePage(), sheets[2]);
+    // Code that walks a sheet's controls builds it without showing it.
+    auto* walked = new TTabSheet(pages, "Page3", "Page 3");
+    walked->BuildBeforeFirstShow([&] { built.push_back("3"); });
+    EXPECT_TRUE(walked->BuildNow());
+    EXPECT_FALSE(walked->BuildNow());
+    pages->SetActivePage(walked);
+    EXPECT_EQ(built, (std::vector<std::string>{"0", "1a", "1b", "2", "3"}));
     form.Hide();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/vcl/PageControl.h"
 
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -24,6 +25,24 @@ void TTabSheet::SetTabVisible(bool visible)
         tabVisible_ = visible;
         pageControl_->RebuildTabs();
     }
+}
+
+void TTabSheet::BuildBeforeFirstShow(std::function<void()> build)
+{
+    if (pageControl_->ActivePage() == this)
+        build();
+    else
+        firstShow_.push_back(std::move(build));
+}
+
+bool TTabSheet::BuildNow()
+{
+    // Taken out first: a build that makes another sheet active finds none left here.
+    const std::vector<std::function<void()>> builds = std::move(firstShow_);
+    firstShow_.clear();
+    for (const auto& build : builds)
+        build();
+    return !builds.empty();
 }
 
 int TTabSheet::PageIndex() const
@@ -113,7 +132,12 @@ void TPageControl::SetActivePage(TTabSheet* sheet)
 {
     if (!sheet || sheet->PageControl() != this)
         return;
+    const bool built = sheet->BuildNow();
     stack_->setCurrentIndex(sheet->PageIndex());
+    // The layouts take in what was built now, not at the next event pass: the
+    // sheet's scroll area sizes it before it is painted or grabbed.
+    if (built)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     RebuildTabs();
 }
 

@@ -3,6 +3,7 @@
 // can still be made the active page in code: the main window hides every tab
 // and chooses pages from its tree. With no tab visible the tab row goes away.
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "platform/vcl/Control.h"
@@ -22,11 +23,20 @@ public:
     // The sheet's position among the sheets of its page control.
     int PageIndex() const;
     TPageControl* PageControl() const { return pageControl_; }
+    // Runs `build` once, just before the sheet first becomes the active page,
+    // so that what a page holds can wait until it is first seen; at once when
+    // the sheet is active already.
+    void BuildBeforeFirstShow(std::function<void()> build);
+    // Runs the builds still waiting: code that walks what the sheet holds
+    // calls it first, so that it finds the sheet as the user would. True
+    // when there were any.
+    bool BuildNow();
 
 private:
     TPageControl* pageControl_;
     std::string caption_;
     bool tabVisible_ = true;
+    std::vector<std::function<void()>> firstShow_;
 };
 
 class TPageControl : public TControlOf<QWidget> {
