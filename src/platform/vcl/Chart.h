@@ -2,13 +2,14 @@
 // Charts of fast line series over Qt Charts. Points are kept here and handed
 // to Qt in batches once control returns to the event loop (or on Flush), so
 // adding thousands of points one by one stays cheap; one call of the loop
-// flushes every chart fed meanwhile, so that they draw together; a hidden chart keeps them
-// until it is shown, so that nothing is laid out that nobody sees. Qt's view
-// and chart themselves are made at the first show (or the first Flush or
-// chart()): until then titles, colours, axes and points are plain state here,
-// so a window with many charts on hidden pages starts without them. Axes scale
-// to the data unless given a fixed range. With a date-time bottom axis, X
-// values are the VCL's date-times: days since 30.12.1899, local time.
+// flushes every chart fed meanwhile, so that they draw together; a hidden
+// chart keeps them until it is shown, so that nothing is laid out that nobody
+// sees. Qt's view and chart themselves are made at the first show (or the
+// first Flush or chart()): until then titles, colours, axes and points are
+// plain state here, so a window with many charts on hidden pages starts
+// without them. Axes scale to the data unless given a fixed range. With a
+// date-time bottom axis, X values are the VCL's date-times: days since
+// 30.12.1899, local time.
 #include <QWidget>
 #include <deque>
 #include <memory>

@@ -35,8 +35,9 @@ void TComboBox::SetWidthFollowsItems()
 {
     // A bound sheet fills about a hundred boxes at start-up, most on pages
     // that may never be opened; a popup each cost more than the sheets.
-    // Until then Qt's own first-show sizing gives the same width.
-    if (!shownOnce_) {
+    // Until then Qt's own first-show sizing gives the same width; a box
+    // hidden again waits for its next show, as nobody sees its width.
+    if (!isVisible()) {
         followItemsAtShow_ = true;
         return;
     }
@@ -46,7 +47,6 @@ void TComboBox::SetWidthFollowsItems()
 void TComboBox::showEvent(QShowEvent* event)
 {
     TControlOf::showEvent(event);
-    shownOnce_ = true;
     if (followItemsAtShow_) {
         followItemsAtShow_ = false;
         FollowItemsNow();

@@ -23,8 +23,8 @@ public:
     void SetDropDownCount(int count) { setMaxVisibleItems(count > 0 ? count : 1); }
     // The box is as wide as its longest item, now and whenever the items
     // change. Qt builds the drop-down's popup to follow them, so a box puts
-    // the following off until its first show, and an empty box (as wide
-    // either way) until its first item comes.
+    // the following off until it is shown, and an empty box (as wide either
+    // way) until its first item comes.
     void SetWidthFollowsItems();
     QSize minimumSizeHint() const override;
 
@@ -40,6 +40,5 @@ protected:
 private:
     void FollowItemsNow();
     QMetaObject::Connection firstItems_;
-    bool shownOnce_ = false;
     bool followItemsAtShow_ = false;
 };

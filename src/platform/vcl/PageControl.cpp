@@ -148,21 +148,18 @@ int TPageControl::TabHeight() const { return tabs_->isVisible() ? tabs_->height(
 bool TPageControl::event(QEvent* event)
 {
     const bool handled = TControlOf::event(event);
-    if (event->type() == QEvent::Polish && tabsStale_)
+    if (event->type() == QEvent::Polish)
         RebuildTabs();
     return handled;
 }
 
 void TPageControl::RebuildTabs()
 {
-    // Until the control is polished, which Qt does just before its first
-    // show, the row is made once then: forms add their sheets one by one and
+    // Until the control is polished, which Qt does once, just before its
+    // first show, the row is made then: forms add their sheets one by one and
     // then hide most tabs, and each rebuild redoes the whole row.
-    if (!testAttribute(Qt::WA_WState_Polished)) {
-        tabsStale_ = true;
+    if (!testAttribute(Qt::WA_WState_Polished))
         return;
-    }
-    tabsStale_ = false;
     // The tab row holds the visible tabs only; each remembers its sheet.
     rebuilding_ = true;
     while (tabs_->count() > 0)

@@ -72,5 +72,4 @@ private:
     QStackedWidget* stack_;
     bool rebuilding_ = false;
     bool scrollingPages_ = false;
-    bool tabsStale_ = false;
 };
