@@ -1,5 +1,7 @@
 #include "platform/vcl/Application.h"
 
+#include <dlfcn.h>
+
 #include "platform/MainThreadQueue.h"
 #include "platform/vcl/ExceptionDialog.h"
 
@@ -27,7 +29,34 @@ void InstallMainThreadWakeup()
 
 void RemoveMainThreadWakeup() { SetMainThreadWakeup(nullptr); }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallMainThreadWakeup(); }
+FontConfigPreload::FontConfigPreload()
+{
+    // The library is Qt's own dependency, already loaded: only its set-up is
+    // asked for early, and a system without it simply skips this. Qt's own
+    // call later finds the configuration made (the library makes it once,
+    // safely across threads).
+    void* library = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr)
+        return;
+    if (auto init = reinterpret_cast<int (*)()>(dlsym(library, "FcInit")))
+        thread_ = std::thread(init);
+    else
+        dlclose(library);
+}
+
+FontConfigPreload::~FontConfigPreload() { AwaitFontConfig(); }
+
+void FontConfigPreload::AwaitFontConfig()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    AwaitFontConfig();
+    InstallMainThreadWakeup();
+}
 
 TApplication::~TApplication() { RemoveMainThreadWakeup(); }
 
