@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QScrollArea>
 #include <QTabBar>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -246,6 +249,64 @@ TEST(VclPageControl, FirstShowBuildsRunOnceBeforeTheSheetIsActive)
     EXPECT_FALSE(walked->BuildNow());
     pages->SetActivePage(walked);
     EXPECT_EQ(built, (std::vector<std::string>{"0", "1a", "1b", "2", "3"}));
+    form.Hide();
+}
+
+// A scrolling sheet gets its scroll area when it is first shown; until then
+// it asks for no layout, and the stack shows the first sheet in its own.
+TEST(VclPageControl, ScrollingSheetsGetTheirScrollAreaWhenFirstShown)
+{
+    EnsureGuiApp();
+    TForm form("FormPages");
+    auto* pages = new TPageControl(&form, "PageControl1");
+    pages->SetScrollingPages(true);
+    std::vector<TTabSheet*> sheets;
+    for (int i = 0; i < 3; ++i)
+        sheets.push_back(new TTabSheet(pages, "Page" + std::to_string(i)));
+    const auto inScrollArea = [](TTabSheet* sheet) {
+        QWidget* viewport = sheet->parentWidget();
+        return viewport != nullptr && qobject_cast<QScrollArea*>(viewport->parentWidget()) != nullptr;
+    };
+    auto* label = new TLabel(sheets[2], "Label2"); // made before the sheet has its area
+    EXPECT_TRUE(inScrollArea(sheets[0]));
+    EXPECT_FALSE(inScrollArea(sheets[1]));
+    EXPECT_FALSE(inScrollArea(sheets[2]));
+    form.Show();
+    pages->SetActivePageIndex(2);
+    EXPECT_TRUE(inScrollArea(sheets[2]));
+    EXPECT_FALSE(inScrollArea(sheets[1]));
+    EXPECT_EQ(pages->ActivePage(), sheets[2]);
+    EXPECT_EQ(sheets[1]->PageIndex(), 1);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(TForm::FormOf(label), &form);
+    pages->SetActivePageIndex(0);
+    EXPECT_EQ(pages->ActivePage(), sheets[0]);
+    pages->SetActivePageIndex(2);
+    EXPECT_EQ(pages->ActivePage(), sheets[2]) << "a sheet keeps the area it got";
+    form.Hide();
+}
+
+// Work left for the first paint runs after it: not while the form is being
+// shown, and at the next pass of the loop once it has been painted.
+TEST(VclForm, WorkAfterTheFirstPaintWaitsForThePaint)
+{
+    EnsureGuiApp();
+    TForm form("FormMain");
+    form.resize(200, 100);
+    std::vector<std::string> order;
+    form.OnShow = [&](TObject*) {
+        order.push_back("show");
+        form.AfterFirstPaint([&] { order.push_back(form.windowHandle()->isExposed() ? "work, exposed" : "work"); });
+    };
+    form.Show();
+    EXPECT_EQ(order, (std::vector<std::string>{"show"}));
+    for (QDeadlineTimer deadline(30000); order.size() < 2 && !deadline.hasExpired();)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(order, (std::vector<std::string>{"show", "work, exposed"}));
+    form.AfterFirstPaint([&] { order.push_back("later"); });
+    EXPECT_EQ(order.size(), 2u) << "queued even when painted already";
+    QApplication::processEvents();
+    EXPECT_EQ(order.back(), "later");
     form.Hide();
 }
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/StringTable.h"
@@ -13,6 +14,31 @@
 namespace {
 std::vector<TForm*> forms;
 ModalRunner modalRunner;
+
+// Watches a form's window for its first exposure. The window paints and
+// flushes while it handles that event, so work queued here runs after it.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(TForm* form, std::function<void()> work) : QObject(form), form_(form), work_(std::move(work))
+    {
+        form->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(form_, std::move(work_), Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    TForm* form_;
+    std::function<void()> work_;
+};
 
 // Walks the components of one form; a form nested in it keeps its own texts.
 void ApplyCaptionsBelow(QObject* parent, const std::string& formName)
@@ -100,6 +126,15 @@ void TForm::ApplyCaptions()
     if (std::string caption = LoadCaption(formName, formName); !caption.empty())
         SetCaption(caption);
     ApplyCaptionsBelow(this, formName);
+}
+
+void TForm::AfterFirstPaint(std::function<void()> work)
+{
+    const QWindow* window = windowHandle();
+    if (window == nullptr || window->isExposed())
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+    else
+        new FirstPaintWatch(this, std::move(work));
 }
 
 TForm* TForm::FormOf(QWidget* control)

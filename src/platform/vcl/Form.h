@@ -42,6 +42,12 @@ public:
 
     void ApplyCaptions();
 
+    // Runs `work` once the form is on screen with its first picture: right
+    // after the first paint of a shown form (or at once, queued, when it has
+    // one already). Work that nothing on that picture needs waits there, so
+    // the window appears without waiting for it.
+    void AfterFirstPaint(std::function<void()> work);
+
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
     TCloseEvent OnClose;

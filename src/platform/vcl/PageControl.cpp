@@ -96,22 +96,51 @@ private:
     QStackedWidget* stack_;
 };
 
+// Holds a scrolling page in the stack until the page is first shown: a
+// scroll area (frame, viewport, two scroll bars) costs as much as a small
+// page, and most pages of a session are never opened. It asks for what a
+// hidden page's scroll area asks for.
+class SheetSlot : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override
+    {
+        const int line = fontMetrics().height();
+        return {36 * line, 24 * line};
+    }
+};
+
 } // namespace
 
 void TPageControl::AddSheet(TTabSheet* sheet)
 {
     sheets_.push_back(sheet);
     if (scrollingPages_) {
-        auto* area = new SheetScrollArea(stack_);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setWidgetResizable(true);
-        area->setWidget(sheet);
-        sheet->setAutoFillBackground(false);
-        stack_->addWidget(area);
+        auto* slot = new SheetSlot;
+        sheet->setParent(slot);
+        stack_->addWidget(slot);
+        // The first page added is the one the stack shows.
+        if (stack_->count() == 1)
+            PutInScrollArea(0);
     } else {
         stack_->addWidget(sheet);
     }
     RebuildTabs();
+}
+
+void TPageControl::PutInScrollArea(int index)
+{
+    auto* slot = dynamic_cast<SheetSlot*>(stack_->widget(index));
+    if (slot == nullptr)
+        return;
+    auto* area = new SheetScrollArea(stack_);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(sheets_[index]);
+    sheets_[index]->setAutoFillBackground(false);
+    stack_->insertWidget(index, area);
+    stack_->removeWidget(slot);
+    delete slot;
 }
 
 TTabSheet* TPageControl::Pages(int index) const
@@ -133,6 +162,7 @@ void TPageControl::SetActivePage(TTabSheet* sheet)
     if (!sheet || sheet->PageControl() != this)
         return;
     const bool built = sheet->BuildNow();
+    PutInScrollArea(sheet->PageIndex());
     stack_->setCurrentIndex(sheet->PageIndex());
     // The layouts take in what was built now, not at the next event pass: the
     // sheet's scroll area sizes it before it is painted or grabbed.

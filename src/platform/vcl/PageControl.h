@@ -54,7 +54,8 @@ public:
     // Sheets added from now on scroll when the page control is smaller than
     // they need, so that no sheet sets a minimum size for the window. A hidden
     // scrolling sheet is not laid out to tell its size: it asks for the most
-    // a scroll area asks for (36 x 24 lines).
+    // a scroll area asks for (36 x 24 lines). Its scroll area is made when it
+    // is first shown.
     void SetScrollingPages(bool scrolling) { scrollingPages_ = scrolling; }
 
     // Fired when the user picks a tab.
@@ -66,6 +67,8 @@ protected:
 private:
     friend class TTabSheet;
     void AddSheet(TTabSheet* sheet);
+    // A scrolling sheet gets its scroll area when it is first shown.
+    void PutInScrollArea(int index);
     void RebuildTabs();
     std::vector<TTabSheet*> sheets_;
     QTabBar* tabs_;
