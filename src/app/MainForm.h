@@ -91,6 +91,11 @@ public:
 
     // --- handlers ---
     void FormShow(TObject* sender);
+    // The part of the first show that waits for the first paint: the
+    // parameter sheets (unless something built them sooner), the binding
+    // tables and the lists that follow the device. Whatever needs them first
+    // (a page, a connection, a device image) runs it at once; once only.
+    void FinishStartUp();
     void MenuAllClick(TObject* sender);
     void MenuErrorsClick(TObject* sender);
     void MenuNoneClick(TObject* sender);
@@ -200,6 +205,7 @@ public:
     WorkMode Mode() const override;
     int JournalLevel() const { return journalLevel_; } // 2 all, 1 errors, 0 none
     bool Ready() const { return ready_; }               // the first show has set the window up
+    bool StartUpFinished() const { return ready_ && !startUpPending_; } // and FinishStartUp ran
     FeaturePages& Features() { return features_; }
     // The synchronous waits of the window: the window keeps painting, user
     // input waits, and the window's timers skip their ticks meanwhile.
@@ -212,6 +218,7 @@ public:
     TTabSheet* Sheet(int pageIndex) const override;
     TTabSheet* ActiveSheet() const override;
     TControl* Control(std::string_view name) const override;
+    void WithControls(std::function<void()> use) override { Sheets.WhenBuilt(std::move(use)); }
     std::span<const IndicatorField> IndicatorFields() const override { return Indicators; }
     void StartOperation() override;
     void EnablePolling(bool on) override;
@@ -284,6 +291,7 @@ private:
     // closes it in a plan of its own.
     PageWrite pendingWrite_;
     bool shown_ = false;
+    bool startUpPending_ = false; // the first show left FinishStartUp to do
     bool closed_ = false;
     bool languageSwitching_ = false; // a show then only re-applies its texts
     int journalLevel_ = 0;

@@ -33,6 +33,7 @@ void TForm1::MenuFileClick(TObject* sender)
 {
     if (Mode() == WorkMode::File || run_.InSyncWork())
         return;
+    FinishStartUp();
     if (OpenDialog->Execute() && MayBeImage(OpenDialog->FileName))
         EnterFileMode(sender, OpenDialog->FileName);
 }

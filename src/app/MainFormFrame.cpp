@@ -6,6 +6,8 @@
 
 #include "app/MainForm.h"
 #include "device/TreeViewDescription.h"
+#include "pages/PageWidgets.h"
+#include "window/MainState.h"
 
 namespace {
 const char* const kNoValue = "- - - - - - -";
@@ -42,7 +44,13 @@ void TForm1::BuildBoundSheets()
     for (auto tables : {PmSheetTables(), MmSheetTables()})
         for (const SheetTable& table : tables)
             Sheets.Build(*Pages[PageIndexOf(table.sheet)], table);
+    // Only what the tables made: a page's own controls on the same sheet keep
+    // the texts they show.
+    for (const auto& [name, control] : Sheets.All())
+        ApplyFormCaption(control->AsWidget());
+    Sheets.ApplyParamCaptions(SelectedLanguage);
     WireEditorHandlers();
+    ApplyAccessLevel();
 }
 
 void TForm1::BuildPages(QWidget* parent)
@@ -70,7 +78,9 @@ void TForm1::BuildPages(QWidget* parent)
         dspFile->addWidget(label);
     }
     dspFile->addStretch(1);
-    BuildBoundSheets();
+    // The parameter sheets, over a thousand controls, are built after the
+    // window's first paint, or before if anything reaches a control sooner.
+    Sheets.BuildAtFirstNeed([this] { BuildBoundSheets(); });
     PageControl1->SetActivePageIndex(0);
 }
 

@@ -29,6 +29,7 @@ void TForm1::MenuOnlineClick(TObject* sender)
     // A nested loop (a message box of the identification) cannot start another.
     if (run_.InSyncWork() || !FormSetupCom)
         return;
+    FinishStartUp();
     // Never reopen the port or reset a plan under the worker: leave the
     // present connection first, keeping the action the user asked for.
     if (Mode() != WorkMode::Offline) {

@@ -173,6 +173,7 @@ void TForm1::ShowPage(int pageIndex)
 {
     if (!ready_ || pageIndex < 0 || pageIndex >= kPageCount)
         return;
+    FinishStartUp();
     const WorkMode mode = Mode();
     auto* registers = features_.Find<RegisterPagesFeature>();
     if (Tree::IsParValsPage(pageIndex)) {

@@ -83,7 +83,6 @@ TForm1::TForm1() : TForm("Form1")
         features_.Add(std::move(page));
     features_.Attach(*this);
     ApplyCaptions();
-    Sheets.ApplyParamCaptions(SelectedLanguage);
     // Every start begins with the first four quantities; choices are not kept.
     for (int i = 0; i < 4; ++i)
         Indicators[i].selector->SetItemIndex(i);
@@ -93,7 +92,6 @@ TForm1::TForm1() : TForm("Form1")
         MenuEnglish->SetChecked(true);
 
     AccessLevel = kBuildAccessLevel;
-    ApplyAccessLevel();
     ReadSwitches();
     LoadLocalizedTexts();
 }
@@ -174,6 +172,16 @@ void TForm1::FormShow(TObject* sender)
     pageTree_.Reset();
     FillPageTree();
     CurrentNode = TreeView1->GetFirstNode();
+    startUpPending_ = true;
+    AfterFirstPaint([this] { FinishStartUp(); });
+}
+
+void TForm1::FinishStartUp()
+{
+    if (!startUpPending_)
+        return;
+    startUpPending_ = false;
+    Sheets.EnsureBuilt();
     RebindTables(*this, true);
     BuildAutoUpdateLists();
     // Every built-in set passes the loaders' checks once, as soon as the

@@ -15,10 +15,12 @@ public:
 
     void Attach(PageHost&, CompletionRefreshers&) override
     {
-        form_->Sheets.As<TButton>("btnMmWizard")->OnClick = [this](TObject*) { btnMmWizardClick(); };
-        form_->Sheets.As<TButton>("DelayOnAmpDepGetterBtn")->OnClick = [this](TObject*) {
-            DelayOnAmpDepGetterBtnClick();
-        };
+        form_->Sheets.WhenBuilt([this] {
+            form_->Sheets.As<TButton>("btnMmWizard")->OnClick = [this](TObject*) { btnMmWizardClick(); };
+            form_->Sheets.As<TButton>("DelayOnAmpDepGetterBtn")->OnClick = [this](TObject*) {
+                DelayOnAmpDepGetterBtnClick();
+            };
+        });
     }
 
 private:

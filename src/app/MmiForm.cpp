@@ -56,6 +56,12 @@ TForm_MMI::TForm_MMI(QWidget* owner, IMainWindowLink& window)
       data_(std::make_unique<TPmDataControl>(&Program().PmParamsDescription)), store_(&Program().PmParamsDescription)
 {
     Form_MMI = this;
+}
+
+void TForm_MMI::EnsureBuilt()
+{
+    if (PageControl_MMI != nullptr)
+        return;
     BuildFrame();
     ApplyCaptions();
     WirePageHandlers();
@@ -72,6 +78,7 @@ TForm_MMI::~TForm_MMI()
 
 int TForm_MMI::Execute()
 {
+    EnsureBuilt();
     ProgramObjects& program = Program();
     configWritten_ = false;
     deviceChanged_ = false;

@@ -37,19 +37,23 @@ public:
     TForm_MMI(QWidget* owner, IMainWindowLink& window);
     ~TForm_MMI() override;
 
-    TPanel* Panel2;
-    TLabel *LabelTitle, *LabelSubtitle;
-    TPanel* PanelComment;
-    TLabel* LabelComment;
-    TPageControl* PageControl_MMI;
+    // The form's controls are made at its first Execute (the program starts
+    // without them): null until then.
+    TPanel* Panel2 = nullptr;
+    TLabel *LabelTitle = nullptr, *LabelSubtitle = nullptr;
+    TPanel* PanelComment = nullptr;
+    TLabel* LabelComment = nullptr;
+    TPageControl* PageControl_MMI = nullptr;
     std::array<TTabSheet*, kMmiPageCount> Sheets{};
-    TPanel* Panel1;
-    TButton *ButtonPrev, *ButtonNext, *ButtonCancel;
-    TPanel* PanelWithResultTable;
-    THeaderControl *HeaderControl1, *HeaderControl2;
-    TStringGrid* StringGridResults;
-    TLabel *LabelAdditionalComment1, *LabelAdditionalComment2, *LabelAdditionalComment3;
-    TRadioButton *RadioButton_LongVer, *RadioButton_ShortVer, *RadioButton_SwitchNow, *RadioButton_SwitchLater;
+    TPanel* Panel1 = nullptr;
+    TButton *ButtonPrev = nullptr, *ButtonNext = nullptr, *ButtonCancel = nullptr;
+    TPanel* PanelWithResultTable = nullptr;
+    THeaderControl *HeaderControl1 = nullptr, *HeaderControl2 = nullptr;
+    TStringGrid* StringGridResults = nullptr;
+    TLabel *LabelAdditionalComment1 = nullptr, *LabelAdditionalComment2 = nullptr,
+           *LabelAdditionalComment3 = nullptr;
+    TRadioButton *RadioButton_LongVer = nullptr, *RadioButton_ShortVer = nullptr, *RadioButton_SwitchNow = nullptr,
+                 *RadioButton_SwitchLater = nullptr;
 
     // Runs the wizard on line or in file mode, with the main window's timers
     // stopped and both plans idle: 1 when the device was switched to the MMI
@@ -80,6 +84,7 @@ public:
 
 private:
     // --- frame (MmiForm.cpp) ---
+    void EnsureBuilt();
     void BuildFrame();
     void ResetForm();
     void ShowPageTexts(int page);

@@ -33,10 +33,12 @@ void ServiceCommandButtons::Attach(PageHost&, CompletionRefreshers&)
         {"ResetAllTotalsBtn", &ServiceCommandButtons::ResetAllTotalsBtnClick},
         {"SaveFactoryZeroPointBtn", &ServiceCommandButtons::SaveFactoryZeroPointBtnClick},
     };
-    for (const auto& [button, handler] : wiring)
-        dynamic_cast<TButton&>(*form_->Sheets.Require(button)).OnClick = [this, handler](TObject* sender) {
-            (this->*handler)(sender);
-        };
+    form_->Sheets.WhenBuilt([this, wiring] {
+        for (const auto& [button, handler] : wiring)
+            dynamic_cast<TButton&>(*form_->Sheets.Require(button)).OnClick = [this, handler](TObject* sender) {
+                (this->*handler)(sender);
+            };
+    });
 }
 
 bool ServiceCommandButtons::ModeAllows(bool fileToo, Handler again)

@@ -146,8 +146,32 @@ std::string PmParamShortName(std::string_view param, int language)
     return text ? text->GetName(language) : std::string();
 }
 
+void SheetControls::BuildAtFirstNeed(std::function<void()> build) { build_ = std::move(build); }
+
+void SheetControls::EnsureBuilt() const
+{
+    if (!build_)
+        return;
+    // Cleared first: the builder itself looks controls up as it goes.
+    const std::function<void()> build = std::exchange(build_, nullptr);
+    building_ = true;
+    build();
+    building_ = false;
+    for (const std::function<void()>& use : std::exchange(whenBuilt_, {}))
+        use();
+}
+
+void SheetControls::WhenBuilt(std::function<void()> use)
+{
+    if (Built() && !building_)
+        use();
+    else
+        whenBuilt_.push_back(std::move(use));
+}
+
 TControl* SheetControls::Find(std::string_view name) const
 {
+    EnsureBuilt();
     auto it = controls_.find(name);
     return it == controls_.end() ? nullptr : it->second;
 }
@@ -167,6 +191,8 @@ void SheetControls::Add(TControl* control)
 
 void SheetControls::ApplyParamCaptions(int language) const
 {
+    if (!Built())
+        return;
     for (const ParamCaption& caption : paramCaptions_)
         caption.label->SetCaption(PmParamShortName(caption.param, language));
     for (TLabel* caption : captions_) {

@@ -43,11 +43,13 @@ void ErrorsPage::Attach(PageHost& host, CompletionRefreshers& refreshers)
     });
     // The switch boxes only show the device: a click is put back at once, and
     // the focus goes back to the page tree.
-    for (const char* name : {"CheckBoxMicroSwitch1", "CheckBoxMicroSwitch2", "CheckBoxMicroSwitch3"}) {
-        auto* box = host.ControlAs<TCheckBox>(name);
-        box->OnClick = [&host](TObject*) { host.UpdateMicroSwitchesStates(); };
-        box->OnEnter = [&host](TObject*) { host.FocusPageTree(); };
-    }
+    host.WithControls([&host] {
+        for (const char* name : {"CheckBoxMicroSwitch1", "CheckBoxMicroSwitch2", "CheckBoxMicroSwitch3"}) {
+            auto* box = host.ControlAs<TCheckBox>(name);
+            box->OnClick = [&host](TObject*) { host.UpdateMicroSwitchesStates(); };
+            box->OnEnter = [&host](TObject*) { host.FocusPageTree(); };
+        }
+    });
 }
 
 void ErrorsPage::ForgetDevice()

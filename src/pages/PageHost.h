@@ -57,6 +57,9 @@ public:
     {
         return dynamic_cast<T*>(Control(name));
     }
+    // Runs `use` once the sheet tables' controls exist: the window builds
+    // them after its first paint, so a page's Attach hooks them through this.
+    virtual void WithControls(std::function<void()> use) = 0;
     // The four fields under the pages.
     virtual std::span<const IndicatorField> IndicatorFields() const = 0;
 

@@ -11,7 +11,6 @@
 #include "platform/vcl/Colors.h"
 #include "platform/vcl/PageControl.h"
 
-namespace {
 void ApplyFormCaption(QObject* object)
 {
     if (auto* component = dynamic_cast<TComponent*>(object); component && !component->Name().empty()) {
@@ -21,7 +20,6 @@ void ApplyFormCaption(QObject* object)
             component->ApplyItems(items);
     }
 }
-} // namespace
 
 void ApplyFormCaptions(QObject* root)
 {

@@ -14,6 +14,8 @@ class QWidget;
 class PageHost;
 class TTabSheet;
 
+// The caption (and items) of section "Form1" for one named control.
+void ApplyFormCaption(QObject* object);
 // Captions of section "Form1" for every named control below `root`: the
 // pages build their controls after the window applied its captions.
 void ApplyFormCaptions(QObject* root);

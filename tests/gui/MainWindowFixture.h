@@ -3,6 +3,7 @@
 // folder, the main window shown offscreen. Each test starts from the folder
 // it prepared (settings file, language module) and Russian texts.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <filesystem>
 #include <memory>
 
@@ -48,7 +49,15 @@ protected:
         forms = std::make_unique<ProgramForms>();
         Main().resize(1280, 760);
         Main().Show();
+        FinishStartUp();
+    }
+    // The window finishes its start after its first paint, in the event loop.
+    void FinishStartUp()
+    {
         QApplication::processEvents();
+        for (QDeadlineTimer deadline(30000); !Main().StartUpFinished() && !deadline.hasExpired();)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_TRUE(Main().StartUpFinished());
     }
     // The program's end: the main window closes, then everything goes.
     void Stop()

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/AboutForm.h"
+#include "platform/vcl/Label.h"
+#include "app/SheetBuilder.h"
+#include "platform/StringTable.h"
+#include "platform/vcl/GroupBox.h"
+#include "app/MmiForm.h"
+#include "app/BindingTables.h"
 #include "app/AdaptableMenus.h"
 #include "app/ConnectingForm.h"
 #include "app/LogFilesForm.h"
@@ -94,6 +100,50 @@ TEST_F(StartUpTest, ThePortListIsAskedForWhenTheLinkSetupOpensNotAtTheFirstShow)
     EXPECT_EQ(FormSetupCom->ComboBoxManual->Text(), "ttyUSB3");
     FormSetupCom->Hide();
     FormSetupCom->ListSystemPorts = [] { return std::vector<std::string>{}; };
+}
+
+// The window appears before its parameter sheets exist: they, the binding
+// tables and the MMI form's controls come after its first paint, and every
+// sheet control then has its caption and its binding.
+TEST_F(StartUpTest, TheParameterSheetsAreMadeAfterTheFirstPaint)
+{
+    objects = std::make_unique<ProgramObjects>();
+    forms = std::make_unique<ProgramForms>();
+    EXPECT_FALSE(Main().Sheets.Built());
+    Main().resize(1280, 760);
+    Main().Show();
+    EXPECT_FALSE(Main().Sheets.Built()) << "not while the window is shown";
+    EXPECT_FALSE(Main().StartUpFinished());
+    EXPECT_EQ(PmDataControl->GetValueService("DevAddr"), nullptr);
+    EXPECT_EQ(Form_MMI->PageControl_MMI, nullptr) << "made at the wizard's first run";
+
+    FinishStartUp();
+    EXPECT_TRUE(Main().Sheets.Built());
+    const TControl* edit = Main().Sheets.Find("EditDevAddr");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(PmDataControl->GetParamNameByControl(edit), "DevAddr");
+    EXPECT_EQ(Main().Sheets.As<TLabel>("Label663")->Caption(), PmParamShortName("DevAddr", 0));
+    EXPECT_FALSE(Main().Sheets.As<TLabel>("Label663")->Caption().empty());
+    const auto* box = Main().Sheets.As<TGroupBox>("GroupBox131");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->title().isEmpty());
+    EXPECT_EQ(box->title().toStdString(), LoadCaption("Form1", "GroupBox131"));
+}
+
+// Whatever needs the sheets or the tables before the first paint has them at
+// once: a control asked for is made, a page asked for finishes the start.
+TEST_F(StartUpTest, WhatNeedsTheSheetsEarlierHasThemAtOnce)
+{
+    objects = std::make_unique<ProgramObjects>();
+    forms = std::make_unique<ProgramForms>();
+    EXPECT_NE(Main().Sheets.Find("EditDevAddr"), nullptr);
+    EXPECT_TRUE(Main().Sheets.Built());
+    Main().Show();
+    EXPECT_FALSE(Main().StartUpFinished());
+    const int page = PageIndexOf("PageRS485");
+    Main().ShowPage(page);
+    EXPECT_TRUE(Main().StartUpFinished());
+    EXPECT_EQ(PmDataControl->GetParamNameByControl(Main().Sheets.Find("EditDevAddr")), "DevAddr");
 }
 
 TEST(StartUpObjects, TheFifteenAdaptableMenusExistBeforeTheWindowWithNoUnits)
