@@ -7,6 +7,7 @@
 #include "app/MainForm.h"
 #include "device/TreeViewDescription.h"
 #include "pages/PageWidgets.h"
+#include "platform/vcl/FocusChain.h"
 #include "window/MainState.h"
 
 namespace {
@@ -41,9 +42,16 @@ TLabel* KindLabel(QWidget* parent, const char* name, TColor color)
 
 void TForm1::BuildBoundSheets()
 {
+    std::vector<QWidget*> focusable;
     for (auto tables : {PmSheetTables(), MmSheetTables()})
-        for (const SheetTable& table : tables)
-            Sheets.Build(*Pages[PageIndexOf(table.sheet)], table);
+        for (const SheetTable& table : tables) {
+            TTabSheet& sheet = *Pages[PageIndexOf(table.sheet)];
+            Sheets.Build(sheet, table);
+            for (QWidget* control : FocusableBelow(&sheet))
+                focusable.push_back(control);
+        }
+    // Tab reaches them where it did when they were made with the pages.
+    PlaceInFocusChainAfter(LabelDspFile2, focusable);
     // Only what the tables made: a page's own controls on the same sheet keep
     // the texts they show.
     for (const auto& [name, control] : Sheets.All())

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <algorithm>
+
 #include "app/AboutForm.h"
 #include "platform/vcl/Label.h"
 #include "app/SheetBuilder.h"
@@ -128,6 +131,23 @@ TEST_F(StartUpTest, TheParameterSheetsAreMadeAfterTheFirstPaint)
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->title().isEmpty());
     EXPECT_EQ(box->title().toStdString(), LoadCaption("Form1", "GroupBox131"));
+
+    // Tab goes from the tree into the shown page, then on to the save buttons,
+    // as when the sheets were made with the window.
+    Main().PageControl1->SetActivePageIndex(PageIndexOf("PageRS485"));
+    std::vector<QWidget*> tabOrder;
+    for (QWidget* w = Main().TreeView1->nextInFocusChain(); w != Main().TreeView1; w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus && w->isVisibleTo(&Main()))
+            tabOrder.push_back(w);
+    const auto at = [&](const char* name) {
+        return std::find(tabOrder.begin(), tabOrder.end(), Main().Sheets.Find(name)->AsWidget()) - tabOrder.begin();
+    };
+    const auto save = std::find(tabOrder.begin(), tabOrder.end(), Main().ButtonSave) - tabOrder.begin();
+    EXPECT_LT(at("CommProtocolCombo"), at("EditDevAddr"));
+    EXPECT_LT(at("EditDevAddr"), save);
+    ASSERT_GE(at("CommProtocolCombo"), 1);
+    EXPECT_TRUE(qobject_cast<QScrollArea*>(tabOrder[at("CommProtocolCombo") - 1]))
+        << "the page's scroll area, then its first control";
 }
 
 // Whatever needs the sheets or the tables before the first paint has them at

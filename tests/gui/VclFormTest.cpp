@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <algorithm>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QWindow>
@@ -14,6 +15,7 @@
 #include "platform/vcl/Button.h"
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/ComboBox.h"
+#include "platform/vcl/Edit.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/GroupBox.h"
 #include "platform/vcl/Label.h"
@@ -268,6 +270,15 @@ TEST(VclPageControl, ScrollingSheetsGetTheirScrollAreaWhenFirstShown)
         return viewport != nullptr && qobject_cast<QScrollArea*>(viewport->parentWidget()) != nullptr;
     };
     auto* label = new TLabel(sheets[2], "Label2"); // made before the sheet has its area
+    auto* edit = new TEdit(sheets[2], "Edit2");
+    auto* after = new TButton(&form, "ButtonAfter"); // made after the pages
+    const auto tabOrder = [&] {
+        std::vector<QWidget*> order;
+        for (QWidget* w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain())
+            if (w->focusPolicy() != Qt::NoFocus)
+                order.push_back(w);
+        return order;
+    };
     EXPECT_TRUE(inScrollArea(sheets[0]));
     EXPECT_FALSE(inScrollArea(sheets[1]));
     EXPECT_FALSE(inScrollArea(sheets[2]));
@@ -279,6 +290,12 @@ TEST(VclPageControl, ScrollingSheetsGetTheirScrollAreaWhenFirstShown)
     EXPECT_EQ(sheets[1]->PageIndex(), 1);
     EXPECT_TRUE(label->isVisible());
     EXPECT_EQ(TForm::FormOf(label), &form);
+    // Tab reaches the new area, then the sheet's edit, before what was made
+    // after the pages, as when the area was made with its sheet.
+    const std::vector<QWidget*> order = tabOrder();
+    const auto at = [&](QWidget* w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+    EXPECT_EQ(at(edit), at(sheets[2]->parentWidget()->parentWidget()) + 1);
+    EXPECT_LT(at(edit), at(after));
     pages->SetActivePageIndex(0);
     EXPECT_EQ(pages->ActivePage(), sheets[0]);
     pages->SetActivePageIndex(2);

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/vcl/FocusChain.h"
+
 TTabSheet::TTabSheet(TPageControl* pageControl, const std::string& name, const std::string& caption)
     : TControlOf(nullptr, name), pageControl_(pageControl), caption_(caption)
 {
@@ -133,13 +135,20 @@ void TPageControl::PutInScrollArea(int index)
     auto* slot = dynamic_cast<SheetSlot*>(stack_->widget(index));
     if (slot == nullptr)
         return;
+    TTabSheet* sheet = sheets_[index];
+    // Tab goes on reaching the sheet, the area before it and what it holds
+    // where they would be had the area been made with the sheet.
+    QWidget* before = slot->previousInFocusChain();
+    const FocusChainPlaces places(sheet);
     auto* area = new SheetScrollArea(stack_);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    area->setWidget(sheets_[index]);
-    sheets_[index]->setAutoFillBackground(false);
+    area->setWidget(sheet);
+    sheet->setAutoFillBackground(false);
     stack_->insertWidget(index, area);
     stack_->removeWidget(slot);
+    PlaceInFocusChainAfter(before, {area, sheet});
+    places.Restore();
     delete slot;
 }
 
