@@ -16,7 +16,6 @@ TForm_SupportedVersions::TForm_SupportedVersions(QWidget* owner) : TForm("Form_S
     Memo1 = new TMemo(this, "Memo1");
     Memo1->SetReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)); // the lists align in columns
     Button1 = new TButton(this, "Button1");
     Button1->ModalResult = mrOk;
     Button1->SetDefault(true);
@@ -33,6 +32,11 @@ TForm_SupportedVersions::TForm_SupportedVersions(QWidget* owner) : TForm("Form_S
 
 void TForm_SupportedVersions::FormShow(TObject*)
 {
+    // The lists align in columns. Chosen at the first show: finding the
+    // system's fixed font is a font search of its own that the start-up
+    // need not wait for.
+    if (const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont); Memo1->font() != fixed)
+        Memo1->setFont(fixed);
     Memo1->ClearLines();
     Memo1->SetEnabled(true);
     // Each list ends its last line; one empty line parts the three.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -101,6 +102,8 @@ TEST_F(SmallForms, SupportedVersionsShowsThreeGroupsPartedByOneEmptyLine)
     EXPECT_EQ(lines[pm], "");
     EXPECT_EQ(lines[pm + 1 + mm], "");
     EXPECT_NE(lines[0], "");
+    EXPECT_EQ(Form_SupportedVersions->Memo1->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont))
+        << "the lists align in columns";
     Form_SupportedVersions->Hide();
 }
 
