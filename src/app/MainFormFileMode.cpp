@@ -42,6 +42,7 @@ void TForm1::MenuChooseFileClick(TObject* sender)
 {
     if (run_.InSyncWork() || !OpenDialog->Execute() || !MayBeImage(OpenDialog->FileName))
         return;
+    FinishStartUp();
     if (Mode() == WorkMode::File) {
         // Only the image goes: the next one is entered from here at once.
         CommunicationPlan* plan = &Program().OperationPlan;

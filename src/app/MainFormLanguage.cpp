@@ -12,6 +12,7 @@
 
 void TForm1::MenuEnglishClick(TObject* sender)
 {
+    FinishStartUp();
     const ComSetup kept = Program().ActiveComSetup.Settings();
     SelectedLanguage = sender == MenuEnglish ? 1 : 0;
     // Stored at once, also when the module is missing: the choice is the user's.

@@ -92,6 +92,11 @@ TForm1::TForm1() : TForm("Form1")
         MenuEnglish->SetChecked(true);
 
     AccessLevel = kBuildAccessLevel;
+    // The sheets apply it when they are built; any built sooner take it now.
+    if (Sheets.Built())
+        ApplyAccessLevel();
+    else
+        MenuDspEeprom->SetVisible(AccessLevel < 3);
     ReadSwitches();
     LoadLocalizedTexts();
 }
@@ -173,7 +178,12 @@ void TForm1::FormShow(TObject* sender)
     FillPageTree();
     CurrentNode = TreeView1->GetFirstNode();
     startUpPending_ = true;
-    AfterFirstPaint([this] { FinishStartUp(); });
+    AfterFirstPaint([this] {
+        FinishStartUp();
+        // Every built-in set passes the loaders' checks once, as soon as the
+        // window is up rather than in the middle of a connection.
+        QMetaObject::invokeMethod(this, [] { CheckAllDescriptionSets(); }, Qt::QueuedConnection);
+    });
 }
 
 void TForm1::FinishStartUp()
@@ -184,9 +194,6 @@ void TForm1::FinishStartUp()
     Sheets.EnsureBuilt();
     RebindTables(*this, true);
     BuildAutoUpdateLists();
-    // Every built-in set passes the loaders' checks once, as soon as the
-    // window is up rather than in the middle of a connection.
-    QMetaObject::invokeMethod(this, [] { CheckAllDescriptionSets(); }, Qt::QueuedConnection);
 }
 
 void TForm1::ConnectingWindowOffline()

@@ -38,7 +38,8 @@ public:
     ~TForm_MMI() override;
 
     // The form's controls are made at its first Execute (the program starts
-    // without them): null until then.
+    // without them), or by EnsureBuilt: null until then.
+    void EnsureBuilt();
     TPanel* Panel2 = nullptr;
     TLabel *LabelTitle = nullptr, *LabelSubtitle = nullptr;
     TPanel* PanelComment = nullptr;
@@ -84,7 +85,6 @@ public:
 
 private:
     // --- frame (MmiForm.cpp) ---
-    void EnsureBuilt();
     void BuildFrame();
     void ResetForm();
     void ShowPageTexts(int page);

@@ -154,9 +154,15 @@ void SheetControls::EnsureBuilt() const
         return;
     // Cleared first: the builder itself looks controls up as it goes.
     const std::function<void()> build = std::exchange(build_, nullptr);
-    building_ = true;
-    build();
-    building_ = false;
+    {
+        // Cleared however the build ends.
+        struct Building {
+            bool& flag;
+            explicit Building(bool& f) : flag(f) { flag = true; }
+            ~Building() { flag = false; }
+        } building(building_);
+        build();
+    }
     for (const std::function<void()>& use : std::exchange(whenBuilt_, {}))
         use();
 }

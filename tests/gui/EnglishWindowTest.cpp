@@ -22,6 +22,7 @@
 
 #include "app/FormatsForm.h"
 #include "app/SetupComForm.h"
+#include "app/MmiForm.h"
 #include "gui/MainWindowFixture.h"
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/FileDialogs.h"
@@ -115,6 +116,7 @@ protected:
     std::vector<std::string> RussianTextsOfEveryForm()
     {
         std::vector<std::string> found;
+        Form_MMI->EnsureBuilt(); // its controls are made at its first run
         for (TForm* form : AllForms())
             for (std::string& text : RussianTextsOf(*form))
                 found.push_back(std::move(text));

@@ -12,6 +12,7 @@
 #include "app/CurCalibrForm.h"
 #include "app/FormatsForm.h"
 #include "app/LogFilesForm.h"
+#include "app/MmiForm.h"
 #include "window/PageIndexTable.h"
 #include "app/SupportedVersionsForm.h"
 #include "app/SetupComForm.h"
@@ -113,6 +114,7 @@ TEST_P(SmallScreen, EveryFormFitsA1024x768Screen)
     CopyLanguageModule();
     WriteSettings(GetParam() ? "[Languages]\r\nSelected=1\r\n" : "");
     Start();
+    Form_MMI->EnsureBuilt(); // its controls are made at its first run
     for (TForm* form : AllForms()) {
         const QSize least = form->minimumSize().expandedTo(form->minimumSizeHint());
         EXPECT_LE(least.width(), 1024) << form->Name();

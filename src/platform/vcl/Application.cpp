@@ -29,12 +29,10 @@ void InstallMainThreadWakeup()
 
 void RemoveMainThreadWakeup() { SetMainThreadWakeup(nullptr); }
 
-FontConfigPreload::FontConfigPreload()
+void FontConfigPreload::Start()
 {
     // The library is Qt's own dependency, already loaded: only its set-up is
-    // asked for early, and a system without it simply skips this. Qt's own
-    // call later finds the configuration made (the library makes it once,
-    // safely across threads).
+    // asked for early, and a system without it simply skips this.
     void* library = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD);
     if (library == nullptr)
         return;
@@ -44,9 +42,7 @@ FontConfigPreload::FontConfigPreload()
         dlclose(library);
 }
 
-FontConfigPreload::~FontConfigPreload() { AwaitFontConfig(); }
-
-void FontConfigPreload::AwaitFontConfig()
+FontConfigPreload::~FontConfigPreload()
 {
     if (thread_.joinable())
         thread_.join();
@@ -54,7 +50,7 @@ void FontConfigPreload::AwaitFontConfig()
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    AwaitFontConfig();
+    fontConfig_.Start();
     InstallMainThreadWakeup();
 }
 

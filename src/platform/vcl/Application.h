@@ -6,24 +6,32 @@
 #include <QApplication>
 #include <thread>
 
-// Loads the system's font configuration on a thread of its own while Qt
-// connects to the display: the first text measured, early in the main
-// window's construction, would otherwise wait for it on the GUI thread.
+// Loads the system's font configuration on a thread of its own while the
+// program makes its objects and forms: the first text measured, in the main
+// window's construction, would otherwise wait for it on the GUI thread. It
+// starts once Qt's own set-up, which changes the locale and the environment
+// the library reads, is done; should Qt ask for the configuration meanwhile,
+// the library keeps one of the two it made.
 class FontConfigPreload {
-protected:
-    FontConfigPreload();
+public:
+    FontConfigPreload() = default;
+    FontConfigPreload(const FontConfigPreload&) = delete;
+    FontConfigPreload& operator=(const FontConfigPreload&) = delete;
     ~FontConfigPreload();
-    void AwaitFontConfig();
+    void Start();
 
 private:
     std::thread thread_;
 };
 
-class TApplication : private FontConfigPreload, public QApplication {
+class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    FontConfigPreload fontConfig_;
 };
 
 // Makes the calling thread the main thread and has every queued call run by

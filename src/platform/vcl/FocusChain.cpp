@@ -14,13 +14,21 @@ std::vector<QWidget*> FocusableBelow(QWidget* container)
 void PlaceInFocusChainAfter(QWidget* anchor, const std::vector<QWidget*>& widgets)
 {
     // Qt orders focusable widgets only: one that takes no focus lends itself
-    // a policy for the move.
+    // a policy for the move. Qt hands a policy on to a focus proxy, whose own
+    // is put back after.
+    std::vector<std::pair<QWidget*, Qt::FocusPolicy>> kept;
     std::vector<QWidget*> lent;
+    const auto lend = [&](QWidget* widget) {
+        if (widget->focusPolicy() != Qt::NoFocus)
+            return;
+        kept.emplace_back(widget, Qt::NoFocus);
+        if (QWidget* proxy = widget->focusProxy())
+            kept.emplace_back(proxy, proxy->focusPolicy());
+        lent.push_back(widget);
+    };
+    lend(anchor);
     for (QWidget* widget : widgets)
-        if (widget->focusPolicy() == Qt::NoFocus)
-            lent.push_back(widget);
-    if (anchor->focusPolicy() == Qt::NoFocus)
-        lent.push_back(anchor);
+        lend(widget);
     for (QWidget* widget : lent)
         widget->setFocusPolicy(Qt::TabFocus);
     QWidget* previous = anchor;
@@ -28,8 +36,8 @@ void PlaceInFocusChainAfter(QWidget* anchor, const std::vector<QWidget*>& widget
         QWidget::setTabOrder(previous, widget);
         previous = widget;
     }
-    for (QWidget* widget : lent)
-        widget->setFocusPolicy(Qt::NoFocus);
+    for (const auto& [widget, policy] : kept)
+        widget->setFocusPolicy(policy);
 }
 
 FocusChainPlaces::FocusChainPlaces(QWidget* widget)
