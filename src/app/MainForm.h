@@ -252,7 +252,7 @@ private:
     void BuildPages(QWidget* parent);
     void BuildBoundSheets();
     void WireEditorHandlers();
-    void ApplyAccessLevel();
+    void ApplySheetAccessLevel();
     void ReadSwitches();
     void SetJournalLevel(int level, TMenuItem* item);
     void ShutdownCleanup();

@@ -58,7 +58,7 @@ void TForm1::BuildBoundSheets()
         ApplyFormCaption(control->AsWidget());
     Sheets.ApplyParamCaptions(SelectedLanguage);
     WireEditorHandlers();
-    ApplyAccessLevel();
+    ApplySheetAccessLevel();
 }
 
 void TForm1::BuildPages(QWidget* parent)

@@ -92,11 +92,8 @@ TForm1::TForm1() : TForm("Form1")
         MenuEnglish->SetChecked(true);
 
     AccessLevel = kBuildAccessLevel;
-    // The sheets apply it when they are built; any built sooner take it now.
-    if (Sheets.Built())
-        ApplyAccessLevel();
-    else
-        MenuDspEeprom->SetVisible(AccessLevel < 3);
+    // The sheets take it when they are built (ApplySheetAccessLevel).
+    MenuDspEeprom->SetVisible(AccessLevel < 3);
     ReadSwitches();
     LoadLocalizedTexts();
 }
@@ -111,9 +108,8 @@ TForm1::~TForm1()
     Journal().SetSink(nullptr);
 }
 
-void TForm1::ApplyAccessLevel()
+void TForm1::ApplySheetAccessLevel()
 {
-    MenuDspEeprom->SetVisible(AccessLevel < 3);
     const bool notUser = AccessLevel != 3;
     Sheets.Require(kNotAtLevelThree)->SetVisible(notUser);
     Sheets.Require(kNotAtLevelThree)->SetEnabled(notUser);

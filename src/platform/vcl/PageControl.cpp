@@ -75,6 +75,13 @@ TPageControl::TPageControl(QWidget* parent, const std::string& name)
 
 namespace {
 
+// What a hidden scrolling page asks for: the most a scroll area asks for.
+QSize HiddenSheetSize(const QWidget& widget)
+{
+    const int line = widget.fontMetrics().height();
+    return {36 * line, 24 * line};
+}
+
 // The scroll area of a scrolling page. Qt sizes a stack by the largest of its
 // pages, and a scroll area's wish is its page's own, laid out in full, capped
 // at 36 x 24 lines. Laying out every hidden page at the window's first show
@@ -88,10 +95,7 @@ public:
 
     QSize sizeHint() const override
     {
-        if (stack_->currentWidget() == this)
-            return QScrollArea::sizeHint();
-        const int line = fontMetrics().height();
-        return {36 * line, 24 * line};
+        return stack_->currentWidget() == this ? QScrollArea::sizeHint() : HiddenSheetSize(*this);
     }
 
 private:
@@ -105,11 +109,7 @@ private:
 class SheetSlot : public QWidget {
 public:
     using QWidget::QWidget;
-    QSize sizeHint() const override
-    {
-        const int line = fontMetrics().height();
-        return {36 * line, 24 * line};
-    }
+    QSize sizeHint() const override { return HiddenSheetSize(*this); }
 };
 
 } // namespace
