@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -78,7 +77,9 @@ public:
         if (poll(&p, 1, 60000) <= 0 || read(fds[0], number, sizeof number - 1) <= 0)
             throw std::runtime_error("Xvfb did not start (install the xvfb package)");
         close(fds[0]);
-        setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
+        std::string display = ":";
+        display.append(number, std::strcspn(number, "\n"));
+        setenv("DISPLAY", display.c_str(), 1);
     }
     ~OwnDisplay() { Stop(pid_); }
 
@@ -147,61 +148,82 @@ double PeakRssMib(pid_t pid)
 // behind the show belong to the start as well.
 constexpr auto kSettleAfterMap = std::chrono::milliseconds(1000);
 
-void StartToMappedWindow(benchmark::State& state, const char* path)
+struct Start {
+    double seconds = 0;
+    double peakRssMib = 0;
+};
+
+// One start of `path`, from fork to the first map of a top-level window.
+bool StartOnce(const char* path, Start& result)
 {
     const char* argv[] = {path, nullptr};
-    // One start outside the timing fills the file cache.
     watch->Drain();
-    pid_t pid = Spawn(path, argv);
-    watch->WaitForMap(Clock::now() + std::chrono::seconds(30));
+    const auto start = Clock::now();
+    const pid_t pid = Spawn(path, argv);
+    const bool mapped = watch->WaitForMap(start + std::chrono::seconds(30));
+    const auto end = Clock::now();
+    if (mapped) { // outside the time: it is measured by hand
+        std::this_thread::sleep_for(kSettleAfterMap);
+        result.peakRssMib = PeakRssMib(pid);
+    }
     Stop(pid);
-    std::vector<double> rss;
+    result.seconds = std::chrono::duration<double>(end - start).count();
+    return mapped;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Medians {
+    double programMs = 0, bareMs = 0, programRssMib = 0, bareRssMib = 0;
+    double ratio = 0; // of the rounds' own ratios
+} medians;
+
+// The program and the bare window start in turn, the one that goes first
+// changing every round, so that both meet the same state of the machine:
+// run one after the other, they drift apart by more than the program's
+// own changes.
+void StartToMappedWindow(benchmark::State& state)
+{
+    Start warm; // one start of each outside the timing fills the file cache
+    StartOnce(KANTRELO_BARE_WINDOW, warm);
+    StartOnce(KANTRELO_PROGRAM, warm);
+    std::vector<double> programMs, bareMs, programRss, bareRss, ratios;
+    bool programFirst = false;
     for (auto _ : state) {
-        watch->Drain();
-        const auto start = Clock::now();
-        pid = Spawn(path, argv);
-        const bool mapped = watch->WaitForMap(start + std::chrono::seconds(30));
-        const auto end = Clock::now();
-        if (mapped) { // outside the time: it is measured by hand
-            std::this_thread::sleep_for(kSettleAfterMap);
-            rss.push_back(PeakRssMib(pid));
-        }
-        Stop(pid);
+        Start program, bare;
+        const bool mapped = programFirst
+                                ? StartOnce(KANTRELO_PROGRAM, program) && StartOnce(KANTRELO_BARE_WINDOW, bare)
+                                : StartOnce(KANTRELO_BARE_WINDOW, bare) && StartOnce(KANTRELO_PROGRAM, program);
+        programFirst = !programFirst;
         if (!mapped) {
             state.SkipWithError("no window was mapped within 30 s");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(program.seconds);
+        programMs.push_back(program.seconds * 1e3);
+        bareMs.push_back(bare.seconds * 1e3);
+        ratios.push_back(program.seconds / bare.seconds);
+        programRss.push_back(program.peakRssMib);
+        bareRss.push_back(bare.peakRssMib);
     }
-    if (!rss.empty()) {
-        std::sort(rss.begin(), rss.end());
-        state.counters["peak_rss_mib"] = rss[rss.size() / 2];
-    }
+    medians = {Median(programMs), Median(bareMs), Median(programRss), Median(bareRss), Median(ratios)};
+    state.counters["bare_window_ms"] = medians.bareMs;
+    state.counters["program_ms"] = medians.programMs;
+    state.counters["peak_rss_mib"] = medians.programRssMib;
+    state.counters["bare_peak_rss_mib"] = medians.bareRssMib;
+    state.counters["ratio"] = medians.ratio;
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median") {
-                const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-                medians[name] = run.GetAdjustedRealTime();
-                if (const auto rss = run.counters.find("peak_rss_mib"); rss != run.counters.end())
-                    peakRss[name] = rss->second.value;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-    std::map<std::string, double> peakRss;
-};
 
 } // namespace
 
-BENCHMARK_CAPTURE(StartToMappedWindow, bare_window, KANTRELO_BARE_WINDOW)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(StartToMappedWindow, program, KANTRELO_PROGRAM)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+// Iteration time is the program's; the bare window's median is a counter.
+BENCHMARK(StartToMappedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 int main(int argc, char** argv)
 {
@@ -209,23 +231,17 @@ int main(int argc, char** argv)
     OwnDisplay display;
     MapWatch mapWatch;
     watch = &mapWatch;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The program's figure over the bare window's, from medians of one measure.
-    const auto ratio = [](const std::map<std::string, double>& medians, const char* what, const char* unit) {
-        double bare = 0, program = 0;
-        for (const auto& [name, value] : medians) {
-            if (name.find("bare_window") != std::string::npos)
-                bare = value;
-            else if (name.find("program") != std::string::npos)
-                program = value;
-        }
+    const auto ratio = [](const char* what, double program, double bare, const char* unit) {
         if (bare > 0 && program > 0)
             std::printf("%s, medians: program %.1f %s, bare window %.1f %s, ratio %.2fx\n", what, program, unit, bare,
                         unit, program / bare);
     };
-    ratio(reporter.medians, "start to mapped window", "ms");
-    ratio(reporter.peakRss, "peak resident size", "MiB");
+    ratio("start to mapped window", medians.programMs, medians.bareMs, "ms");
+    // The machine drifts over a run by more than the program's own changes:
+    // each round's two starts are close in time, so their ratio drifts less.
+    std::printf("start to mapped window, median of the rounds' ratios: %.2fx\n", medians.ratio);
+    ratio("peak resident size", medians.programRssMib, medians.bareRssMib, "MiB");
     return 0;
 }
