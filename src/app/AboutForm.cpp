@@ -47,6 +47,12 @@ protected:
 TFormAbout::TFormAbout(QWidget* owner) : TForm("FormAbout", owner)
 {
     FormAbout = this;
+    OnShow = [this](TObject* sender) { FormShow(sender); };
+    BuildContentsWhenNeeded([this] { BuildContents(); });
+}
+
+void TFormAbout::BuildContents()
+{
     auto* outer = new QVBoxLayout(this);
     Panel1 = new TPanel(this, "Panel1");
     outer->addWidget(Panel1);
@@ -101,7 +107,6 @@ TFormAbout::TFormAbout(QWidget* owner) : TForm("FormAbout", owner)
     LabelVersion->SetCaption(GetProgramVersion());
     BuildDateLbl->SetCaption(GetBuildDate());
     ApplyCaptions();
-    OnShow = [this](TObject* sender) { FormShow(sender); };
 }
 
 void TFormAbout::FormShow(TObject*)

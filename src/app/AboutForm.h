@@ -10,10 +10,11 @@ class TFormAbout : public TForm {
 public:
     explicit TFormAbout(QWidget* owner);
 
-    TPanel* Panel1;
-    TLabel *Image1, *DeviceNameLbl, *Label2, *lblProductName, *Label1, *LabelVersion, *Label6, *BuildDateLbl,
-        *Label8, *lblAccessLevel, *lblNotice, *SiteLinkLbl;
-    TButton* Button1;
+    TPanel* Panel1 = nullptr;
+    TLabel *Image1 = nullptr, *DeviceNameLbl = nullptr, *Label2 = nullptr, *lblProductName = nullptr, *Label1 = nullptr,
+        *LabelVersion = nullptr, *Label6 = nullptr, *BuildDateLbl = nullptr, *Label8 = nullptr,
+        *lblAccessLevel = nullptr, *lblNotice = nullptr, *SiteLinkLbl = nullptr;
+    TButton* Button1 = nullptr;
 
     void FormShow(TObject* sender);
     void SiteLinkLblClick(TObject* sender);
@@ -21,6 +22,9 @@ public:
     // Whether a link text may be handed to the desktop to open: only a web
     // address, since the text comes from a language module beside the program.
     static bool IsWebAddress(const std::string& text);
+
+private:
+    void BuildContents();
 };
 
 extern TFormAbout* FormAbout;

@@ -35,12 +35,17 @@ std::string FailureText(const CommunicationPlan& plan)
 TFormCurCalibr::TFormCurCalibr(QWidget* owner) : TForm("FormCurCalibr", owner)
 {
     FormCurCalibr = this;
+    OnShow = [this](TObject* sender) { FormShow(sender); };
+    OnHide = [this](TObject* sender) { FormHide(sender); };
+    BuildContentsWhenNeeded([this] { BuildContents(); });
+}
+
+void TFormCurCalibr::BuildContents()
+{
     BuildFrame();
     setFixedSize(513, 328);
     ApplyCaptions();
 
-    OnShow = [this](TObject* sender) { FormShow(sender); };
-    OnHide = [this](TObject* sender) { FormHide(sender); };
     ButtonForward->OnClick = [this](TObject* sender) { ButtonForwardClick(sender); };
     ButtonBack->OnClick = [this](TObject* sender) { ButtonBackClick(sender); };
     ButtonOkCancel->OnClick = [this](TObject* sender) { ButtonOkCancelClick(sender); };

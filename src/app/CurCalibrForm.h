@@ -23,28 +23,31 @@ class TFormCurCalibr : public TForm {
 public:
     explicit TFormCurCalibr(QWidget* owner);
 
-    TButton *ButtonBack, *ButtonForward, *ButtonOkCancel;
-    TPageControl* PageControl1;
-    TTabSheet *PageStart, *PageSet4mA, *PageSet20mA, *PageCount, *PageTest;
-    TLabel *Label1, *Label6;
-    TLabel *Label2, *Label3, *Label4;
-    TEdit* EditFact4mA;
-    TButton *ButtonSend4mA, *Button4;
-    TLabel *Label7, *Label8, *Label9;
-    TEdit* EditFact20mA;
-    TButton *ButtonSend20mA, *Button6;
-    TLabel *Label10, *Label11, *Label12, *Label13, *LabelFact4mA, *Label15, *LabelFact20mA, *Label14, *Label16,
-        *Label17, *Label18;
-    TButton* ButtonCount;
-    TLabel *Label23, *Label24, *Label20, *LabelTestSet, *Label22, *Label26, *Label27, *Label28, *LabelErr, *Label30,
-        *Label25;
-    TEdit *EditTestSet, *EditTestFact;
-    TButton *ButtonSendTest, *ButtonCountErr, *ButtonDefaults, *ButtonRepeat;
-    TLabel* Label5;
-    TListBox* ListBoxLog;
-    TGroupBox* GroupBox1;
-    TLabel* LabelStatus;
-    TTimer* Timer1;
+    TButton *ButtonBack = nullptr, *ButtonForward = nullptr, *ButtonOkCancel = nullptr;
+    TPageControl* PageControl1 = nullptr;
+    TTabSheet *PageStart = nullptr, *PageSet4mA = nullptr, *PageSet20mA = nullptr, *PageCount = nullptr,
+        *PageTest = nullptr;
+    TLabel *Label1 = nullptr, *Label6 = nullptr;
+    TLabel *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
+    TEdit* EditFact4mA = nullptr;
+    TButton *ButtonSend4mA = nullptr, *Button4 = nullptr;
+    TLabel *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr;
+    TEdit* EditFact20mA = nullptr;
+    TButton *ButtonSend20mA = nullptr, *Button6 = nullptr;
+    TLabel *Label10 = nullptr, *Label11 = nullptr, *Label12 = nullptr, *Label13 = nullptr, *LabelFact4mA = nullptr,
+        *Label15 = nullptr, *LabelFact20mA = nullptr, *Label14 = nullptr, *Label16 = nullptr, *Label17 = nullptr,
+        *Label18 = nullptr;
+    TButton* ButtonCount = nullptr;
+    TLabel *Label23 = nullptr, *Label24 = nullptr, *Label20 = nullptr, *LabelTestSet = nullptr, *Label22 = nullptr,
+        *Label26 = nullptr, *Label27 = nullptr, *Label28 = nullptr, *LabelErr = nullptr, *Label30 = nullptr,
+        *Label25 = nullptr;
+    TEdit *EditTestSet = nullptr, *EditTestFact = nullptr;
+    TButton *ButtonSendTest = nullptr, *ButtonCountErr = nullptr, *ButtonDefaults = nullptr, *ButtonRepeat = nullptr;
+    TLabel* Label5 = nullptr;
+    TListBox* ListBoxLog = nullptr;
+    TGroupBox* GroupBox1 = nullptr;
+    TLabel* LabelStatus = nullptr;
+    TTimer* Timer1 = nullptr;
 
     // What the commands run on: the operation plan, its composers and the
     // window's waiter, and the processor-module value store. Set before the
@@ -81,6 +84,7 @@ public:
     float TestMeasuredCurrent = 20.0f;
 
 private:
+    void BuildContents();
     void BuildPages();
     void BuildFrame();
     // Runs one command in place; its request text goes to the status line and

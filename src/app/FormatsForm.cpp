@@ -57,6 +57,11 @@ std::uint32_t IntegerTestValue(const std::string& text)
 TFormFormats::TFormFormats(QWidget* owner) : TForm("FormFormats", owner)
 {
     FormFormats = this;
+    BuildContentsWhenNeeded([this] { BuildContents(); });
+}
+
+void TFormFormats::BuildContents()
+{
     auto* box = new QHBoxLayout(this);
 
     GroupBox1 = new TGroupBox(this, "GroupBox1");
@@ -134,6 +139,7 @@ TFormFormats::TFormFormats(QWidget* owner) : TForm("FormFormats", owner)
 
 int TFormFormats::ShowFormats()
 {
+    EnsureBuilt();
     FillTree();
     return ShowModal();
 }

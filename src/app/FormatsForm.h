@@ -17,23 +17,23 @@ class TFormFormats : public TForm {
 public:
     explicit TFormFormats(QWidget* owner);
 
-    TGroupBox* GroupBox1;
-    TTreeView* TreeFormatsParamsList;
-    TGroupBox* GroupBox35;
-    TLabel* LabelFullName;
-    TGroupBox* GroupBox36;
-    TMemo* MemoContext;
-    TLabel *Label2, *LabelType, *Label4;
-    TEdit* EditFormat;
-    TGroupBox* GroupBox4;
-    TEdit* EditValue;
-    TButton* ButtonCurVal;
-    TLabel* LabelErr;
-    TGroupBox* GroupBox3;
-    TLabel* Label1;
-    TButton* ButtonSave;
-    TLabel* LabelOk;
-    TButton* Button2;
+    TGroupBox* GroupBox1 = nullptr;
+    TTreeView* TreeFormatsParamsList = nullptr;
+    TGroupBox* GroupBox35 = nullptr;
+    TLabel* LabelFullName = nullptr;
+    TGroupBox* GroupBox36 = nullptr;
+    TMemo* MemoContext = nullptr;
+    TLabel *Label2 = nullptr, *LabelType = nullptr, *Label4 = nullptr;
+    TEdit* EditFormat = nullptr;
+    TGroupBox* GroupBox4 = nullptr;
+    TEdit* EditValue = nullptr;
+    TButton* ButtonCurVal = nullptr;
+    TLabel* LabelErr = nullptr;
+    TGroupBox* GroupBox3 = nullptr;
+    TLabel* Label1 = nullptr;
+    TButton* ButtonSave = nullptr;
+    TLabel* LabelOk = nullptr;
+    TButton* Button2 = nullptr;
 
     // Fills the tree from the connected device's description and shows the
     // form modally; returns the modal result.
@@ -51,6 +51,7 @@ public:
     int SelectedType() const { return type_; }
 
 private:
+    void BuildContents();
     void FillTree();
     void ShowError(const std::string& hint);
 

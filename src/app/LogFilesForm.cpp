@@ -17,6 +17,12 @@ TFormLogFiles* FormLogFiles = nullptr;
 TFormLogFiles::TFormLogFiles(QWidget* owner) : TForm("FormLogFiles", owner)
 {
     FormLogFiles = this;
+    OnShow = [this](TObject* sender) { FormShow(sender); };
+    BuildContentsWhenNeeded([this] { BuildContents(); });
+}
+
+void TFormLogFiles::BuildContents()
+{
     auto* outer = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     FileListBox1 = new TListBox(this, "FileListBox1");
@@ -36,17 +42,19 @@ TFormLogFiles::TFormLogFiles(QWidget* owner) : TForm("FormLogFiles", owner)
     outer->addLayout(buttons);
     resize(820, 473);
     ApplyCaptions();
-    OnShow = [this](TObject* sender) { FormShow(sender); };
 }
 
 void TFormLogFiles::SetFolder(const std::filesystem::path& folder)
 {
     folder_ = folder;
-    FillFileList();
+    // Each show lists the folder again: a form not built yet has no list.
+    if (ContentsBuilt())
+        FillFileList();
 }
 
 void TFormLogFiles::FillFileList()
 {
+    EnsureBuilt();
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, error))

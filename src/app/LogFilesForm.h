@@ -14,9 +14,9 @@ class TFormLogFiles : public TForm {
 public:
     explicit TFormLogFiles(QWidget* owner);
 
-    TListBox* FileListBox1;
-    TMemo* Memo1;
-    TButton* Button1; // "Закрыть"
+    TListBox* FileListBox1 = nullptr;
+    TMemo* Memo1 = nullptr;
+    TButton* Button1 = nullptr; // "Закрыть"
 
     // The folder whose "*.txt" files are listed; the list follows at each show.
     void SetFolder(const std::filesystem::path& folder);
@@ -30,6 +30,7 @@ public:
     std::function<DateTime()> Today = &DateTime::Now;
 
 private:
+    void BuildContents();
     std::filesystem::path folder_;
 };
 

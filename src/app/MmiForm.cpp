@@ -56,18 +56,14 @@ TForm_MMI::TForm_MMI(QWidget* owner, IMainWindowLink& window)
       data_(std::make_unique<TPmDataControl>(&Program().PmParamsDescription)), store_(&Program().PmParamsDescription)
 {
     Form_MMI = this;
-}
-
-void TForm_MMI::EnsureBuilt()
-{
-    if (PageControl_MMI != nullptr)
-        return;
-    BuildFrame();
-    ApplyCaptions();
-    WirePageHandlers();
-    ButtonNext->OnClick = [this](TObject* sender) { ButtonNextClick(sender); };
-    ButtonPrev->OnClick = [this](TObject* sender) { ButtonPrevClick(sender); };
-    ButtonCancel->OnClick = [this](TObject* sender) { ButtonCancelClick(sender); };
+    BuildContentsWhenNeeded([this] {
+        BuildFrame();
+        ApplyCaptions();
+        WirePageHandlers();
+        ButtonNext->OnClick = [this](TObject* sender) { ButtonNextClick(sender); };
+        ButtonPrev->OnClick = [this](TObject* sender) { ButtonPrevClick(sender); };
+        ButtonCancel->OnClick = [this](TObject* sender) { ButtonCancelClick(sender); };
+    });
 }
 
 TForm_MMI::~TForm_MMI()

@@ -37,9 +37,8 @@ public:
     TForm_MMI(QWidget* owner, IMainWindowLink& window);
     ~TForm_MMI() override;
 
-    // The form's controls are made at its first Execute (the program starts
-    // without them), or by EnsureBuilt: null until then.
-    void EnsureBuilt();
+    // The form's controls are made at its first Execute or show (the program
+    // starts without them), or by EnsureBuilt: null until then.
     TPanel* Panel2 = nullptr;
     TLabel *LabelTitle = nullptr, *LabelSubtitle = nullptr;
     TPanel* PanelComment = nullptr;

@@ -11,6 +11,12 @@ TForm_SupportedVersions* Form_SupportedVersions = nullptr;
 TForm_SupportedVersions::TForm_SupportedVersions(QWidget* owner) : TForm("Form_SupportedVersions", owner)
 {
     Form_SupportedVersions = this;
+    OnShow = [this](TObject* sender) { FormShow(sender); };
+    BuildContentsWhenNeeded([this] { BuildContents(); });
+}
+
+void TForm_SupportedVersions::BuildContents()
+{
     auto* box = new QVBoxLayout(this);
     Label1 = new TLabel(this, "Label1");
     Memo1 = new TMemo(this, "Memo1");
@@ -27,7 +33,6 @@ TForm_SupportedVersions::TForm_SupportedVersions(QWidget* owner) : TForm("Form_S
     box->addLayout(buttons);
     resize(560, 460);
     ApplyCaptions();
-    OnShow = [this](TObject* sender) { FormShow(sender); };
 }
 
 void TForm_SupportedVersions::FormShow(TObject*)

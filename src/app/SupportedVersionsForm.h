@@ -10,11 +10,14 @@ class TForm_SupportedVersions : public TForm {
 public:
     explicit TForm_SupportedVersions(QWidget* owner);
 
-    TLabel* Label1;
-    TMemo* Memo1;
-    TButton* Button1;
+    TLabel* Label1 = nullptr;
+    TMemo* Memo1 = nullptr;
+    TButton* Button1 = nullptr;
 
     void FormShow(TObject* sender);
+
+private:
+    void BuildContents();
 };
 
 extern TForm_SupportedVersions* Form_SupportedVersions;

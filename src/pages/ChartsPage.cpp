@@ -34,13 +34,17 @@ constexpr double kFirstPointFactor = 0.9999999;
 void ChartsPage::Attach(PageHost& host, CompletionRefreshers& refreshers)
 {
     host_ = &host;
-    BuildControls();
+    contents_.BuildBeforeShown(host.Sheet("PageCharts"), [this] { BuildControls(); });
     host.OfferPollSwitch(PollSource::Charts, [this] { return PollChartsChecked(); });
     refreshers.Set(Charts, [this](CommunicationPlan&) {
+        EnsureBuilt();
         RunRefresher(causes_, [this] { UpdateCharts(); });
         LabelWaitForCharts->SetVisible(false);
     });
-    host.AfterLanguageSwitch([this] { SetTitles(); });
+    host.AfterLanguageSwitch([this] {
+        if (contents_.Built())
+            SetTitles();
+    });
 }
 
 void ChartsPage::BuildControls()
@@ -85,10 +89,12 @@ void ChartsPage::ClearSeries()
     }
 }
 
-bool ChartsPage::PollChartsChecked() const { return CheckBoxPollCharts->Checked(); }
+// A page never shown has its box as made: unchecked.
+bool ChartsPage::PollChartsChecked() const { return contents_.Built() && CheckBoxPollCharts->Checked(); }
 
 void ChartsPage::CheckBoxPollChartsClick()
 {
+    EnsureBuilt();
     if (!IsOnline(*host_)) {
         CheckBoxPollCharts->SetChecked(false);
     } else if (CheckBoxPollCharts->Checked()) {
@@ -99,6 +105,7 @@ void ChartsPage::CheckBoxPollChartsClick()
 
 void ChartsPage::UpdateCharts()
 {
+    EnsureBuilt();
     const double now = ToVclDateTime(Now());
     const TParametersStorage& store = Program().PmParamsStorage;
     const ParamTextFn text = PmValueText(*host_);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "pages/PageHost.h"
+#include "pages/PageWidgets.h"
 #include "window/model/BoundedSeries.h"
 #include "window/model/OncePerCause.h"
 #include "platform/DateTime.h"
@@ -18,6 +19,8 @@ class ChartsPage : public IFeaturePage {
 public:
     void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
     bool PollChartsChecked() const;
+    // The page's controls are made before it is first shown, or here.
+    void EnsureBuilt() { contents_.Ensure(); }
 
     void CheckBoxPollChartsClick();
     void UpdateCharts();
@@ -37,6 +40,7 @@ private:
     void ClearSeries();
 
     PageHost* host_ = nullptr;
+    DeferredContents contents_;
     std::array<TimeWindowSeries, 6> windows_;
     double startTime_ = 0;
     OncePerCause causes_;

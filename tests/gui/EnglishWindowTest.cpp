@@ -116,10 +116,11 @@ protected:
     std::vector<std::string> RussianTextsOfEveryForm()
     {
         std::vector<std::string> found;
-        Form_MMI->EnsureBuilt(); // its controls are made at its first run
-        for (TForm* form : AllForms())
+        for (TForm* form : AllForms()) {
+            form->EnsureBuilt(); // dialogs make their controls when first opened
             for (std::string& text : RussianTextsOf(*form))
                 found.push_back(std::move(text));
+        }
         return found;
     }
     // The value formats form and the link settings as a user opens them.

@@ -44,7 +44,7 @@ protected:
     void StartPages()
     {
         Start();
-        for (const char* sheet : {"PageErrors", "LiveData", "PageADC"})
+        for (const char* sheet : {"PageErrors", "LiveData", "PageADC", "PageCharts"})
             Main().PageControl1->SetActivePage(Main().Sheet(sheet));
         Main().PageControl1->SetActivePageIndex(0);
         FeaturePages& features = Main().Features();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AboutForm.h"
+#include "app/FormatsForm.h"
 #include "app/SetupComForm.h"
 #include "gui/MainWindowFixture.h"
 #include "platform/IniFile.h"
@@ -14,6 +15,7 @@ TEST_F(MainWindowLanguage, SwitchReappliesCaptionsOfEveryFormAndBack)
     Start();
     Main().Indicators[2].selector->SetItemIndex(5);
     objects->ActiveComSetup.SetAddress(9); // as a search would have left it
+    FormAbout->EnsureBuilt(); // as if opened once: its captions are re-read
 
     Main().MenuEnglish->Click();
     EXPECT_EQ(SelectedLanguage, 1);
@@ -24,6 +26,11 @@ TEST_F(MainWindowLanguage, SwitchReappliesCaptionsOfEveryFormAndBack)
     EXPECT_EQ(Main().TreeView1->GetFirstNode()->Text(), "Start page");
     EXPECT_EQ(Main().PageControl1->ActivePageIndex(), 0);
     EXPECT_EQ(FormAbout->Label1->Caption(), "Version");
+    // A dialog first opened after the switch comes in the new language.
+    ASSERT_FALSE(FormFormats->ContentsBuilt());
+    FormFormats->EnsureBuilt();
+    EXPECT_EQ(FormFormats->Caption(), "Parameter value display format");
+    EXPECT_EQ(FormFormats->GroupBox1->Caption(), "Parameters");
     EXPECT_EQ(Main().Indicators[2].selector->ItemIndex(), 5);
     EXPECT_EQ(Main().ListBoxLog->ItemCount(), 0);
     // The live link settings survive the forms' re-reading.

@@ -114,8 +114,8 @@ TEST_P(SmallScreen, EveryFormFitsA1024x768Screen)
     CopyLanguageModule();
     WriteSettings(GetParam() ? "[Languages]\r\nSelected=1\r\n" : "");
     Start();
-    Form_MMI->EnsureBuilt(); // its controls are made at its first run
     for (TForm* form : AllForms()) {
+        form->EnsureBuilt(); // dialogs make their controls when first opened
         const QSize least = form->minimumSize().expandedTo(form->minimumSizeHint());
         EXPECT_LE(least.width(), 1024) << form->Name();
         EXPECT_LE(least.height(), 768) << form->Name();

@@ -327,6 +327,58 @@ TEST(VclForm, WorkAfterTheFirstPaintWaitsForThePaint)
     form.Hide();
 }
 
+// A dialog's contents are made once, before its first show in any of the
+// ways a form is shown, or when asked for first; the show sees them laid out.
+TEST(VclForm, ContentsLeftForTheFirstShowAreMadeOnceBeforeIt)
+{
+    EnsureGuiApp();
+    TForm owner("FormOwner");
+    int builds = 0;
+    TLabel* made = nullptr;
+    auto contentsOf = [&](TForm& form) {
+        return [&] {
+            ++builds;
+            made = new TLabel(&form, "Label1");
+            made->SetCaption("inside");
+        };
+    };
+    struct Way {
+        const char* name;
+        std::function<void(TForm&)> show;
+    };
+    const Way ways[] = {
+        {"Show", [](TForm& f) { f.Show(); }},
+        {"ShowModal", [](TForm& f) { f.ShowModal(); }},
+        {"setVisible", [](TForm& f) { f.setVisible(true); }},
+        {"EnsureBuilt", [](TForm& f) { f.EnsureBuilt(); }},
+    };
+    int modalSaw = mrNone;
+    SetModalRunner([&](TForm&) { return modalSaw = made != nullptr && made->isVisible() ? mrOk : mrAbort; });
+    for (const Way& way : ways) {
+        builds = 0;
+        made = nullptr;
+        TForm dialog("FormDialog", &owner);
+        dialog.BuildContentsWhenNeeded(contentsOf(dialog));
+        EXPECT_FALSE(dialog.ContentsBuilt()) << way.name;
+        EXPECT_EQ(builds, 0) << way.name;
+        way.show(dialog);
+        EXPECT_TRUE(dialog.ContentsBuilt()) << way.name;
+        ASSERT_NE(made, nullptr) << way.name;
+        if (dialog.isVisible()) {
+            EXPECT_TRUE(made->isVisible()) << way.name;
+        }
+        if (std::string(way.name) == "ShowModal") {
+            EXPECT_EQ(modalSaw, mrOk) << "the modal form is shown with its contents";
+        }
+        dialog.Hide();
+        dialog.Show();
+        dialog.EnsureBuilt();
+        EXPECT_EQ(builds, 1) << way.name;
+        dialog.Hide();
+    }
+    SetModalRunner(nullptr);
+}
+
 TEST(VclForm, ModalResultComesFromTheButtonThatClosed)
 {
     EnsureGuiApp();

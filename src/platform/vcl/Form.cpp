@@ -128,6 +128,27 @@ void TForm::ApplyCaptions()
     ApplyCaptionsBelow(this, formName);
 }
 
+void TForm::BuildContentsWhenNeeded(std::function<void()> build) { buildContents_ = std::move(build); }
+
+void TForm::EnsureBuilt()
+{
+    if (!buildContents_)
+        return;
+    // Taken out first: a build that throws is not run a second time over
+    // what it left.
+    const std::function<void()> build = std::move(buildContents_);
+    buildContents_ = nullptr;
+    build();
+}
+
+void TForm::setVisible(bool visible)
+{
+    // Every way of showing a form passes here (show, exec, ShowModal).
+    if (visible)
+        EnsureBuilt();
+    TControlOf<QDialog>::setVisible(visible);
+}
+
 void TForm::AfterFirstPaint(std::function<void()> work)
 {
     const QWindow* window = windowHandle();

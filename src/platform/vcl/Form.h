@@ -42,6 +42,15 @@ public:
 
     void ApplyCaptions();
 
+    // Builds the form's contents with `build` at its first show, or at the
+    // first EnsureBuilt, rather than with the form: the start-up makes every
+    // dialog, and a run opens few of them. The controls are null until then.
+    void BuildContentsWhenNeeded(std::function<void()> build);
+    // Builds the contents now if they still wait. Code that reaches the
+    // controls of a form that may not have been shown yet calls it first.
+    void EnsureBuilt();
+    bool ContentsBuilt() const { return !buildContents_; }
+
     // Runs `work` once the form is on screen with its first picture: right
     // after the first paint of a shown form (or at once, queued, when it has
     // one already). Work that nothing on that picture needs waits there, so
@@ -56,6 +65,8 @@ public:
     // The form that holds `control`, or null.
     static TForm* FormOf(QWidget* control);
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -67,6 +78,7 @@ protected:
 private:
     int modalResult_ = mrNone;
     bool modal_ = false;
+    std::function<void()> buildContents_;
 };
 
 // Tests run modal forms without a modal loop: with a runner set, ShowModal
