@@ -164,12 +164,6 @@ void TForm1::FormShow(TObject* sender)
     if (FormLogFiles)
         FormLogFiles->SetFolder(ProgramFolder() / "Logs");
     ready_ = true;
-
-    ProgramObjects& program = Program();
-    program.PmParamsDescription.LoadDescription(1);
-    program.DspParamsDescription.LoadDescription(1);
-    program.MenuTexts.LoadDescription(1);
-    program.EventsDescription.LoadDescription(1);
     pageTree_.Reset();
     FillPageTree();
     CurrentNode = TreeView1->GetFirstNode();
@@ -187,6 +181,12 @@ void TForm1::FinishStartUp()
     if (!startUpPending_)
         return;
     startUpPending_ = false;
+    // The built-in description sets: the first picture shows none of them.
+    ProgramObjects& program = Program();
+    program.PmParamsDescription.LoadDescription(1);
+    program.DspParamsDescription.LoadDescription(1);
+    program.MenuTexts.LoadDescription(1);
+    program.EventsDescription.LoadDescription(1);
     Sheets.EnsureBuilt();
     RebindTables(*this, true);
     BuildAutoUpdateLists();
