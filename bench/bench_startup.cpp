@@ -176,7 +176,8 @@ double Median(std::vector<double> values)
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 struct Medians {
@@ -195,6 +196,7 @@ void StartToMappedWindow(benchmark::State& state)
     StartOnce(KANTRELO_PROGRAM, warm);
     std::vector<double> programMs, bareMs, programRss, bareRss, ratios;
     bool programFirst = false;
+    bool cutShort = false;
     for (auto _ : state) {
         Start program, bare;
         const bool mapped = programFirst
@@ -203,6 +205,7 @@ void StartToMappedWindow(benchmark::State& state)
         programFirst = !programFirst;
         if (!mapped) {
             state.SkipWithError("no window was mapped within 30 s");
+            cutShort = true;
             break;
         }
         state.SetIterationTime(program.seconds);
@@ -212,6 +215,8 @@ void StartToMappedWindow(benchmark::State& state)
         programRss.push_back(program.peakRssMib);
         bareRss.push_back(bare.peakRssMib);
     }
+    if (cutShort)
+        return; // no figures from a run cut short
     medians = {Median(programMs), Median(bareMs), Median(programRss), Median(bareRss), Median(ratios)};
     state.counters["bare_window_ms"] = medians.bareMs;
     state.counters["program_ms"] = medians.programMs;
@@ -241,7 +246,8 @@ int main(int argc, char** argv)
     ratio("start to mapped window", medians.programMs, medians.bareMs, "ms");
     // The machine drifts over a run by more than the program's own changes:
     // each round's two starts are close in time, so their ratio drifts less.
-    std::printf("start to mapped window, median of the rounds' ratios: %.2fx\n", medians.ratio);
+    if (medians.ratio > 0)
+        std::printf("start to mapped window, median of the rounds' ratios: %.2fx\n", medians.ratio);
     ratio("peak resident size", medians.programRssMib, medians.bareRssMib, "MiB");
     return 0;
 }

@@ -16,6 +16,8 @@
 
 #include "device/TreeViewDescription.h"
 #include "platform/StringTable.h"
+#include "platform/vcl/Chart.h"
+#include "platform/vcl/CheckBox.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/ListBox.h"
@@ -40,6 +42,7 @@ const DeferredSheet kDeferredSheets[] = {
     {"PageCorio", {"GroupBoxCorio", "TreeAllRegsCorio", "LabelStringCorio"}},
     {"PageDspParam", {"GroupBoxDspParam", "TreeAccessibleParamDsp", "LabelParamVal"}},
     {"PageParVals", {"TreeAllRegs", "ListProfiles", "GridModbus", "ChartParVals"}},
+    {"PageCharts", {"CheckBoxPollCharts", "LabelWaitForCharts", "ChartMassFlow"}},
 };
 
 // The text a label, button or box shows; none for other controls.
@@ -69,6 +72,7 @@ TEST_F(DeferredPages, EachPageIsBuiltOnItsSheetWhenTheSheetIsFirstShown)
     EXPECT_FALSE(Features().PollChecked(PollSource::PollList));
     EXPECT_FALSE(Features().PollChecked(PollSource::LiveData));
     EXPECT_FALSE(Features().PollChecked(PollSource::AdcCodes));
+    EXPECT_FALSE(Features().PollChecked(PollSource::Charts));
     EXPECT_TRUE(Features().ActivePollParams().empty());
     EXPECT_EQ(FindComponent(&Main(), "GridLive"), nullptr) << "asking built nothing";
 
@@ -207,7 +211,8 @@ TEST_F(DeferredPages, APageFirstShownAfterALanguageSwitchIsInTheNewLanguage)
     Start();
     Main().MenuEnglish->Click();
     ASSERT_EQ(FindComponent(&Main(), "StringGridErrors"), nullptr);
-    for (const char* sheet : {"PageErrors", "LiveData", "PageADC", "PageParVals", "PageCorio", "PagePwlCorr"}) {
+    for (const char* sheet :
+         {"PageErrors", "LiveData", "PageADC", "PageParVals", "PageCorio", "PagePwlCorr", "PageCharts"}) {
         Main().PageControl1->SetActivePage(Main().Sheet(sheet));
         QApplication::processEvents();
         Shot(&Main(), std::string("deferred-en-") + sheet);
@@ -220,6 +225,11 @@ TEST_F(DeferredPages, APageFirstShownAfterALanguageSwitchIsInTheNewLanguage)
     EXPECT_EQ(live->Cell(0, 0), LoadStr(16));
     EXPECT_NE(live->Cell(0, 0), "чч:мм:сс");
     EXPECT_EQ(adc->Cell(0, 0), LoadStr(12));
+    auto* massFlow = dynamic_cast<TChart*>(FindComponent(&Main(), "ChartMassFlow"));
+    ASSERT_NE(massFlow, nullptr);
+    EXPECT_EQ(massFlow->TitleLine(0), LoadStr(1000));
+    EXPECT_EQ(massFlow->TitleLine(0), "Mass flow");
+    EXPECT_EQ(dynamic_cast<TCheckBox*>(FindComponent(&Main(), "CheckBoxPollCharts"))->Caption(), "Update");
     const int numberWidth = errors->ColWidth(2);
     std::vector<int> liveWidths;
     for (int col = 0; col < live->ColCount(); ++col)
@@ -228,6 +238,7 @@ TEST_F(DeferredPages, APageFirstShownAfterALanguageSwitchIsInTheNewLanguage)
     // Back and forth: the built pages follow the switch to the same figures.
     Main().MenuRussian->Click();
     EXPECT_EQ(errors->Cell(2, 0), "№");
+    EXPECT_EQ(massFlow->TitleLine(0), "Массовый расход");
     Main().MenuEnglish->Click();
     EXPECT_EQ(errors->Cell(2, 0), "No.");
     EXPECT_EQ(errors->ColWidth(2), numberWidth);

@@ -20,9 +20,11 @@
 #include <QUrl>
 #include <set>
 
+#include "app/FeaturePages.h"
 #include "app/FormatsForm.h"
 #include "app/SetupComForm.h"
 #include "app/MmiForm.h"
+#include "pages/ChartsPage.h"
 #include "gui/MainWindowFixture.h"
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/FileDialogs.h"
@@ -123,9 +125,14 @@ protected:
         }
         return found;
     }
-    // The value formats form and the link settings as a user opens them.
+    // The value formats form and the link settings as a user opens them; and
+    // every other form and the charts page made, so that a language switch
+    // after this has them to switch rather than to build.
     void OpenTheDialogs()
     {
+        for (TForm* form : AllForms())
+            form->EnsureBuilt();
+        Main().Features().Find<ChartsPage>()->EnsureBuilt();
         SetModalRunner([](TForm&) { return mrOk; });
         FormFormats->ShowFormats();
         FormSetupCom->ShowModal();

@@ -6,8 +6,6 @@
 #include "app/AboutForm.h"
 #include "app/CurCalibrForm.h"
 #include "app/FormatsForm.h"
-#include "app/FeaturePages.h"
-#include "pages/ChartsPage.h"
 #include "platform/vcl/Label.h"
 #include "app/SheetBuilder.h"
 #include "platform/StringTable.h"
@@ -53,11 +51,6 @@ TEST_F(StartUpTest, CreatesTheFormsInOrderAndStartsOffLineWithTheTreeFilled)
                               static_cast<TForm*>(FormAbout), static_cast<TForm*>(FormFormats),
                               static_cast<TForm*>(Form_SupportedVersions), static_cast<TForm*>(Form_MMI)})
         EXPECT_FALSE(form->ContentsBuilt()) << form->Name();
-    // So does the charts page, whose box then says what an untouched one says.
-    const ChartsPage* charts = Main().Features().Find<ChartsPage>();
-    ASSERT_NE(charts, nullptr);
-    EXPECT_EQ(charts->CheckBoxPollCharts, nullptr);
-    EXPECT_FALSE(Main().Features().PollChecked(PollSource::Charts));
 
     EXPECT_TRUE(Main().Ready());
     EXPECT_EQ(Main().ComThread()->GetWorkMode(), WorkMode::Offline);
