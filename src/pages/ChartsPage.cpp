@@ -94,7 +94,6 @@ bool ChartsPage::PollChartsChecked() const { return contents_.Built() && CheckBo
 
 void ChartsPage::CheckBoxPollChartsClick()
 {
-    EnsureBuilt();
     if (!IsOnline(*host_)) {
         CheckBoxPollCharts->SetChecked(false);
     } else if (CheckBoxPollCharts->Checked()) {
@@ -105,7 +104,6 @@ void ChartsPage::CheckBoxPollChartsClick()
 
 void ChartsPage::UpdateCharts()
 {
-    EnsureBuilt();
     const double now = ToVclDateTime(Now());
     const TParametersStorage& store = Program().PmParamsStorage;
     const ParamTextFn text = PmValueText(*host_);

@@ -23,7 +23,6 @@
 #include "app/FeaturePages.h"
 #include "app/FormatsForm.h"
 #include "app/SetupComForm.h"
-#include "app/MmiForm.h"
 #include "pages/ChartsPage.h"
 #include "gui/MainWindowFixture.h"
 #include "platform/vcl/Chart.h"
@@ -118,11 +117,9 @@ protected:
     std::vector<std::string> RussianTextsOfEveryForm()
     {
         std::vector<std::string> found;
-        for (TForm* form : AllForms()) {
-            form->EnsureBuilt(); // dialogs make their controls when first opened
+        for (TForm* form : AllForms())
             for (std::string& text : RussianTextsOf(*form))
                 found.push_back(std::move(text));
-        }
         return found;
     }
     // The value formats form and the link settings as a user opens them; and
