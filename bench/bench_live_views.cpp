@@ -176,11 +176,16 @@ constexpr double kStart = 46370.0; // a day, as a date-time
 
 // A window with one page, on which the chart fills the page; the page is
 // shown or hidden as a tab of the main window is.
-struct ChartWindow {
+// The application comes before the window's widgets, also when a chart
+// benchmark runs alone.
+struct WithApp {
+    WithApp() { EnsureApp(); }
+};
+
+struct ChartWindow : WithApp {
     explicit ChartWindow(const benchmark::State& state)
         : points(static_cast<int>(state.range(0))), shown(state.range(1) != 0)
     {
-        EnsureApp();
         window.resize(400, 300);
         page.setGeometry(0, 0, 400, 300);
     }
