@@ -28,7 +28,7 @@ void TForm1::MenuEnglishClick(TObject* sender)
         chosen[i] = Indicators[i].selector->ItemIndex();
     const std::string indicatorLog = StatusBar1->PanelText(3);
 
-    languageSwitching_ = true;
+    run_.BeginLanguageSwitch();
     TreeView1->setVisible(false);
     ApplyCaptionsToAllForms();
     pageTree_.Reset();
@@ -36,7 +36,7 @@ void TForm1::MenuEnglishClick(TObject* sender)
     FillPageTree();
     if (FormSetupCom)
         FormSetupCom->ShowSettings(&kept);
-    languageSwitching_ = false;
+    run_.EndLanguageSwitch();
     ReapplyLanguage();
     RebindTables(*this, true);
     // The rebind starts from the binding table's formats: the user's own

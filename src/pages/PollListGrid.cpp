@@ -69,7 +69,7 @@ void TPollListPage::AppendParValsRow()
         const int column = static_cast<int>(i) + 1;
         if (!env_.pm->IsParamDefined(active_[i]))
             continue;
-        const std::string text = PollValueCell(active_[i], *env_.pm, *env_.store, gridDay_, env_.text);
+        const std::string text = PollValueCell(active_[i], *env_.pm, *env_.store, cycleStart_, env_.text);
         GridModbus->SetCell(column, r, text);
         AddCurvePoint(column, text);
     }

@@ -83,7 +83,7 @@ public:
     std::vector<std::string> CollectUnknownParams();
     void ReportUnavailablePollParams(const std::vector<std::string>& names);
     // The day of the poll cycle now composed (the grid's Tag).
-    void SetGridDay(int day) { gridDay_ = day; }
+    void SetCycleStart(double start) { cycleStart_ = start; }
 
     // --- handlers ---
     void ButtonAddClick(TObject* sender);
@@ -123,6 +123,6 @@ private:
     std::vector<std::string> selected_, active_, unavailable_;
     std::string parValsFileName_;
     int chartRed_ = 0, chartBlue_ = 0;
-    int gridDay_ = 0;
+    double cycleStart_ = 0;
     std::unique_ptr<TPollProfiles> profiles_;
 };

@@ -76,6 +76,8 @@ const StringEntry kStrings[] = {
     // A settings file that does not read as one (its name follows).
     {3305, "Файл настроек не читается как файл настроек. Программа работает с настройками по умолчанию и не "
            "изменяет этот файл: "},
+    // A fault the poll kept meeting has ended: the count, then the fault's own text.
+    {3320, "Прекратилось (повторов: "},
 };
 } // namespace
 

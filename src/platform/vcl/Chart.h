@@ -28,6 +28,7 @@ class TFastLineSeries {
 public:
     void AddXY(double x, double y);
     void AddY(double y); // X is the point's index
+    void AddGap() {} // the line breaks here (drawn joined for now)
     void Clear();
     // Drops the `count` oldest points; Qt's copy loses them too rather than
     // being built again, so a sliding window costs the same at any length.

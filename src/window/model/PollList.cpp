@@ -48,11 +48,11 @@ std::vector<std::string> ActivePollList(const std::vector<std::string>& selected
 }
 
 std::string PollValueCell(const std::string& name, const TParametersDescription& pm, const TParametersStorage& store,
-                          int gridDay, const ParamTextFn& text)
+                          double cycleStart, const ParamTextFn& text)
 {
     if (!pm.IsParamDefined(name))
         return {};
-    if (gridDay > static_cast<int>(std::floor(store.GetTime(name))))
+    if (store.GetTime(name) < cycleStart)
         return kStaleValueText;
     return text(name, kTextFlagsNone);
 }

@@ -36,10 +36,10 @@ std::vector<std::string> ActivePollList(const std::vector<std::string>& selected
 inline constexpr const char* kStaleValueText = "-----";
 
 // A value cell of the poll grid: empty for a name the map lacks, "-----" for a
-// value last stored on an earlier day than `gridDay` (whole days since
-// 30.12.1899, the day the poll cycle was composed), else the value text.
+// value last stored before `cycleStart` (the TDateTime the poll cycle was
+// started: the value was not read in it), else the value text.
 std::string PollValueCell(const std::string& name, const TParametersDescription& pm, const TParametersStorage& store,
-                          int gridDay, const ParamTextFn& text);
+                          double cycleStart, const ParamTextFn& text);
 
 // Text 178, the names as a bulleted list, text 179.
 std::string UnavailablePollParamsReport(const std::vector<std::string>& names);
