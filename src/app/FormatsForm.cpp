@@ -24,6 +24,7 @@ namespace {
 constexpr int kTextNotANumber = 142;
 constexpr int kTextExchangeTimeout = 115;
 constexpr int kTextIntegerPatternRefused = 1191;
+constexpr int kTextFloatPatternRefused = 1192;
 
 std::string TypeText(int type)
 {
@@ -294,6 +295,12 @@ void TFormFormats::ButtonSaveClick(TObject*)
     // conversion; anything else would be kept but never applied.
     if ((type_ == PM_TYPE_UINT16 || type_ == PM_TYPE_INT32) && !FormatIntegerPattern(pattern, 0)) {
         Dialogs().MessageBox(LoadStr(kTextIntegerPatternRefused), MessageCaption, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    // A float pattern of literals alone would show its own text in place of
+    // every value.
+    if (type_ == PM_TYPE_FLOAT && !FloatPatternShowsNumber(pattern)) {
+        Dialogs().MessageBox(LoadStr(kTextFloatPatternRefused), MessageCaption, MB_OK | MB_ICONWARNING);
         return;
     }
     if (PmDataControl)

@@ -79,6 +79,7 @@ void TForm1::EnterFileMode(TObject* sender, const std::string& file)
     // The worker never meets file mode without its image.
     comThread_->SetDeviceImage(std::make_shared<const DeviceImage>(file));
     comThread_->SetWorkMode(WorkMode::File);
+    run_.EnteredFileMode();
     run_.offlineAsked = false;
     try {
         SyncWorkScope scope(*this);

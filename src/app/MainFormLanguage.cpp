@@ -27,8 +27,9 @@ void TForm1::MenuEnglishClick(TObject* sender)
     for (int i = 0; i < 4; ++i)
         chosen[i] = Indicators[i].selector->ItemIndex();
     const std::string indicatorLog = StatusBar1->PanelText(3);
+    TTabSheet* edited = PageControl1->ActivePage();
 
-    languageSwitching_ = true;
+    run_.BeginLanguageSwitch();
     TreeView1->setVisible(false);
     ApplyCaptionsToAllForms();
     pageTree_.Reset();
@@ -36,7 +37,7 @@ void TForm1::MenuEnglishClick(TObject* sender)
     FillPageTree();
     if (FormSetupCom)
         FormSetupCom->ShowSettings(&kept);
-    languageSwitching_ = false;
+    run_.EndLanguageSwitch();
     ReapplyLanguage();
     RebindTables(*this, true);
     // The rebind starts from the binding table's formats: the user's own
@@ -44,6 +45,11 @@ void TForm1::MenuEnglishClick(TObject* sender)
     LoadValueFormats();
 
     setGeometry(geometry);
+    // The switch shows the start page and the pages read their values again:
+    // an edit not yet written goes, as when the user leaves its page, and the
+    // save panel no longer offers it.
+    ClearModifiedMarks(edited);
+    SetSaveButtonsEnabled(false, true);
     PageControl1->SetActivePageIndex(0);
     ListBoxLog->SetHeight(logHeight);
     TreeView1->SetSelected(TreeView1->GetFirstNode());

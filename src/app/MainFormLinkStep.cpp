@@ -108,7 +108,7 @@ void TForm1::ReconnectAfterLinkWrite()
 {
     run_.reconnectPending = false;
     QTimer::singleShot(0, this, [this] {
-        if (closed_ || Mode() != WorkMode::Online)
+        if (run_.Closed() || Mode() != WorkMode::Online)
             return; // the user has left on-line work meanwhile
         if (run_.InSyncWork()) {
             run_.reconnectPending = true;

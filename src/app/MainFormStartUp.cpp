@@ -68,9 +68,10 @@ TForm1::TForm1() : TForm("Form1")
     // A file that is no settings text (damaged, or saved in another encoding)
     // is neither read nor rewritten: the run takes the defaults, and the file
     // stays as it is for the user to mend.
-    settingsSetAside_ = !SettingsIni->ReadsAsSettings();
-    if (settingsSetAside_)
+    if (!SettingsIni->ReadsAsSettings()) {
+        run_.SetSettingsAside();
         SettingsIni->SetFileAside();
+    }
     program.LoadSettings(*SettingsIni);
 
     // The language comes before the pages: what they take from the string
@@ -100,7 +101,7 @@ TForm1::TForm1() : TForm("Form1")
 
 TForm1::~TForm1()
 {
-    if (!closed_)
+    if (!run_.Closed())
         FormClose(this);
     for (CommunicationPlan* plan : {&Program().OperationPlan, &Program().PollPlan})
         plan->onCompleted = nullptr;
@@ -127,9 +128,8 @@ void TForm1::ReadSwitches()
 void TForm1::FormShow(TObject* sender)
 {
     SetCaption(LoadStr(50));
-    if (languageSwitching_ || shown_)
+    if (run_.LanguageSwitching() || !run_.FirstShow())
         return;
-    shown_ = true;
 
     // The window opens at the size of a 1280x800 screen, or of a smaller one.
     if (const QScreen* screen = this->screen()) {
@@ -144,7 +144,7 @@ void TForm1::FormShow(TObject* sender)
     OpenLogFile();
     // Listed from here on: what the start-up itself finds wrong is shown too.
     MenuAllClick(sender);
-    if (settingsSetAside_) {
+    if (run_.SettingsSetAside()) {
         const std::string text = LoadStr(kSettingsSetAsideText) + SettingsIni->FileName().string();
         WriteToLog(text, LogError);
         Dialogs().MessageBox(text, MessageCaption, MB_OK | MB_ICONWARNING);
@@ -163,11 +163,11 @@ void TForm1::FormShow(TObject* sender)
     InitDecimalSeparators();
     if (FormLogFiles)
         FormLogFiles->SetFolder(ProgramFolder() / "Logs");
-    ready_ = true;
+    run_.SetUpDone();
     pageTree_.Reset();
     FillPageTree();
     CurrentNode = TreeView1->GetFirstNode();
-    startUpPending_ = true;
+    run_.LeaveStartUpForLater();
     AfterFirstPaint([this] {
         FinishStartUp();
         // Every built-in set passes the loaders' checks once, as soon as the
@@ -178,9 +178,8 @@ void TForm1::FormShow(TObject* sender)
 
 void TForm1::FinishStartUp()
 {
-    if (!startUpPending_)
+    if (!run_.TakeStartUp())
         return;
-    startUpPending_ = false;
     // The built-in description sets: the first picture shows none of them.
     ProgramObjects& program = Program();
     program.PmParamsDescription.LoadDescription(1);
@@ -226,22 +225,18 @@ void TForm1::ShowOfflineMode(bool journalLeaving)
         field.value->SetCaption("- - - - - - -");
         field.unit->SetCaption("- - - - -");
     }
-    run_.pollSilent = run_.unansweredCycle = false;
-    MarkIndicatorsCurrent(true);
-    ShapeErrorI->setStyleSheet("background-color: white;");
-    LabelErrCntI->SetCaption("0");
-    for (TLabel* label : {LabelSE, LabelSW, LabelPE, LabelPW})
-        label->SetEnabled(false);
+    lastLamp_.reset();
+    ShowLinkState();
+    PaintStatusLamp();
 }
 
 void TForm1::ShutdownCleanup()
 {
-    if (closed_)
+    if (!run_.Close())
         return;
-    closed_ = true;
     for (TTimer* timer : {TimerPoll, TimerOp, TimerRetry, TimerCorio})
         timer->SetEnabled(false);
-    if (shown_)
+    if (run_.WasShown())
         WriteToLog(LoadStr(127), LogInfo);
     CloseLogFile();
     CloseIndicatorLogFile();

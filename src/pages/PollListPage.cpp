@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "window/MainState.h"
 #include "device/ParametersDescription.h"
@@ -247,23 +248,31 @@ void TPollListPage::ButtonUpdateMemoMbClick(TObject* sender)
         const std::string time = LoadStr(kTextTime);
         GridModbus->SetCell(0, 0, time);
         GridModbus->SetCell(0, r, time);
-        active_.clear();
-        const std::vector<std::string> items = ListSelected->Items();
+        std::vector<std::string> items = ListSelected->Items();
+        items.resize(std::min<std::size_t>(items.size(), kPollGridColumns - 1));
+        active_ = ActivePollList(items, *env_.pm);
+        curveColumns_.clear();
         for (int c = 1; c < kPollGridColumns; ++c) {
             const std::string name = c <= static_cast<int>(items.size()) ? items[c - 1] : std::string();
             if (c <= static_cast<int>(items.size()))
-                active_.push_back(env_.pm->IsParamDefined(name) ? name : std::string());
+                curveColumns_.push_back(c);
             GridModbus->SetCell(c, 0, name);
             GridModbus->SetCell(c, r, name);
         }
+        header_ = RowCells(0);
     }
+    ApplyListControls();
+}
+
+void TPollListPage::ApplyListControls()
+{
     const bool any = ListSelected->ItemCount() > 0;
     CheckBoxSaveParVals->SetEnabled(any);
     CheckBoxPoll->SetEnabled(any);
     if (!any)
         CheckBoxPoll->SetChecked(false);
     if (CheckBoxSaveParVals->Checked() && !parValsFileName_.empty())
-        AppendToValuesFile(0);
+        AppendToValuesFile(CurrentHeader());
     for (TParamSelector* combo : {ComboBoxParValRed, ComboBoxParValBlue}) {
         std::vector<std::string> items{combo->ItemCount() > 0 ? combo->Items()[0] : std::string()};
         for (const std::string& name : ListSelected->Items())

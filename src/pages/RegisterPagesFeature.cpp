@@ -80,7 +80,7 @@ std::unique_ptr<TRegisterPage> RegisterPagesFeature::MakeRegisterPage(bool dsp)
     return page;
 }
 
-void RegisterPagesFeature::MarkPollListDay(double day) { poll_.Get().SetGridDay(static_cast<int>(day)); }
+void RegisterPagesFeature::MarkPollCycleStart(double start) { poll_.Get().SetCycleStart(start); }
 
 void RegisterPagesFeature::ForgetDevice()
 {

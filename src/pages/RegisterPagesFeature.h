@@ -26,7 +26,7 @@ public:
     void ForgetDevice() override;
 
     // The day (whole days of the date-time) of the poll-list read now started.
-    void MarkPollListDay(double day);
+    void MarkPollCycleStart(double start);
     // After the description changed: the poll-list names it lacks, then the
     // selected list, and once the value formats are loaded the trees.
     std::vector<std::string> CollectUnknownParams();

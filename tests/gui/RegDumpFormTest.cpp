@@ -220,6 +220,71 @@ TEST_F(RegDumpForm, ClosingDuringARunStopsAfterTheStepInFlight)
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "never.mbr"));
 }
 
+// An image write cut off part way leaves the device with the image up to some
+// register: the journal says that the write stopped, after which register,
+// and why.
+TEST_F(RegDumpForm, AWriteCutOffJournalsAfterWhichRegisterItStopped)
+{
+    StartQuietDevice();
+    const auto file = folder.Path() / "device.mbr";
+    sim->SaveImage(file);
+    const TParametersDescription& pm = objects->PmParamsDescription;
+    // The writable parameter before `name`, whose write the device took last.
+    const auto before = [&](const std::string& name) {
+        const tParam* previous = nullptr;
+        for (const tParam& p : pm) {
+            if (p.name == name)
+                return previous;
+            if (IsParamWritable(p, 3))
+                previous = &p;
+        }
+        return static_cast<const tParam*>(nullptr);
+    };
+    enum class Cut { Refused, Aborted, RefusedFirst };
+    for (const Cut cut : {Cut::Refused, Cut::Aborted, Cut::RefusedFirst}) {
+        SCOPED_TRACE(static_cast<int>(cut));
+        AnswerFileDialogs(file);
+        std::string status, reg, name;
+        WithFormOpen(&TForm1::MenuRegDumpClick, [&] {
+            if (cut == Cut::RefusedFirst)
+                sim->InjectFault(devsim::Fault::Exception(4));
+            FormRegDump->ButtonFileToFm->Click();
+            if (cut != Cut::RefusedFirst) {
+                ASSERT_TRUE(SpinUntil([&] { return FormRegDump->ProgressBar->Position() >= 3; }));
+                if (cut == Cut::Refused)
+                    sim->InjectFault(devsim::Fault::Exception(4));
+                else
+                    FormRegDump->ButtonCancel->Click();
+            }
+            ASSERT_TRUE(RunEnds(*FormRegDump));
+            status = FormRegDump->LabelStatus->Caption();
+            reg = FormRegDump->LabelCurReg->Caption();
+            name = FormRegDump->LabelCurRegName->Caption();
+        });
+        Shown();
+        // A refused step is the one the labels show; after an abort, the step
+        // in flight was taken.
+        const tParam* last = cut == Cut::Aborted ? pm.GetParamByName(name) : before(name);
+        std::string line;
+        for (const std::string& shown : Journal())
+            if (shown.find("Запись образа в расходомер остановлена") != std::string::npos)
+                line = shown;
+        if (cut == Cut::RefusedFirst) {
+            EXPECT_EQ(last, nullptr);
+            EXPECT_NE(line.find("остановлена до первого регистра: "), std::string::npos) << line;
+        } else {
+            ASSERT_NE(last, nullptr);
+            EXPECT_NE(line.find("остановлена после регистра " + std::to_string(last->address) + " (" + last->name +
+                                "): "),
+                      std::string::npos)
+                << line;
+        }
+        EXPECT_NE(line.find(cut == Cut::Aborted ? "Прервано" : GetModbusErrorText(4)), std::string::npos) << line;
+        EXPECT_EQ(status, cut == Cut::Aborted ? "Прервано" : "Ошибка");
+        Main().ListBoxLog->ClearItems();
+    }
+}
+
 TEST_F(RegDumpForm, OffLineTheItemOffersToConnectAndOpensNothing)
 {
     StartDevice();
