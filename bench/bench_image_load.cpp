@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "SmokeRun.h"
 #include "comm/CommunicationPlan.h"
 #include "comm/DescriptionRegisterMap.h"
 #include "comm/DeviceImage.h"
@@ -66,6 +67,8 @@ void BM_EnterFileMode(benchmark::State& state)
     state.SetComplexityN(state.range(0));
     fs::remove(file);
 }
-BENCHMARK(BM_EnterFileMode)->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+// A smoke run reads the smallest image only: the larger ones take a minute in
+// a debug build and go through the same code.
+BENCHMARK(BM_EnterFileMode)->RangeMultiplier(4)->Range(1, SmokeRun() ? 1 : 64)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
