@@ -38,6 +38,11 @@ IniFile::IniFile(fs::path fileName, unsigned newFileMode)
 {
 }
 
+void IniFile::KeepPrivateWhileHolding(std::string section, std::string key)
+{
+    privateKey_.emplace(std::move(section), std::move(key));
+}
+
 bool IniFile::ReadsAsSettings() const
 {
     std::string bytes;
@@ -102,7 +107,8 @@ void IniFile::Modify(Edit edit, bool createFile)
         IniDocument document = IniDocument::Parse(bytes, KeptFileEncoding(fileName_, bytes));
         if (!edit(document)) return;
         std::string written = document.Serialize();
-        WriteFileAtomically(fileName_, written, newFileMode_);
+        const bool holdsSecret = privateKey_ && document.FindValue(privateKey_->first, privateKey_->second) != nullptr;
+        WriteFileAtomically(fileName_, written, newFileMode_, holdsSecret);
         KeepFileEncoding(fileName_, document.Encoding(), written);
         std::lock_guard cacheLock(cache_->mutex);
         cache_->stamp = FileStamp{}; // just written: read again until it has settled

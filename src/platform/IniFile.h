@@ -18,8 +18,10 @@
 // at once, and its copies share that parsed form.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IniDocument;
@@ -36,6 +38,11 @@ public:
     explicit IniFile(std::filesystem::path fileName, unsigned newFileMode = 0666);
 
     const std::filesystem::path& FileName() const { return fileName_; }
+
+    // A write that leaves this key in the file also takes every permission
+    // from the file's group and from others: an existing file made readable to
+    // all keeps the secret to its owner from the first write on.
+    void KeepPrivateWhileHolding(std::string section, std::string key);
 
     // False when the file exists but is no settings text: it cannot be read,
     // it holds NUL bytes (binary data, or text in UTF-16 or another wide
@@ -86,5 +93,6 @@ private:
 
     std::filesystem::path fileName_;
     unsigned newFileMode_;
+    std::optional<std::pair<std::string, std::string>> privateKey_; // section and key
     std::shared_ptr<Cache> cache_;
 };
