@@ -59,6 +59,11 @@ void IniFile::SetFileAside()
     cache_->document = std::make_shared<const IniDocument>();
 }
 
+std::shared_ptr<const IniDocument> IniFile::Snapshot() const
+{
+    return Document();
+}
+
 std::shared_ptr<const IniDocument> IniFile::Document() const
 {
     {
@@ -133,9 +138,7 @@ std::string IniFile::ReadString(const std::string& section, const std::string& k
 
 int IniFile::ReadInteger(const std::string& section, const std::string& key, int defaultValue) const
 {
-    const auto document = Document();
-    const std::string* value = document->FindValue(section, key);
-    return value ? ParseIniInteger(*value).value_or(defaultValue) : defaultValue;
+    return ReadIniInteger(*Document(), section, key, defaultValue);
 }
 
 bool IniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const

@@ -63,6 +63,12 @@ public:
     // complete finite number gives the default.
     double ReadFloat(const std::string& section, const std::string& key, double defaultValue) const;
 
+    // The file's parse as it is now, read at most once: an operation that reads
+    // many keys works on it and sees one state of the file, however often the
+    // file changes meanwhile (a reader per key would read it again for each key
+    // while its stamp has not settled). Never null: empty when the file cannot be read.
+    std::shared_ptr<const IniDocument> Snapshot() const;
+
     std::vector<std::string> ReadSections() const;                       // in file order
     std::vector<std::string> ReadSection(const std::string& section) const; // key names in file order
     // "key=value" lines of a section, in file order.
