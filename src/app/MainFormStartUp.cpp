@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "window/MainState.h"
 #include "app/TreeViewPages.h"
+#include "comm/AccessKeySetting.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
 #include "app/SetupComForm.h"
@@ -65,6 +66,7 @@ TForm1::TForm1() : TForm("Form1")
     // write creates it, readable by its owner alone (it may hold the access
     // secret). Running copies share it through the INI class's lock.
     SettingsIni = std::make_unique<IniFile>(ProgramFolder() / "Kantrelo.ini", 0600);
+    KeepAccessKeySecretPrivate(*SettingsIni); // an older file may be readable by all
     // A file that is no settings text (damaged, or saved in another encoding)
     // is neither read nor rewritten: the run takes the defaults, and the file
     // stays as it is for the user to mend.

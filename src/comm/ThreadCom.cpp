@@ -15,6 +15,7 @@ namespace {
 constexpr unsigned kPauseUnitsAfterStep = 3;
 constexpr int kMessageCaptionId = 50; // the program title
 constexpr int kLostPortId = 830;      // "Потерян порт " and the port's name
+constexpr int kImageChangedId = 3306; // the image changed while worked on; its name follows
 
 void ShowWarningBox(const std::string& text)
 {
@@ -195,8 +196,14 @@ std::optional<ModbusResult> ThreadCom::PerformFromImage(CommunicationPlan& plan,
     const std::shared_ptr<const DeviceImage> image = GetDeviceImage();
     if (!image || master_.RegisterMap() == nullptr)
         return MODBUS_IMAGE_NO_DATA;
-    if (command == CMD_READ_REGISTERS)
-        return image->Read(plan, i, *master_.RegisterMap(), NowAsDateTime());
-    return image->Write(plan, i, *master_.RegisterMap(),
-                        [](const std::string& text) { SynchronizeCall([&] { ShowWarningBox(text); }); });
+    const ModbusResult result =
+        command == CMD_READ_REGISTERS
+            ? image->Read(plan, i, *master_.RegisterMap(), NowAsDateTime())
+            : image->Write(plan, i, *master_.RegisterMap(),
+                           [](const std::string& text) { SynchronizeCall([&] { ShowWarningBox(text); }); });
+    if (image->TakeChangeNotice()) {
+        std::string line = LoadStr(kImageChangedId) + image->FileName().string();
+        QueueOnMainThread([line = std::move(line)] { WriteToLog(line, LogError); });
+    }
+    return result;
 }

@@ -291,6 +291,29 @@ TEST_F(StartUpTest, WithoutSettingsStartsWithDefaultsAndKeepsTheSwitchesItWroteB
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+// A settings file made readable by all (by hand, or by an older copy) is left
+// so while it holds no secret, and made its owner's alone at the first write
+// once it holds the access secret.
+TEST_F(StartUpTest, ASettingsFileHoldingTheAccessSecretIsMadePrivateWhenWritten)
+{
+    namespace fs = std::filesystem;
+    const fs::perms readableByAll = fs::perms(0644);
+    const std::pair<const char*, fs::perms> cases[] = {
+        {"[Settings]\r\nAccessKeySecret=our own secret\r\n", fs::perms::owner_read | fs::perms::owner_write},
+        {"[Settings]\r\nSwitchLogIndicators=0\r\n", readableByAll},
+    };
+    for (const auto& [text, after] : cases) {
+        SCOPED_TRACE(text);
+        WriteSettings(text);
+        fs::permissions(folder / "Kantrelo.ini", readableByAll);
+        Start();
+        Main().MenuInd->Click(); // writes "SwitchUpdateIndicators"
+        EXPECT_EQ(fs::status(folder / "Kantrelo.ini").permissions(), after);
+        EXPECT_EQ(IniFile(folder / "Kantrelo.ini").ReadString("Settings", "SwitchUpdateIndicators", "?"), "0");
+        Stop();
+    }
+}
+
 TEST_F(StartUpTest, KeepsTodaysJournalOpenForTheRunAndClosesItWithTheShutdownLine)
 {
     Start();
