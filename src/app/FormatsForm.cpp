@@ -17,6 +17,7 @@
 #include "platform/DialogService.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/Colors.h"
+#include "window/model/RegisterTree.h"
 
 TFormFormats* FormFormats = nullptr;
 
@@ -158,7 +159,7 @@ void TFormFormats::FillTree()
         const TSection* section = description.GetSection(i);
         if (!section)
             throw Exception("Invalid section! Function TFormFormats;");
-        TTreeNode* root = TreeFormatsParamsList->Add(section->header.name);
+        TTreeNode* root = TreeFormatsParamsList->Add(SectionTitle(section->header.name));
         for (auto it = description.GetSectionBegin(i); it != description.GetSectionEnd(i); ++it)
             TreeFormatsParamsList->AddChild(root, it->name);
     }
@@ -175,10 +176,7 @@ void TFormFormats::TreeFormatsParamsListClick(TObject* sender)
     const std::string text = node->Text();
     const tParam* param = description.GetParamByName(text);
     if (!param) {
-        bool isSection = false;
-        for (const TSection& section : description.Sections())
-            isSection = isSection || text == section.header.name;
-        if (!isSection)
+        if (!IsSectionName(description, text))
             throw Exception("Parameter is not defined; Function TreeFormatsParamsListClick");
         name_.clear();
         type_ = PM_TYPE_SECTION;
