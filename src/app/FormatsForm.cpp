@@ -26,14 +26,15 @@ constexpr int kTextNotANumber = 142;
 constexpr int kTextExchangeTimeout = 115;
 constexpr int kTextIntegerPatternRefused = 1191;
 
+// In the language of the window, as the caption beside it.
 std::string TypeText(int type)
 {
     switch (type) {
-    case PM_TYPE_UINT16: return "Integer";
-    case PM_TYPE_INT32: return "Integer 32bit";
-    case PM_TYPE_CHARS: return "Text";
-    case PM_TYPE_FLOAT: return "Floating point";
-    case PM_TYPE_SECTION: return "Commentary";
+    case PM_TYPE_UINT16: return LoadStr(1192);
+    case PM_TYPE_INT32: return LoadStr(1193);
+    case PM_TYPE_CHARS: return LoadStr(1194);
+    case PM_TYPE_FLOAT: return LoadStr(1195);
+    case PM_TYPE_SECTION: return LoadStr(1196);
     default: return {};
     }
 }
