@@ -253,6 +253,41 @@ TEST_F(SetupComSearch, ChoosingAnotherPortKeepsEveryEntry)
     SearchPortsAndExpectTheOffer(simPort);
 }
 
+// Tab goes through the fields in the order they stand on screen, the parity
+// choice before the buttons below it, also after a language switch.
+TEST_F(SetupComSearch, TabFollowsTheFieldsOnScreen)
+{
+    CopyLanguageModule();
+    StartProgram("1");
+    const std::vector<std::string> expected = {"EditAddress", "ButtonSearch", "ComboBoxManual", "ButtonSearchPort",
+                                               "ComboBaudRate", "EditAnsDelay", "RadioGroupParity", "ButtonInit",
+                                               "ButtonSave", "Button3"};
+    const auto tabOrder = [&] {
+        // Each Tab stop, as the named field it belongs to (a radio button to
+        // its group, the combo's line edit to the combo).
+        std::vector<std::string> order;
+        QWidget* w = FormSetupCom->EditAddress;
+        do {
+            const bool stop = (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(FormSetupCom) && w->isEnabled();
+            QWidget* named = w;
+            while (named && named != FormSetupCom &&
+                   std::find(expected.begin(), expected.end(), named->objectName().toStdString()) == expected.end())
+                named = named->parentWidget();
+            if (stop && named && named != FormSetupCom &&
+                (order.empty() || order.back() != named->objectName().toStdString()))
+                order.push_back(named->objectName().toStdString());
+            w = w->nextInFocusChain();
+        } while (w != FormSetupCom->EditAddress);
+        return order;
+    };
+    FormSetupCom->show();
+    EXPECT_EQ(tabOrder(), expected);
+    Main().MenuEnglish->Click();
+    QApplication::processEvents(); // the new radio buttons are shown
+    EXPECT_EQ(tabOrder(), expected);
+    FormSetupCom->hide();
+}
+
 TEST_F(SetupComSearch, ClosingTheWindowEndsARunningSearchAndClosesThePort)
 {
     StartDevice(200);
