@@ -165,6 +165,8 @@ public:
     void ShowOnlineMode();
     void ShowFileMode();
     void ShowPollStatistics();
+    // The "Обмен" box starts over: both counts 0, in the window-text colour.
+    void ResetPollStatistics();
     // While the poll gets no answer the status panel says so and the indicator
     // values are greyed; the next answered cycle restores both.
     void ShowPollAnswered(bool answered);
