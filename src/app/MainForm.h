@@ -175,6 +175,8 @@ public:
     void ShowLinkState();
     // The status lamp: the device's last error notice while values are current, else white.
     void PaintStatusLamp();
+    // The "Обмен" box starts over: both counts 0, in the window-text colour.
+    void ResetPollStatistics();
     // The link-settings step: the device's link as the processor-module store
     // holds it after a write becomes the program's ([ComPort]), unless part
     // of the write failed or no link can use it (text 148, the file's link

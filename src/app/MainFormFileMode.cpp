@@ -14,6 +14,7 @@
 #include "comm/ProgramObjects.h"
 #include "comm/ThreadCom.h"
 #include "comm/WaitFor.h"
+#include "pages/ChartsPage.h"
 #include "lib/Journal.h"
 #include "platform/IniDocument.h"
 #include "platform/StringTable.h"
@@ -127,6 +128,12 @@ void TForm1::EnterFileMode(TObject* sender, const std::string& file)
             WriteToLog(LoadStr(kImageChangedText) + file, LogError);
         WriteToLog(LoadStr(126) + DateTimeToStr(ImageLastChange(*read)), LogInfo);
         ShowFileMode();
+        // A file has no exchange to count and nothing to poll: what the last
+        // on-line session counted goes, and the charts stop asking for points.
+        // Their points, like the live grid's rows, stay until the user clears them.
+        ResetPollStatistics();
+        if (auto* charts = features_.Find<ChartsPage>())
+            charts->UncheckPollCharts();
     } catch (...) {
         FailureRoad(sender, "", 0);
         throw;

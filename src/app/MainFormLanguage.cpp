@@ -6,6 +6,7 @@
 #include "comm/ProgramObjects.h"
 #include "app/SetupComForm.h"
 #include "comm/ThreadCom.h"
+#include "pages/RegisterPagesFeature.h"
 #include "platform/IniFile.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/Language.h"
@@ -39,6 +40,8 @@ void TForm1::MenuEnglishClick(TObject* sender)
         FormSetupCom->ShowSettings(&kept);
     run_.EndLanguageSwitch();
     ReapplyLanguage();
+    if (auto* registers = features_.Find<RegisterPagesFeature>())
+        registers->RetitleSections();
     RebindTables(*this, true);
     // The rebind starts from the binding table's formats: the user's own
     // come back from the settings file.

@@ -99,6 +99,16 @@ void TForm1::ShowPollStatistics()
     previousLost_ = lost;
 }
 
+void TForm1::ResetPollStatistics()
+{
+    comThread_->Counters().goodAnswers.store(0);
+    comThread_->Counters().failedRequests.store(0);
+    previousLost_ = 0;
+    LabelGot->SetCaption("0");
+    LabelLost->SetCaption("0");
+    LabelLost->setPalette(QApplication::palette(LabelLost));
+}
+
 void TForm1::ShowLinkState()
 {
     const bool stale = run_.LinkDown() || run_.PollingStopped();

@@ -196,9 +196,7 @@ void TForm1::ShowOnlineMode()
     MenuOnline->SetChecked(true);
     // The start page also stands for an output that is not used: no hint to connect.
     LabelBlank->SetVisible(false);
-    comThread_->Counters().goodAnswers.store(0);
-    comThread_->Counters().failedRequests.store(0);
-    previousLost_ = 0;
+    ResetPollStatistics();
     StatusBar1->SetPanelText(1, LoadStr(6));
     ShowLinkState();
     StatusBar1->SetPanelText(2, "");

@@ -15,6 +15,12 @@ struct SerialLineSettings {
     int parity = 0;   // 0 none, 1 odd, 2 even; anything else none
 };
 
+// Whether a port name leads to a serial device this user may open: a
+// character device under /dev that is a terminal (a pseudo-terminal counts).
+// The device is opened without waiting and closed again, nothing configured;
+// one that another program holds exclusively counts as serial.
+SerialPortFailure CheckSerialDevice(const std::string& portName);
+
 class SerialPort : public ISerialConnection {
 public:
     SerialPort() = default;

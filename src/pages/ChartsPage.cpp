@@ -92,6 +92,12 @@ void ChartsPage::ClearSeries()
 // A page never shown has its box as made: unchecked.
 bool ChartsPage::PollChartsChecked() const { return contents_.Built() && CheckBoxPollCharts->Checked(); }
 
+void ChartsPage::UncheckPollCharts()
+{
+    if (contents_.Built())
+        CheckBoxPollCharts->SetChecked(false);
+}
+
 void ChartsPage::CheckBoxPollChartsClick()
 {
     if (!IsOnline(*host_)) {

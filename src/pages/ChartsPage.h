@@ -24,6 +24,8 @@ public:
     void EnsureBuilt() { contents_.Ensure(); }
 
     void CheckBoxPollChartsClick();
+    // Entering file mode ends the chart poll; the points stay.
+    void UncheckPollCharts();
     void UpdateCharts();
 
     TCheckBox* CheckBoxPollCharts = nullptr;

@@ -121,9 +121,18 @@ TRegisterPage::TRegisterPage(QWidget* sheet, const RegisterPageNames& names, Reg
 void FillRegisterTreeView(TTreeView& view, const RegisterTree& tree)
 {
     for (const RegisterTreeSection& section : tree) {
-        TTreeNode* node = view.Add(section.name);
+        TTreeNode* node = view.Add(section.title, static_cast<intptr_t>(section.index));
         for (const std::string& name : section.params)
             view.AddChild(node, name);
+    }
+}
+
+void RetitleSectionNodes(TTreeView& view, const TParametersDescription& description)
+{
+    for (int i = 0; i < view.topLevelItemCount(); ++i) {
+        auto* node = static_cast<TTreeNode*>(view.topLevelItem(i));
+        if (const TSection* section = description.GetSection(static_cast<std::size_t>(node->Data)))
+            node->SetText(SectionTitle(section->header.name));
     }
 }
 

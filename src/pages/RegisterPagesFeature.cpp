@@ -105,6 +105,18 @@ void RegisterPagesFeature::FillRegsList()
     dsp_.Get().FillTree(BuildRegisterTree(program.DspParamsDescription, AccessLevel, EmptySections::Keep));
 }
 
+void RegisterPagesFeature::RetitleSections()
+{
+    // A page not built has no tree yet.
+    const ProgramObjects& program = Program();
+    if (TRegisterPage* corio = corio_.IfBuilt())
+        RetitleSectionNodes(*corio->Tree, program.PmParamsDescription);
+    if (TPollListPage* poll = poll_.IfBuilt())
+        RetitleSectionNodes(*poll->TreeAllRegs, program.PmParamsDescription);
+    if (TRegisterPage* dsp = dsp_.IfBuilt())
+        RetitleSectionNodes(*dsp->Tree, program.DspParamsDescription);
+}
+
 void RegisterPagesFeature::ClearParamLabels()
 {
     // A page built later clears them as it is built.

@@ -32,6 +32,8 @@ public:
     std::vector<std::string> CollectUnknownParams();
     void FillSelectedList();
     void FillRegsList();
+    // After a language switch: the section nodes of the trees in the new language.
+    void RetitleSections();
     // The value labels of both register pages.
     void ClearParamLabels();
     void ReportUnavailablePollParams(const std::vector<std::string>& names);

@@ -18,6 +18,9 @@
 #include "gui/OnlineFixture.h"
 #include "app/JournalListSink.h"
 #include "comm/DeviceImage.h"
+#include "pages/ChartsPage.h"
+#include "platform/vcl/Chart.h"
+#include "platform/vcl/CheckBox.h"
 #include "device/AccessKey.h"
 #include "platform/FileOpenCounter.h"
 #include "platform/IniFile.h"
@@ -344,6 +347,32 @@ TEST_F(FileMode, EntryFromOnLineJournalsTheDisconnectBeforeThePortCloses)
                             [](const std::string& line) { return line.find("Расходомер/файл отключен") != std::string::npos; }),
               1);
     EXPECT_EQ(Main().StatusBar1->PanelText(1), "Работа с файлом конфигурации");
+}
+
+// A file has no exchange and no poll: the "Обмен" box starts over from the
+// last on-line session's red losses, and the charts stop asking for points,
+// keeping those they have.
+TEST_F(FileMode, EntryFromOnLineStartsTheCountsOverAndEndsTheChartPoll)
+{
+    Start();
+    Connect();
+    ChartsPage* charts = Main().Features().Find<ChartsPage>();
+    charts->EnsureBuilt();
+    charts->CheckBoxPollCharts->SetChecked(true);
+    ASSERT_TRUE(SpinUntil([&] { return charts->TrendCharts[0]->Series(0)->Count() > 0; }));
+    Main().ComThread()->Counters().failedRequests.store(Main().ComThread()->Counters().failedRequests.load() + 3);
+    Main().ShowPollStatistics();
+    const QColor windowText = QApplication::palette(Main().LabelLost).color(QPalette::WindowText);
+    ASSERT_NE(Main().LabelLost->palette().color(QPalette::WindowText), windowText);
+
+    Main().MenuFile->Click();
+    ASSERT_EQ(Mode(), WorkMode::File);
+    EXPECT_EQ(Main().LabelGot->Caption(), "0");
+    EXPECT_EQ(Main().LabelLost->Caption(), "0");
+    EXPECT_EQ(Main().LabelLost->palette().color(QPalette::WindowText), windowText);
+    EXPECT_FALSE(charts->CheckBoxPollCharts->Checked());
+    EXPECT_FALSE(charts->PollChartsChecked());
+    EXPECT_GT(charts->TrendCharts[0]->Series(0)->Count(), 0);
 }
 
 // A device, a FIFO with no writer or a file far beyond any image is refused

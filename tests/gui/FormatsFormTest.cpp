@@ -70,7 +70,7 @@ TEST_F(FormatsForm, TreeHoldsEachSectionOnceWithItsParametersAlsoWhenOpenedAgain
 TEST_F(FormatsForm, SectionDisablesThePatternAndTestFields)
 {
     Select(objects->PmParamsDescription.GetSection(0)->header.name);
-    EXPECT_EQ(FormFormats->LabelType->Caption(), "Commentary");
+    EXPECT_EQ(FormFormats->LabelType->Caption(), "Раздел");
     EXPECT_FALSE(FormFormats->EditFormat->Enabled());
     EXPECT_FALSE(FormFormats->EditValue->Enabled());
     EXPECT_FALSE(FormFormats->ButtonCurVal->Enabled());
@@ -83,7 +83,7 @@ TEST_F(FormatsForm, IntegerPatternExamplesAndTheFailedReadOffLine)
     ASSERT_FALSE(name.empty());
     FormFormats->EditValue->SetText("77");
     Select(name);
-    EXPECT_EQ(FormFormats->LabelType->Caption(), "Integer");
+    EXPECT_EQ(FormFormats->LabelType->Caption(), "Целое");
     EXPECT_EQ(FormFormats->EditFormat->Text(), "%d");
     // No device: the read fails, shows its result text and keeps the value.
     EXPECT_TRUE(FormFormats->LabelErr->Visible());
@@ -109,7 +109,7 @@ TEST_F(FormatsForm, FloatExampleUsesTheDecimalCommaAndRefusesNonNumbers)
     const std::string name = ParamOfType(PM_TYPE_FLOAT);
     ASSERT_FALSE(name.empty());
     Select(name);
-    EXPECT_EQ(FormFormats->LabelType->Caption(), "Floating point");
+    EXPECT_EQ(FormFormats->LabelType->Caption(), "Вещественное");
     FormFormats->EditValue->SetText("-1,23456789");
     FormFormats->EditFormat->SetText("0.00");
     EXPECT_EQ(FormFormats->Label1->Caption(), "-1,23");

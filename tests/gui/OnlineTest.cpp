@@ -408,6 +408,35 @@ TEST_F(OnlineTest, AClickAfterAKeyboardExpandOpensItsPage)
     EXPECT_TRUE(SpinUntil([&] { return ActivePage() == 6; }));
 }
 
+// The keyboard chooses a page as the mouse does: the arrows only move the
+// highlight, Enter or Space opens the highlighted node's page.
+TEST_F(OnlineTest, EnterOrSpaceOpensThePageTheArrowsReached)
+{
+    StartDevice();
+    Start();
+    Connect();
+    TTreeView* tree = Main().TreeView1;
+    tree->SetSelected(tree->GetFirstNode());
+    tree->setFocus();
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(tree, &event);
+        QApplication::processEvents();
+    };
+    for (const Qt::Key choose : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(choose == Qt::Key_Return ? "Enter" : "Space");
+        const int before = ActivePage();
+        press(Qt::Key_Down);
+        const TTreeNode* reached = tree->Selected();
+        ASSERT_NE(reached, nullptr);
+        const int page = Main().FindPageIndex(reached->AbsoluteIndex());
+        ASSERT_NE(page, before);
+        EXPECT_EQ(ActivePage(), before) << "an arrow key only moves";
+        press(choose);
+        EXPECT_TRUE(SpinUntil([&] { return ActivePage() == page; })) << page;
+    }
+}
+
 TEST_F(OnlineTest, ConnectingAgainWhileOnlineLeavesTheFirstConnectionCleanly)
 {
     StartDevice();

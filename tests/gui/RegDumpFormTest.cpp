@@ -162,7 +162,8 @@ TEST_F(RegDumpForm, RefusedImagesAreToldAndChangeNothing)
 }
 
 // After a complete read the save can still go wrong: a cancelled dialog is
-// the user's choice ("done"), an image that cannot be written is an error.
+// the user's choice ("done", under a full bar), an image that cannot be
+// written is an error (an empty bar).
 TEST_F(RegDumpForm, ReadRunEndsByWhatBecameOfTheImage)
 {
     StartQuietDevice();
@@ -171,21 +172,27 @@ TEST_F(RegDumpForm, ReadRunEndsByWhatBecameOfTheImage)
         std::optional<std::filesystem::path> answer;
         std::string status;
         std::size_t messages;
+        bool fullBar;
     };
     const Case cases[] = {
-        {"dialog cancelled", std::nullopt, "Выполнено", 0},
-        {"folder missing", folder.Path() / "gone" / "dump.mbr", "Ошибка", 1},
+        {"dialog cancelled", std::nullopt, "Выполнено", 0, true},
+        {"folder missing", folder.Path() / "gone" / "dump.mbr", "Ошибка", 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AnswerFileDialogs(c.answer);
         std::string status;
+        int position = -1, maximum = -1;
         WithFormOpen(&TForm1::MenuRegDumpClick, [&] {
             FormRegDump->ButtonFmToFile->Click();
             ASSERT_TRUE(RunEnds(*FormRegDump));
             status = FormRegDump->LabelStatus->Caption();
+            position = FormRegDump->ProgressBar->Position();
+            maximum = FormRegDump->ProgressBar->Max();
         });
         EXPECT_EQ(status, c.status);
+        EXPECT_GT(maximum, 0);
+        EXPECT_EQ(position, c.fullBar ? maximum : 0);
         const auto shown = Shown();
         ASSERT_EQ(shown.size(), c.messages);
         if (c.messages > 0) {
