@@ -182,7 +182,8 @@ public:
     // of the write failed or no link can use it (text 148, the file's link
     // kept); on line a reconnection is then pending. False when refused.
     bool FollowDeviceLink(bool partFailed);
-    // After a form that wrote the device's link has closed: reconnect there.
+    // After a form that wrote the device's link has closed: reconnect there,
+    // also when the port did not open again with the new link.
     void ReconnectIfLinkMoved();
     // Off line: asks to connect; yes keeps `handler` for after the first
     // completed operation, no selects the page still shown again.
@@ -289,6 +290,11 @@ private:
     void EnterFileMode(TObject* sender, const std::string& file);
     // A link write on line reconnects once the operation timer's tick is over.
     void ReconnectAfterLinkWrite();
+    // The worker moved the link after the device's and the port did not open
+    // again: [ComPort] takes the link the device now uses, and an on-line
+    // program reconnects there (a port that still does not open is shown with
+    // its reason, and the program stays off line).
+    void FollowUnopenedLink();
     void FailureRoad(TObject* sender, const std::string& message, unsigned style);
     void RefreshBox(TGroupBox* box, const std::vector<TControl*>& controls);
     bool OperationPlanFree() const;

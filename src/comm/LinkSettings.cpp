@@ -192,6 +192,11 @@ bool OpenPort(const ComSetupFields& fields, ComLink& link)
     return false;
 }
 
+std::string CannotReopenPortLine(const std::string& portName, const SerialPortFailure& failure)
+{
+    return LoadStr(kCannotOpenPortText) + portName + ": " + SerialPortFailureText(failure);
+}
+
 void ClosePort(ComLink& link)
 {
     JournalLostPortTally(link);

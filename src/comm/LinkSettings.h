@@ -55,6 +55,11 @@ void SelectComboText(ComboList& list, const std::string& text);
 // with the name and the reason in a message box and returns false.
 bool OpenPort(const ComSetupFields& fields, ComLink& link);
 
+// The journal line of a port that did not open again under way, after a
+// change of its speed or parity: "Не удается открыть порт ", the name, ": "
+// and the reason. Any thread.
+std::string CannotReopenPortLine(const std::string& portName, const SerialPortFailure& failure);
+
 // Closes the port and journals "Закрыт порт " and the name when one was open.
 // Both, when the port was lost under way, first journal how many requests
 // failed on it since the one line that said it was lost.

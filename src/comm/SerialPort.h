@@ -40,10 +40,13 @@ public:
     std::size_t Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
     std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override;
     bool LineLost() const override { return lost_; }
+    // Closes the port and marks the line lost, as a line that fails under way
+    // does; also for a port that could not be opened again under way. The
+    // next Open or Close ends the loss.
+    void LoseLine();
 
 private:
     SerialPortFailure Configure(const SerialLineSettings& line);
-    void LoseLine();
 
     int fd_ = -1;
     bool lost_ = false;

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "comm/LinkCheck.h"
+#include "comm/LinkSettings.h"
 #include "lib/Journal.h"
 #include "platform/DialogService.h"
 #include "platform/MainThreadQueue.h"
@@ -172,8 +173,13 @@ std::optional<ModbusResult> ThreadCom::PerformOnline(CommunicationPlan& plan, un
             SynchronizeCall([&] { on = test(); });
             return on;
         };
-        FollowLinkParameterWrite(plan.address[i], plan.values[plan.valueIndex[i]], *master_.RegisterMap(), link_,
-                                 test ? std::function<bool()>(onMainThread) : std::function<bool()>());
+        const SerialPortFailure reopen =
+            FollowLinkParameterWrite(plan.address[i], plan.values[plan.valueIndex[i]], *master_.RegisterMap(), link_,
+                                     test ? std::function<bool()>(onMainThread) : std::function<bool()>());
+        if (reopen.error != SerialPortError::None) {
+            std::string line = CannotReopenPortLine(link_.Settings().portName, reopen);
+            QueueOnMainThread([line = std::move(line)] { WriteToLog(line, LogError); });
+        }
     }
     return result;
 }

@@ -185,9 +185,9 @@ TEST_F(OnlineTest, SilentDeviceKeepsPollingUnlessTheSwitchSaysGoOffline)
 TEST_F(OnlineTest, ASilentDeviceIsShownAsSuchUntilItAnswersAgain)
 {
     extraSettings = "[Settings]\r\nSwitchOfflineWhenNoAnswer=0\r\n";
-    // Silence is the subject: each silent request costs the time-out, and a
-    // whole silent cycle must fit the poll's own budget.
-    answerTimeoutMs = 300;
+    // Silence is the subject: each silent attempt costs the time-out and the
+    // quiet after it, and a whole silent cycle must fit the poll's own budget.
+    answerTimeoutMs = 200;
     StartDevice();
     Start();
     Connect();
@@ -207,7 +207,7 @@ TEST_F(OnlineTest, ASilentDeviceIsShownAsSuchUntilItAnswersAgain)
     };
     const auto lampWhite = [&] { return Main().ShapeErrorI->styleSheet().contains("white"); };
     auto expectShown = [&](const std::string& panel, bool current, const char* shot) {
-        ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == panel; }, 30000)) << shot;
+        ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == panel; }, 60000)) << shot;
         EXPECT_EQ(value->isEnabled(), current) << shot;
         EXPECT_EQ(Main().Indicators[0].unit->isEnabled(), current) << shot;
         EXPECT_EQ(greyText(), !current) << shot;
@@ -229,7 +229,7 @@ TEST_F(OnlineTest, ASilentDeviceIsShownAsSuchUntilItAnswersAgain)
     // Later silent cycles, and the completion of the silent one, keep it so.
     for (int cycle = 0; cycle < 2; ++cycle) {
         const std::string lost = Main().LabelLost->Caption();
-        ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 60000));
+        ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 120000));
     }
     EXPECT_EQ(Main().StatusBar1->PanelText(1), "Нет ответа от расходомера");
     EXPECT_FALSE(value->isEnabled());

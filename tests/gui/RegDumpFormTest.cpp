@@ -370,4 +370,45 @@ TEST_F(RegDumpForm, AnImageThatMovesTheLinkIsFollowedOrRefusedBeforeWriting)
     EXPECT_TRUE(Shown().empty());
 }
 
+// The port's name stops leading to the device while an image that moves the
+// rate is written: the port does not open again with the new rate, and the
+// writes behind it go nowhere. Once the form closes, [ComPort] holds the rate
+// the device now uses, and the program, trying it, stays off line saying why.
+TEST_F(RegDumpForm, AnImageWhosePortDoesNotOpenAgainLeavesTheDevicesLinkInComPort)
+{
+    StartQuietDevice();
+    const auto device = folder.Path() / "device.mbr";
+    sim->SaveImage(device);
+    TParametersStorage image{&objects->PmParamsDescription};
+    ASSERT_TRUE(LoadRegisterImage(device, image).Loaded());
+    image.SetUShortValue("BaudIndex", 3); // 9600
+    const auto file = folder.Path() / "moved.mbr";
+    WriteFile(file, RegisterImageText(image, "01.01.2026 00:00:00"));
+    AnswerFileDialogs(file);
+    const std::string gone = (folder / "gone").string();
+    ComSetup link = objects->ActiveComSetup.Settings();
+    link.portName = gone;
+    objects->ActiveComSetup.SetSettings(link);
+    IniFile(folder / "Kantrelo.ini").WriteString("ComPort", "ComNumber", gone);
+
+    WithFormOpen(&TForm1::MenuRegDumpClick, [&] {
+        FormRegDump->ButtonFileToFm->Click();
+        ASSERT_TRUE(RunEnds(*FormRegDump));
+    });
+    std::vector<ScriptedDialogService::Shown> boxes;
+    ASSERT_TRUE(SpinUntil([&] {
+        for (auto& box : Shown())
+            boxes.push_back(box);
+        return Mode() == WorkMode::Offline && !boxes.empty() &&
+               boxes.back().text == "Не удается открыть порт " + gone + "\nУстройство не найдено.";
+    }));
+    EXPECT_TRUE(Journalled("Не удается открыть порт " + gone + ": Устройство не найдено."));
+    EXPECT_TRUE(Journalled("Потерян порт " + gone));
+    EXPECT_EQ(sim->Link().baudRate, 9600);
+    const IniFile settings(folder / "Kantrelo.ini");
+    EXPECT_EQ(settings.ReadString("ComPort", "BaudRate", ""), "9600");
+    EXPECT_EQ(settings.ReadString("ComPort", "Address", ""), "1");
+    EXPECT_EQ(settings.ReadString("ComPort", "Parity", ""), "0");
+}
+
 } // namespace
