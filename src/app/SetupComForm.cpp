@@ -2,7 +2,9 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QAbstractItemView>
 #include <QSerialPortInfo>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -191,6 +193,12 @@ void TFormSetupCom::FillPortList()
     ComboList ports{{}, -1, true};
     ::FillPortList(ports, systemPorts_, keptPorts_);
     ShowList(ComboBoxManual, ports);
+    // A by-id name is long: the drop-down shows it whole, the form keeps its width.
+    int widest = 0;
+    for (const std::string& port : ports.items)
+        widest = std::max(widest, ComboBoxManual->fontMetrics().horizontalAdvance(QString::fromStdString(port)));
+    const int scrollBar = ComboBoxManual->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    ComboBoxManual->view()->setMinimumWidth(widest + 2 * scrollBar);
 }
 
 void TFormSetupCom::KeepPort(const std::string& port)

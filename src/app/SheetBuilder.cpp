@@ -246,6 +246,7 @@ void SheetControls::Build(TTabSheet& sheet, const SheetTable& table)
         std::vector<TControl*> partners;
         if (*line.caption) {
             caption = new TLabel(box, line.caption);
+            caption->SetUnitsWhole(true);
             Add(caption);
             caption->SetVisible(!line.hidden);
             grid->addWidget(caption, gridRow, offset + kCaption);
@@ -263,9 +264,10 @@ void SheetControls::Build(TTabSheet& sheet, const SheetTable& table)
         }
         if (*line.value) {
             auto* value = new ValueLabel(box, line.value);
+            value->SetUnitsWhole(true);
             Add(value);
             value->setMinimumWidth(kValueWidth);
-            if (line.kind == SheetCell::Combo || line.kind == SheetCell::None) {
+            if ((line.kind == SheetCell::Combo || line.kind == SheetCell::None) && !line.wholeValue) {
                 // An item text can be long; it wraps rather than widen the column.
                 value->setWordWrap(true);
                 value->setMaximumWidth(kItemValueWidth);
