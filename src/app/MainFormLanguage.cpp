@@ -9,6 +9,7 @@
 #include "platform/IniFile.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/Language.h"
+#include "platform/vcl/WindowPlacement.h"
 
 void TForm1::MenuEnglishClick(TObject* sender)
 {
@@ -43,7 +44,14 @@ void TForm1::MenuEnglishClick(TObject* sender)
     // come back from the settings file.
     LoadValueFormats();
 
-    setGeometry(geometry);
+    // Put back where it was, unless the window manager keeps it maximized,
+    // or that place is on no screen any more.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        if (OnSomeScreen(geometry))
+            setGeometry(geometry);
+        else
+            KeepOnScreen(*this);
+    }
     PageControl1->SetActivePageIndex(0);
     ListBoxLog->SetHeight(logHeight);
     TreeView1->SetSelected(TreeView1->GetFirstNode());

@@ -1,8 +1,5 @@
 // The main window's part of the start-up (constructor and first show) and of
 // the shutdown.
-#include <QScreen>
-#include <algorithm>
-
 #include "app/AccessGate.h"
 #include "app/BindingTables.h"
 #include "app/JournalListSink.h"
@@ -26,9 +23,11 @@
 #include "platform/vcl/ExceptionDialog.h"
 #include "platform/vcl/Language.h"
 #include "platform/vcl/PaintingWaitClock.h"
+#include "platform/vcl/WindowPlacement.h"
 
 namespace {
 constexpr int kSettingsSetAsideText = 3305;
+constexpr QSize kNaturalSize(1280, 760);
 } // namespace
 
 TForm1::TForm1() : TForm("Form1")
@@ -131,12 +130,12 @@ void TForm1::FormShow(TObject* sender)
         return;
     shown_ = true;
 
-    // The window opens at the size of a 1280x800 screen, or of a smaller one.
-    if (const QScreen* screen = this->screen()) {
-        const QRect room = screen->availableGeometry();
-        resize(std::min(1280, room.width()), std::min(760, room.height()));
-    }
     setMinimumSize(minimumSizeHint());
+    // Whole on the screen with its frame: at the size made for a 1280 x 800
+    // screen where that fits, maximized on a smaller one. The frame's real
+    // size is known once the window is on screen; the first paint puts the
+    // window right if the guess was short.
+    OpenOnScreen(*this, kNaturalSize);
     for (int i = 0; i < PageControl1->PageCount(); ++i)
         PageControl1->Pages(i)->SetTabVisible(false);
     PageControl1->SetActivePageIndex(0);
@@ -169,6 +168,7 @@ void TForm1::FormShow(TObject* sender)
     CurrentNode = TreeView1->GetFirstNode();
     startUpPending_ = true;
     AfterFirstPaint([this] {
+        KeepOnScreen(*this);
         FinishStartUp();
         // Every built-in set passes the loaders' checks once, as soon as the
         // window is up rather than in the middle of a connection.
