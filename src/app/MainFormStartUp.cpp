@@ -1,5 +1,9 @@
 // The main window's part of the start-up (constructor and first show) and of
 // the shutdown.
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+
 #include "app/AccessGate.h"
 #include "app/BindingTables.h"
 #include "app/JournalListSink.h"
@@ -28,6 +32,28 @@
 namespace {
 constexpr int kSettingsSetAsideText = 3305;
 constexpr QSize kNaturalSize(1280, 760);
+constexpr int kLeastTreeWidth = 180;
+constexpr int kMostTreeWidth = 320;
+
+int WidestNode(const QTreeWidgetItem& item, int depth, const QTreeWidget& tree)
+{
+    int widest = tree.fontMetrics().horizontalAdvance(item.text(0)) + tree.indentation() * depth;
+    for (int i = 0; i < item.childCount(); ++i)
+        widest = std::max(widest, WidestNode(*item.child(i), depth + 1, tree));
+    return widest;
+}
+
+// The width that shows every node's text whole beside the vertical scroll
+// bar: the expanders take one indentation before the first level.
+int TreeWidthForNodes(const QTreeWidget& tree)
+{
+    int widest = 0;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        widest = std::max(widest, WidestNode(*tree.topLevelItem(i), 1, tree));
+    // The item's text margins, and a pixel to spare for rounding.
+    const int itemMargins = 2 * (tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1) + 2;
+    return widest + itemMargins + 2 * tree.frameWidth() + tree.verticalScrollBar()->sizeHint().width();
+}
 } // namespace
 
 TForm1::TForm1() : TForm("Form1")
@@ -204,6 +230,9 @@ void TForm1::ConnectingWindowOffline()
 void TForm1::FillPageTree()
 {
     pageTree_.FillTreeView(treePages_.get(), AccessLevel, SelectedLanguage);
+    // As wide as its longest name needs, the nodes not open yet counted too,
+    // so that opening one moves nothing: the pages get the rest.
+    TreeView1->setFixedWidth(std::clamp(TreeWidthForNodes(*TreeView1), kLeastTreeWidth, kMostTreeWidth));
 }
 
 WorkMode TForm1::Mode() const { return comThread_ ? comThread_->GetWorkMode() : WorkMode::Offline; }
