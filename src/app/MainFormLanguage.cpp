@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/Language.h"
+#include "platform/vcl/WindowPlacement.h"
 
 void TForm1::MenuEnglishClick(TObject* sender)
 {
@@ -47,7 +48,14 @@ void TForm1::MenuEnglishClick(TObject* sender)
     // come back from the settings file.
     LoadValueFormats();
 
-    setGeometry(geometry);
+    // Put back where it was, unless the window manager keeps it maximized,
+    // or that place is on no screen any more.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        if (OnSomeScreen(geometry))
+            setGeometry(geometry);
+        else
+            KeepOnScreen(*this);
+    }
     // The switch shows the start page and the pages read their values again:
     // an edit not yet written goes, as when the user leaves its page, and the
     // save panel no longer offers it.

@@ -1,6 +1,7 @@
 // The main window's part of the start-up (constructor and first show) and of
 // the shutdown.
-#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 #include "app/AccessGate.h"
@@ -27,9 +28,33 @@
 #include "platform/vcl/ExceptionDialog.h"
 #include "platform/vcl/Language.h"
 #include "platform/vcl/PaintingWaitClock.h"
+#include "platform/vcl/WindowPlacement.h"
 
 namespace {
 constexpr int kSettingsSetAsideText = 3305;
+constexpr QSize kNaturalSize(1280, 760);
+constexpr int kLeastTreeWidth = 180;
+constexpr int kMostTreeWidth = 320;
+
+int WidestNode(const QTreeWidgetItem& item, int depth, const QTreeWidget& tree)
+{
+    int widest = tree.fontMetrics().horizontalAdvance(item.text(0)) + tree.indentation() * depth;
+    for (int i = 0; i < item.childCount(); ++i)
+        widest = std::max(widest, WidestNode(*item.child(i), depth + 1, tree));
+    return widest;
+}
+
+// The width that shows every node's text whole beside the vertical scroll
+// bar: the expanders take one indentation before the first level.
+int TreeWidthForNodes(const QTreeWidget& tree)
+{
+    int widest = 0;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        widest = std::max(widest, WidestNode(*tree.topLevelItem(i), 1, tree));
+    // The item's text margins, and a pixel to spare for rounding.
+    const int itemMargins = 2 * (tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1) + 2;
+    return widest + itemMargins + 2 * tree.frameWidth() + tree.verticalScrollBar()->sizeHint().width();
+}
 } // namespace
 
 TForm1::TForm1() : TForm("Form1")
@@ -133,12 +158,12 @@ void TForm1::FormShow(TObject* sender)
     if (run_.LanguageSwitching() || !run_.FirstShow())
         return;
 
-    // The window opens at the size of a 1280x800 screen, or of a smaller one.
-    if (const QScreen* screen = this->screen()) {
-        const QRect room = screen->availableGeometry();
-        resize(std::min(1280, room.width()), std::min(760, room.height()));
-    }
     setMinimumSize(minimumSizeHint());
+    // Whole on the screen with its frame: at the size made for a 1280 x 800
+    // screen where that fits, maximized on a smaller one. The frame's real
+    // size is known once the window is on screen; the first paint puts the
+    // window right if the guess was short.
+    OpenOnScreen(*this, kNaturalSize);
     for (int i = 0; i < PageControl1->PageCount(); ++i)
         PageControl1->Pages(i)->SetTabVisible(false);
     PageControl1->SetActivePageIndex(0);
@@ -171,6 +196,7 @@ void TForm1::FormShow(TObject* sender)
     CurrentNode = TreeView1->GetFirstNode();
     run_.LeaveStartUpForLater();
     AfterFirstPaint([this] {
+        KeepOnScreen(*this);
         FinishStartUp();
         // Every built-in set passes the loaders' checks once, as soon as the
         // window is up rather than in the middle of a connection.
@@ -205,6 +231,9 @@ void TForm1::ConnectingWindowOffline()
 void TForm1::FillPageTree()
 {
     pageTree_.FillTreeView(treePages_.get(), AccessLevel, SelectedLanguage);
+    // As wide as its longest name needs, the nodes not open yet counted too,
+    // so that opening one moves nothing: the pages get the rest.
+    TreeView1->setFixedWidth(std::clamp(TreeWidthForNodes(*TreeView1), kLeastTreeWidth, kMostTreeWidth));
 }
 
 WorkMode TForm1::Mode() const { return comThread_ ? comThread_->GetWorkMode() : WorkMode::Offline; }

@@ -56,6 +56,22 @@ TEST(EnglishModule, ReadsWithoutACyrillicLetterInAnyText)
     EXPECT_EQ(english.ReadString("Strings", "10253", "").find("«%1»"), std::string("Invalid value of the parameter ").size());
 }
 
+// The other way round: a control the English module captions has its
+// Russian caption compiled in, or the Russian window shows it without one.
+TEST(EnglishModule, EveryCaptionItGivesHasItsRussianOne)
+{
+    const IniFile english(fs::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU");
+    std::set<std::pair<std::string, std::string>> russian;
+    for (const CaptionEntry& entry : RussianCaptions())
+        russian.emplace(entry.form, entry.control);
+    for (const std::string& form : english.ReadSections()) {
+        if (form == "Strings" || form == "Sections")
+            continue;
+        for (const std::string& control : english.ReadSection(form))
+            EXPECT_TRUE(russian.count({form, control})) << form << "." << control << " has no Russian caption";
+    }
+}
+
 // A text that runs into what the program appends ("firmware: " + version,
 // "from the file " + path) keeps its spaces in English too: the module's
 // reader trims a value unless it is quoted.
