@@ -28,14 +28,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A sound image of set 10 padded to about `bytes`.
+// A sound image of set 10 padded to at most `bytes`, so that 64 MB is one at
+// the bound of the image readers.
 fs::path PaddedImage(const TParametersStorage& store, std::size_t bytes)
 {
     const fs::path file = fs::temp_directory_path() / ("kantrelo-bench-image-" + std::to_string(bytes) + ".mbr");
     std::string text = RegisterImageText(store, "14.12.2026 10:00:00");
     std::string padding;
-    for (unsigned reg = 100000; text.size() + padding.size() < bytes; ++reg)
-        padding += std::to_string(reg) + "=12345\r\n";
+    for (unsigned reg = 100000;; ++reg) {
+        const std::string line = std::to_string(reg) + "=12345\r\n";
+        if (text.size() + padding.size() + line.size() > bytes)
+            break;
+        padding += line;
+    }
     text.insert(text.find("CheckSum="), padding);
     WriteFileAtomically(file, text);
     // A file read just after it changed is read again by the next run until it has settled.
