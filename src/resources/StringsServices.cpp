@@ -169,7 +169,7 @@ const StringEntry kStrings[] = {
     {3301, "Это не обычный файл, он не может быть образом прибора: "},
     {3302, "Файл больше 64 МБ, он не может быть образом прибора: "},
     // The register dump's proposed file name starts with it, the serial number follows.
-    {3306, "№"},
+    {3310, "№"},
 };
 } // namespace
 

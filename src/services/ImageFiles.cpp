@@ -20,7 +20,7 @@ constexpr const char* kDspSection = "DspEeprom";
 constexpr const char* kCheckSum = "CheckSum";
 constexpr int kNotARegularFileText = 3301;
 constexpr int kTooLargeText = 3302;
-constexpr int kDumpNamePrefixText = 3306; // "№" before the serial number
+constexpr int kDumpNamePrefixText = 3310; // "№" before the serial number
 
 template <typename Fn>
 void ForEachParam(const TParametersDescription& description, Fn&& fn)
