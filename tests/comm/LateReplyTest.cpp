@@ -36,7 +36,7 @@ protected:
             slave.SetRegister(r, ValueOf(r));
         StartWorker(slave.PortPath());
         ComSetup setup = link.Settings();
-        setup.answerTimeout = 40; // short, so that a few hundred cycles take well under a minute
+        setup.answerTimeout = 50; // short, so that a few hundred cycles take well under a minute
         link.SetSettings(setup);
         master.SetRegisterMap(nullptr); // plain words
         const auto readTimeout = microseconds(TransferTimeout(setup, 5 + 2 * kCount));
@@ -78,8 +78,8 @@ protected:
 
 TEST_F(LateReplyTest, NoValueIsEverStoredUnderAnotherRegister)
 {
-    constexpr int kCycles = 240;
-    constexpr int kLateEvery = 20; // a late cycle costs some time-outs: one in twenty
+    constexpr int kCycles = 250;
+    constexpr int kLateEvery = 25; // a late cycle takes seconds of time-outs: one in twenty-five
     int answeredCycles = 0;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         late = cycle % kLateEvery == kLateEvery - 1;

@@ -153,8 +153,9 @@ TEST_F(OnlineTest, SilentDeviceKeepsPollingUnlessTheSwitchSaysGoOffline)
     for (bool switchOn : {false, true}) {
         SCOPED_TRACE(switchOn ? "switch on" : "switch off");
         extraSettings = std::string("[Settings]\r\nSwitchOfflineWhenNoAnswer=") + (switchOn ? "1" : "0") + "\r\n";
-        // Silence is the subject: each silent request costs the time-out.
-        answerTimeoutMs = 300;
+        // Silence is the subject: each silent attempt costs the time-out and
+        // the quiet after it.
+        answerTimeoutMs = 150;
         StartDevice();
         Start();
         Connect();

@@ -78,12 +78,12 @@ protected:
             sim->Stop();
     }
     // The settings point at the simulator. The silent addresses each cost the
-    // answer time-out, but the one that answers must not be missed on a
-    // loaded machine.
+    // answer time-out twice (the wait, then the quiet after it), but the one
+    // that answers must not be missed on a loaded machine.
     void StartProgram(const std::string& address)
     {
         WriteSettings("[ComPort]\r\nComNumber=" + (folder / "ttySim").string() + "\r\nAddress=" + address +
-                      "\r\nAnsDelay=1000\r\n");
+                      "\r\nAnsDelay=500\r\n");
         Start();
         FormSetupCom->ListSystemPorts = [] { return std::vector<std::string>{}; };
     }
