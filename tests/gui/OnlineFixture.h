@@ -33,7 +33,8 @@ protected:
     void Connect()
     {
         Main().MenuOnline->Click();
-        ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }));
+        ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }))
+            << ::testing::PrintToString(Journal());
     }
 
     WorkMode Mode() { return Main().ComThread()->GetWorkMode(); }
