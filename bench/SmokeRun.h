@@ -4,6 +4,7 @@
 // figures mean nothing and nothing is judged by them.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -15,3 +16,8 @@ inline bool SmokeRun()
 
 // The iterations a measurement takes, or one in a smoke run.
 inline benchmark::IterationCount Rounds(benchmark::IterationCount measured) { return SmokeRun() ? 1 : measured; }
+
+// A reply time-out in ms: the measurement's own, or in a smoke run one as
+// generous as the tests' links have, since a loaded machine may run the
+// simulator late and a benchmark gives up on a reply that comes too late.
+inline std::uint16_t AnswerTimeoutMs(std::uint16_t measured) { return SmokeRun() ? 2000 : measured; }

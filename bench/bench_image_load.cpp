@@ -12,8 +12,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <stop_token>
+#include <string>
 #include <thread>
+
+#include <stdlib.h>
 
 #include "SmokeRun.h"
 #include "comm/CommunicationPlan.h"
@@ -28,11 +32,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of the run's own for its images: two runs side by side (the smoke
+// runs of two builds, or of two checkouts) must not grow, replace or remove
+// each other's image, which made a run read a vanished or foreign file.
+class ImageFolder {
+public:
+    ImageFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "kantrelo-bench-image-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("no folder for the images");
+        path_ = pattern;
+    }
+    ~ImageFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ImageFolder(const ImageFolder&) = delete;
+    ImageFolder& operator=(const ImageFolder&) = delete;
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 // A sound image of set 10 padded to at most `bytes`, so that 64 MB is one at
 // the bound of the image readers.
-fs::path PaddedImage(const TParametersStorage& store, std::size_t bytes)
+fs::path PaddedImage(const fs::path& folder, const TParametersStorage& store, std::size_t bytes)
 {
-    const fs::path file = fs::temp_directory_path() / ("kantrelo-bench-image-" + std::to_string(bytes) + ".mbr");
+    const fs::path file = folder / ("image-" + std::to_string(bytes) + ".mbr");
     std::string text = RegisterImageText(store, "14.12.2026 10:00:00");
     std::string padding;
     for (unsigned reg = 100000;; ++reg) {
@@ -73,7 +102,8 @@ void BM_EnterFileMode(benchmark::State& state)
     TTavrinParametersDescription pm;
     pm.LoadDescription(10);
     TParametersStorage store{&pm};
-    const fs::path file = PaddedImage(store, static_cast<std::size_t>(state.range(0)) << 20);
+    const ImageFolder folder;
+    const fs::path file = PaddedImage(folder.Path(), store, static_cast<std::size_t>(state.range(0)) << 20);
     const std::uintmax_t size = fs::file_size(file);
     const DescriptionRegisterMap map(pm);
     SampleBuffer samples{};
@@ -108,7 +138,6 @@ void BM_EnterFileMode(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
     state.SetComplexityN(state.range(0));
-    fs::remove(file);
 }
 // Still images of 1 to 64 MB; then 1 and 16 MB ones still being copied. A
 // smoke run reads the smallest still and growing ones only: the larger ones

@@ -126,7 +126,9 @@ struct OurLink {
     explicit OurLink(bool pace) : sim(Device(pace))
     {
         sim.Start();
-        link.SetSettings(devsim::MasterLinkSetup(sim.SlavePath()));
+        ComSetup setup = devsim::MasterLinkSetup(sim.SlavePath());
+        setup.answerTimeout = AnswerTimeoutMs(setup.answerTimeout);
+        link.SetSettings(setup);
         open = link.OpenComPort().error == SerialPortError::None;
     }
     devsim::DeviceSimulator sim;
@@ -245,7 +247,8 @@ public:
     explicit LibmodbusMaster(const std::string& port) : ctx_(modbus_new_rtu(port.c_str(), 115200, 'N', 8, 1))
     {
         modbus_set_slave(ctx_, 1);
-        modbus_set_response_timeout(ctx_, 0, 100'000);
+        const std::uint32_t timeoutMs = AnswerTimeoutMs(100);
+        modbus_set_response_timeout(ctx_, timeoutMs / 1000, timeoutMs % 1000 * 1000);
         // After a failed read it waits and flushes, as our master does, rather
         // than take a late reply for the next request's.
         modbus_set_error_recovery(ctx_, MODBUS_ERROR_RECOVERY_PROTOCOL);

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "MasterLinkSetup.h"
+#include "SmokeRun.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -128,7 +129,9 @@ void PseudoTerminal(benchmark::State& state)
 {
     InstantDevice device;
     ComLink link;
-    link.SetSettings(devsim::MasterLinkSetup(device.Path()));
+    ComSetup setup = devsim::MasterLinkSetup(device.Path());
+    setup.answerTimeout = AnswerTimeoutMs(setup.answerTimeout);
+    link.SetSettings(setup);
     if (link.OpenComPort().error != SerialPortError::None) {
         state.SkipWithError("the pseudo-terminal did not open");
         return;
