@@ -26,6 +26,7 @@
 #include "platform/IniFile.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/FileDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -498,7 +499,7 @@ TEST_F(FileMode, LinkSettingsAskToGoOffLineFirst)
         EXPECT_EQ(Mode(), WorkMode::Offline);
         return 1;
     });
-    auto& dialogs = static_cast<ScriptedDialogService&>(Dialogs());
+    auto& dialogs = ScriptedDialogs();
     for (WorkMode mode : {WorkMode::Online, WorkMode::File}) {
         SCOPED_TRACE(mode == WorkMode::File ? "file mode" : "on line");
         for (int answer : {IDNO, IDYES}) {

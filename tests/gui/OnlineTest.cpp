@@ -8,13 +8,13 @@
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/CheckBox.h"
 #include "platform/vcl/StringGrid.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QImage>
 #include <QKeyEvent>
 #include <cstdlib>
 
 namespace {
-ScriptedDialogService& Scripted() { return static_cast<ScriptedDialogService&>(Dialogs()); }
 
 TEST_F(OnlineTest, ConnectJournalsTheIdentificationThenAPageClickFillsTheMainVariables)
 {
@@ -128,7 +128,7 @@ TEST_F(OnlineTest, OfflineAClickOnAnOutputOffersToConnectAndReadsNothing)
     StartDevice();
     Start();
     const TTreeNode* shown = Main().TreeView1->Selected();
-    Scripted().QueueAnswer(IDNO);
+    ScriptedDialogs().QueueAnswer(IDNO);
     ClickPage(17);
     const auto asked = Shown();
     ASSERT_EQ(asked.size(), 1u);
@@ -142,7 +142,7 @@ TEST_F(OnlineTest, OfflineYesConnectsAndOpensTheClickedPageOnce)
 {
     StartDevice();
     Start();
-    Scripted().QueueAnswer(IDYES);
+    ScriptedDialogs().QueueAnswer(IDYES);
     ClickPage(6);
     EXPECT_EQ(Mode(), WorkMode::Online);
     ASSERT_TRUE(SpinUntil([&] { return ActivePage() == 6; }));
@@ -288,7 +288,7 @@ TEST_F(OnlineTest, IdentificationFailuresEndOffline)
         c.spoil(*sim);
         Start();
         if (std::string(c.what) == "MMI map refused")
-            Scripted().QueueAnswer(IDCANCEL);
+            ScriptedDialogs().QueueAnswer(IDCANCEL);
         Main().MenuOnline->Click();
         EXPECT_EQ(Mode(), WorkMode::Offline);
         EXPECT_TRUE(Main().MenuOffline->Checked());
@@ -323,7 +323,7 @@ TEST_F(OnlineTest, MmiMapSwitchedByTheUserAndOddByteOrderStillConnect)
     sim->SetValue("ModbusMapMode", 1);
     sim->SetValue("FloatByteOrder", 4);
     Start();
-    Scripted().QueueAnswer(IDOK);
+    ScriptedDialogs().QueueAnswer(IDOK);
     Connect();
     EXPECT_EQ(sim->GetValue("ModbusMapMode"), 0u);
     EXPECT_TRUE(Journalled("Запись режима карты Modbus 'Таврин'"));
