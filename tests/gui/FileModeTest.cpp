@@ -357,7 +357,7 @@ TEST_F(FileMode, EntryFromOnLineStartsTheCountsOverAndEndsTheChartPoll)
 {
     Start();
     Connect();
-    ChartsPage* charts = Main().Features().Find<ChartsPage>();
+    ChartsPage* charts = &Main().Features().Charts();
     charts->EnsureBuilt();
     charts->CheckBoxPollCharts->SetChecked(true);
     ASSERT_TRUE(SpinUntil([&] { return charts->TrendCharts[0]->Series(0)->Count() > 0; }));

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <cstdlib>
 
 namespace {
@@ -192,9 +193,8 @@ TEST_F(OnlineTest, ASilentDeviceIsShownAsSuchUntilItAnswersAgain)
     StartDevice();
     Start();
     Connect();
-    auto* live = Main().Features().Find<LiveDataPage>();
-    auto* charts = Main().Features().Find<ChartsPage>();
-    ASSERT_TRUE(live && charts);
+    LiveDataPage* live = &Main().Features().Live();
+    ChartsPage* charts = &Main().Features().Charts();
     live->EnsureBuilt();
     charts->EnsureBuilt();
     live->CheckBoxPollLive->SetChecked(true);
@@ -542,18 +542,16 @@ private:
     std::vector<std::string> poll_;
 };
 
-void Plug(TForm1& form, std::unique_ptr<IFeaturePage> page)
-{
-    page->Attach(form, form.Features().Refreshers());
-    form.Features().Add(std::move(page));
-}
+void Plug(TForm1& form, IFeaturePage& page) { page.Attach(form, form.Features().Refreshers()); }
 
 TEST_F(OnlineTest, AFeaturePageRefresherRunsAfterEveryLivePollCycle)
 {
     StartDevice();
     Start();
     int refreshed = 0;
-    Plug(Main(), std::make_unique<ProbePage>(refreshed, std::vector<std::string>{}));
+    ProbePage probe(refreshed, {});
+    const auto windowFirst = qScopeGuard([this] { Stop(); }); // it calls the probe until it closes
+    Plug(Main(), probe);
     Connect();
     Main().TimerPoll->SetInterval(100);
     EXPECT_TRUE(SpinUntil([&] { return refreshed >= 3; }));
@@ -588,7 +586,9 @@ TEST_F(OnlineTest, APollCycleThatCannotBeBuiltIsToldOnceAndTheNextConnectPollsAg
     Start();
     int refreshed = 0;
     bool overfull = true;
-    Plug(Main(), std::make_unique<OverfullProbePage>(refreshed, overfull));
+    OverfullProbePage probe(refreshed, overfull);
+    const auto windowFirst = qScopeGuard([this] { Stop(); }); // it calls the probe until it closes
+    Plug(Main(), probe);
     Connect();
     EXPECT_EQ(Mode(), WorkMode::Online);
     EXPECT_FALSE(Main().TimerPoll->Enabled());
