@@ -145,8 +145,8 @@ ProgramRun RunProgram(const std::filesystem::path& folder, int seconds)
         main.MenuOnline->Click();
         if (!RunUntil([&] { return main.StatusBar1->PanelText(1) == "Расходомер подключен"; }))
             throw std::runtime_error("the window did not go on line");
-        auto* charts = main.Features().Find<ChartsPage>();
-        auto* live = main.Features().Find<LiveDataPage>();
+        ChartsPage* charts = &main.Features().Charts();
+        LiveDataPage* live = &main.Features().Live();
         // Both pages are built when first shown: each is opened, as a user
         // does, before its box is ticked; the charts stay in view.
         main.PageControl1->SetActivePageIndex(PageIndexOf("LiveData"));

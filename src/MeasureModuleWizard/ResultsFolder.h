@@ -35,7 +35,6 @@ public:
     TResultsFolder(std::filesystem::path reportFolder, std::string folderName);
 
     const std::filesystem::path& Path() const { return path_; }
-    const std::filesystem::path& ReportFolder() const { return reportFolder_; }
 
     // Creates the result folder when missing (one level); an existing real
     // folder is used again, so a second save rewrites its files.

@@ -1,17 +1,32 @@
 #include "app/FeaturePages.h"
 
+#include "pages/AdcPage.h"
+#include "pages/ChartsPage.h"
+#include "pages/ErrorsPage.h"
+#include "pages/IndicatorPanel.h"
+#include "pages/LiveDataPage.h"
+#include "pages/RegisterPagesFeature.h"
+#include "pages/SignalPages.h"
+#include "pages/TablePagesFeature.h"
+
+FeaturePageSet::FeaturePageSet() = default;
+FeaturePageSet::~FeaturePageSet() = default;
+FeaturePageSet::FeaturePageSet(FeaturePageSet&&) noexcept = default;
+FeaturePageSet& FeaturePageSet::operator=(FeaturePageSet&&) noexcept = default;
+
 FeaturePages::FeaturePages() = default;
 FeaturePages::~FeaturePages() = default;
 
-void FeaturePages::Add(std::unique_ptr<IFeaturePage> page)
+std::array<IFeaturePage*, 8> FeaturePages::InOrder() const
 {
-    if (page)
-        pages_.push_back(std::move(page));
+    return {pages_.registers.get(), pages_.errors.get(), pages_.indicator.get(), pages_.live.get(),
+            pages_.charts.get(),    pages_.adc.get(),    pages_.signals.get(),   pages_.tables.get()};
 }
 
-void FeaturePages::Attach(PageHost& host)
+void FeaturePages::Attach(FeaturePageSet pages, PageHost& host)
 {
-    for (auto& page : pages_)
+    pages_ = std::move(pages);
+    for (IFeaturePage* page : InOrder())
         page->Attach(host, refreshers_);
 }
 
@@ -44,6 +59,6 @@ std::vector<std::string> FeaturePages::ActivePollParams() const
 
 void FeaturePages::ForgetDevice()
 {
-    for (auto& page : pages_)
+    for (IFeaturePage* page : InOrder())
         page->ForgetDevice();
 }

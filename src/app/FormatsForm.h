@@ -46,10 +46,6 @@ public:
     void ButtonSaveClick(TObject* sender);
     void Button2Click(TObject* sender);
 
-    // The type of the selected node: a parameter's type, 5 for a section,
-    // -1 with nothing selected.
-    int SelectedType() const { return type_; }
-
 private:
     void BuildContents();
     void FillTree();

@@ -20,7 +20,6 @@ public:
 
     // The folder whose "*.txt" files are listed; the list follows at each show.
     void SetFolder(const std::filesystem::path& folder);
-    const std::filesystem::path& Folder() const { return folder_; }
     void FillFileList();
 
     void FormShow(TObject* sender);

@@ -37,7 +37,9 @@
 class CommunicationPlan;
 class JournalListSink;
 class ModbusMaster;
+class MmToolButtons;
 class PlanWaiter;
+class ServiceCommandButtons;
 class TOpenDialog;
 class ThreadCom;
 class TreeViewPages;
@@ -305,6 +307,9 @@ private:
     std::unique_ptr<JournalListSink> journalSink_;
     std::unique_ptr<PlanWaiter> waiter_;
     FeaturePages features_;
+    // The window's own buttons on the bound pages and the DSP board's page.
+    std::unique_ptr<ServiceCommandButtons> serviceButtons_;
+    std::unique_ptr<MmToolButtons> mmToolButtons_;
     WindowRunState run_;
     std::uint32_t previousLost_ = 0;
     std::unique_ptr<VisibilityRules> visibilityRules_;

@@ -39,17 +39,14 @@ void TForm1::ConfigureForDevice(const tFunctionsVersions* versions)
     RebindTables(*this, false);
 
     features_.ForgetDevice();
-    auto* registers = features_.Find<RegisterPagesFeature>();
-    UnavailablePollParams = registers ? registers->CollectUnknownParams() : std::vector<std::string>{};
-    if (registers)
-        registers->FillSelectedList();
+    RegisterPagesFeature& registers = features_.Registers();
+    UnavailablePollParams = registers.CollectUnknownParams();
+    registers.FillSelectedList();
 
     LoadValueFormats();
 
-    if (registers) {
-        registers->ClearParamLabels();
-        registers->FillRegsList();
-    }
+    registers.ClearParamLabels();
+    registers.FillRegsList();
 
     PmDataControl->FillComboBoxes(SelectedLanguage);
     MmDataControl->FillComboBoxes(SelectedLanguage);

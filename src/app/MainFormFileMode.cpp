@@ -132,8 +132,7 @@ void TForm1::EnterFileMode(TObject* sender, const std::string& file)
         // on-line session counted goes, and the charts stop asking for points.
         // Their points, like the live grid's rows, stay until the user clears them.
         ResetPollStatistics();
-        if (auto* charts = features_.Find<ChartsPage>())
-            charts->UncheckPollCharts();
+        features_.Charts().UncheckPollCharts();
     } catch (...) {
         FailureRoad(sender, "", 0);
         throw;

@@ -41,8 +41,7 @@ void TForm1::MenuEnglishClick(TObject* sender)
         FormSetupCom->ShowSettings(&kept);
     run_.EndLanguageSwitch();
     ReapplyLanguage();
-    if (auto* registers = features_.Find<RegisterPagesFeature>())
-        registers->RetitleSections();
+    features_.Registers().RetitleSections();
     RebindTables(*this, true);
     // The rebind starts from the binding table's formats: the user's own
     // come back from the settings file.

@@ -63,12 +63,10 @@ void TForm1::GoOfflineSteps(bool waitForPlans, bool announceFirst)
     }
     ShowOfflineMode(!announceFirst);
     comThread_->SetWorkMode(WorkMode::Offline);
-    if (auto* live = features_.Find<LiveDataPage>())
-        live->UncheckPollLive();
+    features_.Live().UncheckPollLive();
     ShowConnectFailed();
     features_.ForgetDevice();
-    if (auto* registers = features_.Find<RegisterPagesFeature>())
-        registers->ClearParamLabels();
+    features_.Registers().ClearParamLabels();
 }
 
 void TForm1::FormClose(TObject* sender)
@@ -167,8 +165,7 @@ void TForm1::ButtonSaveClick(TObject*)
     // bound controls.
     PageWrite write;
     const int page = PageControl1->ActivePageIndex();
-    auto* tables = features_.Find<TablePagesFeature>();
-    int result = tables ? tables->SaveOwnPage(page, write.protectedOpened) : -1;
+    int result = features_.Tables().SaveOwnPage(page, write.protectedOpened);
     if (result < 0)
         result = SavePage(*Pages.at(static_cast<std::size_t>(page)), run_.Ready(), ComThread(), write);
     if (result != 0)

@@ -119,8 +119,7 @@ void TForm1::TreeView1Click(TObject*)
         if (!OperationPlanFree())
             return; // dropped: these pages are not retried
         if (Tree::IsGfmPage(page))
-            if (auto* tables = features_.Find<TablePagesFeature>())
-                tables->InitGfmPolyGrids();
+            features_.Tables().InitGfmPolyGrids();
         CommunicationPlan* plan = &Program().OperationPlan;
         ResetPlan(plan);
         plan->requestMask = special->mask;
@@ -175,22 +174,20 @@ void TForm1::ShowPage(int pageIndex)
         return;
     FinishStartUp();
     const WorkMode mode = Mode();
-    auto* registers = features_.Find<RegisterPagesFeature>();
+    RegisterPagesFeature& registers = features_.Registers();
     if (Tree::IsParValsPage(pageIndex)) {
         if (run_.pollListReportPending) {
-            if (registers)
-                registers->ReportUnavailablePollParams(UnavailablePollParams);
+            registers.ReportUnavailablePollParams(UnavailablePollParams);
             run_.pollListReportPending = false;
         }
         if (mode == WorkMode::Offline)
             PageControl1->SetActivePageIndex(pageIndex);
-        if (registers)
-            registers->EnableProfileControls(mode != WorkMode::Offline);
+        registers.EnableProfileControls(mode != WorkMode::Offline);
     }
     if (mode == WorkMode::Offline)
         return;
     if (Tree::IsCorioPage(pageIndex) || Tree::IsDspParamPage(pageIndex))
-        TimerCorio->SetEnabled(registers && registers->AutoRefreshChecked(pageIndex));
+        TimerCorio->SetEnabled(registers.AutoRefreshChecked(pageIndex));
 
     CommunicationPlan* plan = &Program().OperationPlan;
     if (plan->busy.load() && !TimerOp->Enabled())

@@ -9,6 +9,8 @@
 #include "app/JournalListSink.h"
 #include "app/LogFilesForm.h"
 #include "app/MainForm.h"
+#include "app/MmToolButtons.h"
+#include "app/ServiceCommandButtons.h"
 #include "window/MainState.h"
 #include "app/TreeViewPages.h"
 #include "comm/AccessKeySetting.h"
@@ -107,9 +109,9 @@ TForm1::TForm1() : TForm("Form1")
     if (SelectedLanguage == 0 || SelectedLanguage == 1)
         SelectResourceModule(static_cast<Language>(SelectedLanguage), LanguageModulePath());
     ApplyQtLanguage(ActiveLanguage());
-    for (auto& page : MakeFeaturePages(*this))
-        features_.Add(std::move(page));
-    features_.Attach(*this);
+    features_.Attach(MakeFeaturePages(), *this);
+    serviceButtons_ = std::make_unique<ServiceCommandButtons>(*this);
+    mmToolButtons_ = std::make_unique<MmToolButtons>(*this);
     ApplyCaptions();
     // Every start begins with the first four quantities; choices are not kept.
     for (int i = 0; i < 4; ++i)

@@ -62,8 +62,7 @@ void TForm1::OperationRunEnded()
 
 void TForm1::OwnPageWriteEnded(bool accepted)
 {
-    if (auto* tables = features_.Find<TablePagesFeature>())
-        tables->OwnPageWriteEnded(accepted);
+    features_.Tables().OwnPageWriteEnded(accepted);
 }
 
 void TForm1::TimerOpTimer(TObject*)
@@ -265,8 +264,7 @@ void TForm1::BuildPollPlan(bool force)
         if (features_.PollChecked(PollSource::PollList)) {
             const std::vector<std::string> names = features_.ActivePollParams();
             composers.ComposeRequestForPollList(plan, &names);
-            if (auto* registers = features_.Find<RegisterPagesFeature>())
-                registers->MarkPollCycleStart(NowAsDateTime());
+            features_.Registers().MarkPollCycleStart(NowAsDateTime());
         }
         const bool live = features_.PollChecked(PollSource::LiveData);
         const bool charts = features_.PollChecked(PollSource::Charts);

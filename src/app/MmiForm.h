@@ -78,7 +78,6 @@ public:
         const auto it = controls_.find(std::string(name));
         return it == controls_.end() ? nullptr : dynamic_cast<T*>(it->second);
     }
-    TDataControl& Binding() { return *data_; }
     TParametersStorage& WorkingStore() { return store_; }
     const std::vector<MmiResultRow>& ResultRows() const { return rows_; }
 

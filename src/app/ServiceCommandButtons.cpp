@@ -20,7 +20,7 @@ constexpr int kTextWritten = 119;
 constexpr int kTextResultUnknown = 506;
 } // namespace
 
-void ServiceCommandButtons::Attach(PageHost&, CompletionRefreshers&)
+ServiceCommandButtons::ServiceCommandButtons(TForm1& form) : form_(&form)
 {
     const struct {
         const char* button;
@@ -174,9 +174,4 @@ void ServiceCommandButtons::SaveFactoryZeroPointBtnClick(TObject*)
         return;
     RunAndJournal(ServiceCommand::SaveFactoryZeroPoint);
     ShowActivePage();
-}
-
-std::unique_ptr<IFeaturePage> MakeServiceCommandButtons(TForm1& form)
-{
-    return std::make_unique<ServiceCommandButtons>(form);
 }

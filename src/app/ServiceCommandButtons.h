@@ -6,17 +6,17 @@
 // point ("PageSetup0"). What each sends and how it is judged is the Qt-free
 // ServiceCommands; this wires the buttons, asks the questions, journals the
 // outcome and reads the page again.
-#include <memory>
-
-#include "app/FeaturePages.h"
 #include "services/ServiceCommands.h"
 
+class TForm1;
 class TObject;
 
-class ServiceCommandButtons : public IFeaturePage {
+class ServiceCommandButtons {
 public:
-    explicit ServiceCommandButtons(TForm1& form) : form_(&form) {}
-    void Attach(PageHost& host, CompletionRefreshers& refreshers) override;
+    // Wires the buttons once the window's sheet tables have made them.
+    explicit ServiceCommandButtons(TForm1& form);
+    ServiceCommandButtons(const ServiceCommandButtons&) = delete;
+    ServiceCommandButtons& operator=(const ServiceCommandButtons&) = delete;
 
     void ButtonCurCalWizClick(TObject* sender);
     void ButtonCurRestoreClick(TObject* sender);
@@ -42,5 +42,3 @@ private:
 
     TForm1* form_;
 };
-
-std::unique_ptr<IFeaturePage> MakeServiceCommandButtons(TForm1& form);

@@ -185,5 +185,3 @@ void RegisterPagesFeature::TimerCorioTimer()
     else if (active == host_->Sheet(kDspParamPage))
         dsp_.Get().TimerTick();
 }
-
-std::unique_ptr<IFeaturePage> MakeRegisterPagesFeature() { return std::make_unique<RegisterPagesFeature>(); }

@@ -59,5 +59,3 @@ private:
     // The start-up has run: the profile list may be read from the settings.
     bool profilesDue_ = false;
 };
-
-std::unique_ptr<IFeaturePage> MakeRegisterPagesFeature();

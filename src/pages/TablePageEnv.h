@@ -41,7 +41,6 @@ public:
     void Abandon() { staged_.reset(); }
     // The run ended; false when no write of this page was in flight.
     bool End(bool accepted);
-    bool InFlight() const { return staged_ != nullptr; }
 
 private:
     std::unique_ptr<StagedStoreValues> staged_;

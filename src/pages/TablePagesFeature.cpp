@@ -95,5 +95,3 @@ CompletionRefresher TablePagesFeature::Refresher(std::function<void()> refresh)
 {
     return [this, refresh = std::move(refresh)](CommunicationPlan&) { RunRefresher(causes_, refresh); };
 }
-
-std::unique_ptr<IFeaturePage> MakeTablePagesFeature() { return std::make_unique<TablePagesFeature>(); }

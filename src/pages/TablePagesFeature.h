@@ -42,5 +42,3 @@ private:
     DeferredPage<TFluidTablePage> target_, carrier_;
     DeferredPage<TGfmPage> gfm_;
 };
-
-std::unique_ptr<IFeaturePage> MakeTablePagesFeature();

@@ -18,6 +18,7 @@
 #include "platform/DialogService.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         file = folder.Path() / "device.mbr";
-        static_cast<ScriptedDialogService&>(Dialogs()).Reset();
+        ScriptedDialogs().Reset();
     }
 
     void WriteImage(const std::string& userRegs)
@@ -338,7 +339,7 @@ TEST_F(DeviceImageTest, WorkerServesFileModeAndShowsWarningsOnTheMainThread)
     EXPECT_EQ(operationPlan.values[0], 9);
     // 132 is retried like any failure above 10: three attempts, three warnings.
     EXPECT_EQ(operationPlan.failedCount, 1);
-    const auto shown = static_cast<ScriptedDialogService&>(Dialogs()).TakeShown();
+    const auto shown = ScriptedDialogs().TakeShown();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].text, "Parameter not found in the file!");
     EXPECT_EQ(Key("100"), 9);

@@ -10,6 +10,7 @@
 #include "platform/DialogService.h"
 #include "platform/IniFile.h"
 #include "platform/TempFolder.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -19,11 +20,10 @@ protected:
     {
         Journal().SetSink(&journal);
         Journal().SetLevel(2);
-        dialogs().Reset();
+        ScriptedDialogs().Reset();
     }
     void TearDown() override { Journal().SetSink(nullptr); }
 
-    static ScriptedDialogService& dialogs() { return static_cast<ScriptedDialogService&>(Dialogs()); }
     void Store(const std::string& lines) { WriteBytes(ini.FileName(), "[ComPort]\r\n" + lines); }
     ComSetup Load(std::vector<std::string> ports = {"ttyUSB0", "ttyS0"})
     {
@@ -189,7 +189,7 @@ TEST_F(LinkSettingsTest, OpeningAndClosingAreJournalledAndFailuresExplained)
     SelectComboText(fields.ports, "ttyNoSuchAdapter7");
     EXPECT_FALSE(OpenPort(fields, link));
     EXPECT_FALSE(link.IsOpen());
-    const auto shown = dialogs().TakeShown();
+    const auto shown = ScriptedDialogs().TakeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Не удается открыть порт ttyNoSuchAdapter7\nУстройство не найдено.");
     EXPECT_EQ(journal.lines.size(), 2u);

@@ -10,6 +10,7 @@
 #include "platform/DialogService.h"
 #include "platform/IniFile.h"
 #include "platform/TempFolder.h"
+#include "support/ScriptedDialogs.h"
 
 TEST(ProgramObjects, StartWithSetOneEmptyStoresAndIdlePlans)
 {
@@ -82,7 +83,7 @@ TEST(ProgramObjects, AccessKeySecretComesFromTheSettingsFile)
 TEST(ProgramObjects, WorkerChecksOnTheProgramsObjects)
 {
     ProgramObjects objects;
-    auto& dialogs = static_cast<ScriptedDialogService&>(Dialogs());
+    auto& dialogs = ScriptedDialogs();
     dialogs.Reset();
     int stops = 0;
     objects.WorkerCheck.SetStopTimers([&stops] { ++stops; });

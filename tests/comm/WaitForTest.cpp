@@ -11,6 +11,7 @@
 #include "platform/DialogService.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/StringTable.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ public:
     StepClock() { now = 0xFFFFFFFFFFFFFF00ULL; } // near the wrap: only differences count
 };
 
-ScriptedDialogService& Shown() { return static_cast<ScriptedDialogService&>(Dialogs()); }
-
 class WaitForTest : public ::testing::Test {
 protected:
     WaitForTest()
@@ -28,7 +27,7 @@ protected:
         SetMainThread();
         link.SetSettings(TestLinkSettings());
         check.SetStopTimers([this] { ++timerStops; });
-        Shown().Reset();
+        ScriptedDialogs().Reset();
     }
 
     SampleBuffer samples{};
@@ -92,7 +91,7 @@ TEST_F(WaitForTest, DeadWorkerThrowsOnlyWhenTheBudgetIsSpent)
     EXPECT_GE(clock.sleeps, 40);
     EXPECT_EQ(timerStops, 1);
     EXPECT_EQ(journal.Texts(), std::vector<std::string>{"[err] " + LoadStr(144)});
-    EXPECT_TRUE(Shown().TakeShown().empty());
+    EXPECT_TRUE(ScriptedDialogs().TakeShown().empty());
     StopPlan(&plan);
 }
 
@@ -112,14 +111,14 @@ TEST_F(WaitForTest, CheckThreadComTellsTheUserAtEveryCallAfterTheWorkerDied)
 {
     EXPECT_TRUE(check.CheckThreadCom());
     EXPECT_NO_THROW(check.CheckThreadComOrThrow());
-    EXPECT_TRUE(Shown().TakeShown().empty());
+    EXPECT_TRUE(ScriptedDialogs().TakeShown().empty());
     EXPECT_TRUE(journal.lines.empty());
 
     bool failed = true;
     check.SetWorkerFailedTest([&failed] { return failed; });
     for (int call = 1; call <= 2; ++call) {
         EXPECT_FALSE(check.CheckThreadCom());
-        const auto shown = Shown().TakeShown();
+        const auto shown = ScriptedDialogs().TakeShown();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, "Поток связи неожиданно прекратил работу.\nПерезапустите программу.");
         EXPECT_EQ(shown[0].caption, LoadStr(50));

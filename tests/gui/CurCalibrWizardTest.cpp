@@ -13,6 +13,7 @@
 #include "comm/ModbusResult.h"
 #include "gui/ServiceButtonsFixture.h"
 #include "platform/StringTable.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST_F(CurCalibrWizard, RefusedStepsSendNothingAndAFailedStepEnablesNothing)
         form.ButtonForward->Click();
         Settle();
         form.EditFact4mA->SetText("100,5"); // past 0..100 mA
-        Scripted().TakeShown();
+        ScriptedDialogs().TakeShown();
         sim->ResetCounters();
         form.ButtonSend4mA->Click();
         EXPECT_EQ(Shown().size(), 1u);

@@ -129,7 +129,7 @@ protected:
     {
         for (TForm* form : AllForms())
             form->EnsureBuilt();
-        Main().Features().Find<ChartsPage>()->EnsureBuilt();
+        Main().Features().Charts().EnsureBuilt();
         SetModalRunner([](TForm&) { return mrOk; });
         FormFormats->ShowFormats();
         FormSetupCom->ShowModal();
@@ -138,7 +138,7 @@ protected:
     // The register trees as a connection fills them, for the description loaded.
     void FillRegisterTrees()
     {
-        Main().Features().Find<RegisterPagesFeature>()->FillRegsList();
+        Main().Features().Registers().FillRegsList();
         auto* tree = Main().findChild<QTreeWidget*>("TreeAllRegsCorio");
         ASSERT_NE(tree, nullptr);
         ASSERT_GT(tree->topLevelItemCount(), 0);

@@ -26,6 +26,7 @@
 #include "platform/IniFile.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/FileDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -356,7 +357,7 @@ TEST_F(FileMode, EntryFromOnLineStartsTheCountsOverAndEndsTheChartPoll)
 {
     Start();
     Connect();
-    ChartsPage* charts = Main().Features().Find<ChartsPage>();
+    ChartsPage* charts = &Main().Features().Charts();
     charts->EnsureBuilt();
     charts->CheckBoxPollCharts->SetChecked(true);
     ASSERT_TRUE(SpinUntil([&] { return charts->TrendCharts[0]->Series(0)->Count() > 0; }));
@@ -498,7 +499,7 @@ TEST_F(FileMode, LinkSettingsAskToGoOffLineFirst)
         EXPECT_EQ(Mode(), WorkMode::Offline);
         return 1;
     });
-    auto& dialogs = static_cast<ScriptedDialogService&>(Dialogs());
+    auto& dialogs = ScriptedDialogs();
     for (WorkMode mode : {WorkMode::Online, WorkMode::File}) {
         SCOPED_TRACE(mode == WorkMode::File ? "file mode" : "on line");
         for (int answer : {IDNO, IDYES}) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/BindingTables.h"
@@ -8,6 +10,7 @@
 #include "app/FormatsForm.h"
 #include "comm/ModbusResult.h"
 #include "gui/MainWindowFixture.h"
+#include "gui/TextFit.h"
 #include "platform/IniFile.h"
 #include "platform/StringTable.h"
 
@@ -179,14 +182,49 @@ TEST_F(FormatsForm, PatternThatShowsNoNumberIsRefusedWithAMessage)
     }
 }
 
-// With KANTRELO_SHOTS_DIR set the picture is kept there to look at.
-TEST_F(FormatsForm, ShotOfTheForm)
+// Pixels of `part` in the picture of `form` darker than the lightest of them
+// by half the scale: the strokes of a text drawn there.
+int InkIn(const QImage& image, const QWidget& form, const QWidget& part)
 {
+    const QRect box = QRect(part.mapTo(&form, QPoint(0, 0)), part.size()).intersected(image.rect());
+    int lightest = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            lightest = std::max(lightest, qGray(image.pixel(x, y)));
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ink += qGray(image.pixel(x, y)) < lightest - 128 ? 1 : 0;
+    return ink;
+}
+
+// The form as a parameter's pattern is tried: every part in view with its
+// text whole, and the texts drawn where they stand. With KANTRELO_SHOTS_DIR
+// set the picture is kept there to look at.
+TEST_F(FormatsForm, ShotShowsTheChosenParameterItsPatternAndItsExample)
+{
+    FormFormats->Show(); // as its modal run shows it; the scripted run in SetUp closed it
     Select("MassFlow");
     FormFormats->EditFormat->SetText("0.00");
+    QApplication::processEvents();
     const QImage image = FormFormats->grab().toImage();
-    ASSERT_FALSE(image.isNull());
     if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR"))
         image.save(QString::fromUtf8(dir) + "/formats-form.png");
+    ASSERT_FALSE(image.isNull());
+
+    EXPECT_FALSE(FormFormats->LabelFullName->Caption().empty());
+    EXPECT_EQ(FormFormats->LabelType->Caption(), "Вещественное");
+    EXPECT_EQ(FormFormats->Label1->Caption(), "-1,23");
+    EXPECT_EQ(textfit::CutTexts(*FormFormats), std::vector<std::string>{});
+    const QWidget* parts[] = {FormFormats->TreeFormatsParamsList, FormFormats->LabelFullName, FormFormats->MemoContext,
+                              FormFormats->LabelType,  FormFormats->EditFormat,    FormFormats->EditValue,
+                              FormFormats->ButtonCurVal, FormFormats->Label1,      FormFormats->ButtonSave,
+                              FormFormats->Button2};
+    for (const QWidget* part : parts) {
+        const std::string name = part->objectName().toStdString();
+        EXPECT_TRUE(part->isVisible()) << name;
+        EXPECT_TRUE(FormFormats->rect().contains(QRect(part->mapTo(FormFormats, QPoint(0, 0)), part->size()))) << name;
+        EXPECT_GT(InkIn(image, *FormFormats, *part), 10) << name << " drawn blank";
+    }
 }
 } // namespace

@@ -22,7 +22,6 @@
 #include "pages/IndicatorPanel.h"
 #include "pages/LiveDataPage.h"
 #include "pages/SignalPages.h"
-#include "pages/StatusAndLivePages.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/PageControl.h"
 #include "support/SetVersions.h"
@@ -48,13 +47,12 @@ protected:
             Main().PageControl1->SetActivePage(Main().Sheet(sheet));
         Main().PageControl1->SetActivePageIndex(0);
         FeaturePages& features = Main().Features();
-        errorsPage = features.Find<ErrorsPage>();
-        indicatorPanel = features.Find<IndicatorPanel>();
-        livePage = features.Find<LiveDataPage>();
-        chartsPage = features.Find<ChartsPage>();
-        adcPage = features.Find<AdcPage>();
-        signalPages = features.Find<SignalPages>();
-        ASSERT_TRUE(errorsPage && indicatorPanel && livePage && chartsPage && adcPage && signalPages);
+        errorsPage = &features.Errors();
+        indicatorPanel = &features.Indicator();
+        livePage = &features.Live();
+        chartsPage = &features.Charts();
+        adcPage = &features.Adc();
+        signalPages = &features.Signals();
     }
 
     // Description sets, binding tables and versions of the device, and the

@@ -16,6 +16,7 @@
 #include "platform/ProgramDir.h"
 #include "platform/StringTable.h"
 #include "platform/TempFolder.h"
+#include "support/ScriptedDialogs.h"
 
 class MainWindowTest : public GuiTest {
 protected:
@@ -23,7 +24,7 @@ protected:
     {
         SetProgramFolder(folder.Path());
         SelectResourceModule(Language::Russian, {});
-        static_cast<ScriptedDialogService&>(Dialogs()).Reset();
+        ScriptedDialogs().Reset();
     }
     ~MainWindowTest() override
     {
@@ -72,7 +73,7 @@ protected:
     TForm1& Main() { return forms->MainForm(); }
     std::vector<ScriptedDialogService::Shown> Shown()
     {
-        return static_cast<ScriptedDialogService&>(Dialogs()).TakeShown();
+        return ScriptedDialogs().TakeShown();
     }
 
     TempFolder folder;

@@ -3,17 +3,16 @@
 #include "gui/MainWindowFixture.h"
 #include "lib/Journal.h"
 #include "platform/IniFile.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 using MainWindowMenus = MainWindowTest;
 
-ScriptedDialogService& Scripted() { return static_cast<ScriptedDialogService&>(Dialogs()); }
-
 TEST_F(MainWindowMenus, PollIntervalOutsideTheRangeIsAskedAgainAndLettersGiveTheDefault)
 {
     Start();
-    Scripted().QueueInput("50");
-    Scripted().QueueInput("2500");
+    ScriptedDialogs().QueueInput("50");
+    ScriptedDialogs().QueueInput("2500");
     Main().MenuPollInterval->Click();
     // Asked, refused, asked again.
     const auto shown = Shown();
@@ -26,10 +25,10 @@ TEST_F(MainWindowMenus, PollIntervalOutsideTheRangeIsAskedAgainAndLettersGiveThe
     EXPECT_EQ(Main().TimerCorio->Interval(), 2500);
     EXPECT_FALSE(Main().TimerPoll->Enabled()); // off line nothing polls
 
-    Scripted().QueueInput("abc");
+    ScriptedDialogs().QueueInput("abc");
     Main().MenuPollInterval->Click();
     EXPECT_EQ(Main().TimerPoll->Interval(), 1000);
-    Scripted().QueueInput(std::nullopt); // cancelled: the interval stays
+    ScriptedDialogs().QueueInput(std::nullopt); // cancelled: the interval stays
     Main().MenuPollInterval->Click();
     EXPECT_EQ(Main().TimerPoll->Interval(), 1000);
     // The interval is not kept between runs.

@@ -11,6 +11,7 @@
 #include "support/SetVersions.h"
 #include "wizard-ui/DelayOnAmpDependenceGetterFrm.h"
 #include "wizard-ui/MmConfigWizardFrm.h"
+#include "support/ScriptedDialogs.h"
 
 class MmToolButtonsTest : public OnlineTest {
 protected:
@@ -27,7 +28,6 @@ protected:
         AccessLevel = kBuildAccessLevel;
     }
     void Click(const char* button) { Main().Sheets.As<TButton>(button)->Click(); }
-    ScriptedDialogService& Dialog() { return static_cast<ScriptedDialogService&>(Dialogs()); }
 
     // What the modal runner saw of the window it was given.
     struct Seen {
@@ -59,7 +59,7 @@ TEST_F(MmToolButtonsTest, WizardOpensOnLineWithBothMainTimersOffAndRestoredAfter
     ASSERT_TRUE(opBefore || pollBefore) << "a timer to stop";
     Seen seen;
     Watch<TMmConfigWizardFrm>(seen, [this](TMmConfigWizardFrm& wizard) {
-        Dialog().QueueAnswer(IDYES); // leave the wizard
+        ScriptedDialogs().QueueAnswer(IDYES); // leave the wizard
         wizard.CancelBtn->Click();
     });
     Click("btnMmWizard");
@@ -130,7 +130,7 @@ TEST_F(MmToolButtonsTest, OffLineBothOfferToConnectAndOpenNothingOnNo)
     Seen seen;
     Watch<TForm>(seen, [](TForm&) {});
     for (const char* button : {"btnMmWizard", "DelayOnAmpDepGetterBtn"}) {
-        Dialog().QueueAnswer(IDNO);
+        ScriptedDialogs().QueueAnswer(IDNO);
         Click(button);
         const auto shown = Shown();
         ASSERT_EQ(shown.size(), 1u) << button;

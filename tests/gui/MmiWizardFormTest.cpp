@@ -16,6 +16,7 @@
 #include "platform/vcl/Button.h"
 #include "platform/vcl/HeaderControl.h"
 #include "platform/vcl/StringGrid.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ protected:
         }
         EXPECT_TRUE(byteOrderSeen) << where;
     }
-    void Dialog(int answer) { static_cast<ScriptedDialogService&>(Dialogs()).QueueAnswer(answer); }
+    void Dialog(int answer) { ScriptedDialogs().QueueAnswer(answer); }
 };
 
 TEST_F(MmiWizardForm, OnlySwitchAsksFirstThenWritesOnlyTheMapModeAndTheNextConnectSeesTheMmiMap)

@@ -8,13 +8,14 @@
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/CheckBox.h"
 #include "platform/vcl/StringGrid.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <cstdlib>
 
 namespace {
-ScriptedDialogService& Scripted() { return static_cast<ScriptedDialogService&>(Dialogs()); }
 
 TEST_F(OnlineTest, ConnectJournalsTheIdentificationThenAPageClickFillsTheMainVariables)
 {
@@ -128,7 +129,7 @@ TEST_F(OnlineTest, OfflineAClickOnAnOutputOffersToConnectAndReadsNothing)
     StartDevice();
     Start();
     const TTreeNode* shown = Main().TreeView1->Selected();
-    Scripted().QueueAnswer(IDNO);
+    ScriptedDialogs().QueueAnswer(IDNO);
     ClickPage(17);
     const auto asked = Shown();
     ASSERT_EQ(asked.size(), 1u);
@@ -142,7 +143,7 @@ TEST_F(OnlineTest, OfflineYesConnectsAndOpensTheClickedPageOnce)
 {
     StartDevice();
     Start();
-    Scripted().QueueAnswer(IDYES);
+    ScriptedDialogs().QueueAnswer(IDYES);
     ClickPage(6);
     EXPECT_EQ(Mode(), WorkMode::Online);
     ASSERT_TRUE(SpinUntil([&] { return ActivePage() == 6; }));
@@ -192,9 +193,8 @@ TEST_F(OnlineTest, ASilentDeviceIsShownAsSuchUntilItAnswersAgain)
     StartDevice();
     Start();
     Connect();
-    auto* live = Main().Features().Find<LiveDataPage>();
-    auto* charts = Main().Features().Find<ChartsPage>();
-    ASSERT_TRUE(live && charts);
+    LiveDataPage* live = &Main().Features().Live();
+    ChartsPage* charts = &Main().Features().Charts();
     live->EnsureBuilt();
     charts->EnsureBuilt();
     live->CheckBoxPollLive->SetChecked(true);
@@ -288,7 +288,7 @@ TEST_F(OnlineTest, IdentificationFailuresEndOffline)
         c.spoil(*sim);
         Start();
         if (std::string(c.what) == "MMI map refused")
-            Scripted().QueueAnswer(IDCANCEL);
+            ScriptedDialogs().QueueAnswer(IDCANCEL);
         Main().MenuOnline->Click();
         EXPECT_EQ(Mode(), WorkMode::Offline);
         EXPECT_TRUE(Main().MenuOffline->Checked());
@@ -323,7 +323,7 @@ TEST_F(OnlineTest, MmiMapSwitchedByTheUserAndOddByteOrderStillConnect)
     sim->SetValue("ModbusMapMode", 1);
     sim->SetValue("FloatByteOrder", 4);
     Start();
-    Scripted().QueueAnswer(IDOK);
+    ScriptedDialogs().QueueAnswer(IDOK);
     Connect();
     EXPECT_EQ(sim->GetValue("ModbusMapMode"), 0u);
     EXPECT_TRUE(Journalled("Запись режима карты Modbus 'Таврин'"));
@@ -542,18 +542,16 @@ private:
     std::vector<std::string> poll_;
 };
 
-void Plug(TForm1& form, std::unique_ptr<IFeaturePage> page)
-{
-    page->Attach(form, form.Features().Refreshers());
-    form.Features().Add(std::move(page));
-}
+void Plug(TForm1& form, IFeaturePage& page) { page.Attach(form, form.Features().Refreshers()); }
 
 TEST_F(OnlineTest, AFeaturePageRefresherRunsAfterEveryLivePollCycle)
 {
     StartDevice();
     Start();
     int refreshed = 0;
-    Plug(Main(), std::make_unique<ProbePage>(refreshed, std::vector<std::string>{}));
+    ProbePage probe(refreshed, {});
+    const auto windowFirst = qScopeGuard([this] { Stop(); }); // it calls the probe until it closes
+    Plug(Main(), probe);
     Connect();
     Main().TimerPoll->SetInterval(100);
     EXPECT_TRUE(SpinUntil([&] { return refreshed >= 3; }));
@@ -588,7 +586,9 @@ TEST_F(OnlineTest, APollCycleThatCannotBeBuiltIsToldOnceAndTheNextConnectPollsAg
     Start();
     int refreshed = 0;
     bool overfull = true;
-    Plug(Main(), std::make_unique<OverfullProbePage>(refreshed, overfull));
+    OverfullProbePage probe(refreshed, overfull);
+    const auto windowFirst = qScopeGuard([this] { Stop(); }); // it calls the probe until it closes
+    Plug(Main(), probe);
     Connect();
     EXPECT_EQ(Mode(), WorkMode::Online);
     EXPECT_FALSE(Main().TimerPoll->Enabled());

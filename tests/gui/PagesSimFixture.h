@@ -21,20 +21,19 @@
 #include "support/MasterStack.h"
 #include "support/SimulatorLink.h"
 #include "platform/TempFolder.h"
+#include "support/ScriptedDialogs.h"
 
 class PagesSimFixture : public GuiTest, protected MasterStack {
 protected:
     explicit PagesSimFixture(unsigned set = 10) : MasterStack(set)
     {
         SelectResourceModule(Language::Russian, {});
-        Scripted().Reset();
+        ScriptedDialogs().Reset();
         for (CommunicationPlan* p : {&plan, &pollPlan})
             p->onCompleted = [this](CommunicationPlan* done) { StoreResults(*done); };
         worker = std::make_unique<ThreadCom>(plan, pollPlan, link, master);
     }
     ~PagesSimFixture() override { StopSimulatorLink(worker, &link, sim.get()); }
-
-    static ScriptedDialogService& Scripted() { return static_cast<ScriptedDialogService&>(Dialogs()); }
 
     void StartDevice(unsigned set = 10)
     {

@@ -12,6 +12,7 @@
 #include "window/model/PollGrid.h"
 #include "window/model/RegisterTree.h"
 #include "platform/vcl/FileDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 class PollListPageTest : public PagesSimFixture {
@@ -28,7 +29,7 @@ protected:
     static std::vector<std::string> Messages()
     {
         std::vector<std::string> texts;
-        for (const auto& shown : Scripted().TakeShown())
+        for (const auto& shown : ScriptedDialogs().TakeShown())
             if (shown.text != "Задайте имя профиля")
                 texts.push_back(shown.text);
         return texts;
@@ -90,7 +91,7 @@ TEST_F(PollListPageTest, TheListTakesSixNumbersEachOnce)
 
     page.TreeAllRegs->SetSelected(page.TreeAllRegs->AddChild(nullptr, "Bogus"));
     EXPECT_THROW(page.ButtonAddClick(nullptr), Exception);
-    EXPECT_TRUE(Scripted().TakeShown().empty());
+    EXPECT_TRUE(ScriptedDialogs().TakeShown().empty());
 }
 
 TEST_F(PollListPageTest, EachCycleAddsOneRowAndOneValuesFileLine)
@@ -147,7 +148,7 @@ TEST_F(PollListPageTest, AFailedValuesFileWriteStopsSaving)
     EXPECT_FALSE(page.CheckBoxSaveParVals->Checked());
     EXPECT_EQ(page.ParValsFileName(), "");
     EXPECT_EQ(page.LabelParValsFileName->Caption(), "");
-    EXPECT_TRUE(Scripted().TakeShown().empty());
+    EXPECT_TRUE(ScriptedDialogs().TakeShown().empty());
 }
 
 TEST_F(PollListPageTest, ChartsDrawTheChosenColumnsOnBothAxes)
@@ -185,9 +186,9 @@ TEST_F(PollListPageTest, ProfilesAreKeptInTheSettingsFile)
     Add("MassFlow");
     page.ButtonUpdateMemoMb->Click();
     page.ComboBoxParValBlue->SetItemIndex(2);
-    Scripted().QueueInput(std::string());
+    ScriptedDialogs().QueueInput(std::string());
     page.ButtonToProfile->Click();
-    Scripted().QueueInput(std::string());
+    ScriptedDialogs().QueueInput(std::string());
     page.ButtonToProfile->Click();
     EXPECT_EQ(page.ListProfiles->Items(), (std::vector<std::string>{"Profile_0", "Profile_1"}));
     EXPECT_EQ(settings.ReadString("Profiles", "1", ""), "Profile_1");
@@ -217,7 +218,7 @@ TEST_F(PollListPageTest, AProfileNamedLikeAProgramSectionIsRefused)
     page.LoadProfilesList();
     Add("DevAddr");
     for (const char* name : {"ComPort", "comport", "Pump]", "A=B"}) {
-        Scripted().QueueInput(std::string(name));
+        ScriptedDialogs().QueueInput(std::string(name));
         page.ButtonToProfile->Click();
         const auto shown = Messages();
         ASSERT_EQ(shown.size(), 1u) << name;
@@ -234,15 +235,15 @@ TEST_F(PollListPageTest, ANameClashAsksAndNoSavesUnderTheNextFreeName)
     page.LoadProfilesList();
     Add("DevAddr");
     for (const char* name : {"Pump_7", "Pump_8"}) {
-        Scripted().QueueInput(std::string(name));
+        ScriptedDialogs().QueueInput(std::string(name));
         page.ButtonToProfile->Click();
     }
-    Scripted().QueueInput(std::string("pump_7"));
-    Scripted().QueueAnswer(IDNO);
+    ScriptedDialogs().QueueInput(std::string("pump_7"));
+    ScriptedDialogs().QueueAnswer(IDNO);
     page.ButtonToProfile->Click();
     EXPECT_EQ(page.ListProfiles->Items(), (std::vector<std::string>{"Pump_7", "Pump_8", "pump_9"}));
-    Scripted().QueueInput(std::string("Pump_8"));
-    Scripted().QueueAnswer(IDCANCEL);
+    ScriptedDialogs().QueueInput(std::string("Pump_8"));
+    ScriptedDialogs().QueueAnswer(IDCANCEL);
     page.ButtonToProfile->Click();
     EXPECT_EQ(page.ListProfiles->ItemCount(), 3);
 }
@@ -266,7 +267,7 @@ TEST_F(PollListOnSetOneTest, ALoadedFileNamingWhatTheFirmwareLacksGreysItAndSays
     EXPECT_EQ(page.ListSelected->Items(), (std::vector<std::string>{"DevAddr", missing}));
     EXPECT_EQ(page.ActivePollParams(), (std::vector<std::string>{"DevAddr", ""}));
     EXPECT_NE(page.ListSelected->item(1)->foreground().color(), page.ListSelected->item(0)->foreground().color());
-    const auto shown = Scripted().TakeShown();
+    const auto shown = ScriptedDialogs().TakeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].text.find("недоступна в данной версии ПО МП."), std::string::npos);
     EXPECT_NE(shown[0].text.find(missing), std::string::npos);
@@ -314,7 +315,7 @@ TEST_F(PollListPageTest, ALoadedHeaderKeepsEveryValueUnderItsOwnName)
         journal.lines.clear();
         ChooseFile(loaded);
         page.ButtonParValsLoad->Click();
-        Scripted().TakeShown(); // the report of an unknown name
+        ScriptedDialogs().TakeShown(); // the report of an unknown name
         EXPECT_EQ(page.ListSelected->Items(), c.list);
         EXPECT_EQ(journal.lines.size(), c.repeatedLines);
         ChooseFile(saved);

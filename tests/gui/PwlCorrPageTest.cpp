@@ -6,6 +6,7 @@
 
 #include "device/AccessKey.h"
 #include "gui/TablePagesFixture.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -58,12 +59,12 @@ TEST_F(PwlCorrPageTest, UnsortedRowsAreSortedOnYesAndWrittenUnderTheKey)
 {
     Grid().SetCell(1, 1, "0,5");
     Grid().SetCell(2, 1, "55");
-    Scripted().QueueAnswer(IDNO);
+    ScriptedDialogs().QueueAnswer(IDNO);
     EXPECT_EQ(page.PagePwlCorrSave(), kSaveRefused);
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{LoadStr(151)});
     EXPECT_TRUE(sim->Requests().empty());
 
-    Scripted().QueueAnswer(IDYES);
+    ScriptedDialogs().QueueAnswer(IDYES);
     ASSERT_EQ(page.PagePwlCorrSave(), kSaveStarted);
     EXPECT_EQ(Flow(1), "0,20");
     EXPECT_EQ(Flow(4), "0,5");

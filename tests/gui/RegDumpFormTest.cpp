@@ -12,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "services/ImageFiles.h"
 #include "support/CrLfLines.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ TEST_F(RegDumpForm, OffLineTheItemOffersToConnectAndOpensNothing)
 {
     StartDevice();
     Start();
-    static_cast<ScriptedDialogService&>(Dialogs()).QueueAnswer(IDNO);
+    ScriptedDialogs().QueueAnswer(IDNO);
     bool opened = false;
     SetModalRunner([&](TForm&) {
         opened = true;

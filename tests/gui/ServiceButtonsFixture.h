@@ -10,6 +10,7 @@
 #include "gui/OnlineFixture.h"
 #include "platform/vcl/Button.h"
 #include "support/SimulatorWrites.h"
+#include "support/ScriptedDialogs.h"
 
 class ServiceButtonsTest : public OnlineTest {
 protected:
@@ -52,5 +53,4 @@ protected:
         return n;
     }
     TButton* Button(const char* name) { return Main().Sheets.As<TButton>(name); }
-    static ScriptedDialogService& Scripted() { return static_cast<ScriptedDialogService&>(Dialogs()); }
 };

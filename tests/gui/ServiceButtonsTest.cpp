@@ -7,13 +7,14 @@
 #include "device/AccessKey.h"
 #include "gui/ServiceButtonsFixture.h"
 #include "platform/StringTable.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
 TEST_F(ServiceButtonsTest, TotalsResetAsksWritesOneToFourAndJournalsEachWrite)
 {
     QuietLink();
-    Scripted().QueueAnswer(IDCANCEL);
+    ScriptedDialogs().QueueAnswer(IDCANCEL);
     Button("ResetAllTotalsBtn")->Click();
     const auto asked = Shown();
     ASSERT_EQ(asked.size(), 1u);
@@ -21,7 +22,7 @@ TEST_F(ServiceButtonsTest, TotalsResetAsksWritesOneToFourAndJournalsEachWrite)
     EXPECT_NE(asked[0].flags & MB_ICONWARNING, 0u);
     EXPECT_EQ(RequestsWith(16), 0u) << "Cancel sends nothing";
 
-    Scripted().QueueAnswer(IDOK);
+    ScriptedDialogs().QueueAnswer(IDOK);
     Button("ResetAllTotalsBtn")->Click();
     ASSERT_TRUE(SpinUntil([&] { return WrittenRegisters().size() >= 4 && Journalled("SumReset1 - "); }));
     ASSERT_TRUE(OperationsDone());
@@ -37,7 +38,7 @@ TEST_F(ServiceButtonsTest, PartlyRefusedTotalsResetPutsNoneOfItsOnesIntoTheStore
     for (const char* name : {"SumReset1", "SumReset2", "SumReset3", "SumReset4"})
         objects->PmParamsStorage.SetUShortValue(name, 0);
     sim->InjectFault(devsim::Fault::Exception(4)); // "SumReset1" refused, the others taken
-    Scripted().QueueAnswer(IDOK);
+    ScriptedDialogs().QueueAnswer(IDOK);
     Button("ResetAllTotalsBtn")->Click();
     ASSERT_TRUE(SpinUntil([&] { return Journalled("SumReset1 - "); }));
     ASSERT_TRUE(OperationsDone());
@@ -50,20 +51,20 @@ TEST_F(ServiceButtonsTest, PartlyRefusedTotalsResetPutsNoneOfItsOnesIntoTheStore
 TEST_F(ServiceButtonsTest, DeviceExceptionOnRestoreJournalsTheFailureNeverTheSuccess)
 {
     QuietLink();
-    Scripted().QueueAnswer(IDCANCEL);
+    ScriptedDialogs().QueueAnswer(IDCANCEL);
     Button("ButtonCurRestore")->Click();
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(RequestsWith(16), 0u);
 
     sim->InjectFault(devsim::Fault::Exception(4));
-    Scripted().QueueAnswer(IDOK);
+    ScriptedDialogs().QueueAnswer(IDOK);
     Button("ButtonCurRestore")->Click();
     EXPECT_EQ(WrittenRegisters(), std::vector<std::uint32_t>{Reg("CUR_Restore_Coefficient")});
     EXPECT_TRUE(Journalled(LoadStr(129)));
     EXPECT_FALSE(Journalled(LoadStr(130)));
     ASSERT_TRUE(OperationsDone());
 
-    Scripted().QueueAnswer(IDOK);
+    ScriptedDialogs().QueueAnswer(IDOK);
     Button("ButtonCurRestore")->Click();
     EXPECT_TRUE(Journalled(LoadStr(130)));
     EXPECT_EQ(sim->GetValue("CUR_Restore_Coefficient"), 1u);
@@ -120,14 +121,14 @@ TEST_F(ServiceButtonsTest, OffLineTheButtonsOfferToConnectAndRunOnceConnected)
 {
     Main().MenuOfflineClick(nullptr);
     sim->ResetCounters();
-    Scripted().QueueAnswer(IDNO);
+    ScriptedDialogs().QueueAnswer(IDNO);
     Button("ButtonResetDsp")->Click();
     const auto shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, LoadStr(140));
     EXPECT_EQ(RequestsWith(175), 0u);
 
-    Scripted().QueueAnswer(IDYES);
+    ScriptedDialogs().QueueAnswer(IDYES);
     Button("ButtonResetDsp")->Click();
     ASSERT_TRUE(SpinUntil([&] { return RequestsWith(175) == 1; }));
     ASSERT_TRUE(OperationsDone());

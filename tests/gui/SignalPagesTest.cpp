@@ -7,6 +7,7 @@
 
 #include "comm/ModbusCommunicator.h"
 #include "platform/vcl/Chart.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 class SignalPagesTest : public PagesSimTest {
@@ -123,7 +124,7 @@ TEST_F(SignalPagesTest, ASilentStatusEndsTheCaptureInBoundedTime)
 TEST_F(SignalPagesTest, OffLineTheButtonsAskToConnect)
 {
     StartPages();
-    auto& dialogs = static_cast<ScriptedDialogService&>(Dialogs());
+    auto& dialogs = ScriptedDialogs();
     for (TButton* button : {signalPages->ButtonCapture, signalPages->Button2, signalPages->ButtonTransferSignals,
                             signalPages->ButtonTransferFiltered}) {
         SCOPED_TRACE(button->Name());

@@ -13,6 +13,7 @@
 #include "platform/FormatFloat.h"
 #include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/GroupBox.h"
+#include "support/ScriptedDialogs.h"
 
 class TablePagesFixture : public PagesSimFixture {
 protected:
@@ -86,7 +87,7 @@ protected:
     std::vector<std::string> ShownTexts()
     {
         std::vector<std::string> texts;
-        for (const auto& shown : Scripted().TakeShown())
+        for (const auto& shown : ScriptedDialogs().TakeShown())
             texts.push_back(shown.text);
         return texts;
     }

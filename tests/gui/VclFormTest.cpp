@@ -23,12 +23,11 @@
 #include "platform/vcl/Menu.h"
 #include "platform/vcl/PageControl.h"
 #include "platform/vcl/RadioGroup.h"
+#include "support/ScriptedDialogs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-ScriptedDialogService& Scripted() { return dynamic_cast<ScriptedDialogService&>(Dialogs()); }
-
 // A form with one control of each kind that takes a text from the language
 // module, and a nested form that has a control of the same name.
 struct CaptionForm {
@@ -432,20 +431,20 @@ TEST(VclForm, ARunnerStandsInForTheModalLoop)
 TEST(VclExceptionDialog, AThrowingHandlerIsShownAndTheProgramGoesOn)
 {
     EnsureGuiApp();
-    Scripted().Reset();
+    ScriptedDialogs().Reset();
     TForm form("FormThrow");
     auto* button = new TButton(&form, "Button1");
     int after = 0;
     button->OnClick = [](TObject*) { throw std::runtime_error("Parameter is not determined; Function X()"); };
     button->click();
-    auto shown = Scripted().TakeShown();
+    auto shown = ScriptedDialogs().TakeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Parameter is not determined; Function X()");
     EXPECT_EQ(shown[0].flags, unsigned(MB_OK | MB_ICONSTOP));
 
     button->OnClick = [](TObject*) { throw 42; }; // not a std::exception
     button->click();
-    shown = Scripted().TakeShown();
+    shown = ScriptedDialogs().TakeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "");
 
@@ -463,13 +462,13 @@ TEST(VclExceptionDialog, AThrowingHandlerIsShownAndTheProgramGoesOn)
 TEST(VclExceptionDialog, TheApplicationCatchesWhatAnEventLetsThrough)
 {
     EnsureGuiApp();
-    Scripted().Reset();
+    ScriptedDialogs().Reset();
     struct Thrower : QObject {
         bool event(QEvent*) override { throw std::runtime_error("Invalid Tree View! Function FillTreeView"); }
     } thrower;
     QEvent event(QEvent::User);
     EXPECT_FALSE(QApplication::sendEvent(&thrower, &event));
-    auto shown = Scripted().TakeShown();
+    auto shown = ScriptedDialogs().TakeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Invalid Tree View! Function FillTreeView");
 }

@@ -3,6 +3,7 @@
 #include "lib/IndicatorLog.h"
 #include "platform/DialogService.h"
 #include "platform/TempFolder.h"
+#include "support/ScriptedDialogs.h"
 
 TEST(IndicatorLog, OpensTheDaysFileForAppending)
 {
@@ -19,7 +20,7 @@ TEST(IndicatorLog, OpensTheDaysFileForAppending)
 
 TEST(IndicatorLog, AFolderThatCannotBeMadeShowsTheErrorAndOpensNothing)
 {
-    auto& dialogs = static_cast<ScriptedDialogService&>(Dialogs());
+    auto& dialogs = ScriptedDialogs();
     dialogs.Reset();
     TempFolder folder;
     OpenIndicatorLogFile(folder / "missing", {2022, 1, 13, 10, 0, 0, 0});

@@ -8,6 +8,7 @@
 #include "platform/DialogService.h"
 #include "platform/ProgramDir.h"
 #include "platform/TempFolder.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 const DateTime kMorning{2022, 1, 13, 9, 5, 7, 0};
@@ -19,14 +20,9 @@ public:
     std::vector<std::string> lines;
 };
 
-ScriptedDialogService& ShownDialogs()
-{
-    return static_cast<ScriptedDialogService&>(Dialogs());
-}
-
 class JournalTest : public testing::Test {
 protected:
-    JournalTest() : journal([this] { return now; }) { journal.SetSink(&list); ShownDialogs().Reset(); }
+    JournalTest() : journal([this] { return now; }) { journal.SetSink(&list); ScriptedDialogs().Reset(); }
 
     std::filesystem::path TodaysFile() const { return folder / "Logs" / "2022_01_13.txt"; }
 
@@ -46,7 +42,7 @@ TEST_F(JournalTest, WritesTheLineInWindows1251WithCrLf)
               "09:05:07 --> [err] \xCD\xE5\xF2 \xEE\xF2\xE2\xE5\xF2\xE0 \xEE\xF2 "
               "\xF0\xE0\xF1\xF5\xEE\xE4\xEE\xEC\xE5\xF0\xE0\r\n");
     EXPECT_EQ(list.lines, std::vector<std::string>{"09:05:07 --> [err] Нет ответа от расходомера"});
-    EXPECT_TRUE(ShownDialogs().TakeShown().empty());
+    EXPECT_TRUE(ScriptedDialogs().TakeShown().empty());
 }
 
 TEST(JournalLine, TagsEveryKindButTwoAsAnError)
@@ -139,7 +135,7 @@ TEST_F(JournalTest, AFolderThatCannotBeMadeShowsTheSystemError)
 {
     ASSERT_FALSE(journal.Open(folder / "missing"));
     EXPECT_FALSE(journal.IsOpen());
-    const auto shown = ShownDialogs().TakeShown();
+    const auto shown = ScriptedDialogs().TakeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, "GetLastError");
     EXPECT_EQ(shown[0].text, std::generic_category().message(ENOENT));
@@ -154,7 +150,7 @@ TEST_F(JournalTest, AFileThatCannotBeOpenedIsJournalledToTheList)
     std::filesystem::create_directories(TodaysFile()); // a folder where the file should be
     journal.SetLevel(1);
     ASSERT_FALSE(journal.Open(folder.Path()));
-    EXPECT_EQ(ShownDialogs().TakeShown().size(), 1u);
+    EXPECT_EQ(ScriptedDialogs().TakeShown().size(), 1u);
     EXPECT_EQ(list.lines,
               std::vector<std::string>{"09:05:07 --> [err] Ошибка при создании файла журнала " + TodaysFile().string()});
 }

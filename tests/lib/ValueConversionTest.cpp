@@ -9,15 +9,11 @@
 #include "lib/ValueConversion.h"
 #include "platform/DialogService.h"
 #include "platform/FormatFloat.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 const std::string kNotNumber = "Недопустимое значение: ";
 const std::string kOutOfRange = " выходит за пределы допустимых значений: ";
-
-ScriptedDialogService& ShownDialogs()
-{
-    return static_cast<ScriptedDialogService&>(Dialogs());
-}
 
 // Every case starts from the previous value 7 (7.0 for floats) in a comma locale.
 struct CheckedCase {
@@ -83,7 +79,7 @@ protected:
     {
         SetDecimalSeparator(',');
         InitDecimalSeparators();
-        ShownDialogs().Reset();
+        ScriptedDialogs().Reset();
     }
 };
 } // namespace
@@ -102,7 +98,7 @@ TEST_F(CommaLocaleTest, StrToValueCheckedCases)
         EXPECT_EQ(StrToValueChecked(text, c.kind, c.min, c.max, value, previous), c.result);
         EXPECT_EQ(StoredValue(c.kind, value), c.stored);
         EXPECT_EQ(text, c.textAfter);
-        const auto shown = ShownDialogs().TakeShown();
+        const auto shown = ScriptedDialogs().TakeShown();
         if (*c.message == '\0') {
             EXPECT_TRUE(shown.empty());
         } else {

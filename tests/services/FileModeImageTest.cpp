@@ -13,6 +13,7 @@
 #include "platform/TempFolder.h"
 #include "services/FileModeImage.h"
 #include "services/ImageFiles.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ protected:
     std::string Reg(const char* name) { return std::to_string(pm.GetParamByName(name)->address); }
     std::vector<ScriptedDialogService::Shown> Shown()
     {
-        return static_cast<ScriptedDialogService&>(Dialogs()).TakeShown();
+        return ScriptedDialogs().TakeShown();
     }
 
     TTavrinParametersDescription pm;

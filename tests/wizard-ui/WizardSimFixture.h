@@ -25,6 +25,7 @@
 #include "support/SetVersions.h"
 #include "wizard-ui/MmConfigWizardFrm.h"
 #include "platform/vcl/PaintingWaitClock.h"
+#include "support/ScriptedDialogs.h"
 
 // Counts the milliseconds it is asked to sleep; sleeps none of them.
 class CountingClock : public IWaitClock {
@@ -35,8 +36,6 @@ public:
 private:
     std::uint64_t now_ = 0;
 };
-
-inline ScriptedDialogService& ScriptedDialogs() { return dynamic_cast<ScriptedDialogService&>(Dialogs()); }
 
 // Chooses the item as the user would, with the change handler.
 inline void Pick(TComboBox* combo, const std::string& text)

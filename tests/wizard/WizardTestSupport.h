@@ -9,6 +9,7 @@
 #include "device/FunctionsVersions.h"
 #include "lib/GridRecord.h"
 #include "platform/DialogService.h"
+#include "support/ScriptedDialogs.h"
 
 // A string grid in memory, as the window's grid would hold it.
 class MemoryGrid : public IRecordGrid {
@@ -69,10 +70,4 @@ inline tFunctionsVersions MmDevice(std::uint16_t board, std::uint8_t major, std:
     versions.mm.patch = patch;
     versions.mmBoardId = board;
     return versions;
-}
-
-// The scripted dialog service that the test program installs.
-inline ScriptedDialogService& ScriptedDialogs()
-{
-    return dynamic_cast<ScriptedDialogService&>(Dialogs());
 }

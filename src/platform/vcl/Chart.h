@@ -128,8 +128,6 @@ public:
     void RemoveAllSeries();
 
     TChartAxis& LeftAxis() { return left_; }
-    // The right axis exists once a series was moved onto it.
-    TChartAxis& RightAxis() { return right_; }
     // Moves the series to a vertical axis of its own on the right, scaled by
     // its points alone.
     void SetSeriesOnRightAxis(TFastLineSeries* series);

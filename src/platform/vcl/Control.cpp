@@ -17,7 +17,6 @@ bool TControl::Enabled() { return !AsWidget()->testAttribute(Qt::WA_ForceDisable
 void TControl::SetEnabled(bool enabled) { AsWidget()->setEnabled(enabled); }
 
 int TControl::Left() { return AsWidget()->x(); }
-int TControl::Top() { return AsWidget()->y(); }
 int TControl::Width() { return AsWidget()->width(); }
 int TControl::Height() { return AsWidget()->height(); }
 

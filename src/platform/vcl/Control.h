@@ -21,7 +21,6 @@ public:
     void SetEnabled(bool enabled);
 
     int Left();
-    int Top();
     int Width();
     int Height();
     void SetBounds(int left, int top, int width, int height);

@@ -11,7 +11,6 @@ public:
     TEdit(QWidget* parent, const std::string& name = {});
     std::string Text() const { return text().toStdString(); }
     void SetText(const std::string& text) { setText(QString::fromStdString(text)); }
-    bool ReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
     void SetMaxLength(int length) { setMaxLength(length > 0 ? length : 32767); }
 

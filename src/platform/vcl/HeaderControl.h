@@ -15,7 +15,6 @@ public:
     void SetSectionCount(int count);
     std::string SectionText(int index) const { return sections_.at(index).text; }
     void SetSectionText(int index, const std::string& text);
-    int SectionWidth(int index) const { return sections_.at(index).width; }
     void SetSectionWidth(int index, int width);
     // The language module's list: one section text a line.
     void ApplyItems(const std::string& lines) override;

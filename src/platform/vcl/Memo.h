@@ -9,7 +9,6 @@ public:
     TMemo(QWidget* parent, const std::string& name = {});
     std::vector<std::string> Lines() const;
     void SetLines(const std::vector<std::string>& lines);
-    void AddLine(const std::string& line) { appendPlainText(QString::fromStdString(line)); }
     void ClearLines() { clear(); }
     int LineCount() const;
     void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
