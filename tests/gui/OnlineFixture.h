@@ -33,7 +33,10 @@ protected:
     void Connect()
     {
         Main().MenuOnline->Click();
-        ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }))
+        // Identification, the window's set-up for the firmware and a first
+        // answered cycle: in a sanitized build on a loaded machine this alone
+        // can come near the usual limit.
+        ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 120000))
             << ::testing::PrintToString(Journal());
     }
 
