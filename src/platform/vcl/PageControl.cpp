@@ -117,16 +117,17 @@ public:
 void TPageControl::AddSheet(TTabSheet* sheet)
 {
     sheets_.push_back(sheet);
+    QWidget* entry = sheet;
     if (scrollingPages_) {
-        auto* slot = new SheetSlot;
-        sheet->setParent(slot);
-        stack_->addWidget(slot);
-        // The first page added is the one the stack shows.
-        if (stack_->count() == 1)
-            PutInScrollArea(0);
-    } else {
-        stack_->addWidget(sheet);
+        entry = new SheetSlot;
+        sheet->setParent(entry);
     }
+    stack_->addWidget(entry);
+    // The first page added is the one the stack shows; the others rest.
+    if (stack_->count() > 1)
+        entry->setUpdatesEnabled(false);
+    else if (scrollingPages_)
+        PutInScrollArea(0);
     RebuildTabs();
 }
 
@@ -171,8 +172,19 @@ void TPageControl::SetActivePage(TTabSheet* sheet)
     if (!sheet || sheet->PageControl() != this)
         return;
     const bool built = sheet->BuildNow();
-    PutInScrollArea(sheet->PageIndex());
-    stack_->setCurrentIndex(sheet->PageIndex());
+    const int index = sheet->PageIndex();
+    PutInScrollArea(index);
+    // A stack switches pages with updates off around the switch, and turning
+    // them off and on walks every widget beneath it, hidden pages with all
+    // they hold, which grows with every page opened. A resting page keeps
+    // them off by itself, so that the walk passes it by; only the pages
+    // that change places are walked.
+    QWidget* leaving = stack_->currentWidget();
+    QWidget* coming = stack_->widget(index);
+    coming->setUpdatesEnabled(true);
+    stack_->setCurrentIndex(index);
+    if (leaving && leaving != coming)
+        leaving->setUpdatesEnabled(false);
     // The layouts take in what was built now, not at the next event pass: the
     // sheet's scroll area sizes it before it is painted or grabbed.
     if (built)
