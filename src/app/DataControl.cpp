@@ -23,6 +23,7 @@ ValueService& TDataControl::FindOrInsert(const std::string& name)
 bool TDataControl::AddControl(const std::string& name, TControl* control, tControlType type)
 {
     FindOrInsert(name).controls.emplace(control, type); // a bound control keeps its first kind
+    namesByControl_[control].insert(name);
     return description_->IsParamDefined(name);
 }
 
@@ -32,6 +33,11 @@ void TDataControl::RemoveControl(const std::string& name, TControl* control)
     if (binding == nullptr)
         throw Exception("An attempt to delete a nonexistent item");
     binding->controls.erase(control);
+    if (const auto names = namesByControl_.find(control); names != namesByControl_.end()) {
+        names->second.erase(name);
+        if (names->second.empty())
+            namesByControl_.erase(names);
+    }
 }
 
 void TDataControl::SetMenu(const std::string& name, const TMenuStrings* menu)
@@ -88,6 +94,7 @@ void TDataControl::MarkProtectedParams()
 void TDataControl::Clear()
 {
     bindings_.clear();
+    namesByControl_.clear();
 }
 
 std::string TDataControl::GetFormat(const std::string& name) const
@@ -113,12 +120,16 @@ const std::vector<std::string>& TDataControl::GetMenuItems(int language, const s
     return MenuItems(binding ? binding->menu : nullptr, language);
 }
 
+const std::set<std::string>* TDataControl::NamesHolding(const TControl* control) const
+{
+    const auto names = namesByControl_.find(control);
+    return names == namesByControl_.end() ? nullptr : &names->second;
+}
+
 std::string TDataControl::GetBoundParamName(const TControl* control) const
 {
-    for (const auto& [name, binding] : bindings_)
-        if (binding.controls.count(const_cast<TControl*>(control)) != 0)
-            return name;
-    return {};
+    const std::set<std::string>* names = NamesHolding(control);
+    return names ? *names->begin() : std::string();
 }
 
 std::string TDataControl::GetParamNameByControl(const TControl* control) const
@@ -127,9 +138,10 @@ std::string TDataControl::GetParamNameByControl(const TControl* control) const
     // the map in address order and keeping the last match.
     std::string best;
     std::uint32_t bestAddress = 0;
-    for (const auto& [name, binding] : bindings_) {
-        if (binding.controls.count(const_cast<TControl*>(control)) == 0)
-            continue;
+    const std::set<std::string>* names = NamesHolding(control);
+    if (names == nullptr)
+        return best;
+    for (const std::string& name : *names) {
         const tParam* param = description_->GetParamByName(name);
         if (param != nullptr && (best.empty() || param->address >= bestAddress)) {
             best = name;

@@ -8,7 +8,9 @@
 // table needs no lock.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "window/FillingControls.h"
@@ -106,9 +108,15 @@ public:
 private:
     ValueService& FindOrInsert(const std::string& name);
     void SetUndefinedVisible(bool visible);
+    // The names bound to the control, in byte order; null when none.
+    const std::set<std::string>* NamesHolding(const TControl* control) const;
 
     const TParametersDescription* description_;
     std::map<std::string, ValueService> bindings_;
+    // The same bindings from the control's side: a page's controls are looked
+    // up by control on every page switch, and a scan of all names for each
+    // control cost more than the rest of showing the page.
+    std::unordered_map<const TControl*, std::set<std::string>> namesByControl_;
     std::function<void()> afterVisibilityChange_;
 };
 
