@@ -302,6 +302,50 @@ TEST(VclPageControl, ScrollingSheetsGetTheirScrollAreaWhenFirstShown)
     form.Hide();
 }
 
+// A page that rested while others were shown is drawn in full when it comes
+// back, what changed on it meanwhile included, scrolling or not.
+TEST(VclPageControl, APageShownAgainAfterRestingIsDrawn)
+{
+    EnsureGuiApp();
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    for (const bool scrolling : {false, true}) {
+        TForm form("FormPages");
+        form.resize(400, 300);
+        auto* pages = new TPageControl(&form, "PageControl1");
+        pages->SetBounds(0, 0, 400, 300);
+        pages->SetScrollingPages(scrolling);
+        std::vector<TLabel*> labels;
+        for (int i = 0; i < 3; ++i) {
+            auto* sheet = new TTabSheet(pages, "Page" + std::to_string(i));
+            labels.push_back(new TLabel(sheet, "Label" + std::to_string(i)));
+            labels.back()->SetBounds(10, 10, 200, 20);
+            labels.back()->SetCaption("page " + std::to_string(i));
+        }
+        form.Show();
+        QCoreApplication::processEvents();
+        for (const int page : {1, 2, 0, 1}) {
+            PaintCount count;
+            labels[page]->installEventFilter(&count);
+            labels[page]->SetCaption("again " + std::to_string(page));
+            pages->SetActivePageIndex(page);
+            const QDeadlineTimer limit(10000);
+            while (count.paints == 0 && !limit.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            EXPECT_GT(count.paints, 0) << "page " << page << (scrolling ? ", scrolling" : "");
+            EXPECT_TRUE(labels[page]->isVisible());
+            labels[page]->removeEventFilter(&count);
+        }
+        form.Hide();
+    }
+}
+
 // Work left for the first paint runs after it: not while the form is being
 // shown, and at the next pass of the loop once it has been painted.
 TEST(VclForm, WorkAfterTheFirstPaintWaitsForThePaint)
