@@ -74,7 +74,8 @@ void TForm1::TimerOpTimer(TObject*)
     CommunicationPlan* plan = &Program().OperationPlan;
     if (!IsPlanIdle(plan)) {
         if (plan->waitTicks != 0 && CheckThreadCom()) {
-            --plan->waitTicks;
+            if (!plan->onFile.load()) // no link time passes while the worker reads or writes the image
+                --plan->waitTicks;
             ProgressBarCom->SetPosition(plan->requestCount - GetPlanCursor(plan));
             return;
         }
