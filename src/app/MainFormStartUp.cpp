@@ -9,6 +9,7 @@
 #include "app/JournalListSink.h"
 #include "app/LogFilesForm.h"
 #include "app/MainForm.h"
+#include "window/ImageOperation.h"
 #include "window/MainState.h"
 #include "app/TreeViewPages.h"
 #include "comm/AccessKeySetting.h"
