@@ -339,10 +339,10 @@ TEST_F(FileMode, LaterOperationsReadAChangingBigImageOnce)
     ASSERT_EQ(Mode(), WorkMode::File);
     const auto operationDone = [&] { return IsPlanIdle(&objects->OperationPlan) && !Main().TimerOp->Enabled(); };
     ASSERT_TRUE(SpinUntil(operationDone));
-    std::jthread copying([file = image](const std::stop_token& stop) {
-        std::ofstream out(file, std::ios::binary | std::ios::app);
+    std::ofstream copy(image, std::ios::binary | std::ios::app); // opened before the opens are counted
+    std::jthread copying([&copy](const std::stop_token& stop) {
         for (unsigned key = 0; !stop.stop_requested(); ++key) {
-            out << "Copy" << key << "=1\r\n" << std::flush;
+            copy << "Copy" << key << "=1\r\n" << std::flush;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
