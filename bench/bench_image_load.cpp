@@ -6,7 +6,7 @@
 // stamp never settles. Each operation reads the file once whatever its stamp
 // does, so the time grows with the file's size, and a growing file costs about
 // what a still one does (one read more: the page's run finds the file changed
-// since the entry and reads it again).
+// since the entry and reads it again). Then a save and its read-back.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -97,6 +97,17 @@ void ReadRequest(CommunicationPlan& plan, unsigned i, std::uint16_t first, std::
     plan.requestCount = static_cast<std::uint16_t>(i + 1);
 }
 
+// A page's run reading every register, 100 a request.
+void ReadPage(const DeviceImage& image, CommunicationPlan& plan, const DescriptionRegisterMap& map)
+{
+    ResetPlan(&plan);
+    unsigned requests = 0;
+    for (unsigned first = 0; first <= map.LastRegisterAddress(); first += 100)
+        ReadRequest(plan, requests++, static_cast<std::uint16_t>(first), 100);
+    for (unsigned i = 0; i < requests; ++i)
+        benchmark::DoNotOptimize(image.Read(plan, i, map, 1.0));
+}
+
 void BM_EnterFileMode(benchmark::State& state)
 {
     TTavrinParametersDescription pm;
@@ -125,12 +136,7 @@ void BM_EnterFileMode(benchmark::State& state)
             if (LoadFileModeImage(image.Snapshot().get(), store) != FileModeImageLoad::Loaded)
                 state.SkipWithError("the padded image was refused");
         }
-        ResetPlan(&plan);
-        unsigned requests = 0;
-        for (unsigned first = 0; first <= map.LastRegisterAddress(); first += 100)
-            ReadRequest(plan, requests++, static_cast<std::uint16_t>(first), 100);
-        for (unsigned i = 0; i < requests; ++i)
-            benchmark::DoNotOptimize(image.Read(plan, i, map, 1.0));
+        ReadPage(image, plan, map);
     }
     if (copying.joinable()) {
         copying.request_stop();
@@ -153,5 +159,52 @@ void EnterFileModeCases(benchmark::internal::Benchmark* bench)
         bench->Args({16, 1});
 }
 BENCHMARK(BM_EnterFileMode)->Apply(EnterFileModeCases)->Unit(benchmark::kMillisecond);
+
+// A save after the entry as the window makes it: the write run of one
+// parameter, then the page read back in a hold that goes on from that run.
+// The write finds the file as the last save left it, a stamp not yet settled,
+// and reads it; the read-back reads nothing. So a save costs one read and one
+// write of the file, and its time grows with the file's size.
+void BM_SaveAndReadBack(benchmark::State& state)
+{
+    TTavrinParametersDescription pm;
+    pm.LoadDescription(10);
+    TParametersStorage store{&pm};
+    const ImageFolder folder;
+    const fs::path file = PaddedImage(folder.Path(), store, static_cast<std::size_t>(state.range(0)) << 20);
+    const DescriptionRegisterMap map(pm);
+    SampleBuffer samples{};
+    CommunicationPlan plan{nullptr, samples};
+    const DeviceImage image(file);
+    image.Snapshot(); // the entry's read
+    const auto damping = static_cast<std::uint16_t>(pm.GetParamByName("FlowDamping")->address);
+    std::uint16_t word = 0;
+    for (auto _ : state) {
+        ResetPlan(&plan);
+        plan.command[0] = CMD_WRITE_REGISTERS;
+        plan.address[0] = damping;
+        plan.count[0] = 2;
+        plan.values[0] = ++word;
+        plan.values[1] = 0x3FC0;
+        plan.requestCount = 1;
+        if (image.Write(plan, 0, map, [&state](const std::string& why) { state.SkipWithError(why.c_str()); }) != MODBUS_OK)
+            state.SkipWithError("the save was refused");
+        const DeviceImage::Hold readBack(image, plan);
+        ReadPage(image, plan, map);
+    }
+    state.SetComplexityN(state.range(0));
+    fs::remove(file);
+}
+// 1 and 16 MB; a smoke run saves once into the smaller one.
+void SaveCases(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"MB"});
+    for (const std::int64_t megabytes : {1, 16})
+        if (!SmokeRun() || megabytes == 1)
+            bench->Args({megabytes});
+    if (SmokeRun())
+        bench->Iterations(1);
+}
+BENCHMARK(BM_SaveAndReadBack)->Apply(SaveCases)->Unit(benchmark::kMillisecond);
 
 } // namespace

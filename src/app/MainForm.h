@@ -35,6 +35,7 @@
 #include "platform/vcl/TreeView.h"
 
 class CommunicationPlan;
+class ImageOperation;
 class JournalListSink;
 class ModbusMaster;
 class MmToolButtons;
@@ -300,6 +301,11 @@ private:
     void FailureRoad(TObject* sender, const std::string& message, unsigned style);
     void RefreshBox(TGroupBox* box, const std::vector<TControl*>& controls);
     bool OperationPlanFree() const;
+    // In file mode: the next runs of the window's operation go on from the
+    // image as the operation plan's run just ended was served it.
+    void ContinueImageOperation();
+    // The operation is over once the operation timer supervises no run of it.
+    void EndImageOperationWhenDone();
 
     std::unique_ptr<ModbusMaster> master_;
     std::unique_ptr<ThreadCom> comThread_;
@@ -321,6 +327,7 @@ private:
     // The page tree that follows the identified device.
     TTreeViewDescription pageTree_;
     std::string imageFile_;
+    std::unique_ptr<ImageOperation> imageOperation_;
     // The device's last error notice, shown on the status lamp while values are current.
     std::optional<ErrorIndicator> lastLamp_;
     bool staleShown_ = false; // the views show values as not current

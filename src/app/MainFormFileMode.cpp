@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 
+#include "window/ImageOperation.h"
 #include "window/MainState.h"
 #include "app/SyncWorkScope.h"
 #include "comm/DeviceImage.h"
@@ -89,6 +90,7 @@ void TForm1::EnterFileMode(TObject* sender, const std::string& file)
         GoOfflineSteps(true, true);
     }
     // Nothing of an earlier run may reach the image, nor its results the store.
+    imageOperation_.reset();
     ResetPlan(&program.OperationPlan);
     ResetPlan(&program.PollPlan);
     TimerPoll->SetEnabled(false);
@@ -138,6 +140,20 @@ void TForm1::EnterFileMode(TObject* sender, const std::string& file)
         throw;
     }
     TreeView1Click(sender);
+}
+
+void TForm1::ContinueImageOperation()
+{
+    const std::shared_ptr<const DeviceImage> image = comThread_->GetDeviceImage();
+    if (Mode() != WorkMode::File || !image || imageOperation_)
+        return;
+    imageOperation_ = std::make_unique<ImageOperation>(image, Program().OperationPlan);
+}
+
+void TForm1::EndImageOperationWhenDone()
+{
+    if (!TimerOp->Enabled())
+        imageOperation_.reset();
 }
 
 void TForm1::ShowFileMode()

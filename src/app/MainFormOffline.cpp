@@ -5,6 +5,7 @@
 #include "app/ConnectingForm.h"
 #include "app/DataControl.h"
 #include "app/MainForm.h"
+#include "window/ImageOperation.h"
 #include "window/MainState.h"
 #include "app/SyncWorkScope.h"
 #include "comm/ProgramObjects.h"
@@ -59,6 +60,7 @@ void TForm1::GoOfflineSteps(bool waitForPlans, bool announceFirst)
         else
             program.ActiveComSetup.CloseComPort();
     } else if (leaving == WorkMode::File) {
+        imageOperation_.reset();
         comThread_->SetDeviceImage(nullptr);
     }
     ShowOfflineMode(!announceFirst);

@@ -1,6 +1,7 @@
 // Page selection: a tree click chooses a page, its bound controls are read
 // through the operation plan, and the page is shown only once they are
 // filled; a busy plan makes the retry timer try the last choice again.
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "app/BindingTables.h"
@@ -83,6 +84,7 @@ bool TForm1::OperationPlanFree() const
 
 void TForm1::TreeView1Click(TObject*)
 {
+    const auto ended = qScopeGuard([this] { EndImageOperationWhenDone(); });
     // A new choice replaces whatever was waiting.
     TimerRetry->SetEnabled(false);
     TimerCorio->SetEnabled(false);
@@ -158,6 +160,8 @@ int TForm1::FindPageIndex(int absoluteIndex)
     }
     if (!value)
         return base;
+    // The page it picks is read from the same state of the image.
+    ContinueImageOperation();
     if (*value == 0)
         return 0;
     // A mode past the output's pages would name some other page.

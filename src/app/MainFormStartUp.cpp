@@ -11,6 +11,7 @@
 #include "app/MainForm.h"
 #include "app/MmToolButtons.h"
 #include "app/ServiceCommandButtons.h"
+#include "window/ImageOperation.h"
 #include "window/MainState.h"
 #include "app/TreeViewPages.h"
 #include "comm/AccessKeySetting.h"

@@ -1,6 +1,7 @@
 // The supervising timers: the operation timer watches a user operation to its
 // end or time-out and shows what it read; the poll timer judges each poll
 // cycle, hands its results on and starts the next one.
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
@@ -70,10 +71,12 @@ void TForm1::TimerOpTimer(TObject*)
     if (run_.InSyncWork() || run_.inOpTick)
         return;
     const QScopedValueRollback tick(run_.inOpTick, true);
+    const auto ended = qScopeGuard([this] { EndImageOperationWhenDone(); });
     CommunicationPlan* plan = &Program().OperationPlan;
     if (!IsPlanIdle(plan)) {
         if (plan->waitTicks != 0 && CheckThreadCom()) {
-            --plan->waitTicks;
+            if (!plan->onFile.load()) // no link time passes while the worker reads or writes the image
+                --plan->waitTicks;
             ProgressBarCom->SetPosition(plan->requestCount - GetPlanCursor(plan));
             return;
         }
@@ -133,10 +136,14 @@ void TForm1::TimerOpTimer(TObject*)
             pendingWrite_ = PageWrite{};
         else
             CloseAbandonedAccess();
-        if (run_.reconnectPending)
+        if (run_.reconnectPending) {
             ReconnectAfterLinkWrite(); // the page is read once connected again
-        else
+        } else {
+            // The page read back shows what the save left, not a later read.
+            if (accepted)
+                ContinueImageOperation();
             ButtonCancelClick(this);
+        }
     } else {
         plan->busy.store(false);
     }

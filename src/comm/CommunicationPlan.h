@@ -67,6 +67,11 @@ public:
     std::atomic<std::uint16_t> failedCount{0}; // requests given up in this run: the GUI may read it while the worker gives one up
     std::atomic<bool> busy{false};        // OperationPlan: run worked on, end not handled yet
     std::atomic<bool> stopRequest{false}; // the GUI asks the worker to abandon the run
+    // Set by the worker while a request works on a file in place of the link
+    // (file mode's image): reading or rewriting a big one outlasts any budget
+    // made of link times, and none of it is link time, so the waits for the
+    // plan spend none of their budget meanwhile.
+    std::atomic<bool> onFile{false};
 
     PlanCompletedCallback onCompleted;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "device/AccessKey.h"
 #include "lib/Exception.h"
@@ -12,6 +13,7 @@
 #include "platform/FileEncodingMemory.h"
 #include "platform/IniDocument.h"
 #include "platform/IniValueText.h"
+#include "platform/StringTable.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ constexpr const char* kConfig = "Config";
 constexpr const char* kDateTime = "DateTime";
 constexpr std::uint16_t kMissingValueMark = 2; // what a read leaves in a word the image lacks
 constexpr long kChecksumModulus = 65536;
+constexpr int kChangedBeforeWriteText = 3308; // the file's name follows
 
 std::optional<int> RegisterValue(const IniDocument& image, unsigned reg)
 {
@@ -36,6 +39,11 @@ void RequireWordsFit(const CommunicationPlan& plan, unsigned i, const char* func
 
 } // namespace
 
+struct DeviceImage::Parse {
+    IniDocument document;
+    FileStamp stamp;
+};
+
 DeviceImage::DeviceImage(std::filesystem::path file) : file_(std::move(file)) {}
 
 DeviceImage::Hold::Hold(const DeviceImage& image) : image_(image)
@@ -44,59 +52,82 @@ DeviceImage::Hold::Hold(const DeviceImage& image) : image_(image)
     ++image_.holds_;
 }
 
+DeviceImage::Hold::Hold(const DeviceImage& image, const CommunicationPlan& plan) : Hold(image)
+{
+    const std::lock_guard lock(image_.cacheMutex_);
+    if (image_.held_)
+        return; // an enclosing hold has its parse already
+    const auto run = std::find_if(image_.runs_.begin(), image_.runs_.end(),
+                                  [&plan](const Run& entry) { return entry.plan == &plan; });
+    // Only the run just ended: an older one's parse may be out of date.
+    if (run != image_.runs_.end() && run->number == plan.RunNumber())
+        image_.held_ = run->parse;
+}
+
 DeviceImage::Hold::~Hold()
 {
     const std::lock_guard lock(image_.cacheMutex_);
-    --image_.holds_;
+    if (--image_.holds_ == 0)
+        image_.held_.reset();
 }
 
-bool DeviceImage::InOperation(const CommunicationPlan* plan) const
+DeviceImage::ParsePtr DeviceImage::Fresh() const
 {
-    if (holds_ > 0)
-        return true;
-    return plan != nullptr &&
-           std::find(runs_.begin(), runs_.end(), std::pair{plan, plan->RunNumber()}) != runs_.end();
-}
-
-std::shared_ptr<const IniDocument> DeviceImage::Served(const CommunicationPlan* plan, bool forWrite) const
-{
-    const bool inOperation = InOperation(plan);
-    if (plan != nullptr) {
-        const auto run =
-            std::find_if(runs_.begin(), runs_.end(), [plan](const auto& entry) { return entry.first == plan; });
-        if (run == runs_.end())
-            runs_.emplace_back(plan, plan->RunNumber());
-        else
-            run->second = plan->RunNumber();
-    }
-    if (document_ && inOperation && !forWrite)
-        return document_;
-    if (document_) {
+    if (latest_) {
         const std::optional<FileStamp> now = CurrentFileStamp(file_);
-        if (now && now->SameFileState(stamp_) && (stamp_.settled || inOperation))
-            return document_;
+        if (now && now->SameFileState(latest_->stamp) && latest_->stamp.settled)
+            return latest_;
     }
-    document_.reset();
+    latest_.reset(); // not kept through the read: two big parses at once are one too many
     std::string bytes;
-    if (ReadFileInto(file_, bytes, kMaxImageFileBytes, &stamp_) != 0)
+    FileStamp stamp;
+    if (ReadFileInto(file_, bytes, kMaxImageFileBytes, &stamp) != 0)
         return nullptr;
-    document_ = std::make_shared<const IniDocument>(IniDocument::Parse(bytes, KeptFileEncoding(file_, bytes)));
-    return document_;
+    latest_ = std::make_shared<const Parse>(Parse{IniDocument::Parse(bytes, KeptFileEncoding(file_, bytes)), stamp});
+    return latest_;
+}
+
+DeviceImage::Run& DeviceImage::RunOf(const CommunicationPlan& plan) const
+{
+    auto run = std::find_if(runs_.begin(), runs_.end(), [&plan](const Run& entry) { return entry.plan == &plan; });
+    if (run == runs_.end()) {
+        runs_.push_back(Run{&plan, plan.RunNumber(), nullptr, false});
+        return runs_.back();
+    }
+    if (run->number != plan.RunNumber())
+        *run = Run{&plan, plan.RunNumber(), nullptr, false};
+    return *run;
+}
+
+DeviceImage::ParsePtr DeviceImage::Served(const CommunicationPlan* plan) const
+{
+    Run* run = plan != nullptr ? &RunOf(*plan) : nullptr;
+    // A run goes on from its own parse even when a hold began under it.
+    ParsePtr parse = run != nullptr && run->parse ? run->parse : holds_ > 0 && held_ ? held_ : Fresh();
+    if (!parse)
+        return nullptr;
+    if (run != nullptr)
+        run->parse = parse;
+    if (holds_ > 0 && !held_)
+        held_ = parse;
+    lastServed_ = parse;
+    return parse;
 }
 
 std::shared_ptr<const IniDocument> DeviceImage::Snapshot() const
 {
     const std::lock_guard lock(cacheMutex_);
-    return Served(nullptr, false);
+    const ParsePtr parse = Served(nullptr);
+    return parse ? std::shared_ptr<const IniDocument>(parse, &parse->document) : nullptr;
 }
 
 bool DeviceImage::TakeChangeNotice() const
 {
     const std::lock_guard lock(cacheMutex_);
-    if (changeNoticed_ || !document_)
+    if (changeNoticed_ || !lastServed_)
         return false;
     const std::optional<FileStamp> now = CurrentFileStamp(file_);
-    if (now && now->SameFileState(stamp_))
+    if (now && now->SameFileState(lastServed_->stamp))
         return false;
     changeNoticed_ = true;
     return true;
@@ -105,14 +136,14 @@ bool DeviceImage::TakeChangeNotice() const
 ModbusResult DeviceImage::Read(CommunicationPlan& plan, unsigned i, const IRegisterMap& map, TDateTime now) const
 {
     RequireWordsFit(plan, i, "DeviceImage::Read");
-    std::shared_ptr<const IniDocument> document;
+    ParsePtr parse;
     {
         const std::lock_guard lock(cacheMutex_);
-        document = Served(&plan, false);
+        parse = Served(&plan);
     }
-    if (!document)
+    if (!parse)
         return MODBUS_IMAGE_NO_DATA;
-    const IniDocument& image = *document;
+    const IniDocument& image = parse->document;
     const std::optional<std::uint16_t> keyRegister = map.AddressOf(kAccessKeyParam);
     const unsigned first = plan.address[i];
     const unsigned w = plan.valueIndex[i];
@@ -139,14 +170,33 @@ ModbusResult DeviceImage::Write(const CommunicationPlan& plan, unsigned i, const
     RequireWordsFit(plan, i, "DeviceImage::Write");
     try {
         const FileLock lock(file_); // keeps other writers of the image out of this read-modify-write
-        std::shared_ptr<const IniDocument> document;
+        ParsePtr parse;
         {
             const std::lock_guard cacheLock(cacheMutex_);
-            document = Served(&plan, true);
+            parse = Served(&plan);
         }
-        if (!document)
+        if (!parse)
             return MODBUS_IMAGE_NO_DATA;
-        IniDocument image = *document;
+        // Writing what the operation read over a file changed since would lose
+        // that change, and reading it again would read it once more for every
+        // request while it keeps changing.
+        const auto stillAsRead = [&] {
+            const std::optional<FileStamp> now = CurrentFileStamp(file_);
+            return now && now->SameFileState(parse->stamp);
+        };
+        const auto refuse = [&] {
+            bool tell = false;
+            {
+                const std::lock_guard cacheLock(cacheMutex_);
+                tell = !std::exchange(RunOf(plan).refusalTold, true);
+            }
+            if (tell)
+                warn(LoadStr(kChangedBeforeWriteText) + file_.string());
+            return MODBUS_IMAGE_NO_DATA;
+        };
+        if (!stillAsRead())
+            return refuse();
+        IniDocument image = parse->document;
 
         const std::string* checkSumText = image.FindValue(kRegisters, kCheckSum);
         const std::optional<int> checkSum = checkSumText ? ParseIniInteger(*checkSumText) : std::nullopt;
@@ -184,12 +234,22 @@ ModbusResult DeviceImage::Write(const CommunicationPlan& plan, unsigned i, const
         image.DeleteKey(kRegisters, kCheckSum);
         image.SetValue(kRegisters, kCheckSum, std::to_string(sum));
         image.SetValue(kConfig, kDateTime, DateTimeToStr(DateTime::Now()));
-        WriteFileAtomically(file_, image.Serialize());
+        std::string bytes = image.Serialize();
+        // A program that takes no lock (a copy under way) may have changed it
+        // while a big image was being edited.
+        if (!stillAsRead())
+            return refuse();
+        WriteFileAtomically(file_, bytes);
         // Still under the file's lock: the stamp is the one of what was just
         // written, so the operation goes on from it and no change is told.
+        const auto written = std::make_shared<const Parse>(
+            Parse{std::move(image), CurrentFileStamp(file_).value_or(FileStamp{})});
         const std::lock_guard cacheLock(cacheMutex_);
-        document_ = std::make_shared<const IniDocument>(std::move(image));
-        stamp_ = CurrentFileStamp(file_).value_or(FileStamp{});
+        latest_ = written;
+        RunOf(plan).parse = written;
+        if (holds_ > 0)
+            held_ = written;
+        lastServed_ = written;
         return MODBUS_OK;
     } catch (const std::runtime_error& error) { // the lock or the file could not be written
         warn(error.what());

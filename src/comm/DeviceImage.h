@@ -9,26 +9,29 @@
 // older image's stored key is cleared, the checksum following), so no key
 // stays on disk when a protected run stops before its closing write.
 //
-// One operation reads the file once, whatever its stamp does meanwhile: a run
-// of a plan is served from the parse its first request found, and so is
-// everything while a Hold lasts (entering file mode: the identification's runs
-// and the entry check). A file still being copied would otherwise be read again
-// for every request, and one that never stops changing would never be done
-// with. A new run reads the file again unless it is still as read (FileStamp).
-// TakeChangeNotice tells once when the file no longer is what was served.
-// Only a regular file of at most kMaxImageFileBytes is read: no real image comes
-// near that size.
+// One operation reads the file once, whatever its stamp does meanwhile, and
+// is served from that one read to its end: a run of a plan is served from the
+// parse its first request found, and so is everything while a Hold lasts
+// (entering file mode: the identification's runs and the entry check; a page
+// read back after its save). A file still being copied would otherwise be read
+// again for every request, and one that never stops changing would never be
+// done with. A new operation reads the file again unless it is still as read
+// (FileStamp). TakeChangeNotice tells once when the file no longer is what was
+// served. Only a regular file of at most kMaxImageFileBytes is read: no real
+// image comes near that size.
 //
 // A write of registers reaches the disk as one whole new file (temporary file
 // and rename, under the file's advisory lock), so an interrupted write leaves
-// the old image and never one whose checksum no longer fits its registers.
+// the old image and never one whose checksum no longer fits its registers. It
+// changes the parse its operation read, so it is refused while the file is no
+// longer as read: the change someone else made meanwhile is kept, and the file
+// is not read a second time for it.
 #include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "comm/CommunicationPlan.h"
@@ -47,10 +50,16 @@ public:
     explicit DeviceImage(std::filesystem::path file);
     const std::filesystem::path& FileName() const { return file_; }
 
-    // While one lives, every request and Snapshot use one parse of the file.
+    // While one lives, every run and Snapshot that starts meanwhile is served
+    // from one parse of the file: the first of them reads it (or finds the
+    // parse in hand still as read).
     class Hold {
     public:
         explicit Hold(const DeviceImage& image);
+        // Goes on with the operation of `plan`'s run just ended: the hold's
+        // parse is the one that run was served from, as its writes left it.
+        // The plan must be idle.
+        Hold(const DeviceImage& image, const CommunicationPlan& plan);
         ~Hold();
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
@@ -59,13 +68,13 @@ public:
         const DeviceImage& image_;
     };
 
-    // The parse that requests are served from now, read when there is none or
-    // (outside a Hold) when the file is no longer as read; null when the file
-    // cannot be read or is larger than kMaxImageFileBytes.
+    // The hold's parse while a Hold lasts; else the parse in hand, read again
+    // when the file is no longer as read. Null when the file cannot be read or
+    // is larger than kMaxImageFileBytes.
     std::shared_ptr<const IniDocument> Snapshot() const;
 
     // True once, the first time the file on disk is found to differ from the
-    // parse in hand (it changed, or went, while it was being worked on);
+    // parse last served (it changed, or went, while it was being worked on);
     // false ever after, and before anything was read.
     bool TakeChangeNotice() const;
 
@@ -76,27 +85,42 @@ public:
     ModbusResult Read(CommunicationPlan& plan, unsigned i, const IRegisterMap& map, TDateTime now) const;
 
     // Request `i` (function 16): 131 without a valid "CheckSum"; 132 when a
-    // register has no key (nothing is written, `warn` gets the reason) or the
-    // file cannot be written (`warn` gets the system's reason); else the
-    // registers, the checksum (kept the last key of [UserRegs]) and the date go
-    // to disk together and the result is 0. The access key's register (found
+    // register has no key (nothing is written, `warn` gets the reason), when
+    // the file is no longer as its operation read it (nothing is written;
+    // `warn` gets text 3308 once per run) or when the file cannot be written
+    // (`warn` gets the system's reason); else the registers, the checksum
+    // (kept the last key of [UserRegs]) and the date go to disk together and
+    // the result is 0. The access key's register (found
     // in `map`) needs no key in the image and is never stored.
     ModbusResult Write(const CommunicationPlan& plan, unsigned i, const IRegisterMap& map,
                        const std::function<void(const std::string&)>& warn) const;
 
 private:
-    // The parse for a request of `plan` (null: no plan), read when the
-    // operation it belongs to has none yet; call with cacheMutex_ held. A write
-    // keeps it only while the file is as read, so another writer's change is never lost.
-    std::shared_ptr<const IniDocument> Served(const CommunicationPlan* plan, bool forWrite) const;
-    bool InOperation(const CommunicationPlan* plan) const;
+    // What one read (or one write) left: the parse and the stamp of its bytes.
+    struct Parse;
+    using ParsePtr = std::shared_ptr<const Parse>;
+    // The run of a plan that has been served, and what from.
+    struct Run {
+        const CommunicationPlan* plan = nullptr;
+        std::uint64_t number = 0;
+        ParsePtr parse;
+        bool refusalTold = false;
+    };
+
+    // All of these with cacheMutex_ held.
+    // The parse in hand while the file is still as read, else a new read.
+    ParsePtr Fresh() const;
+    // The parse of the operation a request of `plan` (null: a snapshot)
+    // belongs to, read when that operation has none yet.
+    ParsePtr Served(const CommunicationPlan* plan) const;
+    Run& RunOf(const CommunicationPlan& plan) const;
 
     std::filesystem::path file_;
     mutable std::mutex cacheMutex_;
-    mutable FileStamp stamp_; // of the bytes in document_, or of the file as last written
-    mutable std::shared_ptr<const IniDocument> document_;
+    mutable ParsePtr latest_; // the last read, or what the last write left
     mutable int holds_ = 0;
-    // The run of each plan that has been served, so it is served on from the same parse.
-    mutable std::vector<std::pair<const CommunicationPlan*, std::uint64_t>> runs_;
+    mutable ParsePtr held_;   // while holds_ > 0: the hold's parse, once it has one
+    mutable ParsePtr lastServed_;
+    mutable std::vector<Run> runs_; // one per plan served
     mutable bool changeNoticed_ = false;
 };

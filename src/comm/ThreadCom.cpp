@@ -23,6 +23,18 @@ void ShowWarningBox(const std::string& text)
     Dialogs().MessageBox(text, LoadStr(kMessageCaptionId), MB_OK | MB_ICONWARNING);
 }
 
+// Marks the plan's request as working on a file for as long as it lives.
+class WorkOnFile {
+public:
+    explicit WorkOnFile(CommunicationPlan& plan) : plan_(plan) { plan_.onFile.store(true); }
+    ~WorkOnFile() { plan_.onFile.store(false); }
+    WorkOnFile(const WorkOnFile&) = delete;
+    WorkOnFile& operator=(const WorkOnFile&) = delete;
+
+private:
+    CommunicationPlan& plan_;
+};
+
 } // namespace
 
 ThreadCom::ThreadCom(CommunicationPlan& operationPlan, CommunicationPlan& pollPlan, ComLink& link,
@@ -202,11 +214,14 @@ std::optional<ModbusResult> ThreadCom::PerformFromImage(CommunicationPlan& plan,
     const std::shared_ptr<const DeviceImage> image = GetDeviceImage();
     if (!image || master_.RegisterMap() == nullptr)
         return MODBUS_IMAGE_NO_DATA;
-    const ModbusResult result =
-        command == CMD_READ_REGISTERS
-            ? image->Read(plan, i, *master_.RegisterMap(), NowAsDateTime())
-            : image->Write(plan, i, *master_.RegisterMap(),
-                           [](const std::string& text) { SynchronizeCall([&] { ShowWarningBox(text); }); });
+    ModbusResult result = MODBUS_OK;
+    {
+        const WorkOnFile onFile(plan);
+        result = command == CMD_READ_REGISTERS
+                     ? image->Read(plan, i, *master_.RegisterMap(), NowAsDateTime())
+                     : image->Write(plan, i, *master_.RegisterMap(),
+                                    [](const std::string& text) { SynchronizeCall([&] { ShowWarningBox(text); }); });
+    }
     if (image->TakeChangeNotice()) {
         std::string line = LoadStr(kImageChangedId) + image->FileName().string();
         QueueOnMainThread([line = std::move(line)] { WriteToLog(line, LogError); });

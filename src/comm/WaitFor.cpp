@@ -14,12 +14,14 @@ bool PlanWaiter::WaitFor(CommunicationPlan* plan) const
         return true;
     }
     const auto budget = static_cast<std::uint64_t>(WaitForBudget(plan, link_.Settings()).count());
-    const std::uint64_t start = clock_.Milliseconds();
+    std::uint64_t start = clock_.Milliseconds();
     while (clock_.Milliseconds() - start < budget) {
         if (IsPlanIdle(plan)) {
             plan->busy.store(false);
             return true;
         }
+        if (plan->onFile.load())
+            start = clock_.Milliseconds(); // the budget is for the link: it starts again after the file
         CheckSynchronize();
         clock_.Sleep(kPollPause);
     }

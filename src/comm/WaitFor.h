@@ -3,6 +3,8 @@
 // here until the worker has finished the plan or the run's time budget is
 // spent. Meanwhile it runs only the calls that the worker queued for the main
 // thread (never the GUI's own event handlers) and sleeps 10 ms at a time.
+// Time the worker spends on a file in place of the link (onFile) is not spent
+// from the budget.
 // A finished run has its busy flag cleared; results, failures and the mask are
 // the caller's. A time-out leaves the plan as it is, still running.
 #include "comm/ComLink.h"

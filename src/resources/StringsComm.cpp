@@ -47,6 +47,8 @@ const StringEntry kStrings[] = {
     {3303, "Настройки связи вне допустимых пределов заменены значениями по умолчанию: "},
     // File mode: the image changed on disk while it was being worked on (its name follows).
     {3306, "Файл конфигурации изменился во время работы с ним, показаны значения, прочитанные до изменения: "},
+    // File mode: a write refused, as the image changed on disk after it was read (its name follows).
+    {3308, "Файл конфигурации изменился после чтения, новые значения в него не записаны: "},
 };
 } // namespace
 

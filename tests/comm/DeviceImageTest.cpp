@@ -212,6 +212,88 @@ TEST_F(DeviceImageTest, AHoldSharesOneReadAndTheWorkerTellsOfAChangeOnce)
         << journal.lines[0];
 }
 
+// Runs of two plans: each goes on from the parse its first request found,
+// even when the other's run read the file again after a change meanwhile.
+TEST_F(DeviceImageTest, RunsOfTwoPlansNeverMixTwoStatesOfTheFile)
+{
+    WriteImage("100=1\r\n101=2\r\nCheckSum=3\r\n");
+    const DeviceImage image(file);
+    Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
+    Append(operationPlan, CMD_READ_REGISTERS, 101, 1);
+    ASSERT_EQ(image.Read(operationPlan, 1, map, 1.0), MODBUS_OK);
+    WriteImage("100=10\r\n101=20\r\nCheckSum=30\r\n");
+    Append(pollPlan, CMD_READ_REGISTERS, 100, 1);
+    ASSERT_EQ(image.Read(pollPlan, 0, map, 1.0), MODBUS_OK);
+    EXPECT_EQ(pollPlan.values[0], 10);
+    ASSERT_EQ(image.Read(operationPlan, 0, map, 1.0), MODBUS_OK);
+    EXPECT_EQ(operationPlan.values[0], 1) << "the run goes on from its own read";
+    EXPECT_EQ(operationPlan.values[1], 2);
+}
+
+// A write changes the parse its run read. Once someone else has changed the
+// file since, it is refused (their change stays, nothing is read again for
+// it, and the reason is given once, not at every retry); the run's own
+// writes are no such change. The next run reads the file once and writes.
+TEST_F(DeviceImageTest, AWriteOverAFileChangedSinceItsRunReadItIsRefused)
+{
+    WriteImage("100=7\r\n101=5\r\nCheckSum=12\r\n");
+    const DeviceImage image(file);
+    std::vector<std::string> warnings;
+    const auto warn = [&](const std::string& text) { warnings.push_back(text); };
+    ASSERT_EQ(image.Write(operationPlan, Write(100, {8}), map, warn), MODBUS_OK);
+    ASSERT_EQ(image.Write(operationPlan, Write(101, {6}), map, warn), MODBUS_OK);
+    EXPECT_EQ(Key("CheckSum"), 14);
+
+    WriteImage("100=8\r\n101=6\r\n102=1\r\nCheckSum=15\r\n"); // a copy under way, or another writer
+    const std::string theirs = FileText();
+    FileOpenCounter counter(file);
+    const unsigned late = Write(100, {9});
+    EXPECT_EQ(image.Write(operationPlan, late, map, warn), MODBUS_IMAGE_NO_DATA);
+    EXPECT_EQ(image.Write(operationPlan, late, map, warn), MODBUS_IMAGE_NO_DATA); // the retry
+    EXPECT_EQ(counter.Opens(), 0);
+    EXPECT_EQ(FileText(), theirs);
+    EXPECT_EQ(warnings, std::vector<std::string>{"Файл конфигурации изменился после чтения, новые значения в него "
+                                                 "не записаны: " + file.string()});
+
+    ResetPlan(&operationPlan);
+    counter.Opens();
+    EXPECT_EQ(image.Write(operationPlan, Write(100, {9}), map, warn), MODBUS_OK);
+    EXPECT_EQ(counter.Opens(), 1);
+    EXPECT_EQ(Key("100"), 9);
+    EXPECT_EQ(Key("102"), 1);
+    EXPECT_EQ(Key("CheckSum"), 16);
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+// A hold that goes on with the run just ended (a page read back after its
+// save) serves every run from what that run's write left, whatever the file
+// does meanwhile, and tells once that it changed. A hold taken after the plan
+// was reset goes on from nothing: its first run reads the file.
+TEST_F(DeviceImageTest, AHoldGoesOnFromWhatTheRunJustEndedLeft)
+{
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "the plan reset before the hold" : "the run just ended");
+        WriteImage("100=7\r\nCheckSum=7\r\n");
+        const DeviceImage image(file);
+        ResetPlan(&operationPlan);
+        ASSERT_EQ(image.Write(operationPlan, Write(100, {8}), map, [](const std::string&) {}), MODBUS_OK);
+        if (reset)
+            ResetPlan(&operationPlan);
+        const DeviceImage::Hold hold(image, operationPlan);
+        WriteImage("100=9\r\nCheckSum=9\r\n");
+        KeepChangingStamp(file);
+        FileOpenCounter counter(file);
+        for (int run = 0; run < 3; ++run) {
+            ResetPlan(&operationPlan);
+            Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
+            ASSERT_EQ(image.Read(operationPlan, 0, map, 1.0), MODBUS_OK);
+            EXPECT_EQ(operationPlan.values[0], reset ? 9 : 8);
+        }
+        EXPECT_EQ(counter.Opens(), reset ? 1 : 0);
+        EXPECT_EQ(image.TakeChangeNotice(), !reset);
+    }
+}
+
 TEST_F(DeviceImageTest, WriteMovesTheChecksumByTheDifference)
 {
     WriteImage("100=7\r\n101=5\r\nCheckSum=1000\r\n102=4\r\n");

@@ -2,6 +2,8 @@
 // that moves only when the wait sleeps.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ComposerFixture.h"
 #include "WaitStepClock.h"
 #include "comm/ParamComposers.h"
@@ -75,6 +77,41 @@ TEST_F(WaitForTest, TimeOutAfterTheBudgetLeavesThePlanRunning)
     EXPECT_TRUE(journal.lines.empty());
     EXPECT_EQ(timerStops, 0);
     StopPlan(&plan);
+}
+
+// The worker works on a file for the first 2 s of the wait (file mode's image,
+// read or rewritten), then the run ends 300 ms later, or never: the budget is
+// for the link, and starts to run only once the file is done with.
+TEST_F(WaitForTest, TimeOnAFileIsNotSpentFromTheBudget)
+{
+    class ScriptedClock : public WaitStepClock {
+    public:
+        std::function<void()> onSleep;
+
+    protected:
+        void OnSleep() override { onSleep(); }
+    };
+    for (const bool ends : {true, false}) {
+        SCOPED_TRACE(ends ? "the run ends" : "the run never ends");
+        ResetPlan(&plan);
+        ComposeRequestToReadPmParam(&plan, 300, PM_TYPE_FLOAT);
+        StartPlan(&plan);
+        ScriptedClock fileClock;
+        const PlanWaiter fileWaiter{link, check, fileClock};
+        plan.onFile.store(true);
+        fileClock.onSleep = [&] {
+            if (fileClock.now == 2000)
+                plan.onFile.store(false);
+            if (ends && fileClock.now == 2300)
+                StopPlan(&plan);
+        };
+        EXPECT_EQ(fileWaiter.WaitFor(&plan), ends);
+        if (!ends) { // 756 ms after the file, in steps of 10 ms
+            EXPECT_GE(fileClock.now, 2000u + 740u);
+            EXPECT_LE(fileClock.now, 2000u + 770u);
+        }
+        StopPlan(&plan);
+    }
 }
 
 TEST_F(WaitForTest, DeadWorkerThrowsOnlyWhenTheBudgetIsSpent)

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 
 #include <QImage>
+#include <chrono>
+#include <stop_token>
+#include <thread>
 #include <ctime>
 #include <functional>
 #include <utility>
@@ -143,6 +146,17 @@ protected:
         if (end == std::string::npos)
             return;
         text.replace(at, end + 2 - at, value ? head + *value + "\r\n" : std::string());
+        WriteFile(image, text);
+    }
+    // Pads the image far beyond any real one (6 MB) with keys of no register:
+    // reading it takes far longer than a link's budget for a request.
+    void PadImage()
+    {
+        std::string text = ReadText(image);
+        std::string padding;
+        for (unsigned reg = 100000; padding.size() < (6u << 20); ++reg)
+            padding += std::to_string(reg) + "=12345\r\n";
+        text.insert(text.find("CheckSum="), padding);
         WriteFile(image, text);
     }
     std::string Register(const char* name, int offset = 0)
@@ -299,12 +313,7 @@ TEST_F(FileMode, AnImageStillChangingIsReadOnceAndItsChangeIsTold)
 // read, even with a short answer time-out.
 TEST_F(FileMode, ABigSoundImageEntersWithoutAFalseFailure)
 {
-    std::string text = ReadText(image);
-    std::string padding;
-    for (unsigned reg = 100000; padding.size() < (6u << 20); ++reg)
-        padding += std::to_string(reg) + "=12345\r\n";
-    text.insert(text.find("CheckSum="), padding);
-    WriteFile(image, text);
+    PadImage();
     IniFile(folder / "Kantrelo.ini").WriteString("ComPort", "AnsDelay", "200"); // a request may take 0.7 s
     Start();
     Main().MenuFile->Click();
@@ -312,6 +321,85 @@ TEST_F(FileMode, ABigSoundImageEntersWithoutAFalseFailure)
     EXPECT_FALSE(Journalled("Не удалось")) << Journal().back();
     EXPECT_FALSE(Journalled("Порядок байт вещественных параметров выбран по умолчанию"));
     EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 1.5f);
+}
+
+// After the entry, a copy keeps appending to a big image. Reading a page whose
+// output mode picks it (two runs) reads the file once, with no time-out however
+// short the link's budget, and tells once that the file changed; so does
+// another page. A save meanwhile would lose what the copy appends: it is
+// refused and told, nothing written. Once the copy is done, a save writes,
+// and it and the page read back after it read the file once.
+TEST_F(FileMode, LaterOperationsReadAChangingBigImageOnce)
+{
+    sim->SetValue("FS2_Mode", 2);
+    sim->SaveImage(image);
+    PadImage();
+    IniFile(folder / "Kantrelo.ini").WriteString("ComPort", "AnsDelay", "20");
+    Start();
+    Main().MenuFile->Click();
+    ASSERT_EQ(Mode(), WorkMode::File);
+    const auto operationDone = [&] { return IsPlanIdle(&objects->OperationPlan) && !Main().TimerOp->Enabled(); };
+    ASSERT_TRUE(SpinUntil(operationDone));
+    std::ofstream copy(image, std::ios::binary | std::ios::app); // opened before the opens are counted
+    std::jthread copying([&copy](const std::stop_token& stop) {
+        for (unsigned key = 0; !stop.stop_requested(); ++key) {
+            copy << "Copy" << key << "=1\r\n" << std::flush;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    FileOpenCounter counter(image);
+    const auto readPage = [&](int node, int page) {
+        Main().PageControl1->SetActivePageIndex(3);
+        ClickPage(node);
+        EXPECT_TRUE(SpinUntil([&] { return ActivePage() == page && operationDone(); }, 120000)) << ActivePage();
+        EXPECT_EQ(counter.Opens(), 1);
+    };
+    readPage(21, 22);
+    const int system = PageIndexOf("PageSystem");
+    readPage(system, system);
+    const std::string told = "Файл конфигурации изменился во время работы с ним, показаны значения, прочитанные до "
+                             "изменения: " + image.string();
+    const auto lines = Journal();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(told) != std::string::npos; }),
+              1);
+
+    const auto before = UserRegs(image);
+    Main().Sheets.As<TEdit>("EditFlowDampingH")->SetText("2,5");
+    Main().ButtonSave->Click();
+    ASSERT_TRUE(SpinUntil(operationDone, 120000));
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Файл конфигурации изменился после чтения, новые значения в него не записаны: " +
+                                 image.string());
+    EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 1.5f);
+    copying.request_stop();
+    copying.join();
+    EXPECT_EQ(UserRegs(image), before);
+
+    counter.Opens();
+    Main().Sheets.As<TEdit>("EditFlowDampingH")->SetText("3,5");
+    Main().ButtonSave->Click();
+    ASSERT_TRUE(SpinUntil([&] { return Journalled("FlowDamping - Новые значения успешно записаны в файл конфигурации."); },
+                          120000));
+    ASSERT_TRUE(SpinUntil([&] { return operationDone() && Caption("LabelFlowDampingH") == "3,500"; }, 120000));
+    EXPECT_EQ(counter.Opens(), 1);
+    EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 3.5f);
+    const auto after = UserRegs(image);
+    const std::string low = Register("FlowDamping"), high = Register("FlowDamping", 1);
+    EXPECT_EQ(after.at(low) | after.at(high) << 16, tRawValue::FromFloat(3.5f).word);
+    const long moved = after.at(low) + after.at(high) - before.at(low) - before.at(high);
+    EXPECT_EQ(after.at("CheckSum"), ((before.at("CheckSum") + moved) % 65536 + 65536) % 65536);
+    EXPECT_NE(ReadText(image).find("Copy"), std::string::npos) << "what the copy appended stays";
+    EXPECT_FALSE(Journalled("Превышен интервал ожидания"));
+    EXPECT_TRUE(Shown().empty());
+
+    // The save is over: the next read sees what the file holds now.
+    sim->SetFloat("FlowDamping", 4.5f);
+    sim->SaveImage(image);
+    counter.Opens(); // the test's own write
+    readPage(system, system);
+    EXPECT_EQ(Caption("LabelFlowDampingH"), "4,500");
 }
 
 // A file that was within the bound when chosen but has grown past it when the
@@ -527,3 +615,4 @@ TEST_F(FileMode, LinkSettingsAskToGoOffLineFirst)
     SetModalRunner(nullptr);
 }
 } // namespace
+
