@@ -77,27 +77,26 @@ void TLabel::SetWrapsWhenSqueezed(int least)
     updateGeometry();
 }
 
-int TLabel::LongestWord() const
+const TLabel::Widths& TLabel::Measure() const
 {
+    // Layouts ask for the hints many times a pass: measured once per text and font.
+    if (measured_.valid && measured_.text == text() && measured_.font == font())
+        return measured_;
     const QFontMetrics metrics = fontMetrics();
-    int widest = 0;
-    for (const QString& word : text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        widest = std::max(widest, metrics.horizontalAdvance(word));
-    return widest + Surround();
-}
-
-int TLabel::UnbrokenWidth() const
-{
+    int word = 0;
+    for (const QString& part : text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        word = std::max(word, metrics.horizontalAdvance(part));
     int line = 0;
     for (const QString& part : text().split(QLatin1Char('\n')))
-        line = std::max(line, fontMetrics().horizontalAdvance(part));
+        line = std::max(line, metrics.horizontalAdvance(part));
     // QLabel measures with rounded glyph boxes and may break a line a pixel
     // or two narrower than its advance: the first width that keeps its lines.
     const int unbroken = heightForWidth(QWIDGETSIZE_MAX);
     int width = line + Surround();
     for (int more = 0; more < 8 && heightForWidth(width) > unbroken; ++more)
         ++width;
-    return width;
+    measured_ = {text(), font(), word + Surround(), width, true};
+    return measured_;
 }
 
 QSize TLabel::sizeHint() const
@@ -105,7 +104,8 @@ QSize TLabel::sizeHint() const
     if (showsPath_)
         return {fontMetrics().horizontalAdvance(path_) + Surround(), QLabel::sizeHint().height()};
     if (squeezedLeast_ != kNoSqueeze && wordWrap()) {
-        const int width = std::max({UnbrokenWidth(), squeezedLeast_, LongestWord()});
+        const Widths& widths = Measure();
+        const int width = std::max({widths.unbroken, squeezedLeast_, widths.longestWord});
         return {width, heightForWidth(width)};
     }
     return QLabel::sizeHint();
@@ -117,7 +117,7 @@ QSize TLabel::minimumSizeHint() const
     if (showsPath_)
         return {fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + Surround(), QLabel::minimumSizeHint().height()};
     if (squeezedLeast_ != kNoSqueeze && wordWrap()) {
-        const int width = std::max(squeezedLeast_, LongestWord());
+        const int width = std::max(squeezedLeast_, Measure().longestWord);
         return {width, heightForWidth(width)};
     }
     return QLabel::minimumSizeHint();

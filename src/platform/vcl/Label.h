@@ -44,14 +44,20 @@ private:
     void ShowPathInWidth();
     // What the label adds to its text's width: frame, margins and indent.
     int Surround() const;
-    int LongestWord() const;
-    // The least width that shows the text on as many lines as it has.
-    int UnbrokenWidth() const;
+    struct Widths {
+        QString text;
+        QFont font;
+        int longestWord = 0; // the least width that breaks no word
+        int unbroken = 0;    // the least width that shows the text on the lines it has
+        bool valid = false;
+    };
+    const Widths& Measure() const;
 
     static constexpr int kNoSqueeze = -1;
 
     bool unitsWhole_ = false;
     bool showsPath_ = false;
     int squeezedLeast_ = kNoSqueeze; // SetWrapsWhenSqueezed's least width
+    mutable Widths measured_;
     QString path_;
 };
