@@ -35,8 +35,8 @@ TDumpFormBase::TDumpFormBase(const std::string& name, QWidget* owner, IMainWindo
 
     GroupBox1 = new TGroupBox(this, "GroupBox1");
     LabelFileName = new TLabel(GroupBox1, "LabelFileName");
-    // A long path must not widen the fixed form: its end is clipped.
-    LabelFileName->setMinimumWidth(1);
+    // A long path must not widen the fixed form: it is elided in the middle.
+    LabelFileName->SetShowsPath(true);
     LabelFileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     (new QVBoxLayout(GroupBox1))->addWidget(LabelFileName);
     box->addWidget(GroupBox1);

@@ -228,6 +228,9 @@ void TForm1::BuildFrame()
     StatusBar1 = new TStatusBar(this, "StatusBar1");
     for (int width : {160, 260, 420, 0})
         StatusBar1->AddPanel(width);
+    // The port's device and the image file in file mode.
+    StatusBar1->SetPanelShowsPath(0);
+    StatusBar1->SetPanelShowsPath(2);
 
     auto* outer = static_cast<QVBoxLayout*>(layout());
     outer->addWidget(body, 1);

@@ -28,7 +28,6 @@ enum GridColumn { kCaption = 0, kEditor = 1, kValue = 2, kUnit = 3, kColumnsPerR
 constexpr int kEditWidth = 80;
 constexpr int kWideEditWidth = 112; // "-1,234567e+00", the longest value text an edit shows
 constexpr int kValueWidth = 56;
-constexpr int kItemValueWidth = 120;
 constexpr int kScrollWidth = 160;
 // A longer caption wraps, so that three columns of group boxes fit beside the tree.
 constexpr int kCaptionWrapWidth = 160;
@@ -90,42 +89,15 @@ private:
     bool following_ = false;
 };
 
-// A value label that may wrap: it keeps one line while its text fits the
-// widest a value column gets, and only a longer text wraps. (A plain wrapping
-// label asks for half or a quarter of that width and breaks a short marking
-// into three lines.) However narrow its column, it keeps room for its longest
-// word: a layout squeezing it to a fixed minimum cut "Выключено".
+// A value label keeps room for its longest word however narrow its column: a
+// layout squeezing it to a fixed minimum cut "Выключено".
 class ValueLabel : public TLabel {
 public:
     ValueLabel(QWidget* parent, const std::string& name, int least) : TLabel(parent, name), least_(least) {}
-    QSize sizeHint() const override
-    {
-        if (!wordWrap())
-            return TLabel::sizeHint().expandedTo(QSize(least_, 0));
-        const int width = std::clamp(TextWidth(text()), LeastWidth(), std::max(LeastWidth(), maximumWidth()));
-        return {width, heightForWidth(width)};
-    }
-    QSize minimumSizeHint() const override
-    {
-        if (!wordWrap())
-            return TLabel::minimumSizeHint().expandedTo(QSize(least_, 0));
-        const int width = LeastWidth();
-        return {width, heightForWidth(width)};
-    }
+    QSize sizeHint() const override { return TLabel::sizeHint().expandedTo(QSize(least_, 0)); }
+    QSize minimumSizeHint() const override { return TLabel::minimumSizeHint().expandedTo(QSize(least_, 0)); }
 
 private:
-    int TextWidth(const QString& text) const
-    {
-        const QMargins margins = contentsMargins();
-        return fontMetrics().horizontalAdvance(text) + margins.left() + margins.right();
-    }
-    int LeastWidth() const
-    {
-        int widest = 0;
-        for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            widest = std::max(widest, TextWidth(word));
-        return std::max(least_, widest);
-    }
     int least_;
 };
 
@@ -293,11 +265,10 @@ void SheetControls::Build(TTabSheet& sheet, const SheetTable& table)
             auto* value = new ValueLabel(box, line.value, kValueWidth);
             value->SetUnitsWhole(true);
             Add(value);
-            if ((line.kind == SheetCell::Combo || line.kind == SheetCell::None) && !line.wholeValue) {
-                // An item text can be long; it wraps rather than widen the column.
-                value->setWordWrap(true);
-                value->setMaximumWidth(kItemValueWidth);
-            }
+            // An item text can be long: the column gets its width where the
+            // page has it, and it wraps only where the page is too narrow.
+            if ((line.kind == SheetCell::Combo || line.kind == SheetCell::None) && !line.wholeValue)
+                value->SetWrapsWhenSqueezed(kValueWidth);
             value->SetVisible(!line.hidden);
             grid->addWidget(value, gridRow, offset + kValue);
             partners.push_back(value);

@@ -40,7 +40,6 @@ GridRow TPollListPage::CurrentHeader() const { return header_.empty() ? RowCells
 void TPollListPage::ShowParValsFileName(const std::string& name)
 {
     LabelParValsFileName->SetCaption(name);
-    LabelParValsFileName->setToolTip(QString::fromStdString(name));
 }
 
 bool TPollListPage::AppendToValuesFile(const GridRow& cells)

@@ -97,8 +97,7 @@ void TPollListPage::BuildControls(QWidget* sheet)
     CheckBoxPoll = new TCheckBox(sheet, "CheckBoxPoll");
     CheckBoxSaveParVals = new TCheckBox(sheet, "CheckBoxSaveParVals");
     LabelParValsFileName = new TLabel(sheet, "LabelParValsFileName");
-    LabelParValsFileName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LabelParValsFileName->setMinimumWidth(160);
+    LabelParValsFileName->SetShowsPath(true);
     controls->addWidget(CheckBoxPoll);
     controls->addWidget(CheckBoxSaveParVals);
     controls->addWidget(LabelParValsFileName);

@@ -48,7 +48,7 @@ TPwlCorrPage::TPwlCorrPage(QWidget* box, TablePageEnv env) : env_(std::move(env)
     LabelPointsCount = new TLabel(box, "LabelPointsCount");
     LabelPwlInsertHint = new TLabel(box, "LabelPwlInsertHint");
     LabelPwlDeleteHint = new TLabel(box, "LabelPwlDeleteHint");
-    LabelPwlDeleteHint->setWordWrap(true);
+    LabelPwlDeleteHint->SetWrapsWhenSqueezed();
 
     auto* count = new QHBoxLayout;
     count->addWidget(LabelPwlCountCaption);

@@ -2,7 +2,8 @@
 // screen and on a 1280 x 1024 one, in both languages, off line and on line to
 // the simulator: the save panel, the indicators, the journal and the status
 // bar stay in view on every page of the tree, no page is wider than its view
-// (no sideways scrolling), and every text of a control is shown whole. With
+// (no sideways scrolling), every text of a control is shown whole (a file the
+// user chose included) and none wraps where its page has the width for it. With
 // KANTRELO_SHOTS_DIR set every page and the small forms are kept there as PNGs
 // to look at.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "app/AboutForm.h"
@@ -24,6 +26,8 @@
 #include "app/SetupComForm.h"
 #include "gui/OnlineFixture.h"
 #include "gui/TextFit.h"
+#include "platform/vcl/CheckBox.h"
+#include "platform/vcl/FileDialogs.h"
 
 namespace {
 struct ScreenSize {
@@ -100,6 +104,8 @@ protected:
                 for (const std::string& cut : textfit::CutTexts(*part))
                     ADD_FAILURE() << where << ": " << cut;
             Keep(Main(), Language() + "-" + screen.name + "-" + what + ".png");
+            // The whole page too, the part scrolled out of view included.
+            Keep(*Main().PageControl1->ActivePage(), Language() + "-" + screen.name + "-" + what + "-page.png");
         }
     }
     void ExpectPageFitsItsView(const std::string& where)
@@ -109,6 +115,23 @@ protected:
         ASSERT_NE(view, nullptr) << where;
         EXPECT_LE(page->width(), view->viewport()->width()) << where;
         EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << where;
+        for (const std::string& wrap : textfit::NeedlessWraps(*page, view->viewport()->width()))
+            ADD_FAILURE() << where << ": " << wrap;
+    }
+    // The page as a user leaves it, with texts of the user's choice as long as
+    // they come: a values file with a long name under a long folder path.
+    void FillAsAUser(QWidget& page)
+    {
+        auto* saveValues = dynamic_cast<TCheckBox*>(FindComponent(&page, "CheckBoxSaveParVals"));
+        if (!saveValues || saveValues->Checked())
+            return;
+        const std::filesystem::path dir = folder.Path() / "Измерения стенда калибровки" /
+                                          "Расходомер заводской номер 4711" / "Опрос параметров, декабрь";
+        std::filesystem::create_directories(dir);
+        const std::string file = (dir / "Значения массового расхода и плотности.csv").string();
+        SetFileDialogRunner([file](const FileDialogRequest&) { return std::optional<std::string>(file); });
+        saveValues->SetChecked(true);
+        SetFileDialogRunner(nullptr);
     }
     // Every node open: each name is then measured by the tree's own
     // measure (sizeHintForColumn, indentation included).
@@ -163,6 +186,7 @@ TEST_P(SmallScreenShot, FramePartsStayInViewOffAndOnLine)
             const std::string sheet(PageSheetNames[page]);
             ClickPage(node);
             ASSERT_TRUE(SpinUntil([&] { return ActivePage() == page; }, 30000)) << sheet;
+            FillAsAUser(*Main().PageControl1->ActivePage());
             ExpectFrameInView("online-" + sheet);
         }
     }

@@ -163,4 +163,69 @@ inline std::vector<std::string> CutTexts(const QWidget& root)
     return found;
 }
 
+// The widget of `page` that holds `widget`: a group box or a control of its own.
+inline const QWidget* PagePart(const QWidget& widget, const QWidget& page)
+{
+    const QWidget* part = &widget;
+    while (part->parentWidget() && part->parentWidget() != &page)
+        part = part->parentWidget();
+    return part;
+}
+
+inline QRect BoxOn(const QWidget& widget, const QWidget& page)
+{
+    return {widget.mapTo(&page, QPoint(0, 0)), widget.size()};
+}
+
+// How much wider a wrapping label must be to show its text on the lines it
+// has (0: it does). Measured by the label's own layout, which may break a
+// line a pixel or two before the text's advance.
+inline int WidthLacking(const QLabel& label)
+{
+    const int unbroken = label.heightForWidth(QWIDGETSIZE_MAX);
+    if (label.heightForWidth(label.width()) <= unbroken)
+        return 0;
+    int narrow = label.width(); // too narrow
+    int wide = label.width() + Widest(label.fontMetrics(), label.text()) + 32;
+    while (wide - narrow > 1) {
+        const int middle = (narrow + wide) / 2;
+        (label.heightForWidth(middle) <= unbroken ? wide : narrow) = middle;
+    }
+    return wide - label.width();
+}
+
+// "name (label): ..." for every wrapping label of `page` that breaks its text
+// although the page had the width for it: its part of the page (a group box or
+// the control itself), widened by what the text lacks and pushing whatever
+// stands beside it, stays within `width`. A label set to a fixed width (a
+// caption wrapping at the width its column was planned for) is left alone:
+// where it breaks is part of that plan.
+inline std::vector<std::string> NeedlessWraps(const QWidget& page, int width)
+{
+    std::vector<std::string> found;
+    std::vector<QRect> parts;
+    for (const QWidget* child : page.findChildren<const QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            parts.push_back(child->geometry());
+    for (const QLabel* label : page.findChildren<const QLabel*>()) {
+        if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty() ||
+            label->minimumWidth() == label->maximumWidth())
+            continue;
+        const int lacks = WidthLacking(*label);
+        if (lacks == 0)
+            continue;
+        const QRect part = BoxOn(*PagePart(*label, page), page);
+        int right = part.right();
+        for (const QRect& other : parts)
+            if (other.left() >= part.left() && other.top() <= part.bottom() && other.bottom() >= part.top())
+                right = std::max(right, other.right());
+        const int spare = width - 1 - right;
+        if (lacks <= spare)
+            found.push_back(label->objectName().toStdString() + " (label): \"" + label->text().toStdString() +
+                            "\" wraps, lacking " + std::to_string(lacks) + " with " + std::to_string(spare) +
+                            " to spare");
+    }
+    return found;
+}
+
 } // namespace textfit

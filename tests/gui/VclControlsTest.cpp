@@ -14,9 +14,11 @@
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/Label.h"
 #include "platform/vcl/Menu.h"
 #include "platform/vcl/ProgressBar.h"
 #include "platform/vcl/ScrollBar.h"
+#include "platform/vcl/StatusBar.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/Timer.h"
 #include "platform/vcl/TreeView.h"
@@ -85,6 +87,67 @@ TEST_F(VclControls, ComboWidthFollowsItemsThatComeLater)
         EXPECT_LE(combo->minimumSizeHint().width(), combo->sizeHint().width()) << "nor holds it at the longer list";
         EXPECT_EQ(combo->sizeAdjustPolicy(), QComboBox::AdjustToContents);
     }
+}
+
+// A path in a label or a status bar panel narrower than itself keeps its start
+// and its file name in view, the whole path in the tooltip and in the caption,
+// and never widens its layout.
+TEST_F(VclControls, PathTooLongForItsLabelIsElidedInTheMiddle)
+{
+    const std::string path = "/home/service/Измерения стенда калибровки/Расходомер 4711/значения расхода.csv";
+    auto* label = new TLabel(&form, "LabelFileName");
+    label->SetShowsPath(true);
+    TStatusBar bar(&form, "StatusBar");
+    bar.AddPanel(160);
+    bar.SetPanelShowsPath(0);
+    auto* panel = bar.findChild<QLabel*>();
+    ASSERT_NE(panel, nullptr);
+    form.show();
+    label->SetCaption(path);
+    bar.SetPanelText(0, path);
+    const QString whole = QString::fromStdString(path);
+    for (QLabel* shown : {static_cast<QLabel*>(label), panel}) {
+        shown->resize(200, shown->sizeHint().height());
+        const QString text = shown->text();
+        EXPECT_TRUE(text.contains(QChar(0x2026))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith("/home/")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(".csv")) << text.toStdString();
+        EXPECT_LE(shown->fontMetrics().horizontalAdvance(text), shown->contentsRect().width());
+        EXPECT_EQ(shown->toolTip(), whole);
+        EXPECT_LT(shown->minimumSizeHint().width(), 200) << "a long path does not widen the layout";
+    }
+    EXPECT_EQ(label->Caption(), path);
+    EXPECT_EQ(bar.PanelText(0), path);
+
+    // Room enough: the path whole, no tooltip to repeat it.
+    label->resize(label->sizeHint());
+    EXPECT_EQ(label->text(), whole);
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    label->SetCaption("");
+    EXPECT_EQ(label->Caption(), "");
+    EXPECT_TRUE(label->text().isEmpty());
+}
+
+// A text that wraps only where its layout lacks the width: it asks for one
+// line and gives way down to its longest word.
+TEST_F(VclControls, TextWrapsOnlyWhenSqueezed)
+{
+    auto* label = new TLabel(&form, "LabelValue");
+    label->SetWrapsWhenSqueezed(56);
+    label->SetCaption("0Ex ia IIB T6…T5 Ga X");
+    const int oneLine = label->heightForWidth(QWIDGETSIZE_MAX);
+    const QSize wanted = label->sizeHint();
+    EXPECT_GE(wanted.width(), label->fontMetrics().horizontalAdvance(label->text()));
+    EXPECT_EQ(label->heightForWidth(wanted.width()), oneLine) << "the width asked for shows one line";
+    EXPECT_EQ(wanted.height(), oneLine);
+    const QSize least = label->minimumSizeHint();
+    EXPECT_LT(least.width(), wanted.width());
+    EXPECT_GE(least.width(), label->fontMetrics().horizontalAdvance("T6…T5"));
+    EXPECT_GT(least.height(), oneLine) << "squeezed, it takes more lines";
+
+    label->SetCaption("Да");
+    EXPECT_EQ(label->sizeHint().width(), 56) << "never below its least width";
+    EXPECT_EQ(label->minimumSizeHint().width(), 56);
 }
 
 TEST_F(VclControls, CheckBoxOnClickFollowsEveryChangeOfChecked)

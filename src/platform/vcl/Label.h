@@ -17,9 +17,47 @@ public:
     // For captions and values, not for paths.
     void SetUnitsWhole(bool whole) { unitsWhole_ = whole; }
 
+    // A label that shows a file's path: a path longer than the label is shown
+    // elided in the middle, so that its start and its file name stay in view,
+    // with the whole path in the tooltip. The label asks for the path's width
+    // but never widens its layout for it. Caption is the whole path.
+    void SetShowsPath(bool path);
+
+    // A text that wraps only where its layout lacks the width for it: the
+    // label asks for its text's width on one line and gives way down to its
+    // longest word, never below `least`. (A plain wrapping label asks for half
+    // or a quarter of that width and breaks a short text into lines however
+    // much room its page has.)
+    void SetWrapsWhenSqueezed(int least = 0);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     void SetFontColor(TColor color);
     void SetFontBold(bool bold);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void ShowPathInWidth();
+    // What the label adds to its text's width: frame, margins and indent.
+    int Surround() const;
+    struct Widths {
+        QString text;
+        QFont font;
+        int longestWord = 0; // the least width that breaks no word
+        int unbroken = 0;    // the least width that shows the text on the lines it has
+        bool valid = false;
+    };
+    const Widths& Measure() const;
+
+    static constexpr int kNoSqueeze = -1;
+
     bool unitsWhole_ = false;
+    bool showsPath_ = false;
+    int squeezedLeast_ = kNoSqueeze; // SetWrapsWhenSqueezed's least width
+    mutable Widths measured_;
+    QString path_;
 };

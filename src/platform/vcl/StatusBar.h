@@ -1,10 +1,10 @@
 #pragma once
 // A status bar of text panels, addressed by index as the VCL's Panels are.
-#include <QLabel>
 #include <QStatusBar>
 #include <vector>
 
 #include "platform/vcl/Control.h"
+#include "platform/vcl/Label.h"
 
 class TStatusBar : public TControlOf<QStatusBar> {
 public:
@@ -26,30 +26,36 @@ public:
     int PanelCount() const { return static_cast<int>(panels_.size()); }
     std::string PanelText(int index) const
     {
-        return index >= 0 && index < PanelCount() ? panels_[index]->text().toStdString() : std::string();
+        return index >= 0 && index < PanelCount() ? panels_[index]->Caption() : std::string();
     }
     void SetPanelText(int index, const std::string& text)
     {
         if (index >= 0 && index < PanelCount())
-            panels_[index]->setText(QString::fromStdString(text));
+            panels_[index]->SetCaption(text);
+    }
+    // The panel shows paths, elided in the middle as every path label is.
+    void SetPanelShowsPath(int index)
+    {
+        if (index >= 0 && index < PanelCount())
+            panels_[index]->SetShowsPath(true);
     }
 
 private:
-    class Panel : public QLabel {
+    class Panel : public TLabel {
     public:
-        Panel(QWidget* parent, int width) : QLabel(parent), width_(width)
+        Panel(QWidget* parent, int width) : TLabel(parent), width_(width)
         {
             if (width > 0)
                 setMaximumWidth(width);
         }
         QSize sizeHint() const override
         {
-            return width_ > 0 ? QSize(width_, QLabel::sizeHint().height()) : QLabel::sizeHint();
+            return width_ > 0 ? QSize(width_, TLabel::sizeHint().height()) : TLabel::sizeHint();
         }
-        QSize minimumSizeHint() const override { return {width_ / 2, QLabel::minimumSizeHint().height()}; }
+        QSize minimumSizeHint() const override { return {width_ / 2, TLabel::minimumSizeHint().height()}; }
 
     private:
         int width_;
     };
-    std::vector<QLabel*> panels_;
+    std::vector<Panel*> panels_;
 };
