@@ -263,8 +263,12 @@ public:
         modbus_free(ctx_);
     }
     bool Ok() const { return ok_; }
+    // Drops what is waiting first, as our master does: after a time-out a late
+    // reply of the same form would otherwise pass for the next one's, and
+    // every read after it would take its predecessor's reply.
     bool Read(const Block& b, std::uint16_t* words) const
     {
+        modbus_flush(ctx_);
         return modbus_read_registers(ctx_, b.address, b.count, words) == b.count;
     }
 
