@@ -4,7 +4,8 @@
 // healthy sensors at 60 dB and counts the captures that pass every stage, then
 // applies each fault family and counts the captures that its stage fails.
 // Targets: healthy passes >= 99 %, each fault fails >= 99 %; the exit code is
-// 1 when one is missed. Not a timing benchmark, so it has a main of its own.
+// 1 when one is missed (not in a smoke run, whose few captures show nothing).
+// Not a timing benchmark, so it has a main of its own.
 //
 //   bench_criteria [FOLDER [CAPTURES]]   FOLDER holds the criteria files and
 //                                        mm_configs.csv (default: the sources')
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "CriteriaTrial.h"
+#include "SmokeRun.h"
 #include "platform/FormatFloat.h"
 
 using namespace sensormodel;
@@ -58,6 +60,10 @@ int main(int argc, char** argv)
                             t.FailedChecksText().c_str());
             }
         }
+    }
+    if (SmokeRun()) {
+        std::printf("\nsmoke run: the targets are not judged\n");
+        return 0;
     }
     std::printf("\n%s\n", met ? "every target met" : "targets missed");
     return met ? 0 : 1;

@@ -1,20 +1,26 @@
-// Entering file mode on an image that grew far beyond its registers (padded
-// with keys of no described register): the entry check of every parameter and
-// the reads of every register through the worker's image service. Each reads
-// the file once, so the time grows with the file's size and not with its size
-// times the number of registers.
+// Entering file mode as the window does it: the image read once and held for
+// the entry (the identification's runs and the entry check of every
+// parameter), then the first page's run reading every register. The image is
+// padded far beyond its registers (keys of no described register), and either
+// still or still being copied: appended to all through the run, so that its
+// stamp never settles. Each operation reads the file once whatever its stamp
+// does, so the time grows with the file's size, and a growing file costs about
+// what a still one does (one read more: the page's run finds the file changed
+// since the entry and reads it again).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <stop_token>
 #include <thread>
 
+#include "SmokeRun.h"
 #include "comm/CommunicationPlan.h"
 #include "comm/DescriptionRegisterMap.h"
 #include "comm/DeviceImage.h"
 #include "device/TavrinParametersDescription.h"
 #include "platform/AtomicFile.h"
-#include "platform/IniFile.h"
 #include "services/FileModeImage.h"
 #include "services/ImageFiles.h"
 
@@ -22,19 +28,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A sound image of set 10 padded to about `bytes`; written once per size.
+// A sound image of set 10 padded to at most `bytes`, so that 64 MB is one at
+// the bound of the image readers.
 fs::path PaddedImage(const TParametersStorage& store, std::size_t bytes)
 {
     const fs::path file = fs::temp_directory_path() / ("kantrelo-bench-image-" + std::to_string(bytes) + ".mbr");
     std::string text = RegisterImageText(store, "14.12.2026 10:00:00");
     std::string padding;
-    for (unsigned reg = 100000; text.size() + padding.size() < bytes; ++reg)
-        padding += std::to_string(reg) + "=12345\r\n";
+    for (unsigned reg = 100000;; ++reg) {
+        const std::string line = std::to_string(reg) + "=12345\r\n";
+        if (text.size() + padding.size() + line.size() > bytes)
+            break;
+        padding += line;
+    }
     text.insert(text.find("CheckSum="), padding);
     WriteFileAtomically(file, text);
-    // A file read just after it changed is read again until it has settled.
+    // A file read just after it changed is read again by the next run until it has settled.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return file;
+}
+
+// Appends keys of section [Config] (which no reader asks for) until stopped,
+// as a copy still under way would keep the file changing.
+void KeepAppending(const std::stop_token& stop, const fs::path& file)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    for (unsigned key = 0; !stop.stop_requested(); ++key) {
+        out << "Copy" << key << "=12345\r\n" << std::flush;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+void ReadRequest(CommunicationPlan& plan, unsigned i, std::uint16_t first, std::uint16_t count)
+{
+    plan.command[i] = CMD_READ_REGISTERS;
+    plan.address[i] = first;
+    plan.count[i] = count;
+    plan.valueIndex[i] = 0;
+    plan.requestCount = static_cast<std::uint16_t>(i + 1);
 }
 
 void BM_EnterFileMode(benchmark::State& state)
@@ -43,29 +74,55 @@ void BM_EnterFileMode(benchmark::State& state)
     pm.LoadDescription(10);
     TParametersStorage store{&pm};
     const fs::path file = PaddedImage(store, static_cast<std::size_t>(state.range(0)) << 20);
+    const std::uintmax_t size = fs::file_size(file);
     const DescriptionRegisterMap map(pm);
     SampleBuffer samples{};
     CommunicationPlan plan{nullptr, samples};
+    std::jthread copying;
+    if (state.range(1) != 0)
+        copying = std::jthread(KeepAppending, file);
     for (auto _ : state) {
-        // Copies of the image objects do not share what they read: each round reads the file anew.
-        const IniFile image(file);
-        if (LoadFileModeImage(&image, store) != FileModeImageLoad::Loaded)
-            state.SkipWithError("the padded image was refused");
-        const DeviceImage served(file);
-        for (unsigned first = 0; first <= map.LastRegisterAddress(); first += 100) {
-            ResetPlan(&plan);
-            plan.command[0] = CMD_READ_REGISTERS;
-            plan.address[0] = static_cast<std::uint16_t>(first);
-            plan.count[0] = 100;
-            plan.valueIndex[0] = 0;
-            plan.requestCount = 1;
-            benchmark::DoNotOptimize(served.Read(plan, 0, map, 1.0));
+        const DeviceImage image(file);
+        {
+            const DeviceImage::Hold hold(image);
+            image.Snapshot();
+            // The identification: map mode, versions and byte order, a run each.
+            for (const char* name : {"ModbusMapMode", "HardWareVersion", "Bf_HardRev", "FloatByteOrder"}) {
+                ResetPlan(&plan);
+                ReadRequest(plan, 0, static_cast<std::uint16_t>(pm.GetParamByName(name)->address), 7);
+                benchmark::DoNotOptimize(image.Read(plan, 0, map, 1.0));
+            }
+            if (LoadFileModeImage(image.Snapshot().get(), store) != FileModeImageLoad::Loaded)
+                state.SkipWithError("the padded image was refused");
         }
+        ResetPlan(&plan);
+        unsigned requests = 0;
+        for (unsigned first = 0; first <= map.LastRegisterAddress(); first += 100)
+            ReadRequest(plan, requests++, static_cast<std::uint16_t>(first), 100);
+        for (unsigned i = 0; i < requests; ++i)
+            benchmark::DoNotOptimize(image.Read(plan, i, map, 1.0));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) << 20);
+    if (copying.joinable()) {
+        copying.request_stop();
+        copying.join();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
     state.SetComplexityN(state.range(0));
     fs::remove(file);
 }
-BENCHMARK(BM_EnterFileMode)->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+// Still images of 1 to 64 MB; then 1 and 16 MB ones still being copied. A
+// smoke run reads the smallest still and growing ones only: the larger ones
+// take a minute in a debug build and go through the same code.
+void EnterFileModeCases(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"MB", "growing"});
+    for (const std::int64_t megabytes : {1, 4, 16, 64})
+        if (!SmokeRun() || megabytes == 1)
+            bench->Args({megabytes, 0});
+    bench->Args({1, 1});
+    if (!SmokeRun())
+        bench->Args({16, 1});
+}
+BENCHMARK(BM_EnterFileMode)->Apply(EnterFileModeCases)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "MasterLinkSetup.h"
+#include "SmokeRun.h"
 
 #include <modbus/modbus.h>
 #include <sys/resource.h>
@@ -171,7 +172,7 @@ void PlanPickUp(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
-BENCHMARK(PlanPickUp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(PlanPickUp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(Rounds(200));
 
 struct Usage {
     double cpuSeconds;
@@ -216,7 +217,7 @@ void IdleWorker(benchmark::State& state)
     state.counters["cpu_percent"] = 100 * cpu / seconds;
     state.counters["wakeups_per_s"] = wakeups / seconds;
 }
-BENCHMARK(IdleWorker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(IdleWorker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds(5));
 
 // Our worker polling the page from the paced simulator.
 struct OurPoll {
@@ -321,8 +322,8 @@ void PollCycleOf(benchmark::State& state)
 }
 void PollCycle(benchmark::State& state) { PollCycleOf<OurPoll>(state); }
 void LibmodbusPollCycle(benchmark::State& state) { PollCycleOf<LibmodbusPoll>(state); }
-BENCHMARK(PollCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(LibmodbusPollCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(PollCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds(100));
+BENCHMARK(LibmodbusPollCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds(100));
 
 double Median(std::vector<double> v)
 {
@@ -390,7 +391,7 @@ void PollCycleSideBySide(benchmark::State& state)
     }
     state.counters["wire_and_pauses_ms"] = ideal * 1000;
 }
-BENCHMARK(PollCycleSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(PollCycleSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds(200));
 
 // Our master reading one block on the calling thread, with no pause after
 // the reply.

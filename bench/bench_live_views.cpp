@@ -10,6 +10,9 @@
 //  - ChartPoint and PlainChartPoint: a point added to a trend whose window
 //    holds 180 or 1,800 points while the oldest goes, the time axis moved;
 //    shown (1) or on a hidden page (0), the window then drawn.
+//  - ChartPointWithGaps: the same, shown, over a link that falls silent for a
+//    poll every `gap` polls (30, or 2 for one that fails every other poll), so
+//    that the window holds stretches between gaps as they come and go.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -176,11 +179,16 @@ constexpr double kStart = 46370.0; // a day, as a date-time
 
 // A window with one page, on which the chart fills the page; the page is
 // shown or hidden as a tab of the main window is.
-struct ChartWindow {
+// The application comes before the window's widgets, also when a chart
+// benchmark runs alone.
+struct WithApp {
+    WithApp() { EnsureApp(); }
+};
+
+struct ChartWindow : WithApp {
     explicit ChartWindow(const benchmark::State& state)
         : points(static_cast<int>(state.range(0))), shown(state.range(1) != 0)
     {
-        EnsureApp();
         window.resize(400, 300);
         page.setGeometry(0, 0, 400, 300);
     }
@@ -195,9 +203,10 @@ struct ChartWindow {
     QWidget page{&window};
 };
 
-void BM_ChartPoint(benchmark::State& state)
+// Polls a shown or hidden trend; every `gapEvery` polls (0: never) one gets
+// no answer, which leaves a gap and no point.
+void RunChartPoint(benchmark::State& state, ChartWindow& on, int gapEvery)
 {
-    ChartWindow on(state);
     const int points = on.points;
     auto* chart = new TChart(&on.page, "ChartMassFlow");
     chart->setGeometry(0, 0, 400, 300);
@@ -213,14 +222,35 @@ void BM_ChartPoint(benchmark::State& state)
     QApplication::processEvents();
     for (auto _ : state) {
         const double now = kStart + n * step;
-        series->DeleteFirst(1);
-        series->AddXY(now, std::sin(n++ * 0.01));
+        if (gapEvery == 0)
+            series->DeleteFirst(1);
+        else // what left the time window, fewer points than polls
+            while (series->Count() > 0 && series->XValue(0) < now - kChartTimeWindow + step / 2)
+                series->DeleteFirst(1);
+        if (gapEvery > 0 && n % gapEvery == 0)
+            series->AddGap();
+        else
+            series->AddXY(now, std::sin(n * 0.01));
+        ++n;
         chart->BottomAxis().SetMinMax(now - kChartTimeWindow, now);
         chart->SetTitleLine(0, "Массовый расход, кг/ч");
         QApplication::processEvents();
     }
 }
+
+void BM_ChartPoint(benchmark::State& state)
+{
+    ChartWindow on(state);
+    RunChartPoint(state, on, 0);
+}
 BENCHMARK(BM_ChartPoint)->ArgsProduct({{180, 1800}, {1, 0}})->Unit(benchmark::kMicrosecond);
+
+void BM_ChartPointWithGaps(benchmark::State& state)
+{
+    ChartWindow on(state);
+    RunChartPoint(state, on, static_cast<int>(state.range(2)));
+}
+BENCHMARK(BM_ChartPointWithGaps)->ArgsProduct({{180, 360}, {1}, {30, 2}})->Unit(benchmark::kMicrosecond);
 
 void BM_PlainChartPoint(benchmark::State& state)
 {

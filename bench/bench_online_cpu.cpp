@@ -9,8 +9,8 @@
 //   KANTRELO_BENCH_SECONDS   seconds each side runs (default 120)
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,8 +41,6 @@
 #include "platform/ProgramDir.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/CheckBox.h"
-
-extern char** environ;
 
 namespace {
 
@@ -82,12 +80,20 @@ public:
         const std::string link = link_.string();
         std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("--link"),
                                 const_cast<char*>(link.c_str()), const_cast<char*>("--pace"), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed != 0)
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // It goes with the benchmark, also when that crashes: left behind it
+            // would hold the output of whatever ran the benchmark open.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                _exit(1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        if (pid_ < 0)
             throw std::runtime_error("cannot start " + program);
         const auto limit = Clock::now() + std::chrono::seconds(30);
         while (!std::filesystem::exists(link_) && Clock::now() < limit)
@@ -141,13 +147,14 @@ ProgramRun RunProgram(const std::filesystem::path& folder, int seconds)
             throw std::runtime_error("the window did not go on line");
         auto* charts = main.Features().Find<ChartsPage>();
         auto* live = main.Features().Find<LiveDataPage>();
-        // The live page is built when first shown: opened as a user does to check its box.
+        // Both pages are built when first shown: each is opened, as a user
+        // does, before its box is ticked; the charts stay in view.
         main.PageControl1->SetActivePageIndex(PageIndexOf("LiveData"));
         live->CheckBoxPollLive->SetChecked(true);
+        main.PageControl1->SetActivePageIndex(PageIndexOf("PageCharts"));
         charts->CheckBoxPollCharts->SetChecked(true);
         if (!charts->PollChartsChecked() || !live->CheckBoxPollLive->Checked())
             throw std::runtime_error("the charts or the live grid did not start polling");
-        main.PageControl1->SetActivePageIndex(PageIndexOf("PageCharts"));
         run.intervalMs = main.TimerPoll->Interval();
         RunFor(3000); // the first cycles, and the charts' first layout
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "DeviceSimulator.h"
+#include "SmokeRun.h"
 #include "app/MainForm.h"
 #include "app/ProgramForms.h"
 #include "comm/PollOptimiser.h"
@@ -189,7 +190,7 @@ void ClickToDrawn(benchmark::State& state)
     state.counters["wire_and_pauses_ms"] = anchor;
     state.counters["extra_ms"] = took[took.size() / 2] - anchor;
 }
-BENCHMARK(ClickToDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(ClickToDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds(60));
 
 } // namespace
 

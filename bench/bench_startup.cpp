@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -23,14 +24,27 @@
 #include <thread>
 #include <vector>
 
+#include "SmokeRun.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The processes a benchmark starts go with it, also when it crashes: left
+// behind they would hold the output of whatever ran it open.
+void DieWithParent(pid_t parent)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(1);
+}
+
 pid_t Spawn(const char* path, const char* const* argv, int keepFd = -1)
 {
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        DieWithParent(parent);
         if (keepFd < 0) {
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, STDOUT_FILENO);
@@ -51,6 +65,11 @@ void Stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
+// No X display, and no Xvfb to start one.
+struct NoXServer : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Our own X server when the environment has none.
 class OwnDisplay {
 public:
@@ -64,21 +83,42 @@ public:
         const std::string fd = std::to_string(fds[1]);
         const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
                               nullptr};
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            DieWithParent(parent);
             close(fds[0]);
             execvp("Xvfb", const_cast<char* const*>(argv));
             _exit(127);
         }
         close(fds[1]);
-        char number[16] = {};
-        pollfd p{fds[0], POLLIN, 0};
-        // A loaded machine may take its time to start a server.
-        if (poll(&p, 1, 60000) <= 0 || read(fds[0], number, sizeof number - 1) <= 0)
-            throw std::runtime_error("Xvfb did not start (install the xvfb package)");
+        // The server writes the number and then its line end apart, and dies
+        // when the second write finds the pipe closed: read up to the line end.
+        std::string number;
+        const auto limit = Clock::now() + std::chrono::seconds(60); // a loaded machine takes its time
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count();
+            pollfd p{fds[0], POLLIN, 0};
+            char part[16];
+            const ssize_t got =
+                left > 0 && poll(&p, 1, static_cast<int>(left)) > 0 ? read(fds[0], part, sizeof part) : 0;
+            if (got <= 0)
+                break;
+            number.append(part, static_cast<std::size_t>(got));
+            if (number.find('\n') != std::string::npos)
+                break;
+        }
         close(fds[0]);
-        std::string display = ":";
-        display.append(number, std::strcspn(number, "\n"));
+        if (number.find('\n') == std::string::npos) {
+            // A child that could not run Xvfb leaves 127.
+            kill(pid_, SIGKILL);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+                throw NoXServer("no DISPLAY, and Xvfb is not installed (the xvfb package)");
+            throw std::runtime_error("Xvfb did not start");
+        }
+        const std::string display = ":" + number.substr(0, number.find('\n'));
         setenv("DISPLAY", display.c_str(), 1);
     }
     ~OwnDisplay() { Stop(pid_); }
@@ -228,16 +268,28 @@ void StartToMappedWindow(benchmark::State& state)
 } // namespace
 
 // Iteration time is the program's; the bare window's median is a counter.
-BENCHMARK(StartToMappedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(StartToMappedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds(30));
+
+// What main returns when there is no X display to start windows on: the
+// test command counts its smoke run skipped then.
+constexpr int kNoDisplay = 77;
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    OwnDisplay display;
-    MapWatch mapWatch;
-    watch = &mapWatch;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    try {
+        OwnDisplay display;
+        MapWatch mapWatch;
+        watch = &mapWatch;
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    } catch (const NoXServer& e) {
+        std::fprintf(stderr, "bench_startup: %s\n", e.what());
+        return kNoDisplay;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_startup: %s\n", e.what());
+        return 1;
+    }
     const auto ratio = [](const char* what, double program, double bare, const char* unit) {
         if (bare > 0 && program > 0)
             std::printf("%s, medians: program %.1f %s, bare window %.1f %s, ratio %.2fx\n", what, program, unit, bare,

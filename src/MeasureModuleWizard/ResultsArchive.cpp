@@ -35,13 +35,18 @@ std::string ArchiveStatusText(ArchiveStatus status)
     return "";
 }
 
-ArchiveStatus RunArchiver(const fs::path& archiver, const fs::path& folder, const std::function<void()>& whileWaiting,
+ArchiveStatus RunArchiver(const fs::path& archiver, const fs::path& given, const std::function<void()>& whileWaiting,
                           std::chrono::milliseconds limit)
 {
     if (archiver.empty())
         return ArchiveStatus::NoArchiver;
-    const fs::path archive = folder.string() + ".zip";
+    // The archiver runs in the report folder: a relative path would be taken
+    // from there a second time.
     std::error_code ec;
+    const fs::path folder = fs::absolute(given, ec);
+    if (ec)
+        return ArchiveStatus::NotStarted;
+    const fs::path archive = folder.string() + ".zip";
     if (fs::exists(fs::symlink_status(archive, ec)))
         return ArchiveStatus::ArchiveExists;
 

@@ -25,7 +25,7 @@ enum class ArchiveStatus {
 std::string ArchiveStatusText(ArchiveStatus status);
 
 // {archiver, "a", "-tzip", "-mx1", "-r", "<folder>.zip", "<folder>"}, started
-// from the report folder. `whileWaiting` is called about every 10 ms on the
+// from the report folder, with the folder made absolute first. `whileWaiting` is called about every 10 ms on the
 // calling thread until the archiver ends, so that a window keeps painting;
 // an exception it throws reaches the caller once the archiver has ended.
 ArchiveStatus RunArchiver(const std::filesystem::path& archiver, const std::filesystem::path& folder,

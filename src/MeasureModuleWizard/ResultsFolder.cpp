@@ -40,8 +40,15 @@ std::string ComposeResultFolderName(const std::string& typesize, const std::stri
 TResultsFolder::TResultsFolder(fs::path reportFolder, std::string folderName)
     : reportFolder_(std::move(reportFolder))
 {
-    if (!reportFolder_.empty())
-        path_ = reportFolder_ / SafeFileNameComponent(folderName);
+    if (reportFolder_.empty())
+        return;
+    // Resolved here, once: a relative folder (from a hand-edited settings
+    // file) would otherwise mean another folder to a step that runs elsewhere,
+    // such as the archiver started in the report folder.
+    std::error_code ec;
+    if (fs::path absolute = fs::absolute(reportFolder_, ec); !ec)
+        reportFolder_ = std::move(absolute);
+    path_ = reportFolder_ / SafeFileNameComponent(folderName);
 }
 
 ResultFolderStatus TResultsFolder::EnsureFolder(const fs::path& folder)

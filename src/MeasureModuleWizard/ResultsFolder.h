@@ -31,6 +31,7 @@ enum class ResultFolderStatus {
 class TResultsFolder {
 public:
     // `folderName` is used as given; compose it with ComposeResultFolderName.
+    // A relative report folder is taken from the current folder and kept absolute.
     TResultsFolder(std::filesystem::path reportFolder, std::string folderName);
 
     const std::filesystem::path& Path() const { return path_; }

@@ -169,7 +169,8 @@ void TDumpFormBase::EndRun(const std::string& status)
     TimerRead->SetEnabled(false);
     TimerWrite->SetEnabled(false);
     LabelStatus->SetCaption(status);
-    ProgressBar->SetPosition(0);
+    // "Выполнено" under a full bar; any other end empties it.
+    ProgressBar->SetPosition(status == textDone_ ? ProgressBar->Max() : 0);
     SetRunButtons(false);
     if (closeWhenEnded_) {
         closeWhenEnded_ = false;

@@ -17,6 +17,7 @@
 #include "platform/DialogService.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/Colors.h"
+#include "window/model/RegisterTree.h"
 
 TFormFormats* FormFormats = nullptr;
 
@@ -24,15 +25,17 @@ namespace {
 constexpr int kTextNotANumber = 142;
 constexpr int kTextExchangeTimeout = 115;
 constexpr int kTextIntegerPatternRefused = 1191;
+constexpr int kTextFloatPatternRefused = 1192;
 
+// In the language of the window, as the caption beside it.
 std::string TypeText(int type)
 {
     switch (type) {
-    case PM_TYPE_UINT16: return "Integer";
-    case PM_TYPE_INT32: return "Integer 32bit";
-    case PM_TYPE_CHARS: return "Text";
-    case PM_TYPE_FLOAT: return "Floating point";
-    case PM_TYPE_SECTION: return "Commentary";
+    case PM_TYPE_UINT16: return LoadStr(1200);
+    case PM_TYPE_INT32: return LoadStr(1201);
+    case PM_TYPE_CHARS: return LoadStr(1202);
+    case PM_TYPE_FLOAT: return LoadStr(1203);
+    case PM_TYPE_SECTION: return LoadStr(1204);
     default: return {};
     }
 }
@@ -158,7 +161,7 @@ void TFormFormats::FillTree()
         const TSection* section = description.GetSection(i);
         if (!section)
             throw Exception("Invalid section! Function TFormFormats;");
-        TTreeNode* root = TreeFormatsParamsList->Add(section->header.name);
+        TTreeNode* root = TreeFormatsParamsList->Add(SectionTitle(section->header.name));
         for (auto it = description.GetSectionBegin(i); it != description.GetSectionEnd(i); ++it)
             TreeFormatsParamsList->AddChild(root, it->name);
     }
@@ -175,10 +178,7 @@ void TFormFormats::TreeFormatsParamsListClick(TObject* sender)
     const std::string text = node->Text();
     const tParam* param = description.GetParamByName(text);
     if (!param) {
-        bool isSection = false;
-        for (const TSection& section : description.Sections())
-            isSection = isSection || text == section.header.name;
-        if (!isSection)
+        if (!IsSectionName(description, text))
             throw Exception("Parameter is not defined; Function TreeFormatsParamsListClick");
         name_.clear();
         type_ = PM_TYPE_SECTION;
@@ -294,6 +294,12 @@ void TFormFormats::ButtonSaveClick(TObject*)
     // conversion; anything else would be kept but never applied.
     if ((type_ == PM_TYPE_UINT16 || type_ == PM_TYPE_INT32) && !FormatIntegerPattern(pattern, 0)) {
         Dialogs().MessageBox(LoadStr(kTextIntegerPatternRefused), MessageCaption, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    // A float pattern of literals alone would show its own text in place of
+    // every value.
+    if (type_ == PM_TYPE_FLOAT && !FloatPatternShowsNumber(pattern)) {
+        Dialogs().MessageBox(LoadStr(kTextFloatPatternRefused), MessageCaption, MB_OK | MB_ICONWARNING);
         return;
     }
     if (PmDataControl)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "app/SheetBuilder.h"
 #include "app/VisibilityRules.h"
 #include "app/WindowRunState.h"
+#include "window/model/ErrorsList.h"
+#include "window/model/OncePerCause.h"
 #include "device/TreeViewDescription.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/ComboBox.h"
@@ -165,16 +168,22 @@ public:
     void ShowOnlineMode();
     void ShowFileMode();
     void ShowPollStatistics();
-    // While the poll gets no answer the status panel says so and the indicator
-    // values are greyed; the next answered cycle restores both.
-    void ShowPollAnswered(bool answered);
-    void MarkIndicatorsCurrent(bool current);
+    // Every view of the device's values follows the run state: while they are
+    // not current (the device silent, the port lost, the poll stopped) the
+    // status panel says so, the indicators and pages are greyed and the status
+    // lamp shows no device state; current values restore all of them.
+    void ShowLinkState();
+    // The status lamp: the device's last error notice while values are current, else white.
+    void PaintStatusLamp();
+    // The "Обмен" box starts over: both counts 0, in the window-text colour.
+    void ResetPollStatistics();
     // The link-settings step: the device's link as the processor-module store
     // holds it after a write becomes the program's ([ComPort]), unless part
     // of the write failed or no link can use it (text 148, the file's link
     // kept); on line a reconnection is then pending. False when refused.
     bool FollowDeviceLink(bool partFailed);
-    // After a form that wrote the device's link has closed: reconnect there.
+    // After a form that wrote the device's link has closed: reconnect there,
+    // also when the port did not open again with the new link.
     void ReconnectIfLinkMoved();
     // Off line: asks to connect; yes keeps `handler` for after the first
     // completed operation, no selects the page still shown again.
@@ -204,8 +213,8 @@ public:
 
     WorkMode Mode() const override;
     int JournalLevel() const { return journalLevel_; } // 2 all, 1 errors, 0 none
-    bool Ready() const { return ready_; }               // the first show has set the window up
-    bool StartUpFinished() const { return ready_ && !startUpPending_; } // and FinishStartUp ran
+    bool Ready() const { return run_.Ready(); }                     // the first show has set the window up
+    bool StartUpFinished() const { return run_.StartUpFinished(); } // and FinishStartUp ran
     FeaturePages& Features() { return features_; }
     // The synchronous waits of the window: the window keeps painting, user
     // input waits, and the window's timers skip their ticks meanwhile.
@@ -226,6 +235,10 @@ public:
     void EnableRegisterRefresh(bool on) override;
     void AfterLanguageSwitch(std::function<void()> then) override;
     void ShowErrorLamp(const ErrorIndicator& lamp) override;
+    bool ValuesCurrent() const override { return run_.ValuesCurrent(); }
+    std::uint32_t CurrentSpell() const override { return run_.CurrentSpell(); }
+    double PollCycleStart() const override { return run_.PollCycleStart(); }
+    void AfterValuesCurrencyChange(std::function<void()> then) override;
     void FocusPageTree() override;
     bool IndicatorLogOn() const override;
     void StopIndicatorLog() override;
@@ -266,6 +279,10 @@ private:
     bool LinkSettingsWrittenStep(CommunicationPlan& plan);
     // `announceFirst`: text 5 is journalled before the port closes, not after.
     void GoOfflineSteps(bool waitForPlans, bool announceFirst = false);
+    // One line for each repeated fault that ended, with how often it came.
+    void JournalEndedFaults(const EndedPollFaults& ended);
+    // Builds and starts the next poll cycle, then runs a deferred call.
+    void NextPollCycle();
     bool Identify(TObject* sender);
     // The identification shared by going on line and file mode, up to the
     // window configured for the device; false when the failure road was taken.
@@ -273,6 +290,11 @@ private:
     void EnterFileMode(TObject* sender, const std::string& file);
     // A link write on line reconnects once the operation timer's tick is over.
     void ReconnectAfterLinkWrite();
+    // The worker moved the link after the device's and the port did not open
+    // again: [ComPort] takes the link the device now uses, and an on-line
+    // program reconnects there (a port that still does not open is shown with
+    // its reason, and the program stays off line).
+    void FollowUnopenedLink();
     void FailureRoad(TObject* sender, const std::string& message, unsigned style);
     void RefreshBox(TGroupBox* box, const std::vector<TControl*>& controls);
     bool OperationPlanFree() const;
@@ -290,14 +312,15 @@ private:
     // took every write; an abandoned run that opened the protected access
     // closes it in a plan of its own.
     PageWrite pendingWrite_;
-    bool shown_ = false;
-    bool startUpPending_ = false; // the first show left FinishStartUp to do
-    bool closed_ = false;
-    bool languageSwitching_ = false; // a show then only re-applies its texts
     int journalLevel_ = 0;
-    bool ready_ = false;
     // The page tree that follows the identified device.
     TTreeViewDescription pageTree_;
-    bool settingsSetAside_ = false; // the settings file did not read as one: told at the first show
     std::string imageFile_;
+    // The device's last error notice, shown on the status lamp while values are current.
+    std::optional<ErrorIndicator> lastLamp_;
+    bool staleShown_ = false; // the views show values as not current
+    std::vector<std::function<void()>> currencyWatchers_;
+    // A poll request that fails the same way every cycle is journalled once
+    // until the poll runs without failures again.
+    OncePerCause pollFailures_;
 };

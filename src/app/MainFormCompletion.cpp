@@ -38,13 +38,22 @@ int TForm1::OnPlanCompleted(CommunicationPlan* plan)
     ProgramObjects& program = Program();
     FillingControlsScope filling;
     const bool fileMode = Mode() == WorkMode::File;
+    const bool poll = plan == &program.PollPlan;
     int failures = 0;
     for (unsigned i = 0; i < plan->requestCount; ++i) {
         const std::uint8_t command = plan->command[i];
         if (plan->result[i] != MODBUS_OK) {
-            const std::string name = command == CMD_DSP ? DspNameOf(*plan, i) : PmNameAt(plan->address[i]);
-            WriteToLog(name + " - " + GetModbusErrorText(static_cast<ModbusResult>(plan->result[i])), LogError);
             ++failures;
+            // The link counts what fails on a lost port; a poll request that
+            // fails the same way every cycle is told once.
+            if (plan->result[i] == MODBUS_PORT_LOST && poll)
+                continue;
+            const std::string name = command == CMD_DSP ? DspNameOf(*plan, i) : PmNameAt(plan->address[i]);
+            const std::string line = name + " - " + GetModbusErrorText(static_cast<ModbusResult>(plan->result[i]));
+            if (poll)
+                pollFailures_.Report(line, line);
+            else
+                WriteToLog(line, LogError);
         } else if (command == CMD_WRITE_REGISTERS) {
             WriteToLog(PmNameAt(plan->address[i]) + " - " + LoadStr(fileMode ? 120 : 119), LogInfo);
         } else if (command == CMD_DSP) {

@@ -3,14 +3,20 @@
 // polling. Entry identifies the "device" from the image as going on line does,
 // then checks the whole image before its values reach the store.
 #include "app/MainForm.h"
+
+#include <chrono>
+#include <future>
+#include <memory>
+
 #include "window/MainState.h"
 #include "app/SyncWorkScope.h"
 #include "comm/DeviceImage.h"
 #include "comm/ProgramObjects.h"
 #include "comm/ThreadCom.h"
 #include "comm/WaitFor.h"
+#include "pages/ChartsPage.h"
 #include "lib/Journal.h"
-#include "platform/IniFile.h"
+#include "platform/IniDocument.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/FileDialogs.h"
 #include "platform/DialogService.h"
@@ -18,6 +24,19 @@
 #include "services/ImageFiles.h"
 
 namespace {
+constexpr int kImageChangedText = 3306; // the file's name follows
+
+// The image is read off the window's thread, which keeps painting meanwhile:
+// a big one takes a while to read and parse.
+std::shared_ptr<const IniDocument> ReadWhilePainting(const DeviceImage& image, IWaitClock& clock)
+{
+    std::future<std::shared_ptr<const IniDocument>> reading =
+        std::async(std::launch::async, [&image] { return image.Snapshot(); });
+    while (reading.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        clock.Sleep(std::chrono::milliseconds(10));
+    return reading.get();
+}
+
 // A file that cannot be an image is refused before anything changes: the mode,
 // the link and the store stay as they are.
 bool MayBeImage(const std::string& file)
@@ -77,21 +96,44 @@ void TForm1::EnterFileMode(TObject* sender, const std::string& file)
     WriteToLog(LoadStr(124) + file, LogInfo);
     imageFile_ = file;
     // The worker never meets file mode without its image.
-    comThread_->SetDeviceImage(std::make_shared<const DeviceImage>(file));
+    const auto image = std::make_shared<const DeviceImage>(file);
+    comThread_->SetDeviceImage(image);
     comThread_->SetWorkMode(WorkMode::File);
+    run_.EnteredFileMode();
     run_.offlineAsked = false;
     try {
         SyncWorkScope scope(*this);
+        // The entry reads the file once, before its first request, and works
+        // on that: a big image read under the identification's first request
+        // would outlast the wait for it, and one still being copied would be
+        // read again for every request.
+        const DeviceImage::Hold hold(*image);
+        if (!ReadWhilePainting(*image, waiter_->Clock())) {
+            // It grew past the bound since it was chosen.
+            if (const std::optional<std::string> refusal = ImageFileRefusal(file)) {
+                FailureRoad(sender, *refusal, MB_OK | MB_ICONWARNING);
+                return;
+            }
+        }
         if (!IdentifyOwnMap(sender))
             return;
-        const IniFile image(file);
-        if (LoadFileModeImage(&image, program.PmParamsStorage) != FileModeImageLoad::Loaded) {
+        // As the identification left it: it may have written the map mode.
+        const std::shared_ptr<const IniDocument> read = image->Snapshot();
+        if (LoadFileModeImage(read.get(), program.PmParamsStorage) != FileModeImageLoad::Loaded) {
             WriteToLog(LoadStr(125), LogError);
             FailureRoad(sender, "", 0);
             return;
         }
-        WriteToLog(LoadStr(126) + DateTimeToStr(ImageLastChange(image)), LogInfo);
+        if (image->TakeChangeNotice())
+            WriteToLog(LoadStr(kImageChangedText) + file, LogError);
+        WriteToLog(LoadStr(126) + DateTimeToStr(ImageLastChange(*read)), LogInfo);
         ShowFileMode();
+        // A file has no exchange to count and nothing to poll: what the last
+        // on-line session counted goes, and the charts stop asking for points.
+        // Their points, like the live grid's rows, stay until the user clears them.
+        ResetPollStatistics();
+        if (auto* charts = features_.Find<ChartsPage>())
+            charts->UncheckPollCharts();
     } catch (...) {
         FailureRoad(sender, "", 0);
         throw;

@@ -129,10 +129,9 @@ QWidget* TForm1::BuildIndicatorRow()
         // The selector is the field's title: the group box itself has none.
         field.selector = new TComboBox(field.group, kFieldNames[i].combo);
         field.selector->SetDropDownCount(12);
-        // The longest quantity name sets no width: on a 1024-wide screen the
-        // four fields share what the tree leaves; the list shows names in full.
-        field.selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        field.selector->setMinimumContentsLength(6);
+        // As wide as the longest quantity name, in either language: the
+        // name chosen is the only title the field has.
+        field.selector->SetWidthFollowsItems();
         auto* line = new QHBoxLayout;
         field.value = new TLabel(field.group, kFieldNames[i].value);
         field.value->SetCaption(kNoValue);
@@ -204,20 +203,24 @@ QWidget* TForm1::BuildExchangeBox()
 void TForm1::BuildFrame()
 {
     auto* body = new QWidget(this);
-    auto* columns = new QHBoxLayout(body);
-    columns->setContentsMargins(6, 6, 6, 0);
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(6, 6, 6, 0);
+    auto* columns = new QHBoxLayout;
+    rows->addLayout(columns, 1);
 
+    // Its width follows its nodes (FillPageTree); the pages take the rest.
     TreeView1 = new TTreeView(body, "TreeView1");
-    TreeView1->setMinimumWidth(236); // with the four fields beside it, a 1024-wide window
-    TreeView1->setMaximumWidth(320);
-    columns->addWidget(TreeView1, 0);
+    TreeView1->setFixedWidth(236);
+    columns->addWidget(TreeView1);
 
     auto* right = new QVBoxLayout;
     BuildPages(body);
     right->addWidget(PageControl1, 1);
     right->addWidget(BuildSavePanel());
-    right->addWidget(BuildIndicatorRow());
     columns->addLayout(right, 1);
+    // Under the tree too: the four fields and the status box need the width
+    // that the tree and the pages share.
+    rows->addWidget(BuildIndicatorRow());
 
     ListBoxLog = new TListBox(this, "ListBoxLog");
     // Five lines: enough to follow a connection, little taken from the pages.

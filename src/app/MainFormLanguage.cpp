@@ -6,9 +6,11 @@
 #include "comm/ProgramObjects.h"
 #include "app/SetupComForm.h"
 #include "comm/ThreadCom.h"
+#include "pages/RegisterPagesFeature.h"
 #include "platform/IniFile.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/Language.h"
+#include "platform/vcl/WindowPlacement.h"
 
 void TForm1::MenuEnglishClick(TObject* sender)
 {
@@ -27,8 +29,9 @@ void TForm1::MenuEnglishClick(TObject* sender)
     for (int i = 0; i < 4; ++i)
         chosen[i] = Indicators[i].selector->ItemIndex();
     const std::string indicatorLog = StatusBar1->PanelText(3);
+    TTabSheet* edited = PageControl1->ActivePage();
 
-    languageSwitching_ = true;
+    run_.BeginLanguageSwitch();
     TreeView1->setVisible(false);
     ApplyCaptionsToAllForms();
     pageTree_.Reset();
@@ -36,14 +39,28 @@ void TForm1::MenuEnglishClick(TObject* sender)
     FillPageTree();
     if (FormSetupCom)
         FormSetupCom->ShowSettings(&kept);
-    languageSwitching_ = false;
+    run_.EndLanguageSwitch();
     ReapplyLanguage();
+    if (auto* registers = features_.Find<RegisterPagesFeature>())
+        registers->RetitleSections();
     RebindTables(*this, true);
     // The rebind starts from the binding table's formats: the user's own
     // come back from the settings file.
     LoadValueFormats();
 
-    setGeometry(geometry);
+    // Put back where it was, unless the window manager keeps it maximized,
+    // or that place is on no screen any more.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        if (OnSomeScreen(geometry))
+            setGeometry(geometry);
+        else
+            KeepOnScreen(*this);
+    }
+    // The switch shows the start page and the pages read their values again:
+    // an edit not yet written goes, as when the user leaves its page, and the
+    // save panel no longer offers it.
+    ClearModifiedMarks(edited);
+    SetSaveButtonsEnabled(false, true);
     PageControl1->SetActivePageIndex(0);
     ListBoxLog->SetHeight(logHeight);
     TreeView1->SetSelected(TreeView1->GetFirstNode());

@@ -10,6 +10,7 @@
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
 #include "app/SetupComForm.h"
+#include "comm/LinkSettings.h"
 #include "comm/ThreadCom.h"
 #include "lib/Journal.h"
 #include "window/model/MicroSwitches.h"
@@ -30,8 +31,10 @@ void KeepFileLinkSettings(WorkMode mode)
     if (FormSetupCom)
         FormSetupCom->LoadSettings();
     const ComSetup kept = link.Settings();
-    if (mode == WorkMode::Online && (kept.baudRate != followed.baudRate || kept.parity != followed.parity))
-        link.ReopenWith(kept.baudRate, kept.parity);
+    if (mode != WorkMode::Online || (kept.baudRate == followed.baudRate && kept.parity == followed.parity))
+        return;
+    if (const SerialPortFailure failure = link.ReopenWith(kept.baudRate, kept.parity); failure.error != SerialPortError::None)
+        WriteToLog(CannotReopenPortLine(kept.portName, failure), LogError);
 }
 } // namespace
 
@@ -61,6 +64,12 @@ bool TForm1::LinkSettingsWrittenStep(CommunicationPlan& plan)
         failed += plan.result[i] != 0;
     if (failed == plan.requestCount)
         return false; // the operation timer reports a run without any answer
+    // The writes after a reopen that failed went nowhere: what the device
+    // took is what the link followed.
+    if (Program().ActiveComSetup.ReopenFailed()) {
+        FollowUnopenedLink();
+        return true;
+    }
     return FollowDeviceLink(failed > 0);
 }
 
@@ -98,8 +107,22 @@ bool TForm1::FollowDeviceLink(bool partFailed)
     return true;
 }
 
+void TForm1::FollowUnopenedLink()
+{
+    const ComSetup moved = Program().ActiveComSetup.Settings();
+    SettingsIni->WriteString("ComPort", "Address", std::to_string(moved.address));
+    SettingsIni->WriteString("ComPort", "BaudRate", std::to_string(moved.baudRate));
+    SettingsIni->WriteInteger("ComPort", "Parity", moved.parity);
+    if (Mode() == WorkMode::Online)
+        run_.reconnectPending = true;
+    else if (FormSetupCom)
+        FormSetupCom->LoadSettings();
+}
+
 void TForm1::ReconnectIfLinkMoved()
 {
+    if (Program().ActiveComSetup.ReopenFailed())
+        FollowUnopenedLink();
     if (run_.reconnectPending)
         ReconnectAfterLinkWrite();
 }
@@ -108,7 +131,7 @@ void TForm1::ReconnectAfterLinkWrite()
 {
     run_.reconnectPending = false;
     QTimer::singleShot(0, this, [this] {
-        if (closed_ || Mode() != WorkMode::Online)
+        if (run_.Closed() || Mode() != WorkMode::Online)
             return; // the user has left on-line work meanwhile
         if (run_.InSyncWork()) {
             run_.reconnectPending = true;

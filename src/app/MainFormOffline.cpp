@@ -15,6 +15,7 @@
 #include "pages/LiveDataPage.h"
 #include "pages/RegisterPagesFeature.h"
 #include "pages/TablePagesFeature.h"
+#include "pages/PageWidgets.h"
 #include "platform/StringTable.h"
 
 void TForm1::MenuOfflineClick(TObject*)
@@ -47,6 +48,9 @@ void TForm1::GoOfflineSteps(bool waitForPlans, bool announceFirst)
                 StopPlan(plan);
         }
     }
+    // What the poll kept meeting ends here, counted, before the port closes.
+    JournalEndedFaults(run_.WentOffline());
+    pollFailures_.Forget();
     if (announceFirst && leaving != WorkMode::Offline)
         WriteToLog(LoadStr(5), LogInfo);
     if (leaving == WorkMode::Online) {
@@ -69,7 +73,7 @@ void TForm1::GoOfflineSteps(bool waitForPlans, bool announceFirst)
 
 void TForm1::FormClose(TObject* sender)
 {
-    if (closed_)
+    if (run_.Closed())
         return;
     try {
         MenuOfflineClick(sender);
@@ -95,22 +99,60 @@ void TForm1::ShowPollStatistics()
     previousLost_ = lost;
 }
 
-void TForm1::ShowPollAnswered(bool answered)
+void TForm1::ResetPollStatistics()
 {
-    if (answered && !run_.pollSilent)
-        return;
-    run_.pollSilent = !answered;
-    // Set at every silent cycle: a language switch meanwhile rewrites the panel.
-    StatusBar1->SetPanelText(1, LoadStr(answered ? 6 : 116));
-    MarkIndicatorsCurrent(answered);
+    comThread_->Counters().goodAnswers.store(0);
+    comThread_->Counters().failedRequests.store(0);
+    previousLost_ = 0;
+    LabelGot->SetCaption("0");
+    LabelLost->SetCaption("0");
+    LabelLost->setPalette(QApplication::palette(LabelLost));
 }
 
-void TForm1::MarkIndicatorsCurrent(bool current)
+void TForm1::ShowLinkState()
 {
+    const bool stale = run_.LinkDown() || run_.PollingStopped();
+    // Set at every silent cycle: a language switch meanwhile rewrites the panel.
+    if (run_.LinkDown())
+        StatusBar1->SetPanelText(1, LoadStr(116));
+    else if (staleShown_ && run_.Link() == LinkState::Connected)
+        StatusBar1->SetPanelText(1, LoadStr(6));
+    if (stale == staleShown_)
+        return;
+    staleShown_ = stale;
     for (IndicatorField& field : Indicators) {
-        field.value->SetEnabled(current);
-        field.unit->SetEnabled(current);
+        field.value->SetEnabled(!stale);
+        field.unit->SetEnabled(!stale);
     }
+    // The pages' values keep their place but take the greyed text colour; an
+    // edit the user makes meanwhile still shows.
+    if (stale) {
+        QPalette palette = PageControl1->palette();
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+            const QColor grey = palette.color(QPalette::Disabled, role);
+            palette.setColor(QPalette::Active, role, grey);
+            palette.setColor(QPalette::Inactive, role, grey);
+        }
+        PageControl1->setPalette(palette);
+    } else {
+        PageControl1->setPalette(QPalette()); // the application's again
+    }
+    PaintStatusLamp();
+    for (const auto& watcher : currencyWatchers_)
+        watcher();
+}
+
+void TForm1::PaintStatusLamp()
+{
+    // Without current values the lamp shows no device state: white, as off line.
+    const bool shown = lastLamp_ && !staleShown_;
+    const ErrorIndicator lamp = shown ? *lastLamp_ : ErrorIndicator{};
+    SetStyleSheetIfChanged(ShapeErrorI, shown ? BackgroundStyle(lamp.colour) : QStringLiteral("background-color: white;"));
+    LabelErrCntI->SetCaption(std::to_string(lamp.count));
+    LabelSE->SetEnabled(shown && lamp.systemError);
+    LabelSW->SetEnabled(shown && lamp.systemWarning);
+    LabelPE->SetEnabled(shown && lamp.processError);
+    LabelPW->SetEnabled(shown && lamp.processWarning);
 }
 
 void TForm1::ButtonSaveClick(TObject*)
@@ -128,7 +170,7 @@ void TForm1::ButtonSaveClick(TObject*)
     auto* tables = features_.Find<TablePagesFeature>();
     int result = tables ? tables->SaveOwnPage(page, write.protectedOpened) : -1;
     if (result < 0)
-        result = SavePage(*Pages.at(static_cast<std::size_t>(page)), ready_, ComThread(), write);
+        result = SavePage(*Pages.at(static_cast<std::size_t>(page)), run_.Ready(), ComThread(), write);
     if (result != 0)
         return;
     if (Program().OperationPlan.requestCount == 0) {

@@ -40,7 +40,7 @@ void TForm1::MenuOnlineClick(TObject* sender)
     if (!FormSetupCom->OpenPort())
         return;
     comThread_->SetWorkMode(WorkMode::Online);
-    run_.pollStopped = false;
+    run_.GoneOnline();
     run_.offlineAsked = false;
     bool identified = false;
     try {
@@ -78,13 +78,12 @@ bool TForm1::Identify(TObject* sender)
     if (!UnavailablePollParams.empty())
         run_.pollListReportPending = true;
     BuildPollPlan(true);
-    if (run_.pollStopped) {
+    if (run_.PollingStopped()) {
         // No cycle will complete to end the connecting display: the device
         // is identified, so the window shows the on-line state now.
         if (FormConnecting && FormConnecting->isVisible())
             FormConnecting->Close();
-        ShowOnlineMode();
-        MarkIndicatorsCurrent(false); // nothing will refresh them
+        ShowOnlineMode(); // the run state keeps the values shown as not current: nothing refreshes them
         return true;
     }
     TimerPoll->SetEnabled(true);
@@ -197,12 +196,9 @@ void TForm1::ShowOnlineMode()
     MenuOnline->SetChecked(true);
     // The start page also stands for an output that is not used: no hint to connect.
     LabelBlank->SetVisible(false);
-    comThread_->Counters().goodAnswers.store(0);
-    comThread_->Counters().failedRequests.store(0);
-    previousLost_ = 0;
-    run_.pollSilent = false;
-    MarkIndicatorsCurrent(true);
+    ResetPollStatistics();
     StatusBar1->SetPanelText(1, LoadStr(6));
+    ShowLinkState();
     StatusBar1->SetPanelText(2, "");
     WriteToLog(LoadStr(6), LogInfo);
 }

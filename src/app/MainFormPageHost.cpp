@@ -42,13 +42,11 @@ void TForm1::AfterLanguageSwitch(std::function<void()> then)
 
 void TForm1::ShowErrorLamp(const ErrorIndicator& lamp)
 {
-    SetStyleSheetIfChanged(ShapeErrorI, BackgroundStyle(lamp.colour));
-    LabelErrCntI->SetCaption(std::to_string(lamp.count));
-    LabelSE->SetEnabled(lamp.systemError);
-    LabelSW->SetEnabled(lamp.systemWarning);
-    LabelPE->SetEnabled(lamp.processError);
-    LabelPW->SetEnabled(lamp.processWarning);
+    lastLamp_ = lamp;
+    PaintStatusLamp();
 }
+
+void TForm1::AfterValuesCurrencyChange(std::function<void()> then) { currencyWatchers_.push_back(std::move(then)); }
 
 void TForm1::FocusPageTree() { TreeView1->SetFocus(); }
 

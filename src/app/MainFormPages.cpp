@@ -86,13 +86,13 @@ void TForm1::TreeView1Click(TObject*)
     // A new choice replaces whatever was waiting.
     TimerRetry->SetEnabled(false);
     TimerCorio->SetEnabled(false);
-    run_.retryClick = false;
+    run_.CancelRetry();
     if (run_.skipNextTreeClick) {
         run_.skipNextTreeClick = false;
         return;
     }
     const TTreeNode* node = TreeView1->Selected();
-    if (!ready_ || !node || run_.InSyncWork())
+    if (!run_.Ready() || !node || run_.InSyncWork())
         return;
     const int nodePage = static_cast<int>(node->Data);
     const WorkMode mode = Mode();
@@ -103,7 +103,7 @@ void TForm1::TreeView1Click(TObject*)
     }
     // An output's mode is read only on an idle plan; otherwise the click waits.
     if (OutputOf(nodePage) && !OperationPlanFree()) {
-        run_.retryClick = true;
+        run_.RetryClickWhenFree();
         TimerRetry->SetEnabled(true);
         return;
     }
@@ -126,7 +126,7 @@ void TForm1::TreeView1Click(TObject*)
         plan->requestMask = special->mask;
         (Program().Composers.*special->compose)(plan);
         StartPlan(plan);
-        run_.pageToShow = page;
+        run_.ShowAfterRead(page);
         StartOpTimer();
     } else if (Tree::IsStartPage(page)) {
         PageControl1->SetActivePageIndex(0);
@@ -171,7 +171,7 @@ int TForm1::FindPageIndex(int absoluteIndex)
 
 void TForm1::ShowPage(int pageIndex)
 {
-    if (!ready_ || pageIndex < 0 || pageIndex >= kPageCount)
+    if (!run_.Ready() || pageIndex < 0 || pageIndex >= kPageCount)
         return;
     FinishStartUp();
     const WorkMode mode = Mode();
@@ -197,16 +197,19 @@ void TForm1::ShowPage(int pageIndex)
         plan->busy.store(false); // nobody will handle that run any more
     if (!OperationPlanFree()) {
         TimerRetry->SetEnabled(false);
-        TimerRetry->Tag = pageIndex;
+        run_.RetryWhenFree(pageIndex);
         TimerRetry->SetEnabled(true);
         return;
     }
+    // The page asked for now replaces one still waiting for the plan.
+    TimerRetry->SetEnabled(false);
+    run_.CancelRetry();
     ResetPlan(plan);
     AddPageReads(Pages[pageIndex]);
     OptimizeReadPlan(plan, Program().PmParamsDescription);
     StartPlan(plan);
     if (plan->requestCount > 0) {
-        run_.pageToShow = pageIndex;
+        run_.ShowAfterRead(pageIndex);
         StartOpTimer();
     } else {
         PageControl1->SetActivePageIndex(pageIndex);
@@ -219,12 +222,11 @@ void TForm1::TimerRetryTimer(TObject*)
     if (run_.InSyncWork() || !OperationPlanFree())
         return;
     TimerRetry->SetEnabled(false);
-    if (run_.retryClick) {
-        run_.retryClick = false;
+    const std::optional<int> retry = run_.TakeRetry();
+    if (retry == WindowRunState::kRetryClick)
         TreeView1Click(this);
-    } else {
-        ShowPage(TimerRetry->Tag);
-    }
+    else if (retry)
+        ShowPage(*retry);
 }
 
 void TForm1::AddPageReads(TTabSheet* sheet)

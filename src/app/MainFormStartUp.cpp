@@ -1,6 +1,7 @@
 // The main window's part of the start-up (constructor and first show) and of
 // the shutdown.
-#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 #include "app/AccessGate.h"
@@ -10,6 +11,7 @@
 #include "app/MainForm.h"
 #include "window/MainState.h"
 #include "app/TreeViewPages.h"
+#include "comm/AccessKeySetting.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ProgramObjects.h"
 #include "app/SetupComForm.h"
@@ -26,9 +28,33 @@
 #include "platform/vcl/ExceptionDialog.h"
 #include "platform/vcl/Language.h"
 #include "platform/vcl/PaintingWaitClock.h"
+#include "platform/vcl/WindowPlacement.h"
 
 namespace {
 constexpr int kSettingsSetAsideText = 3305;
+constexpr QSize kNaturalSize(1280, 760);
+constexpr int kLeastTreeWidth = 180;
+constexpr int kMostTreeWidth = 320;
+
+int WidestNode(const QTreeWidgetItem& item, int depth, const QTreeWidget& tree)
+{
+    int widest = tree.fontMetrics().horizontalAdvance(item.text(0)) + tree.indentation() * depth;
+    for (int i = 0; i < item.childCount(); ++i)
+        widest = std::max(widest, WidestNode(*item.child(i), depth + 1, tree));
+    return widest;
+}
+
+// The width that shows every node's text whole beside the vertical scroll
+// bar: the expanders take one indentation before the first level.
+int TreeWidthForNodes(const QTreeWidget& tree)
+{
+    int widest = 0;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        widest = std::max(widest, WidestNode(*tree.topLevelItem(i), 1, tree));
+    // The item's text margins, and a pixel to spare for rounding.
+    const int itemMargins = 2 * (tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1) + 2;
+    return widest + itemMargins + 2 * tree.frameWidth() + tree.verticalScrollBar()->sizeHint().width();
+}
 } // namespace
 
 TForm1::TForm1() : TForm("Form1")
@@ -65,12 +91,14 @@ TForm1::TForm1() : TForm("Form1")
     // write creates it, readable by its owner alone (it may hold the access
     // secret). Running copies share it through the INI class's lock.
     SettingsIni = std::make_unique<IniFile>(ProgramFolder() / "Kantrelo.ini", 0600);
+    KeepAccessKeySecretPrivate(*SettingsIni); // an older file may be readable by all
     // A file that is no settings text (damaged, or saved in another encoding)
     // is neither read nor rewritten: the run takes the defaults, and the file
     // stays as it is for the user to mend.
-    settingsSetAside_ = !SettingsIni->ReadsAsSettings();
-    if (settingsSetAside_)
+    if (!SettingsIni->ReadsAsSettings()) {
+        run_.SetSettingsAside();
         SettingsIni->SetFileAside();
+    }
     program.LoadSettings(*SettingsIni);
 
     // The language comes before the pages: what they take from the string
@@ -100,7 +128,7 @@ TForm1::TForm1() : TForm("Form1")
 
 TForm1::~TForm1()
 {
-    if (!closed_)
+    if (!run_.Closed())
         FormClose(this);
     for (CommunicationPlan* plan : {&Program().OperationPlan, &Program().PollPlan})
         plan->onCompleted = nullptr;
@@ -127,16 +155,15 @@ void TForm1::ReadSwitches()
 void TForm1::FormShow(TObject* sender)
 {
     SetCaption(LoadStr(50));
-    if (languageSwitching_ || shown_)
+    if (run_.LanguageSwitching() || !run_.FirstShow())
         return;
-    shown_ = true;
 
-    // The window opens at the size of a 1280x800 screen, or of a smaller one.
-    if (const QScreen* screen = this->screen()) {
-        const QRect room = screen->availableGeometry();
-        resize(std::min(1280, room.width()), std::min(760, room.height()));
-    }
     setMinimumSize(minimumSizeHint());
+    // Whole on the screen with its frame: at the size made for a 1280 x 800
+    // screen where that fits, maximized on a smaller one. The frame's real
+    // size is known once the window is on screen; the first paint puts the
+    // window right if the guess was short.
+    OpenOnScreen(*this, kNaturalSize);
     for (int i = 0; i < PageControl1->PageCount(); ++i)
         PageControl1->Pages(i)->SetTabVisible(false);
     PageControl1->SetActivePageIndex(0);
@@ -144,7 +171,7 @@ void TForm1::FormShow(TObject* sender)
     OpenLogFile();
     // Listed from here on: what the start-up itself finds wrong is shown too.
     MenuAllClick(sender);
-    if (settingsSetAside_) {
+    if (run_.SettingsSetAside()) {
         const std::string text = LoadStr(kSettingsSetAsideText) + SettingsIni->FileName().string();
         WriteToLog(text, LogError);
         Dialogs().MessageBox(text, MessageCaption, MB_OK | MB_ICONWARNING);
@@ -163,12 +190,13 @@ void TForm1::FormShow(TObject* sender)
     InitDecimalSeparators();
     if (FormLogFiles)
         FormLogFiles->SetFolder(ProgramFolder() / "Logs");
-    ready_ = true;
+    run_.SetUpDone();
     pageTree_.Reset();
     FillPageTree();
     CurrentNode = TreeView1->GetFirstNode();
-    startUpPending_ = true;
+    run_.LeaveStartUpForLater();
     AfterFirstPaint([this] {
+        KeepOnScreen(*this);
         FinishStartUp();
         // Every built-in set passes the loaders' checks once, as soon as the
         // window is up rather than in the middle of a connection.
@@ -178,9 +206,8 @@ void TForm1::FormShow(TObject* sender)
 
 void TForm1::FinishStartUp()
 {
-    if (!startUpPending_)
+    if (!run_.TakeStartUp())
         return;
-    startUpPending_ = false;
     // The built-in description sets: the first picture shows none of them.
     ProgramObjects& program = Program();
     program.PmParamsDescription.LoadDescription(1);
@@ -204,6 +231,9 @@ void TForm1::ConnectingWindowOffline()
 void TForm1::FillPageTree()
 {
     pageTree_.FillTreeView(treePages_.get(), AccessLevel, SelectedLanguage);
+    // As wide as its longest name needs, the nodes not open yet counted too,
+    // so that opening one moves nothing: the pages get the rest.
+    TreeView1->setFixedWidth(std::clamp(TreeWidthForNodes(*TreeView1), kLeastTreeWidth, kMostTreeWidth));
 }
 
 WorkMode TForm1::Mode() const { return comThread_ ? comThread_->GetWorkMode() : WorkMode::Offline; }
@@ -226,22 +256,18 @@ void TForm1::ShowOfflineMode(bool journalLeaving)
         field.value->SetCaption("- - - - - - -");
         field.unit->SetCaption("- - - - -");
     }
-    run_.pollSilent = run_.unansweredCycle = false;
-    MarkIndicatorsCurrent(true);
-    ShapeErrorI->setStyleSheet("background-color: white;");
-    LabelErrCntI->SetCaption("0");
-    for (TLabel* label : {LabelSE, LabelSW, LabelPE, LabelPW})
-        label->SetEnabled(false);
+    lastLamp_.reset();
+    ShowLinkState();
+    PaintStatusLamp();
 }
 
 void TForm1::ShutdownCleanup()
 {
-    if (closed_)
+    if (!run_.Close())
         return;
-    closed_ = true;
     for (TTimer* timer : {TimerPoll, TimerOp, TimerRetry, TimerCorio})
         timer->SetEnabled(false);
-    if (shown_)
+    if (run_.WasShown())
         WriteToLog(LoadStr(127), LogInfo);
     CloseLogFile();
     CloseIndicatorLogFile();

@@ -23,6 +23,11 @@
 #include "platform/DialogService.h"
 #include "platform/StringTable.h"
 
+namespace {
+// "Прекратилось (повторов: " before the count, then the text of the fault.
+constexpr int kFaultEndedText = 3320;
+} // namespace
+
 void TForm1::StartOpTimer()
 {
     CommunicationPlan& plan = Program().OperationPlan;
@@ -82,7 +87,7 @@ void TForm1::TimerOpTimer(TObject*)
         OwnPageWriteEnded(false);
         CloseAbandonedAccess();
         ProgressBarCom->SetPosition(0);
-        if (Mode() == WorkMode::Online && !run_.pollStopped)
+        if (Mode() == WorkMode::Online && !run_.PollingStopped())
             TimerPoll->SetEnabled(true);
         return;
     }
@@ -107,11 +112,9 @@ void TForm1::TimerOpTimer(TObject*)
     if (first == CMD_READ_REGISTERS || first == CMD_DSP) {
         NotifyPlanCompleted(plan);
         plan->result.fill(0);
-        if (run_.pageToShow != 0) {
-            const int page = run_.pageToShow;
+        if (const int page = run_.TakePageToShow(); page != 0) {
             UpdateControlsOnPage(Pages[page]);
             PageControl1->SetActivePageIndex(page);
-            run_.pageToShow = 0;
             CurrentNode = TreeView1->Selected();
         } else if (first == CMD_DSP && plan->address[0] == DSP_WRITE_PARAM) {
             ButtonCancelClick(this);
@@ -165,52 +168,82 @@ void TForm1::TimerPollTimer(TObject*)
     if (run_.InSyncWork())
         return;
     CommunicationPlan* plan = &Program().PollPlan;
+    // A cycle that keeps running late, or past its budget, is told when that
+    // starts and, with a count, when a cycle ends in time again.
     if (!IsPlanIdle(plan)) {
         if (plan->waitTicks != 0 && CheckThreadCom()) {
             --plan->waitTicks;
-            WriteToLog(LoadStr(121), LogError);
+            if (run_.PollTickLate())
+                WriteToLog(LoadStr(121), LogError);
             return;
         }
-        WriteToLog(LoadStr(115), LogError);
+        if (run_.PollTickOverBudget())
+            WriteToLog(LoadStr(115), LogError);
         if (!IsPlanIdle(plan))
             plan->stopRequest.store(true);
         if (MenuSwitchOfflineWhenNoAnswer->Checked())
             MenuOfflineClick(this);
         return;
     }
+    // The tick after a cycle without any answer: nothing of it is completed,
+    // so no grid row, chart point or file line is made of the last values.
+    if (run_.TakeUnansweredCycle()) {
+        ShowPollStatistics();
+        plan->result.fill(0);
+        NextPollCycle();
+        return;
+    }
+    JournalEndedFaults(run_.PollCycleEnded(HasPlanFailures(plan)));
     if (HasPlanFailures(plan)) {
-        // A lost port is journalled once, and how much failed on it when it is
-        // opened again or closed: not a line every cycle while it is gone.
+        // A lost port is journalled once by the link, and how much failed on
+        // it when it is opened again or closed.
         const bool portLost = std::any_of(plan->result.begin(), plan->result.begin() + plan->requestCount,
                                           [](std::uint8_t result) { return result == MODBUS_PORT_LOST; });
         if (AllPlanRequestsFailed(plan)) {
-            if (!portLost)
+            // A silent device is told once; its count comes when it answers again.
+            if (run_.CycleUnanswered(portLost))
                 WriteToLog(LoadStr(116), LogError);
-            if (MenuSwitchOfflineWhenNoAnswer->Checked()) {
+            if (MenuSwitchOfflineWhenNoAnswer->Checked())
                 MenuOfflineClick(this);
-            } else {
-                // The last values stay on view: they must not pass for current ones.
-                ShowPollAnswered(false);
-                run_.unansweredCycle = true;
-            }
+            else
+                ShowLinkState(); // the last values stay on view: they must not pass for current ones
             ClearPlanFailures(plan);
             return;
         }
-        if (!portLost)
+        if (!portLost && run_.PollCyclePartlyAnswered())
             WriteToLog(LoadStr(122), LogError);
+    } else {
+        pollFailures_.Forget(); // a clean cycle: a failing request is news again
     }
     ClearPlanFailures(plan);
     ShowPollStatistics();
     if (plan->requestCount != 0) {
-        if (!std::exchange(run_.unansweredCycle, false))
-            ShowPollAnswered(true);
+        JournalEndedFaults(run_.CycleAnswered());
+        ShowLinkState();
         NotifyPlanCompleted(plan);
         AutoRefreshControlsOnPage(PageControl1->ActivePage());
     }
     plan->result.fill(0);
-    if (Mode() == WorkMode::Online && !run_.pollStopped)
+    NextPollCycle();
+}
+
+void TForm1::NextPollCycle()
+{
+    if (Mode() == WorkMode::Online && !run_.PollingStopped())
         BuildPollPlan(false);
     RunDeferredCall();
+}
+
+void TForm1::JournalEndedFaults(const EndedPollFaults& ended)
+{
+    const auto tell = [](const std::optional<unsigned>& count, int text) {
+        if (count)
+            WriteToLog(LoadStr(kFaultEndedText) + std::to_string(*count) + "): " + LoadStr(text), LogInfo);
+    };
+    tell(ended.silentCycles, 116);
+    tell(ended.lateTicks, 121);
+    tell(ended.overBudgetTicks, 115);
+    tell(ended.partialCycles, 122);
 }
 
 void TForm1::BuildPollPlan(bool force)
@@ -233,7 +266,7 @@ void TForm1::BuildPollPlan(bool force)
             const std::vector<std::string> names = features_.ActivePollParams();
             composers.ComposeRequestForPollList(plan, &names);
             if (auto* registers = features_.Find<RegisterPagesFeature>())
-                registers->MarkPollListDay(std::floor(NowAsDateTime()));
+                registers->MarkPollCycleStart(NowAsDateTime());
         }
         const bool live = features_.PollChecked(PollSource::LiveData);
         const bool charts = features_.PollChecked(PollSource::Charts);
@@ -253,16 +286,17 @@ void TForm1::BuildPollPlan(bool force)
         }
         OptimizeReadPlan(plan, program.PmParamsDescription);
         CalcPlanWaitTicks(plan, static_cast<unsigned>(TimerPoll->Interval()), program.ActiveComSetup.Settings());
+        run_.PollCycleStarted(NowAsDateTime());
         StartPlan(plan);
     } catch (const std::exception& error) {
         // A cycle that cannot be built would fail the same way every interval:
         // poll no more until the next connect, and say so once, in the journal
         // and to the user, so that no one reads a stopped window as a live one.
         ResetPlan(plan);
-        run_.pollStopped = true;
         TimerPoll->SetEnabled(false);
+        JournalEndedFaults(run_.PollStopped());
         WriteToLog(error.what(), LogError);
-        MarkIndicatorsCurrent(false);
+        ShowLinkState();
         Dialogs().MessageBox(error.what(), MessageCaption, MB_OK | MB_ICONERROR);
     }
 }

@@ -16,6 +16,7 @@ namespace {
 constexpr int kClientHeight = 218;
 constexpr int kTextReading = 700, kTextWriting = 706;
 constexpr int kTextOutOfRange = 190;
+constexpr int kTextExchangeTimeout = 115;
 constexpr const char* kLinkParams[] = {"DevAddr", "BaudIndex", "Parity"};
 
 // Whether a write run at `level` sends the device's link: it writes what is
@@ -55,11 +56,23 @@ DumpTick TFormRegDump::TickRun()
         FillingControlsScope filling; // the read answers enter the value store
         return run_->Tick();
     } catch (...) {
-        const bool closeAccess = run_->IsWriting() && runLevel_ < 3;
+        const bool writing = run_->IsWriting();
+        const bool closeAccess = writing && runLevel_ < 3;
+        if (writing)
+            JournalWriteStopped(textError_);
         run_.reset();
         AbandonRun(closeAccess);
         throw;
     }
+}
+
+void TFormRegDump::JournalWriteStopped(const std::string& reason)
+{
+    const tParam* last = run_->LastWritten();
+    const std::string where = last != nullptr ? LoadCaption(Name(), "TextWriteStoppedAfter") +
+                                                    std::to_string(last->address) + " (" + last->name + ")"
+                                              : LoadCaption(Name(), "TextWriteStoppedBefore");
+    WriteToLog(where + ": " + reason, LogError);
 }
 
 void TFormRegDump::ButtonFmToFileClick(TObject*)
@@ -151,6 +164,12 @@ void TFormRegDump::TimerWriteTimer(TObject*)
         WriteToLog(text, 1);
         Dialogs().MessageBox(text, MessageCaption, MB_OK);
     }
+    if (tick == DumpTick::Failed)
+        JournalWriteStopped(GetModbusErrorText(run_->FailedCode()));
+    else if (tick == DumpTick::Aborted)
+        JournalWriteStopped(textAborted_);
+    else if (tick == DumpTick::TimedOut)
+        JournalWriteStopped(LoadStr(kTextExchangeTimeout));
     if (tick == DumpTick::Done) {
         ProgramObjects& program = Program();
         CommitWrittenRegisters(*image_, program.PmParamsStorage, runLevel_);

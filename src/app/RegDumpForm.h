@@ -31,6 +31,9 @@ public:
 private:
     void RequestAbort() override;
     DumpTick TickRun();
+    // A write run that ended before its last parameter: the journal says so
+    // and up to which register the device took the image.
+    void JournalWriteStopped(const std::string& reason);
 
     std::unique_ptr<TRegisterDumpRun> run_;
     std::unique_ptr<TParametersStorage> image_; // the loaded image the write run sends

@@ -2,13 +2,16 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QAbstractItemView>
 #include <QSerialPortInfo>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "comm/LinkSettings.h"
 #include "comm/PortSearch.h"
 #include "comm/ProgramObjects.h"
+#include "comm/SerialPort.h"
 #include "comm/SerialPortPath.h"
 #include "lib/Exception.h"
 #include "lib/Journal.h"
@@ -19,11 +22,13 @@
 TFormSetupCom* FormSetupCom = nullptr;
 
 namespace {
+constexpr int kPortRefusedText = 3307;
+
 std::vector<std::string> PortsOfThisMachine()
 {
     std::vector<std::string> reported;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        reported.push_back(info.portName().toStdString());
+        reported.push_back(info.systemLocation().toStdString());
     return ListSerialPorts("/dev", reported);
 }
 
@@ -48,6 +53,11 @@ TFormSetupCom::TFormSetupCom(QWidget* owner) : TForm("FormSetupCom", owner), Lis
 
     LabelManual = new TLabel(this, "LabelManual");
     ComboBoxManual = new TComboBox(this, "ComboBoxManual");
+    // Linux users name a port by its path: the list offers what is found, and
+    // any other path may be typed. No completion: a path is taken as typed.
+    ComboBoxManual->setEditable(true);
+    ComboBoxManual->setInsertPolicy(QComboBox::NoInsert);
+    ComboBoxManual->setCompleter(nullptr);
     ButtonSearchPort = new TButton(this, "ButtonSearchPort");
     grid->addWidget(LabelManual, 1, 0);
     grid->addWidget(ComboBoxManual, 1, 1);
@@ -176,10 +186,42 @@ void TFormSetupCom::ShowFields(const ComSetupFields& fields)
 
 void TFormSetupCom::FillPortList()
 {
-    systemPorts_ = ListSystemPorts ? ListSystemPorts() : std::vector<std::string>{};
+    systemPorts_.clear();
+    if (ListSystemPorts)
+        for (const std::string& port : ListSystemPorts())
+            systemPorts_.push_back(SerialPortPathOf(port));
     ComboList ports{{}, -1, true};
-    ::FillPortList(ports, systemPorts_);
+    ::FillPortList(ports, systemPorts_, keptPorts_);
     ShowList(ComboBoxManual, ports);
+    // A by-id name is long: the drop-down shows it whole, the form keeps its width.
+    int widest = 0;
+    for (const std::string& port : ports.items)
+        widest = std::max(widest, ComboBoxManual->fontMetrics().horizontalAdvance(QString::fromStdString(port)));
+    const int scrollBar = ComboBoxManual->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    ComboBoxManual->view()->setMinimumWidth(widest + 2 * scrollBar);
+}
+
+void TFormSetupCom::KeepPort(const std::string& port)
+{
+    if (!port.empty() && std::find(keptPorts_.begin(), keptPorts_.end(), port) == keptPorts_.end())
+        keptPorts_.push_back(port);
+}
+
+bool TFormSetupCom::PortAccepted()
+{
+    // The port in use is not asked again: an adapter unplugged for a moment
+    // must not keep the other settings from being saved.
+    const std::string port = ComboBoxManual->Text();
+    if (port == Program().ActiveComSetup.Settings().portName)
+        return true;
+    const SerialPortFailure failure = CheckSerialDevice(port);
+    if (failure.error == SerialPortError::None) {
+        KeepPort(port);
+        return true;
+    }
+    MessageBox(LoadStr(kPortRefusedText) + port + "\n" + SerialPortFailureText(failure), MB_OK);
+    ComboBoxManual->SetFocus();
+    return false;
 }
 
 bool TFormSetupCom::IsSystemPort(int index) const
@@ -224,6 +266,7 @@ void TFormSetupCom::LoadSettings()
     ComSetupFields fields = Fields();
     ReadSettings(*settings_, fields, systemPorts_);
     ShowFields(fields);
+    KeepPort(fields.ports.Text());
     ApplySettings();
 }
 
@@ -238,7 +281,13 @@ void TFormSetupCom::ShowSettings(const ComSetup* setup)
     ShowFields(fields);
 }
 
-bool TFormSetupCom::OpenPort() { return ::OpenPort(Fields(), Program().ActiveComSetup); }
+bool TFormSetupCom::OpenPort()
+{
+    if (!::OpenPort(Fields(), Program().ActiveComSetup))
+        return false;
+    KeepPort(ComboBoxManual->Text());
+    return true;
+}
 
 void TFormSetupCom::ClosePort() { ::ClosePort(Program().ActiveComSetup); }
 
@@ -289,6 +338,8 @@ void TFormSetupCom::ButtonInitClick(TObject*)
 
 void TFormSetupCom::ButtonSaveClick(TObject*)
 {
+    if (!PortAccepted())
+        return;
     SaveSettings();
     ApplySettings();
     Close();
@@ -296,6 +347,8 @@ void TFormSetupCom::ButtonSaveClick(TObject*)
 
 void TFormSetupCom::Button3Click(TObject*)
 {
+    if (!PortAccepted())
+        return;
     ApplySettings();
     Close();
 }

@@ -41,7 +41,7 @@ public:
     // What the form works with; both must outlive it.
     void SetSettingsFile(IniFile* settings) { settings_ = settings; }
     void SetWorker(ThreadCom* worker) { worker_ = worker; }
-    // The system's serial ports ("ttyUSB0", or paths under /dev); by default
+    // The system's serial ports (paths, or names in /dev); by default
     // ListSerialPorts over /dev and the UARTs that Qt finds through udev.
     std::function<std::vector<std::string>()> ListSystemPorts;
 
@@ -57,7 +57,12 @@ public:
     bool OpenPort();
     void ClosePort();
 
+    // The system's ports and those kept this run: the configured port and
+    // every one chosen or typed and taken since, each once, as paths.
     void FillPortList();
+    // Whether the port in the combo may be taken: the port in use, or one that
+    // is a serial device here. Otherwise says why in a message and refuses.
+    bool PortAccepted();
     // Whether the port list's entry came from the system (searched) or only
     // from the settings file (passed over by the port search).
     bool IsSystemPort(int index) const;
@@ -91,9 +96,12 @@ private:
     bool IsIdle(const TButton* button) const;
     void EndPortSearch();
 
+    void KeepPort(const std::string& port);
+
     IniFile* settings_ = nullptr;
     ThreadCom* worker_ = nullptr;
     std::vector<std::string> systemPorts_; // as FillPortList last found them
+    std::vector<std::string> keptPorts_;   // listed for the rest of the run whatever the system lists
 };
 
 extern TFormSetupCom* FormSetupCom;

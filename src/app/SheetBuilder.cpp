@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 #include "platform/StringTable.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/CheckBox.h"
+#include "platform/vcl/ColumnFlowLayout.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/GroupBox.h"
@@ -93,19 +93,40 @@ private:
 // A value label that may wrap: it keeps one line while its text fits the
 // widest a value column gets, and only a longer text wraps. (A plain wrapping
 // label asks for half or a quarter of that width and breaks a short marking
-// into three lines.)
+// into three lines.) However narrow its column, it keeps room for its longest
+// word: a layout squeezing it to a fixed minimum cut "Выключено".
 class ValueLabel : public TLabel {
 public:
-    using TLabel::TLabel;
+    ValueLabel(QWidget* parent, const std::string& name, int least) : TLabel(parent, name), least_(least) {}
     QSize sizeHint() const override
     {
         if (!wordWrap())
-            return TLabel::sizeHint();
-        const QMargins margins = contentsMargins();
-        const int text = fontMetrics().horizontalAdvance(this->text()) + margins.left() + margins.right();
-        const int width = std::clamp(text, minimumWidth(), maximumWidth());
+            return TLabel::sizeHint().expandedTo(QSize(least_, 0));
+        const int width = std::clamp(TextWidth(text()), LeastWidth(), std::max(LeastWidth(), maximumWidth()));
         return {width, heightForWidth(width)};
     }
+    QSize minimumSizeHint() const override
+    {
+        if (!wordWrap())
+            return TLabel::minimumSizeHint().expandedTo(QSize(least_, 0));
+        const int width = LeastWidth();
+        return {width, heightForWidth(width)};
+    }
+
+private:
+    int TextWidth(const QString& text) const
+    {
+        const QMargins margins = contentsMargins();
+        return fontMetrics().horizontalAdvance(text) + margins.left() + margins.right();
+    }
+    int LeastWidth() const
+    {
+        int widest = 0;
+        for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, TextWidth(word));
+        return std::max(least_, widest);
+    }
+    int least_;
 };
 
 TControl* MakeEditor(QWidget* box, const SheetLine& line)
@@ -122,7 +143,7 @@ TControl* MakeEditor(QWidget* box, const SheetLine& line)
         auto* combo = new TComboBox(box, name);
         // The items come from the device's menus later; the box follows them.
         combo->SetWidthFollowsItems();
-        combo->setMinimumWidth(kEditWidth);
+        combo->SetLeastWidth(kEditWidth);
         return combo;
     }
     case SheetCell::CheckBox: return new TCheckBox(box, name);
@@ -211,9 +232,15 @@ void SheetControls::ApplyParamCaptions(int language) const
 
 void SheetControls::Build(TTabSheet& sheet, const SheetTable& table)
 {
-    auto* columns = new QHBoxLayout(&sheet);
-    columns->setContentsMargins(2, 2, 2, 2);
+    // The columns of group boxes flow: where the window leaves too little
+    // width, the later ones go below rather than out of view. A page of its
+    // own on the sheet goes above them, into the outer box.
+    auto* outer = new QVBoxLayout(&sheet);
+    outer->setContentsMargins(2, 2, 2, 2);
+    outer->setSpacing(4);
+    auto* columns = new ColumnFlowLayout;
     columns->setSpacing(4);
+    outer->addLayout(columns);
     std::vector<QVBoxLayout*> stacks;
     QGridLayout* grid = nullptr;
     TGroupBox* box = nullptr;
@@ -246,6 +273,7 @@ void SheetControls::Build(TTabSheet& sheet, const SheetTable& table)
         std::vector<TControl*> partners;
         if (*line.caption) {
             caption = new TLabel(box, line.caption);
+            caption->SetUnitsWhole(true);
             Add(caption);
             caption->SetVisible(!line.hidden);
             grid->addWidget(caption, gridRow, offset + kCaption);
@@ -262,10 +290,10 @@ void SheetControls::Build(TTabSheet& sheet, const SheetTable& table)
             partners.push_back(editor);
         }
         if (*line.value) {
-            auto* value = new ValueLabel(box, line.value);
+            auto* value = new ValueLabel(box, line.value, kValueWidth);
+            value->SetUnitsWhole(true);
             Add(value);
-            value->setMinimumWidth(kValueWidth);
-            if (line.kind == SheetCell::Combo || line.kind == SheetCell::None) {
+            if ((line.kind == SheetCell::Combo || line.kind == SheetCell::None) && !line.wholeValue) {
                 // An item text can be long; it wraps rather than widen the column.
                 value->setWordWrap(true);
                 value->setMaximumWidth(kItemValueWidth);
@@ -286,5 +314,4 @@ void SheetControls::Build(TTabSheet& sheet, const SheetTable& table)
     }
     for (QVBoxLayout* stack : stacks)
         stack->addStretch(1);
-    columns->addStretch(1);
 }

@@ -22,6 +22,7 @@ struct SheetLine {
     const char* value = "";      // label with the device's value
     const char* unit = "";       // label whose text comes from the caption table
     bool hidden = false;         // the row starts hidden: its page logic shows it
+    bool wholeValue = false;     // the value is a code read as a whole (an Ex marking): it never wraps
 };
 
 constexpr SheetLine Group(const char* name, int column, int rowsPerColumn = 0)
@@ -40,6 +41,13 @@ constexpr SheetLine Hidden(const char* param, const char* caption, SheetCell kin
                            const char* value, const char* unit)
 {
     return SheetLine{nullptr, 0, 0, param, caption, kind, editor, value, unit, true};
+}
+
+// A row whose value is a code that must read as one line, such as an Ex
+// marking: the column widens for it rather than break it.
+constexpr SheetLine CodeRow(const char* param, const char* caption, const char* value)
+{
+    return SheetLine{nullptr, 0, 0, param, caption, SheetCell::None, "", value, "", false, true};
 }
 
 struct SheetTable {

@@ -41,9 +41,9 @@ constexpr SheetLine kFmInfo[] = {
     Row("Bf_DateRev_yy", "Label778", SheetCell::None, "", "LabelBf_DateRev_yy_1", ""),
     Row("Bf_Checksum", "Label794", SheetCell::None, "", "LabelBf_Checksum", ""),
     Group("GroupBox149", 2),
-    Row("SensorExMarking", "lblSensorExMarkingHead", SheetCell::None, "", "lblSensorExMarking", ""),
-    Row("ProcessorModuleExMarking", "lblProcessorModuleExMarkingHead", SheetCell::None, "", "lblProcessorModuleExMarking", ""),
-    Row("MeasureModuleExMarking", "lblMeasurementModuleExMarkingHead", SheetCell::None, "", "lblMeasureModuleExMarking", ""),
+    CodeRow("SensorExMarking", "lblSensorExMarkingHead", "lblSensorExMarking"),
+    CodeRow("ProcessorModuleExMarking", "lblProcessorModuleExMarkingHead", "lblProcessorModuleExMarking"),
+    CodeRow("MeasureModuleExMarking", "lblMeasurementModuleExMarkingHead", "lblMeasureModuleExMarking"),
 };
 
 constexpr SheetLine kEditFmInfo[] = {

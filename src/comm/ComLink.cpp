@@ -37,6 +37,7 @@ SerialPortFailure ComLink::OpenComPort()
 SerialPortFailure ComLink::OpenLocked()
 {
     lossNoticed_ = false;
+    reopenFailed_ = false;
     SerialLineSettings line;
     line.baudRate = setup_.baudRate;
     line.stopBits = setup_.stopBits;
@@ -48,6 +49,7 @@ bool ComLink::CloseComPort()
 {
     const auto lock = LockServingMainThread(mutex_);
     lossNoticed_ = false;
+    reopenFailed_ = false;
     return port_.Close();
 }
 
@@ -84,11 +86,23 @@ std::optional<ComLink::LostPortTally> ComLink::TakeLostPortTally()
     return std::exchange(lost_, std::nullopt);
 }
 
-void ComLink::ReopenWith(int baudRate, int parity)
+SerialPortFailure ComLink::ReopenWith(int baudRate, int parity)
 {
-    const std::lock_guard lock(mutex_);
+    const auto lock = LockServingMainThread(mutex_);
     port_.Close();
     setup_.baudRate = baudRate;
     setup_.parity = parity;
-    OpenLocked();
+    const SerialPortFailure failure = OpenLocked();
+    if (failure.error != SerialPortError::None) {
+        // Left merely closed, the port would pass for a silent device.
+        port_.LoseLine();
+        reopenFailed_ = true;
+    }
+    return failure;
+}
+
+bool ComLink::ReopenFailed() const
+{
+    const std::lock_guard lock(mutex_);
+    return reopenFailed_;
 }

@@ -59,10 +59,14 @@ public:
     };
     std::optional<LostPortTally> TakeLostPortTally();
 
-    // Worker, between two transactions: new speed or parity, and the port
-    // reopened with it (a failed reopen leaves the port closed, so the
-    // following transactions fail with "nothing received").
-    void ReopenWith(int baudRate, int parity);
+    // Between two transactions: new speed or parity, and the port reopened
+    // with it. A reopen that fails leaves the port closed and lost, as an
+    // unplugged adapter does (the following transactions give
+    // MODBUS_PORT_LOST, journalled once), and says why; the settings keep the
+    // new speed and parity, which the device now uses.
+    SerialPortFailure ReopenWith(int baudRate, int parity);
+    // True from a reopen that failed until the port is next opened or closed.
+    bool ReopenFailed() const;
 
 private:
     SerialPortFailure OpenLocked();
@@ -71,5 +75,6 @@ private:
     ComSetup setup_;
     SerialPort port_;
     bool lossNoticed_ = false;
+    bool reopenFailed_ = false;
     std::optional<LostPortTally> lost_;
 };

@@ -28,6 +28,7 @@ void ResetPlan(CommunicationPlan* plan)
     plan->failedCount = 0;
     plan->busy.store(false);
     plan->stopRequest.store(false);
+    ++plan->runNumber_;
     plan->cursor_.store(-1, std::memory_order_release);
     plan->cursor_.notify_all();
 }
@@ -48,6 +49,8 @@ void SetPlanCursor(CommunicationPlan* plan, std::int16_t cursor)
 {
     {
         const auto lock = LockServingMainThread(plan->stepMutex_);
+        if (cursor >= 0)
+            ++plan->runNumber_;
         plan->cursor_.store(cursor, std::memory_order_release);
     }
     plan->cursor_.notify_all();

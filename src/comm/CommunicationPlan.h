@@ -83,6 +83,10 @@ public:
     // Told whenever the GUI starts the plan (null: nobody). Set by the worker
     // before it runs and cleared after it has ended.
     void SetWakeup(PlanWakeup* wakeup) { wakeup_.store(wakeup, std::memory_order_release); }
+    // Which run the requests belong to: it changes with every start and reset
+    // of the plan, so that a server can keep what it made of its source for
+    // one run and no longer. Read while holding the step lock.
+    std::uint64_t RunNumber() const { return runNumber_; }
 
 private:
     friend void StopPlan(CommunicationPlan*);
@@ -92,6 +96,7 @@ private:
 
     std::atomic<std::int16_t> cursor_{-1};
     std::mutex stepMutex_;
+    std::uint64_t runNumber_ = 0; // written under the step lock
     std::atomic<PlanWakeup*> wakeup_{nullptr};
 };
 

@@ -1,5 +1,6 @@
 #include "comm/DeviceImage.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -37,11 +38,44 @@ void RequireWordsFit(const CommunicationPlan& plan, unsigned i, const char* func
 
 DeviceImage::DeviceImage(std::filesystem::path file) : file_(std::move(file)) {}
 
-std::shared_ptr<const IniDocument> DeviceImage::Document() const
+DeviceImage::Hold::Hold(const DeviceImage& image) : image_(image)
 {
-    const std::lock_guard lock(cacheMutex_);
-    if (document_ && StillAsRead(file_, stamp_))
+    const std::lock_guard lock(image_.cacheMutex_);
+    ++image_.holds_;
+}
+
+DeviceImage::Hold::~Hold()
+{
+    const std::lock_guard lock(image_.cacheMutex_);
+    --image_.holds_;
+}
+
+bool DeviceImage::InOperation(const CommunicationPlan* plan) const
+{
+    if (holds_ > 0)
+        return true;
+    return plan != nullptr &&
+           std::find(runs_.begin(), runs_.end(), std::pair{plan, plan->RunNumber()}) != runs_.end();
+}
+
+std::shared_ptr<const IniDocument> DeviceImage::Served(const CommunicationPlan* plan, bool forWrite) const
+{
+    const bool inOperation = InOperation(plan);
+    if (plan != nullptr) {
+        const auto run =
+            std::find_if(runs_.begin(), runs_.end(), [plan](const auto& entry) { return entry.first == plan; });
+        if (run == runs_.end())
+            runs_.emplace_back(plan, plan->RunNumber());
+        else
+            run->second = plan->RunNumber();
+    }
+    if (document_ && inOperation && !forWrite)
         return document_;
+    if (document_) {
+        const std::optional<FileStamp> now = CurrentFileStamp(file_);
+        if (now && now->SameFileState(stamp_) && (stamp_.settled || inOperation))
+            return document_;
+    }
     document_.reset();
     std::string bytes;
     if (ReadFileInto(file_, bytes, kMaxImageFileBytes, &stamp_) != 0)
@@ -50,10 +84,32 @@ std::shared_ptr<const IniDocument> DeviceImage::Document() const
     return document_;
 }
 
+std::shared_ptr<const IniDocument> DeviceImage::Snapshot() const
+{
+    const std::lock_guard lock(cacheMutex_);
+    return Served(nullptr, false);
+}
+
+bool DeviceImage::TakeChangeNotice() const
+{
+    const std::lock_guard lock(cacheMutex_);
+    if (changeNoticed_ || !document_)
+        return false;
+    const std::optional<FileStamp> now = CurrentFileStamp(file_);
+    if (now && now->SameFileState(stamp_))
+        return false;
+    changeNoticed_ = true;
+    return true;
+}
+
 ModbusResult DeviceImage::Read(CommunicationPlan& plan, unsigned i, const IRegisterMap& map, TDateTime now) const
 {
     RequireWordsFit(plan, i, "DeviceImage::Read");
-    const std::shared_ptr<const IniDocument> document = Document();
+    std::shared_ptr<const IniDocument> document;
+    {
+        const std::lock_guard lock(cacheMutex_);
+        document = Served(&plan, false);
+    }
     if (!document)
         return MODBUS_IMAGE_NO_DATA;
     const IniDocument& image = *document;
@@ -83,7 +139,11 @@ ModbusResult DeviceImage::Write(const CommunicationPlan& plan, unsigned i, const
     RequireWordsFit(plan, i, "DeviceImage::Write");
     try {
         const FileLock lock(file_); // keeps other writers of the image out of this read-modify-write
-        const std::shared_ptr<const IniDocument> document = Document();
+        std::shared_ptr<const IniDocument> document;
+        {
+            const std::lock_guard cacheLock(cacheMutex_);
+            document = Served(&plan, true);
+        }
         if (!document)
             return MODBUS_IMAGE_NO_DATA;
         IniDocument image = *document;
@@ -125,9 +185,11 @@ ModbusResult DeviceImage::Write(const CommunicationPlan& plan, unsigned i, const
         image.SetValue(kRegisters, kCheckSum, std::to_string(sum));
         image.SetValue(kConfig, kDateTime, DateTimeToStr(DateTime::Now()));
         WriteFileAtomically(file_, image.Serialize());
+        // Still under the file's lock: the stamp is the one of what was just
+        // written, so the operation goes on from it and no change is told.
         const std::lock_guard cacheLock(cacheMutex_);
         document_ = std::make_shared<const IniDocument>(std::move(image));
-        stamp_ = FileStamp{}; // just written: read again until it has settled
+        stamp_ = CurrentFileStamp(file_).value_or(FileStamp{});
         return MODBUS_OK;
     } catch (const std::runtime_error& error) { // the lock or the file could not be written
         warn(error.what());

@@ -21,16 +21,16 @@ std::optional<int> GetBaudRate(std::uint16_t baudIndex)
     return kBaudMenu[baudIndex];
 }
 
-void FollowLinkParameterWrite(std::uint16_t reg, std::uint16_t value, const IRegisterMap& map, ComLink& link,
-                              const std::function<bool()>& isStandardLinkSwitchOn)
+SerialPortFailure FollowLinkParameterWrite(std::uint16_t reg, std::uint16_t value, const IRegisterMap& map,
+                                           ComLink& link, const std::function<bool()>& isStandardLinkSwitchOn)
 {
     const bool address = IsAt(map, "DevAddr", reg);
     const bool baud = IsAt(map, "BaudIndex", reg);
     const bool parity = IsAt(map, "Parity", reg);
     if (!address && !baud && !parity)
-        return;
+        return {};
     if (isStandardLinkSwitchOn && isStandardLinkSwitchOn())
-        return;
+        return {};
     const ComSetup current = link.Settings();
     if (address) {
         if (value != current.address)
@@ -40,8 +40,9 @@ void FollowLinkParameterWrite(std::uint16_t reg, std::uint16_t value, const IReg
         // the worker over a value it cannot follow.
         const std::optional<int> rate = GetBaudRate(value);
         if (rate && *rate != current.baudRate)
-            link.ReopenWith(*rate, current.parity);
+            return link.ReopenWith(*rate, current.parity);
     } else if (value != current.parity) {
-        link.ReopenWith(current.baudRate, value);
+        return link.ReopenWith(current.baudRate, value);
     }
+    return {};
 }

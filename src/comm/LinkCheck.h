@@ -19,5 +19,7 @@ std::optional<int> GetBaudRate(std::uint16_t baudIndex);
 
 // `reg` and `value`: the first register of the write and its first data word.
 // `isStandardLinkSwitchOn` is asked only when the register is one of the three.
-void FollowLinkParameterWrite(std::uint16_t reg, std::uint16_t value, const IRegisterMap& map, ComLink& link,
-                              const std::function<bool()>& isStandardLinkSwitchOn);
+// The failure of a reopen (see ComLink::ReopenWith); none when the port was
+// not reopened or opened again.
+SerialPortFailure FollowLinkParameterWrite(std::uint16_t reg, std::uint16_t value, const IRegisterMap& map,
+                                           ComLink& link, const std::function<bool()>& isStandardLinkSwitchOn);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "comm/SerialPortPath.h"
 #include "lib/Exception.h"
 #include "lib/Journal.h"
 #include "platform/DialogService.h"
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr const char* kSection = "ComPort";
-constexpr const char* kDefaultPort = "ttyS0"; // the first serial port, as COM1 is on Windows
+constexpr const char* kDefaultPort = "/dev/ttyS0"; // the first serial port, as COM1 is on Windows
 constexpr int kOpenedPortText = 407;
 constexpr int kCannotOpenPortText = 408;
 constexpr int kClosedPortText = 409;
@@ -59,11 +60,15 @@ int StrToInt(const std::string& text)
 
 } // namespace
 
-void FillPortList(ComboList& ports, const std::vector<std::string>& systemPorts)
+void FillPortList(ComboList& ports, const std::vector<std::string>& systemPorts, const std::vector<std::string>& kept)
 {
-    ports.items = systemPorts;
-    std::erase(ports.items, std::string());
+    ports.items.clear();
+    for (const std::vector<std::string>* names : {&systemPorts, &kept})
+        for (const std::string& name : *names)
+            if (!name.empty())
+                ports.items.push_back(SerialPortPathOf(name));
     std::sort(ports.items.begin(), ports.items.end());
+    ports.items.erase(std::unique(ports.items.begin(), ports.items.end()), ports.items.end());
     ports.selected = ports.items.empty() ? -1 : 0;
 }
 
@@ -73,7 +78,7 @@ void ReadSettings(const IniFile& settings, ComSetupFields& fields, const std::ve
     fields.address = CheckedText(settings, kAddress, replaced);
     fields.answerTimeout = CheckedText(settings, kAnswerTimeout, replaced);
     FillPortList(fields.ports, systemPorts);
-    SelectComboText(fields.ports, settings.ReadString(kSection, "ComNumber", kDefaultPort));
+    SelectComboText(fields.ports, SerialPortPathOf(settings.ReadString(kSection, "ComNumber", kDefaultPort)));
     SelectComboText(fields.baudRates, CheckedText(settings, kBaudRate, replaced));
     const bool oneStopBit = ParseIniInteger(CheckedText(settings, kStopBits, replaced)) == 1;
     fields.oneStopBit = oneStopBit;
@@ -185,6 +190,11 @@ bool OpenPort(const ComSetupFields& fields, ComLink& link)
     Dialogs().MessageBox(LoadStr(kCannotOpenPortText) + portName + "\n" + SerialPortFailureText(failure),
                          LoadStr(kMessageCaptionText), MB_OK);
     return false;
+}
+
+std::string CannotReopenPortLine(const std::string& portName, const SerialPortFailure& failure)
+{
+    return LoadStr(kCannotOpenPortText) + portName + ": " + SerialPortFailureText(failure);
 }
 
 void ClosePort(ComLink& link)

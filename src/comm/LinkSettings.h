@@ -14,13 +14,16 @@ class IniFile;
 // The one place of these rules: the setup form keeps its controls as
 // ComSetupFields and calls these.
 
-// The port list becomes the system's ports, empty names left out, sorted as
-// text, the first selected.
-void FillPortList(ComboList& ports, const std::vector<std::string>& systemPorts);
+// The port list becomes the system's ports and the `kept` ones (the port the
+// settings name, those chosen this run), all as paths, empty names left out,
+// sorted as text, each once, the first selected.
+void FillPortList(ComboList& ports, const std::vector<std::string>& systemPorts,
+                  const std::vector<std::string>& kept = {});
 
 // Reads [ComPort] into the fields: "Address" (default "1"), "AnsDelay" ("100"),
-// the port list refilled from `systemPorts`, "ComNumber" ("ttyS0", the first
-// serial port, as COM1 is on Windows), "BaudRate" ("115200"), "StopBits" (1 one
+// the port list refilled from `systemPorts`, "ComNumber" ("/dev/ttyS0", the first
+// serial port, as COM1 is on Windows; a bare name such as "ttyUSB0" is read as
+// /dev/ttyUSB0), "BaudRate" ("115200"), "StopBits" (1 one
 // stop bit, 2 two), "Parity" (0 none, 1 odd, 2 even). A value the form would not
 // take as it stands (an address outside 1..247, a time-out outside 1..65535 ms,
 // a rate outside 1200..115200, anything that is no integer) is read as its
@@ -51,6 +54,11 @@ void SelectComboText(ComboList& list, const std::string& text);
 // порт " and the name on success; on failure shows "Не удается открыть порт "
 // with the name and the reason in a message box and returns false.
 bool OpenPort(const ComSetupFields& fields, ComLink& link);
+
+// The journal line of a port that did not open again under way, after a
+// change of its speed or parity: "Не удается открыть порт ", the name, ": "
+// and the reason. Any thread.
+std::string CannotReopenPortLine(const std::string& portName, const SerialPortFailure& failure);
 
 // Closes the port and journals "Закрыт порт " and the name when one was open.
 // Both, when the port was lost under way, first journal how many requests

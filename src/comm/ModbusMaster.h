@@ -2,20 +2,24 @@
 // The Modbus RTU master: one transaction per call. It builds the request
 // frame, drops stale input, writes the frame, reads the whole reply in one
 // read bounded by the port time-outs, checks it against the request and
-// decodes it into the plan. It never takes bytes that may belong to an
-// earlier request: after a good reply it listens through the pause for bytes
-// that should not be there, and after a time-out or a bad frame it waits for
-// the line to fall silent and drops what came. A line that failed under way
-// gives MODBUS_PORT_LOST.
+// decodes it into the plan. A reply belongs to the request just sent: after
+// any attempt that did not end in a frame of its own (a time-out, a bad or
+// foreign frame), nothing more is sent until the line has been quiet for as
+// long as that attempt waited for its answer, and whatever came meanwhile is
+// dropped; a device that answers late, up to twice its time-out, has then
+// finished before the next request goes out. A good reply with more bytes
+// right behind it is a longer frame than the answer, so it is refused as a
+// wrong length (and the line is let fall quiet). A line that keeps sending
+// is listened to for a few such spans at a time: the requests meanwhile fail
+// unsent (nothing received). A line that failed under way gives
+// MODBUS_PORT_LOST.
 // Only the worker thread runs transactions; the float byte order may be set
 // from the GUI at any time (a request decodes with the old or the new mode).
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
 
 #include "comm/ComSetup.h"
-#include "comm/ModbusFrames.h"
 #include "comm/FloatByteOrder.h"
 #include "comm/ISerialConnection.h"
 #include "comm/ModbusResult.h"
@@ -46,17 +50,15 @@ public:
     ModbusResult Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link);
 
 private:
-    // How long to listen after a good reply: the pause, or longer while the
-    // reply could also be the late one of an unanswered earlier request of
-    // another frame but the same reply form, whose device may still be
-    // sending this request's own reply behind it.
-    std::chrono::milliseconds TrailingListen(const RequestFrame& request, const ComSetup& link) const;
+    // Reads and drops until the line has been quiet for quietFor_; false when
+    // it still was not after a few such spans (a babbling line must not hold
+    // the worker), and the next transaction tries again before it sends.
+    bool SettleLine(ISerialConnection& port);
 
-    // The last attempt that ended without a reply of its own, and when.
-    std::array<std::uint8_t, kFrameBytes> unanswered_{};
-    std::size_t unansweredLength_ = 0;
-    std::size_t unansweredReply_ = 0;
-    std::chrono::steady_clock::time_point unansweredUntil_{};
+    // Set by an attempt that ended without a frame of its own, until the line
+    // has been quiet for `quietFor_`: that attempt's read time-out.
+    bool unsettled_ = false;
+    std::chrono::milliseconds quietFor_{};
 
     const IRegisterMap* map_;
     std::atomic<FloatByteOrderMode> floatOrder_{kDefaultFloatByteOrder};

@@ -44,6 +44,20 @@ SerialPortFailure OpenFailure(int systemError)
     }
 }
 
+// Whether an open descriptor is a terminal, the serial line's kind of device.
+SerialPortFailure ProbeTerminal(int fd)
+{
+    struct stat info {};
+    termios probe {};
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode))
+        return Failure(SerialPortError::NotUnderDev);
+    if (::tcgetattr(fd, &probe) != 0) {
+        const int error = errno;
+        return error == ENOTTY || error == EINVAL ? Failure(SerialPortError::NotSerial) : Failure(SerialPortError::System, error);
+    }
+    return {};
+}
+
 int RemainingMs(Clock::time_point deadline)
 {
     // Rounded up: a deadline a fraction of a millisecond away is still a wait.
@@ -157,16 +171,9 @@ SerialPortFailure SerialPort::Open(const std::string& portName, const SerialLine
     const int fd = ::open(resolved.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return OpenFailure(errno);
-    struct stat info {};
-    termios probe {};
-    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
+    if (const SerialPortFailure probed = ProbeTerminal(fd); probed.error != SerialPortError::None) {
         ::close(fd);
-        return Failure(SerialPortError::NotUnderDev);
-    }
-    if (::tcgetattr(fd, &probe) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return error == ENOTTY || error == EINVAL ? Failure(SerialPortError::NotSerial) : Failure(SerialPortError::System, error);
+        return probed;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -268,4 +275,20 @@ std::size_t SerialPort::Read(std::span<std::uint8_t> buffer, std::chrono::millis
     if (broken)
         LoseLine();
     return done;
+}
+
+SerialPortFailure CheckSerialDevice(const std::string& portName)
+{
+    const ResolvedPortPath resolved = ResolveSerialPortPath(portName);
+    if (resolved.failure.error != SerialPortError::None)
+        return resolved.failure;
+    // Not waiting for a carrier, and closed at once: nothing is configured.
+    const int fd = ::open(resolved.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // Held exclusively by another program: a serial line all the same.
+        return errno == EBUSY ? SerialPortFailure{} : OpenFailure(errno);
+    }
+    const SerialPortFailure probed = ProbeTerminal(fd);
+    ::close(fd);
+    return probed;
 }

@@ -15,6 +15,12 @@ struct SerialLineSettings {
     int parity = 0;   // 0 none, 1 odd, 2 even; anything else none
 };
 
+// Whether a port name leads to a serial device this user may open: a
+// character device under /dev that is a terminal (a pseudo-terminal counts).
+// The device is opened without waiting and closed again, nothing configured;
+// one that another program holds exclusively counts as serial.
+SerialPortFailure CheckSerialDevice(const std::string& portName);
+
 class SerialPort : public ISerialConnection {
 public:
     SerialPort() = default;
@@ -34,10 +40,13 @@ public:
     std::size_t Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
     std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override;
     bool LineLost() const override { return lost_; }
+    // Closes the port and marks the line lost, as a line that fails under way
+    // does; also for a port that could not be opened again under way. The
+    // next Open or Close ends the loss.
+    void LoseLine();
 
 private:
     SerialPortFailure Configure(const SerialLineSettings& line);
-    void LoseLine();
 
     int fd_ = -1;
     bool lost_ = false;

@@ -18,24 +18,34 @@ ResolvedPortPath Failed(SerialPortError error, int systemError = 0)
 
 } // namespace
 
+std::string SerialPortPathOf(const std::string& portName)
+{
+    return portName.empty() || portName.find('/') != std::string::npos ? portName : "/dev/" + portName;
+}
+
 std::vector<std::string> ListSerialPorts(const std::filesystem::path& devFolder,
                                          const std::vector<std::string>& reported)
 {
-    std::vector<std::string> names;
+    std::vector<std::string> paths;
     for (const std::string& name : reported)
         if (!name.empty())
-            names.push_back(name);
+            paths.push_back(name.find('/') == std::string::npos ? (devFolder / name).string() : name);
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(devFolder, ec)) {
         const std::string name = entry.path().filename().string();
         const bool adapter = name.rfind("ttyUSB", 0) == 0 || name.rfind("ttyACM", 0) == 0;
         std::error_code typeError;
         if (adapter && std::filesystem::is_character_file(entry.path(), typeError))
-            names.push_back(name);
+            paths.push_back(entry.path().string());
     }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
+    for (const auto& entry : std::filesystem::directory_iterator(devFolder / "serial" / "by-id", ec)) {
+        std::error_code typeError; // follows the link: a dangling one is left out
+        if (std::filesystem::is_character_file(entry.path(), typeError))
+            paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
 }
 
 ResolvedPortPath ResolveSerialPortPath(const std::string& portName)

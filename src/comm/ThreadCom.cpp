@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "comm/LinkCheck.h"
+#include "comm/LinkSettings.h"
 #include "lib/Journal.h"
 #include "platform/DialogService.h"
 #include "platform/MainThreadQueue.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr unsigned kPauseUnitsAfterStep = 3;
 constexpr int kMessageCaptionId = 50; // the program title
 constexpr int kLostPortId = 830;      // "Потерян порт " and the port's name
+constexpr int kImageChangedId = 3306; // the image changed while worked on; its name follows
 
 void ShowWarningBox(const std::string& text)
 {
@@ -171,8 +173,13 @@ std::optional<ModbusResult> ThreadCom::PerformOnline(CommunicationPlan& plan, un
             SynchronizeCall([&] { on = test(); });
             return on;
         };
-        FollowLinkParameterWrite(plan.address[i], plan.values[plan.valueIndex[i]], *master_.RegisterMap(), link_,
-                                 test ? std::function<bool()>(onMainThread) : std::function<bool()>());
+        const SerialPortFailure reopen =
+            FollowLinkParameterWrite(plan.address[i], plan.values[plan.valueIndex[i]], *master_.RegisterMap(), link_,
+                                     test ? std::function<bool()>(onMainThread) : std::function<bool()>());
+        if (reopen.error != SerialPortError::None) {
+            std::string line = CannotReopenPortLine(link_.Settings().portName, reopen);
+            QueueOnMainThread([line = std::move(line)] { WriteToLog(line, LogError); });
+        }
     }
     return result;
 }
@@ -195,8 +202,14 @@ std::optional<ModbusResult> ThreadCom::PerformFromImage(CommunicationPlan& plan,
     const std::shared_ptr<const DeviceImage> image = GetDeviceImage();
     if (!image || master_.RegisterMap() == nullptr)
         return MODBUS_IMAGE_NO_DATA;
-    if (command == CMD_READ_REGISTERS)
-        return image->Read(plan, i, *master_.RegisterMap(), NowAsDateTime());
-    return image->Write(plan, i, *master_.RegisterMap(),
-                        [](const std::string& text) { SynchronizeCall([&] { ShowWarningBox(text); }); });
+    const ModbusResult result =
+        command == CMD_READ_REGISTERS
+            ? image->Read(plan, i, *master_.RegisterMap(), NowAsDateTime())
+            : image->Write(plan, i, *master_.RegisterMap(),
+                           [](const std::string& text) { SynchronizeCall([&] { ShowWarningBox(text); }); });
+    if (image->TakeChangeNotice()) {
+        std::string line = LoadStr(kImageChangedId) + image->FileName().string();
+        QueueOnMainThread([line = std::move(line)] { WriteToLog(line, LogError); });
+    }
+    return result;
 }

@@ -7,7 +7,8 @@
 // reads and writes are served from the device image; off line every request
 // fails with MODBUS_NOT_CONNECTED. A port whose line fails under way is closed
 // and journalled once as lost; its requests fail with MODBUS_PORT_LOST until
-// the GUI opens it again.
+// the GUI opens it again. A port that does not open again after a write moved
+// the device's link is lost the same way, and the journal says why.
 //
 // The worker never touches the GUI: the message box of an image write and the
 // look at the device's standard-link switch run on the main thread through the

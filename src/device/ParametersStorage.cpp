@@ -7,7 +7,9 @@
 #include "device/ParametersDescription.h"
 #include "lib/ParamFileExceptions.h"
 #include "platform/DialogService.h"
+#include "platform/IniDocument.h"
 #include "platform/IniFile.h"
+#include "platform/IniValueText.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -18,14 +20,14 @@ constexpr double kUnixEpochAsDateTime = 25569.0;
 // What a register read gives for a key that is absent or not a number.
 constexpr int kMissingRegister = 0x10000;
 
-std::uint32_t ReadRegister(const IniFile& image, std::uint32_t address)
+std::uint32_t ReadRegister(const IniDocument& image, std::uint32_t address)
 {
-    return static_cast<std::uint32_t>(image.ReadInteger("UserRegs", std::to_string(address), kMissingRegister));
+    return static_cast<std::uint32_t>(ReadIniInteger(image, "UserRegs", std::to_string(address), kMissingRegister));
 }
 
 } // namespace
 
-std::uint32_t ReadImageValue(const IniFile& image, const tParam& param)
+std::uint32_t ReadImageValue(const IniDocument& image, const tParam& param)
 {
     if (IsTwoRegisterType(param.type)) {
         const std::uint32_t low = ReadRegister(image, param.address);
@@ -128,12 +130,13 @@ bool TParametersStorage::LoadFromDeviceImage(const IniFile* image)
 {
     if (image == nullptr)
         return false;
+    const std::shared_ptr<const IniDocument> document = image->Snapshot(); // one state of the file for every value
     try {
         for (auto it = description_->Begin(); !it.IsEnd(); it.Next()) {
             const tParam* param = it.GetParam();
             if (param == nullptr)
                 continue;
-            SetValue(param->name, ReadImageValue(*image, *param));
+            SetValue(param->name, ReadImageValue(*document, *param));
             SetTime(param->name, NowAsDateTime());
         }
         return true;

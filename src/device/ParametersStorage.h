@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class IniDocument;
 class IniFile;
 class TParametersDescription;
 struct tParam;
@@ -20,7 +21,7 @@ TDateTime NowAsDateTime();
 // (a two-register value low word first). Throws exception_param_not_found when
 // its register(s) are absent or not a number, exception_incorrect_param_value
 // when one is out of 0..65535 or only one of a pair is there.
-std::uint32_t ReadImageValue(const IniFile& image, const tParam& param);
+std::uint32_t ReadImageValue(const IniDocument& image, const tParam& param);
 
 // The raw 32-bit word of one parameter. A 16-bit register sits in the low half;
 // a two-register value holds the register at its address in the low half and

@@ -1,5 +1,6 @@
 #include "device/SupportedVersions.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "device/DspParametersDescription.h"
@@ -60,12 +61,13 @@ std::string GetSupportedPmVersionsText()
     std::string text;
     for (const tBoardDescription& row : kPmVersions) {
         const tSoftwareVersion& v = row.version;
-        text += "  [" + std::to_string(row.boardId) + "]  " + std::to_string(v.major) + "." +
-                std::to_string(v.minor) + "." + std::to_string(v.patch);
-        if (v.patch < 10)
-            text += "  "; // keeps the revisions in one column
-        text += "  rev" + std::to_string(v.rev) + "  @  " + TwoDigits(v.day) + "." + TwoDigits(v.month) + "." +
-                std::to_string(v.year + 2000) + "\n";
+        // Every version is padded to one width, so that the revisions stand in
+        // one column whether the minor and the patch have one digit or two.
+        constexpr std::size_t kVersionWidth = 7;
+        std::string version = std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
+        version.resize(std::max(version.size(), kVersionWidth), ' ');
+        text += "  [" + std::to_string(row.boardId) + "]  " + version + "  rev" + std::to_string(v.rev) + "  @  " +
+                TwoDigits(v.day) + "." + TwoDigits(v.month) + "." + std::to_string(v.year + 2000) + "\n";
     }
     return text;
 }

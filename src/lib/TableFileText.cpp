@@ -26,9 +26,10 @@ std::string TableTextFromBytes(std::string_view bytes, FileEncoding encoding)
     std::string result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        result += text[i];
+        if (text[i] != '\r')
+            result += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            result += '\n'; // a lone CR, as old Mac tools end lines; CR LF gives one LF below
     }
     return result;
 }

@@ -9,9 +9,10 @@
 
 #include "platform/Codepage.h"
 
-// The file's text as UTF-8: everything from the first Ctrl-Z (byte 26) on is
-// dropped, and a CR directly before an LF is dropped. A lone CR stays, as text.
-// Nothing when the file cannot be read.
+// The file's text as UTF-8 with LF line ends: everything from the first Ctrl-Z
+// (byte 26) on is dropped, CR LF becomes one LF, and a lone CR (the line end of
+// old Mac tools) an LF too, so such a file does not read as one line with glued
+// cells. No cell the writers store holds a CR. Nothing when the file cannot be read.
 std::optional<std::string> ReadTableFileText(const std::filesystem::path& file);
 
 // The in-memory form of ReadTableFileText, for bytes already read, in the

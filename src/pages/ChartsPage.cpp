@@ -92,6 +92,12 @@ void ChartsPage::ClearSeries()
 // A page never shown has its box as made: unchecked.
 bool ChartsPage::PollChartsChecked() const { return contents_.Built() && CheckBoxPollCharts->Checked(); }
 
+void ChartsPage::UncheckPollCharts()
+{
+    if (contents_.Built())
+        CheckBoxPollCharts->SetChecked(false);
+}
+
 void ChartsPage::CheckBoxPollChartsClick()
 {
     if (!IsOnline(*host_)) {
@@ -110,23 +116,33 @@ void ChartsPage::UpdateCharts()
     const bool fresh = TrendCharts[0]->Series(0)->Count() == 0;
     if (fresh)
         startTime_ = now;
+    const std::uint32_t spell = host_->CurrentSpell();
+    const bool newSpell = spell != std::exchange(spell_, spell);
     for (std::size_t i = 0; i < TrendCharts.size(); ++i) {
-        // The charts plot the raw values, not the display texts.
-        const double value = store.GetValue(kLiveQuantities[i].value).AsFloat();
-        TimeWindowSeries& window = windows_[i];
-        bool firstAdded = false;
-        bool added = false;
-        std::size_t dropped = 0;
-        if (fresh)
-            dropped += window.Add(now, value * kFirstPointFactor, &firstAdded);
-        dropped += window.Add(now, value, &added);
-        // The series follows the window, so a day of polling keeps three minutes of points.
         TFastLineSeries* series = TrendCharts[i]->Series(0);
-        series->DeleteFirst(static_cast<int>(dropped));
-        if (firstAdded)
-            series->AddXY(now, value * kFirstPointFactor);
-        if (added)
-            series->AddXY(now, value);
+        if (newSpell)
+            gapPending_[i] = true;
+        if (!ReadThisCycle(*host_, kLiveQuantities[i].value)) {
+            gapPending_[i] = true;
+        } else {
+            if (std::exchange(gapPending_[i], false) && series->Count() > 0)
+                series->AddGap();
+            // The charts plot the raw values, not the display texts.
+            const double value = store.GetValue(kLiveQuantities[i].value).AsFloat();
+            TimeWindowSeries& window = windows_[i];
+            bool firstAdded = false;
+            bool added = false;
+            std::size_t dropped = 0;
+            if (fresh)
+                dropped += window.Add(now, value * kFirstPointFactor, &firstAdded);
+            dropped += window.Add(now, value, &added);
+            // The series follows the window, so a day of polling keeps three minutes of points.
+            series->DeleteFirst(static_cast<int>(dropped));
+            if (firstAdded)
+                series->AddXY(now, value * kFirstPointFactor);
+            if (added)
+                series->AddXY(now, value);
+        }
         const AxisRange range = ChartAxisRange(startTime_, now);
         TrendCharts[i]->BottomAxis().SetMinMax(range.min, range.max);
         TrendCharts[i]->SetTitleLine(0, ComposeChartTitle(TrendCharts[i]->TitleLine(0), text(kLiveQuantities[i].unit, 0)));

@@ -1,7 +1,8 @@
 #pragma once
 // "Графики": while "Обновлять" is checked on line, every poll cycle adds a
 // point to each of six trend charts; the bottom axes show the first three
-// minutes, then the last three. Points that leave the window are dropped.
+// minutes, then the last three. Points that leave the window are dropped. A
+// cycle that did not read a quantity adds no point: its line breaks there.
 #include <array>
 #include <functional>
 
@@ -23,6 +24,8 @@ public:
     void EnsureBuilt() { contents_.Ensure(); }
 
     void CheckBoxPollChartsClick();
+    // Entering file mode ends the chart poll; the points stay.
+    void UncheckPollCharts();
     void UpdateCharts();
 
     TCheckBox* CheckBoxPollCharts = nullptr;
@@ -42,6 +45,10 @@ private:
     PageHost* host_ = nullptr;
     DeferredContents contents_;
     std::array<TimeWindowSeries, 6> windows_;
+    // A line breaks where values were missing: after a cycle that did not read
+    // its quantity, or a spell of values that were not current.
+    std::array<bool, 6> gapPending_{};
+    std::uint32_t spell_ = 0;
     double startTime_ = 0;
     OncePerCause causes_;
 };

@@ -41,6 +41,10 @@ void ErrorsPage::Attach(PageHost& host, CompletionRefreshers& refreshers)
         if (contents_.Built())
             SetTitles();
     });
+    host.AfterValuesCurrencyChange([this] {
+        if (contents_.Built() && lamp_)
+            ShowLamp(*lamp_);
+    });
     // The switch boxes only show the device: a click is put back at once, and
     // the focus goes back to the page tree.
     host.WithControls([&host] {
@@ -126,7 +130,9 @@ void ErrorsPage::UpdateErrorIndicator()
 
 void ErrorsPage::ShowLamp(const ErrorIndicator& lamp)
 {
-    SetStyleSheetIfChanged(ShapeError, BackgroundStyle(lamp.colour));
+    // Without current values the lamp shows no device state.
+    SetStyleSheetIfChanged(ShapeError, host_->ValuesCurrent() ? BackgroundStyle(lamp.colour)
+                                                              : QStringLiteral("background-color: white;"));
     LabelErrCnt->SetCaption(std::to_string(lamp.count));
 }
 

@@ -62,6 +62,10 @@ void LiveDataPage::Attach(PageHost& host, CompletionRefreshers& refreshers)
     host.OfferPollSwitch(PollSource::LiveData, [this] { return PollLiveChecked(); });
     refreshers.Set(LiveData, [this](CommunicationPlan&) {
         EnsureBuilt();
+        // A row is a measurement: none is made of values this cycle did not read.
+        for (const LiveQuantity& q : kLiveQuantities)
+            if (!ReadThisCycle(*host_, q.value))
+                return;
         RunRefresher(causes_, [this] {
             CheckForLiveUnitsChange();
             AppendLiveRow();

@@ -4,6 +4,12 @@
 #include <stdexcept>
 
 #include "comm/CommunicationPlan.h"
+#include "comm/ProgramObjects.h"
+
+bool ReadThisCycle(const PageHost& host, const std::string& name)
+{
+    return host.ValuesCurrent() && Program().PmParamsStorage.GetTime(name) >= host.PollCycleStart();
+}
 
 int CompletionRefreshers::Slot(std::uint16_t bit)
 {

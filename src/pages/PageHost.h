@@ -85,6 +85,19 @@ public:
     // The window's shared change handler: marks the sender, enables the save panel.
     virtual void AnyEditChange(TObject* sender) = 0;
 
+    // --- whether the values are the device's current ones ---
+    // False while the device is silent, its port lost or the poll stopped:
+    // no row, point or file line is added then, and what stands looks stale.
+    virtual bool ValuesCurrent() const = 0;
+    // Counts the spells of current values: a trend whose last point is of an
+    // earlier spell breaks its line before the next one.
+    virtual std::uint32_t CurrentSpell() const = 0;
+    // When the poll cycle being completed was started (a TDateTime): a value
+    // stamped earlier was not read in it, however the cycle went.
+    virtual double PollCycleStart() const = 0;
+    // Runs `then` whenever the values become current or stop being so.
+    virtual void AfterValuesCurrencyChange(std::function<void()> then) = 0;
+
     // --- lamps ---
     // The status box under the pages follows the device's error notice.
     virtual void ShowErrorLamp(const ErrorIndicator& lamp) = 0;
@@ -110,6 +123,11 @@ public:
     // The names of a poll list; the poll-list read carries every list offered.
     virtual void OfferPollParams(std::function<std::vector<std::string>()> names) = 0;
 };
+
+// Whether the processor-module value `name` was read in the poll cycle being
+// completed while the values are current: only such a value makes a row, a
+// point or a file line.
+bool ReadThisCycle(const PageHost& host, const std::string& name);
 
 // What the completion of a plan runs for one mask bit.
 using CompletionRefresher = std::function<void(CommunicationPlan& plan)>;

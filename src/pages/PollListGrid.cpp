@@ -19,17 +19,23 @@ namespace {
 constexpr std::size_t kTrimBatch = 1000;
 } // namespace
 
+GridRow TPollListPage::RowCells(int row) const
+{
+    GridRow cells;
+    for (int c = 0; c < GridModbus->ColCount(); ++c)
+        cells.push_back(GridModbus->Cell(c, row));
+    return cells;
+}
+
 GridRows TPollListPage::GridRowsOf() const
 {
     GridRows rows;
-    for (int r = 0; r < GridModbus->RowCount(); ++r) {
-        GridRow row;
-        for (int c = 0; c < GridModbus->ColCount(); ++c)
-            row.push_back(GridModbus->Cell(c, r));
-        rows.push_back(std::move(row));
-    }
+    for (int r = 0; r < GridModbus->RowCount(); ++r)
+        rows.push_back(RowCells(r));
     return rows;
 }
+
+GridRow TPollListPage::CurrentHeader() const { return header_.empty() ? RowCells(0) : header_; }
 
 void TPollListPage::ShowParValsFileName(const std::string& name)
 {
@@ -37,11 +43,8 @@ void TPollListPage::ShowParValsFileName(const std::string& name)
     LabelParValsFileName->setToolTip(QString::fromStdString(name));
 }
 
-bool TPollListPage::AppendToValuesFile(int row)
+bool TPollListPage::AppendToValuesFile(const GridRow& cells)
 {
-    GridRow cells;
-    for (int c = 0; c < kPollGridColumns; ++c)
-        cells.push_back(GridModbus->Cell(c, row));
     const FileWriteResult written = AppendValuesLine(parValsFileName_, cells);
     if (written.ok)
         return true;
@@ -50,14 +53,20 @@ bool TPollListPage::AppendToValuesFile(int row)
     return false;
 }
 
+int TPollListPage::CurveColumn(const TComboBox* selector) const
+{
+    const int item = selector->ItemIndex();
+    return item >= 1 && item <= static_cast<int>(curveColumns_.size()) ? curveColumns_[item - 1] : 0;
+}
+
 void TPollListPage::AddCurvePoint(int column, const std::string& text)
 {
     const auto value = CurvePointValue(text);
     if (!value)
         return;
-    if (ComboBoxParValRed->ItemIndex() == column)
+    if (CurveColumn(ComboBoxParValRed) == column)
         ChartParVals->Series(0)->AddY(*value);
-    if (ComboBoxParValBlue->ItemIndex() == column)
+    if (CurveColumn(ComboBoxParValBlue) == column)
         ChartParVals->Series(1)->AddY(*value);
 }
 
@@ -69,14 +78,14 @@ void TPollListPage::AppendParValsRow()
         const int column = static_cast<int>(i) + 1;
         if (!env_.pm->IsParamDefined(active_[i]))
             continue;
-        const std::string text = PollValueCell(active_[i], *env_.pm, *env_.store, gridDay_, env_.text);
+        const std::string text = PollValueCell(active_[i], *env_.pm, *env_.store, cycleStart_, env_.text);
         GridModbus->SetCell(column, r, text);
         AddCurvePoint(column, text);
     }
     GridModbus->AppendRow();
     GridModbus->SetRow(r + 1);
     if (CheckBoxSaveParVals->Checked() && !parValsFileName_.empty())
-        AppendToValuesFile(r);
+        AppendToValuesFile(RowCells(r));
     CapGrid();
 }
 
@@ -116,7 +125,7 @@ void TPollListPage::CheckBoxSaveParValsClick(TObject*)
     }
     parValsFileName_ = SaveDialogCommon->FileName;
     ShowParValsFileName(parValsFileName_);
-    AppendToValuesFile(0);
+    AppendToValuesFile(CurrentHeader());
 }
 
 void TPollListPage::ButtonParValsSaveClick(TObject*)
@@ -134,6 +143,11 @@ void TPollListPage::ButtonParValsSaveClick(TObject*)
 void TPollListPage::ButtonParValsClearClick(TObject*)
 {
     ClearGrid(GridModbus);
+    // The rows to come stand under the applied list's titles, which after a
+    // load of several blocks are not the file's first line.
+    if (!header_.empty())
+        for (int c = 0; c < kPollGridColumns && c < static_cast<int>(header_.size()); ++c)
+            GridModbus->SetCell(c, 0, header_[c]);
     ChartParVals->Series(0)->Clear();
     ChartParVals->Series(1)->Clear();
 }
@@ -159,15 +173,18 @@ void TPollListPage::ButtonParValsLoadClick(TObject* sender)
     ShowParValsFileName(file);
 
     const GridRows rows = GridRowsOf();
-    const GridRow& header = rows[LoadedHeaderRow(rows)];
-    selected_.clear();
+    header_ = rows[LoadedHeaderRow(rows)];
+    // Each title keeps its column: an empty one between names is an empty
+    // column, not a reason to move the names after it.
+    const HeaderPollList list = PollListOfHeader(header_, kPollGridColumns);
+    for (const std::string& name : list.repeated)
+        WriteToLog(LoadStr(kTextPollTitleRepeated) + name, LogInfo);
+    selected_ = list.names;
     unavailable_.clear();
-    for (int c = 1; c < kPollGridColumns && c < static_cast<int>(header.size()); ++c)
-        if (!header[c].empty())
-            selected_.push_back(header[c]);
     CollectUnknownParams();
     FillSelectedList();
-    active_ = ActivePollList(selected_, *env_.pm);
+    active_ = ActivePollColumns(list, *env_.pm);
+    curveColumns_ = list.columns;
     if (!unavailable_.empty() && env_.mode() != WorkMode::Offline)
         ReportUnavailablePollParams(unavailable_);
     ButtonUpdateMemoMbClick(sender);
@@ -187,7 +204,7 @@ void TPollListPage::RedrawCurve(int series)
     TComboBox* selector = series == 0 ? ComboBoxParValRed : ComboBoxParValBlue;
     TFastLineSeries* curve = ChartParVals->Series(series);
     curve->Clear();
-    const int column = selector->ItemIndex();
+    const int column = CurveColumn(selector);
     if (column < 1 || column >= kPollGridColumns)
         return;
     const int last = GridModbus->RowCount() - 2;

@@ -2,8 +2,11 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "window/MainState.h"
 #include "device/ParametersDescription.h"
@@ -20,6 +23,9 @@ namespace {
 constexpr TColor kRed = 0x0000FF;
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kInactiveCaption = 0x808080;
+constexpr int kTimeColumnWidth = 70;
+constexpr int kValueColumnWidth = 130;
+constexpr int kLeastValueColumnWidth = 90;
 
 TLabel* Caption(QWidget* parent, const char* name)
 {
@@ -46,7 +52,7 @@ void TPollListPage::BuildControls(QWidget* sheet)
     treeColumn->addWidget(Caption(sheet, "LabelAllRegs"));
     TreeAllRegs = new TTreeView(sheet, "TreeAllRegs");
     TreeAllRegs->setIndentation(15);
-    TreeAllRegs->setMinimumWidth(220);
+    TreeAllRegs->setMinimumWidth(180);
     treeColumn->addWidget(TreeAllRegs, 1);
     top->addLayout(treeColumn, 3);
 
@@ -96,25 +102,27 @@ void TPollListPage::BuildControls(QWidget* sheet)
     controls->addWidget(CheckBoxPoll);
     controls->addWidget(CheckBoxSaveParVals);
     controls->addWidget(LabelParValsFileName);
-    auto* fileButtons = new QHBoxLayout;
+    // Two buttons a row and each selector under its caption: the column
+    // stays narrow enough for the page to fit a 1024-wide screen beside the
+    // tree, and a selector is as wide as the column for long names.
+    auto* fileButtons = new QGridLayout;
     ButtonParValsSave = new TButton(sheet, "ButtonParValsSave");
     ButtonParValsLoad = new TButton(sheet, "ButtonParValsLoad");
     ButtonParValsClear = new TButton(sheet, "ButtonParValsClear");
-    for (TButton* button : {ButtonParValsSave, ButtonParValsLoad, ButtonParValsClear})
-        fileButtons->addWidget(button);
+    fileButtons->addWidget(ButtonParValsSave, 0, 0);
+    fileButtons->addWidget(ButtonParValsLoad, 0, 1);
+    fileButtons->addWidget(ButtonParValsClear, 1, 0);
     controls->addLayout(fileButtons);
     RadioGroupParValsPresent = new TRadioGroup(sheet, "RadioGroupParValsPresent");
     RadioGroupParValsPresent->SetColumns(2);
     controls->addWidget(RadioGroupParValsPresent);
     ComboBoxParValRed = new TParamSelector(sheet, "ComboBoxParValRed");
     ComboBoxParValBlue = new TParamSelector(sheet, "ComboBoxParValBlue");
-    auto* selectors = new QGridLayout;
-    selectors->addWidget(Caption(sheet, "LabelParValRed"), 0, 0);
-    selectors->addWidget(ComboBoxParValRed, 0, 1);
-    selectors->addWidget(Caption(sheet, "LabelParValBlue"), 1, 0);
-    selectors->addWidget(ComboBoxParValBlue, 1, 1);
-    selectors->setColumnStretch(1, 1);
-    controls->addLayout(selectors);
+    for (auto [caption, combo] : {std::pair{"LabelParValRed", ComboBoxParValRed}, {"LabelParValBlue", ComboBoxParValBlue}}) {
+        combo->SetWidthFollowsItems();
+        controls->addWidget(Caption(sheet, caption));
+        controls->addWidget(combo);
+    }
     controls->addStretch(1);
     top->addLayout(controls, 3);
 
@@ -126,9 +134,20 @@ void TPollListPage::BuildControls(QWidget* sheet)
     GridModbus->SetFixedRows(1);
     GridModbus->SetFixedCols(1);
     GridModbus->SetRowSelect(true);
-    GridModbus->SetColWidth(0, 70);
+    GridModbus->SetColWidth(0, kTimeColumnWidth);
     for (int col = 1; col < kPollGridColumns; ++col)
-        GridModbus->SetColWidth(col, 130);
+        GridModbus->SetColWidth(col, kValueColumnWidth);
+    // The six value columns share the grid's width, room kept for the
+    // vertical scroll bar the rows bring: the grid scrolls sideways only
+    // where it is too narrow for them.
+    GridModbus->OnResize = [this](TObject*) {
+        const int room = GridModbus->Width() - kTimeColumnWidth -
+                         GridModbus->verticalScrollBar()->sizeHint().width() - 2 * GridModbus->frameWidth() -
+                         kPollGridColumns;
+        const int share = std::max(kLeastValueColumnWidth, room / (kPollGridColumns - 1));
+        for (int col = 1; col < kPollGridColumns; ++col)
+            GridModbus->SetColWidth(col, share);
+    };
     ChartParVals = new TChart(sheet, "ChartParVals");
     ChartParVals->SetLegendVisible(false);
     TFastLineSeries* red = ChartParVals->AddSeries();
@@ -247,23 +266,31 @@ void TPollListPage::ButtonUpdateMemoMbClick(TObject* sender)
         const std::string time = LoadStr(kTextTime);
         GridModbus->SetCell(0, 0, time);
         GridModbus->SetCell(0, r, time);
-        active_.clear();
-        const std::vector<std::string> items = ListSelected->Items();
+        std::vector<std::string> items = ListSelected->Items();
+        items.resize(std::min<std::size_t>(items.size(), kPollGridColumns - 1));
+        active_ = ActivePollList(items, *env_.pm);
+        curveColumns_.clear();
         for (int c = 1; c < kPollGridColumns; ++c) {
             const std::string name = c <= static_cast<int>(items.size()) ? items[c - 1] : std::string();
             if (c <= static_cast<int>(items.size()))
-                active_.push_back(env_.pm->IsParamDefined(name) ? name : std::string());
+                curveColumns_.push_back(c);
             GridModbus->SetCell(c, 0, name);
             GridModbus->SetCell(c, r, name);
         }
+        header_ = RowCells(0);
     }
+    ApplyListControls();
+}
+
+void TPollListPage::ApplyListControls()
+{
     const bool any = ListSelected->ItemCount() > 0;
     CheckBoxSaveParVals->SetEnabled(any);
     CheckBoxPoll->SetEnabled(any);
     if (!any)
         CheckBoxPoll->SetChecked(false);
     if (CheckBoxSaveParVals->Checked() && !parValsFileName_.empty())
-        AppendToValuesFile(0);
+        AppendToValuesFile(CurrentHeader());
     for (TParamSelector* combo : {ComboBoxParValRed, ComboBoxParValBlue}) {
         std::vector<std::string> items{combo->ItemCount() > 0 ? combo->Items()[0] : std::string()};
         for (const std::string& name : ListSelected->Items())

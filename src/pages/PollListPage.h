@@ -83,7 +83,7 @@ public:
     std::vector<std::string> CollectUnknownParams();
     void ReportUnavailablePollParams(const std::vector<std::string>& names);
     // The day of the poll cycle now composed (the grid's Tag).
-    void SetGridDay(int day) { gridDay_ = day; }
+    void SetCycleStart(double start) { cycleStart_ = start; }
 
     // --- handlers ---
     void ButtonAddClick(TObject* sender);
@@ -113,8 +113,15 @@ private:
     void BuildControls(QWidget* sheet);
     void WireHandlers();
     void ShowParValsFileName(const std::string& name);
-    // Appends one grid row to the values file; a failure stops saving.
-    bool AppendToValuesFile(int row);
+    GridRow RowCells(int row) const;
+    // The titles of the columns the next rows are written under.
+    GridRow CurrentHeader() const;
+    // Appends one line to the values file; a failure stops saving.
+    bool AppendToValuesFile(const GridRow& cells);
+    // The applied list's check boxes, header line and curve selectors.
+    void ApplyListControls();
+    // The grid column a curve selector's item stands for; 0 for none.
+    int CurveColumn(const TComboBox* selector) const;
     void AddCurvePoint(int column, const std::string& text);
     void CapGrid();
     void ShowProfileFailure(const std::string& message);
@@ -123,6 +130,11 @@ private:
     std::vector<std::string> selected_, active_, unavailable_;
     std::string parValsFileName_;
     int chartRed_ = 0, chartBlue_ = 0;
-    int gridDay_ = 0;
+    // The grid column of each selector item after "no parameter": a loaded
+    // header may leave columns empty between its names.
+    std::vector<int> curveColumns_;
+    // The header of the block new rows go to; empty: row 0.
+    GridRow header_;
+    double cycleStart_ = 0;
     std::unique_ptr<TPollProfiles> profiles_;
 };

@@ -12,6 +12,7 @@
 #include "window/model/SingleRegister.h"
 #include "platform/DateTime.h"
 #include "platform/StringTable.h"
+#include "platform/vcl/ColumnFlowLayout.h"
 #include "resources/PageTextIds.h"
 
 namespace {
@@ -45,7 +46,7 @@ TRegisterPage::TRegisterPage(QWidget* sheet, const RegisterPageNames& names, Reg
     Tree = new TTreeView(Group, names.tree);
     Tree->setIndentation(15);
     Tree->setRootIsDecorated(true);
-    Tree->setMinimumWidth(260);
+    Tree->setMinimumWidth(200);
     treeColumn->addWidget(Tree, 1);
     grid->addLayout(treeColumn, 0, 0, 2, 1);
 
@@ -99,8 +100,12 @@ TRegisterPage::TRegisterPage(QWidget* sheet, const RegisterPageNames& names, Reg
     grid->setColumnStretch(1, 3);
     grid->setRowStretch(1, 1);
 
-    if (auto* box = qobject_cast<QBoxLayout*>(sheet->layout()))
-        box->insertWidget(0, Group, 10);
+    // On a sheet whose own group boxes flow in columns, the page is the
+    // first column and takes what they leave; they go below it where the
+    // window is narrow.
+    ColumnFlowLayout* columns = sheet->layout() ? sheet->layout()->findChild<ColumnFlowLayout*>() : nullptr;
+    if (columns)
+        columns->insertFillingWidget(0, Group);
     else
         (new QVBoxLayout(sheet))->addWidget(Group);
 
@@ -121,9 +126,18 @@ TRegisterPage::TRegisterPage(QWidget* sheet, const RegisterPageNames& names, Reg
 void FillRegisterTreeView(TTreeView& view, const RegisterTree& tree)
 {
     for (const RegisterTreeSection& section : tree) {
-        TTreeNode* node = view.Add(section.name);
+        TTreeNode* node = view.Add(section.title, static_cast<intptr_t>(section.index));
         for (const std::string& name : section.params)
             view.AddChild(node, name);
+    }
+}
+
+void RetitleSectionNodes(TTreeView& view, const TParametersDescription& description)
+{
+    for (int i = 0; i < view.topLevelItemCount(); ++i) {
+        auto* node = static_cast<TTreeNode*>(view.topLevelItem(i));
+        if (const TSection* section = description.GetSection(static_cast<std::size_t>(node->Data)))
+            node->SetText(SectionTitle(section->header.name));
     }
 }
 

@@ -24,8 +24,12 @@
 
 class TParametersStorage;
 
-// Puts a register tree into a tree view: section nodes with their parameters.
+// Puts a register tree into a tree view: section nodes, under their titles and
+// carrying their section's index, with their parameters.
 void FillRegisterTreeView(TTreeView& view, const RegisterTree& tree);
+// Gives the section nodes of a filled tree their titles in the language now
+// chosen; the parameters keep the device's own names.
+void RetitleSectionNodes(TTreeView& view, const TParametersDescription& description);
 
 // The control names of one page (the 11 roles and their captions).
 struct RegisterPageNames {

@@ -80,7 +80,7 @@ std::unique_ptr<TRegisterPage> RegisterPagesFeature::MakeRegisterPage(bool dsp)
     return page;
 }
 
-void RegisterPagesFeature::MarkPollListDay(double day) { poll_.Get().SetGridDay(static_cast<int>(day)); }
+void RegisterPagesFeature::MarkPollCycleStart(double start) { poll_.Get().SetCycleStart(start); }
 
 void RegisterPagesFeature::ForgetDevice()
 {
@@ -103,6 +103,18 @@ void RegisterPagesFeature::FillRegsList()
     corio_.Get().FillTree(pm);
     poll_.Get().FillTree(pm);
     dsp_.Get().FillTree(BuildRegisterTree(program.DspParamsDescription, AccessLevel, EmptySections::Keep));
+}
+
+void RegisterPagesFeature::RetitleSections()
+{
+    // A page not built has no tree yet.
+    const ProgramObjects& program = Program();
+    if (TRegisterPage* corio = corio_.IfBuilt())
+        RetitleSectionNodes(*corio->Tree, program.PmParamsDescription);
+    if (TPollListPage* poll = poll_.IfBuilt())
+        RetitleSectionNodes(*poll->TreeAllRegs, program.PmParamsDescription);
+    if (TRegisterPage* dsp = dsp_.IfBuilt())
+        RetitleSectionNodes(*dsp->Tree, program.DspParamsDescription);
 }
 
 void RegisterPagesFeature::ClearParamLabels()

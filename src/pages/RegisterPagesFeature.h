@@ -26,12 +26,14 @@ public:
     void ForgetDevice() override;
 
     // The day (whole days of the date-time) of the poll-list read now started.
-    void MarkPollListDay(double day);
+    void MarkPollCycleStart(double start);
     // After the description changed: the poll-list names it lacks, then the
     // selected list, and once the value formats are loaded the trees.
     std::vector<std::string> CollectUnknownParams();
     void FillSelectedList();
     void FillRegsList();
+    // After a language switch: the section nodes of the trees in the new language.
+    void RetitleSections();
     // The value labels of both register pages.
     void ClearParamLabels();
     void ReportUnavailablePollParams(const std::vector<std::string>& names);

@@ -71,7 +71,7 @@ void SyncFolder(const fs::path& file)
 
 }  // namespace
 
-void WriteFileAtomically(const fs::path& requested, std::string_view bytes, unsigned newFileMode)
+void WriteFileAtomically(const fs::path& requested, std::string_view bytes, unsigned newFileMode, bool ownerOnly)
 {
     const fs::path file = WriteTarget(requested);
     const fs::path temp = TemporaryName(file);
@@ -86,7 +86,7 @@ void WriteFileAtomically(const fs::path& requested, std::string_view bytes, unsi
         Fail(file, what, error);
     };
     struct stat old {};
-    if (::stat(file.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    if (::stat(file.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & (ownerOnly ? 07700 : 07777)) != 0) {
         fail("keep the permissions of");
     }
     if (!WriteAll(fd, bytes)) fail("write");

@@ -10,9 +10,11 @@
 
 // Throws std::runtime_error naming the file and the reason; the old file is then
 // intact and the temporary file removed. A symbolic link is followed: the file it
-// points to is replaced and the link kept. An existing file keeps its permissions;
-// a new one gets `newFileMode` less the umask.
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, unsigned newFileMode = 0666);
+// points to is replaced and the link kept. An existing file keeps its permissions
+// (`ownerOnly`: less those of its group and of others, for bytes that hold a
+// secret); a new one gets `newFileMode` less the umask.
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, unsigned newFileMode = 0666,
+                         bool ownerOnly = false);
 
 // Which state of a file a reader saw, told from the next one without reading:
 // the file's device, inode, size and change times. A reader can keep what it

@@ -243,6 +243,19 @@ char DecimalSeparator() { return decimalSeparator.load(std::memory_order_relaxed
 
 void SetDecimalSeparator(char separator) { decimalSeparator.store(separator, std::memory_order_relaxed); }
 
+bool FloatPatternShowsNumber(std::string_view pattern)
+{
+    const auto sections = SplitSections(pattern);
+    for (std::size_t i = 0; i < sections.size() && i < 2; ++i) {
+        if (sections[i].empty())
+            continue;
+        const std::vector<Token> tokens = ParseSection(sections[i]).tokens;
+        if (std::all_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == Token::Literal; }))
+            return false;
+    }
+    return true;
+}
+
 std::string FormatFloat(std::string_view pattern, double value)
 {
     if (std::isnan(value))

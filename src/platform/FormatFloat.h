@@ -18,6 +18,12 @@
 
 std::string FormatFloat(std::string_view pattern, double value);
 
+// Whether the pattern prints the value's digits for positive and negative
+// values: a section of literals alone ("%s%n", "'---'") shows no number. An
+// empty section takes the general text or the first section's, and a third
+// section, for zero, may be a word.
+bool FloatPatternShowsNumber(std::string_view pattern);
+
 // The locale's decimal separator: ',' as on the Russian Windows the files were
 // written on. Tests may switch it.
 char DecimalSeparator();

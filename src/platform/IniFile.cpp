@@ -38,6 +38,11 @@ IniFile::IniFile(fs::path fileName, unsigned newFileMode)
 {
 }
 
+void IniFile::KeepPrivateWhileHolding(std::string section, std::string key)
+{
+    privateKey_.emplace(std::move(section), std::move(key));
+}
+
 bool IniFile::ReadsAsSettings() const
 {
     std::string bytes;
@@ -52,6 +57,11 @@ void IniFile::SetFileAside()
     std::lock_guard lock(cache_->mutex);
     cache_->setAside = true;
     cache_->document = std::make_shared<const IniDocument>();
+}
+
+std::shared_ptr<const IniDocument> IniFile::Snapshot() const
+{
+    return Document();
 }
 
 std::shared_ptr<const IniDocument> IniFile::Document() const
@@ -102,7 +112,8 @@ void IniFile::Modify(Edit edit, bool createFile)
         IniDocument document = IniDocument::Parse(bytes, KeptFileEncoding(fileName_, bytes));
         if (!edit(document)) return;
         std::string written = document.Serialize();
-        WriteFileAtomically(fileName_, written, newFileMode_);
+        const bool holdsSecret = privateKey_ && document.FindValue(privateKey_->first, privateKey_->second) != nullptr;
+        WriteFileAtomically(fileName_, written, newFileMode_, holdsSecret);
         KeepFileEncoding(fileName_, document.Encoding(), written);
         std::lock_guard cacheLock(cache_->mutex);
         cache_->stamp = FileStamp{}; // just written: read again until it has settled
@@ -127,9 +138,7 @@ std::string IniFile::ReadString(const std::string& section, const std::string& k
 
 int IniFile::ReadInteger(const std::string& section, const std::string& key, int defaultValue) const
 {
-    const auto document = Document();
-    const std::string* value = document->FindValue(section, key);
-    return value ? ParseIniInteger(*value).value_or(defaultValue) : defaultValue;
+    return ReadIniInteger(*Document(), section, key, defaultValue);
 }
 
 bool IniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const

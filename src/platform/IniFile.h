@@ -18,8 +18,10 @@
 // at once, and its copies share that parsed form.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IniDocument;
@@ -36,6 +38,11 @@ public:
     explicit IniFile(std::filesystem::path fileName, unsigned newFileMode = 0666);
 
     const std::filesystem::path& FileName() const { return fileName_; }
+
+    // A write that leaves this key in the file also takes every permission
+    // from the file's group and from others: an existing file made readable to
+    // all keeps the secret to its owner from the first write on.
+    void KeepPrivateWhileHolding(std::string section, std::string key);
 
     // False when the file exists but is no settings text: it cannot be read,
     // it holds NUL bytes (binary data, or text in UTF-16 or another wide
@@ -55,6 +62,12 @@ public:
     // Accepts the decimal comma and the decimal point; anything that is not a
     // complete finite number gives the default.
     double ReadFloat(const std::string& section, const std::string& key, double defaultValue) const;
+
+    // The file's parse as it is now, read at most once: an operation that reads
+    // many keys works on it and sees one state of the file, however often the
+    // file changes meanwhile (a reader per key would read it again for each key
+    // while its stamp has not settled). Never null: empty when the file cannot be read.
+    std::shared_ptr<const IniDocument> Snapshot() const;
 
     std::vector<std::string> ReadSections() const;                       // in file order
     std::vector<std::string> ReadSection(const std::string& section) const; // key names in file order
@@ -86,5 +99,6 @@ private:
 
     std::filesystem::path fileName_;
     unsigned newFileMode_;
+    std::optional<std::pair<std::string, std::string>> privateKey_; // section and key
     std::shared_ptr<Cache> cache_;
 };

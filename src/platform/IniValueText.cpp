@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/DecimalDigits.h"
+#include "platform/IniDocument.h"
 
 std::optional<int> ParseIniInteger(std::string_view text)
 {
@@ -68,4 +69,10 @@ std::string FormatIniFloat(double value)
     std::erase(number.digits, '.');
     number.pointPosition = std::atoi(std::string(text.substr(e + 1)).c_str()) + 1;
     return GeneralFloatLayout(number, ',');
+}
+
+int ReadIniInteger(const IniDocument& document, std::string_view section, std::string_view key, int defaultValue)
+{
+    const std::string* value = document.FindValue(section, key);
+    return value ? ParseIniInteger(*value).value_or(defaultValue) : defaultValue;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class IniDocument;
+
 // Optional sign, then decimal within 32 bits, or hexadecimal of up to 32 bits,
 // which wraps as the framework does ("$FFFFFFFF" is -1). Nothing else around it.
 std::optional<int> ParseIniInteger(std::string_view text);
@@ -20,3 +22,7 @@ std::optional<double> ParseIniFloat(std::string_view text);
 // framework writes for every value that 15 digits hold; the few that need 16 or
 // 17 get them rather than come back changed.
 std::string FormatIniFloat(double value);
+
+// A key's integer as IniFile::ReadInteger gives it, from a parse in hand: the
+// default for a missing key or a value that is no integer.
+int ReadIniInteger(const IniDocument& document, std::string_view section, std::string_view key, int defaultValue);

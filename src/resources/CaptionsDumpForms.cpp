@@ -13,6 +13,8 @@ const CaptionEntry kCaptions[] = {
     DUMP_FORM_CAPTIONS("FormRegDump"),
     {"FormRegDump", "TextFramJumper", "Проверьте наличие перемычки для записи во FRAM"},
     {"FormRegDump", "TextAccessNotClosed", "Доступ к защищенным параметрам не закрыт: расходомер не ответил."},
+    {"FormRegDump", "TextWriteStoppedAfter", "Запись образа в расходомер остановлена после регистра "},
+    {"FormRegDump", "TextWriteStoppedBefore", "Запись образа в расходомер остановлена до первого регистра"},
     {"FormDspRegDump", "FormDspRegDump", "Дамп параметров DSP"},
     DUMP_FORM_CAPTIONS("FormDspRegDump"),
     {"FormDspRegDump", "Label5", "Счетчик попыток:"},

@@ -99,4 +99,4 @@ const CaptionEntry kCaptions[] = {
 };
 } // namespace
 
-std::span<const CaptionEntry> CaptionsPages() { return std::span(kCaptions).subspan(1); }
+std::span<const CaptionEntry> CaptionsPages() { return kCaptions; }

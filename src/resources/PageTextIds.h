@@ -20,4 +20,5 @@ enum : int {
     kTextIndicatorLogStopped = 1086,
     kTextValuesFileReason = 1087,
     kTextParameters = 1089,        // "Параметры", title of the list of unavailable poll parameters
+    kTextPollTitleRepeated = 1090, // journal: a values file's header names a parameter twice
 };

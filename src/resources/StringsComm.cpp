@@ -45,6 +45,8 @@ const StringEntry kStrings[] = {
     {3304, "Запросов, не выполненных на потерянном порту "},
     // [ComPort] values the link form would not take (the "key=value" pairs follow).
     {3303, "Настройки связи вне допустимых пределов заменены значениями по умолчанию: "},
+    // File mode: the image changed on disk while it was being worked on (its name follows).
+    {3306, "Файл конфигурации изменился во время работы с ним, показаны значения, прочитанные до изменения: "},
 };
 } // namespace
 

@@ -168,6 +168,8 @@ const StringEntry kStrings[] = {
     // A file refused as a device image (its name follows).
     {3301, "Это не обычный файл, он не может быть образом прибора: "},
     {3302, "Файл больше 64 МБ, он не может быть образом прибора: "},
+    // The register dump's proposed file name starts with it, the serial number follows.
+    {3310, "№"},
 };
 } // namespace
 

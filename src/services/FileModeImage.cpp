@@ -7,7 +7,8 @@
 #include "device/AccessKey.h"
 #include "device/ParametersDescription.h"
 #include "platform/DialogService.h"
-#include "platform/IniFile.h"
+#include "platform/IniDocument.h"
+#include "platform/IniValueText.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -17,15 +18,16 @@ constexpr int kNoCheckSum = 0x1FFFF;
 
 bool IsAccessKey(const tParam& param) { return std::string_view(param.name) == kAccessKeyParam; }
 
-bool HasKey(const IniFile& image, std::uint32_t reg)
+bool HasKey(const IniDocument& image, std::uint32_t reg)
 {
-    return !image.ReadString(kRegisters, std::to_string(reg), "").empty();
+    const std::string* value = image.FindValue(kRegisters, std::to_string(reg));
+    return value != nullptr && !value->empty();
 }
 
 // Walks the described parameters in register order, summing their words and
 // handing each value to `take`; throws the parameter-file exceptions.
 template <typename Take>
-std::uint16_t WalkImage(const IniFile& image, const TParametersDescription& description, Take&& take)
+std::uint16_t WalkImage(const IniDocument& image, const TParametersDescription& description, Take&& take)
 {
     std::uint16_t sum = 0;
     for (auto it = description.Begin(); !it.IsEnd(); it.Next()) {
@@ -42,13 +44,13 @@ std::uint16_t WalkImage(const IniFile& image, const TParametersDescription& desc
 }
 
 template <typename Take>
-bool CheckAndTake(const IniFile* image, const TParametersDescription& description, Take&& take)
+bool CheckAndTake(const IniDocument* image, const TParametersDescription& description, Take&& take)
 {
     if (image == nullptr)
         return false;
     try {
         const std::uint16_t sum = WalkImage(*image, description, take);
-        const auto stored = static_cast<std::uint32_t>(image->ReadInteger(kRegisters, "CheckSum", kNoCheckSum));
+        const auto stored = static_cast<std::uint32_t>(ReadIniInteger(*image, kRegisters, "CheckSum", kNoCheckSum));
         return stored < kNoCheckSum && stored == sum;
     } catch (const std::exception& error) {
         Dialogs().MessageBox(error.what(), LoadStr(50), MB_OK | MB_ICONWARNING);
@@ -58,7 +60,7 @@ bool CheckAndTake(const IniFile* image, const TParametersDescription& descriptio
 
 } // namespace
 
-FileModeImageLoad LoadFileModeImage(const IniFile* image, TParametersStorage& store)
+FileModeImageLoad LoadFileModeImage(const IniDocument* image, TParametersStorage& store)
 {
     TParametersStorage scratch{store.GetDescription()};
     const TDateTime now = NowAsDateTime();
@@ -74,9 +76,10 @@ FileModeImageLoad LoadFileModeImage(const IniFile* image, TParametersStorage& st
     return FileModeImageLoad::Loaded;
 }
 
-DateTime ImageLastChange(const IniFile& image)
+DateTime ImageLastChange(const IniDocument& image)
 {
-    if (std::optional<DateTime> stored = StrToDateTime(image.ReadString("Config", "DateTime", "")))
+    const std::string* text = image.FindValue("Config", "DateTime");
+    if (std::optional<DateTime> stored = text ? StrToDateTime(*text) : std::nullopt)
         return *stored;
     DateTime now = DateTime::Now();
     now.second = 0;

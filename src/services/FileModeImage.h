@@ -8,10 +8,13 @@
 // missing register or a bad value is shown in a message box with the
 // exception's text; a wrong or absent check sum is only reported by the
 // result, so the caller's journal line is the one report.
+//
+// Both work on one parse of the image, the one the worker serves file mode
+// from (DeviceImage::Snapshot), so that the entry reads the file once.
 #include "device/ParametersStorage.h"
 #include "platform/DateTime.h"
 
-class IniFile;
+class IniDocument;
 
 enum class FileModeImageLoad {
     Loaded,
@@ -22,8 +25,8 @@ enum class FileModeImageLoad {
 // stamped now. The values are gathered in a scratch store and replace the
 // store's records only when the whole image passed, so a refused image
 // changes nothing.
-FileModeImageLoad LoadFileModeImage(const IniFile* image, TParametersStorage& store);
+FileModeImageLoad LoadFileModeImage(const IniDocument* image, TParametersStorage& store);
 
 // "DateTime" of [Config] in the form the image writers write it; the present
 // time to the minute when absent or unreadable.
-DateTime ImageLastChange(const IniFile& image);
+DateTime ImageLastChange(const IniDocument& image);

@@ -20,6 +20,7 @@ constexpr const char* kDspSection = "DspEeprom";
 constexpr const char* kCheckSum = "CheckSum";
 constexpr int kNotARegularFileText = 3301;
 constexpr int kTooLargeText = 3302;
+constexpr int kDumpNamePrefixText = 3310; // "№" before the serial number
 
 template <typename Fn>
 void ForEachParam(const TParametersDescription& description, Fn&& fn)
@@ -229,6 +230,6 @@ std::string ProposedDumpFileName(const TParametersStorage& pmStore, const DateTi
 {
     if (!pmStore.GetDescription()->IsParamDefined("SerialNumberDevice"))
         throw Exception("Parameter is not determined; Function SaveToFile");
-    return "№" + std::to_string(pmStore.GetValue("SerialNumberDevice").AsUShort()) + "_" +
+    return LoadStr(kDumpNamePrefixText) + std::to_string(pmStore.GetValue("SerialNumberDevice").AsUShort()) + "_" +
            FormatDateTime("dd.mm.yyyy", today);
 }

@@ -57,6 +57,6 @@ FileWriteResult SaveDspImage(const std::filesystem::path& file, const TParameter
 // own tools write it.
 ImageLoadResult LoadDspImage(const std::filesystem::path& file, TParametersStorage& store);
 
-// "№<serial>_<dd.mm.yyyy>", the serial the low 16 bits of the stored
+// "№<serial>_<dd.mm.yyyy>" ("No" in English), the serial the low 16 bits of the stored
 // "SerialNumberDevice". Throws Exception when the map has no such parameter.
 std::string ProposedDumpFileName(const TParametersStorage& pmStore, const DateTime& today);

@@ -71,6 +71,7 @@ void TRegisterDumpRun::StartWrite()
     failedCode_ = MODBUS_OK;
     framHint_ = false;
     accessClosed_ = true;
+    lastWritten_ = nullptr;
     position_ = {0, "", 0, CountWritableParams()};
     mode_ = Mode::Writing;
     written_ = first;
@@ -138,6 +139,7 @@ DumpTick TRegisterDumpRun::Tick()
             framHint_ = FramJumperNeeded(pm_, firstRegister);
             return End(DumpTick::Failed);
         }
+        lastWritten_ = written_;
         if (std::string_view(written_->name) == "FloatByteOrder" && links_.setFloatByteOrder) {
             const unsigned order = store_.GetValue(written_->name).AsUShort();
             if (order <= 3)

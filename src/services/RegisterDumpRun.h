@@ -44,6 +44,9 @@ public:
     bool FramHint() const { return framHint_; }
     // False when the closing write of the access was not answered.
     bool AccessClosed() const { return accessClosed_; }
+    // The last parameter of this write run the device confirmed; null before
+    // the first. A run cut off leaves the device with the image up to it.
+    const tParam* LastWritten() const { return lastWritten_; }
 
     unsigned CountWritableParams() const;
 
@@ -63,6 +66,7 @@ private:
     bool abort_ = false;
     std::size_t section_ = 0;
     const tParam* written_ = nullptr;
+    const tParam* lastWritten_ = nullptr;
     DumpPosition position_;
     ModbusResult failedCode_ = MODBUS_OK;
     bool framHint_ = false;

@@ -98,6 +98,7 @@ TEST_F(ValueTexts, ProcessorModule)
         {"NaN", "RFloat", F("RFloat", nan), Fmt("0.00"), 4, "NaN"},
         {"infinity", "RFloat", F("RFloat", INFINITY), nullptr, 4, "NaN"},
         {"float pattern", "RFloat", F("RFloat", 1.5f), Fmt("0.00"), 4, "1,50"},
+        {"float pattern with a word for zero", "RFloat", F("RFloat", 0.0f), Fmt("0.0;-0.0;'zero'"), 4, "zero"},
         {"hex format", "Word", U("Word", 255), Fmt("0x%04X"), 4, "0x00FF"},
         {"year format", "Word", U("Word", 7), Fmt("20%02d"), 4, "2007"},
         {"16-bit zero-extended", "Word", U("Word", 0xFFFF), Fmt("%d"), 4, "65535"},
@@ -171,6 +172,16 @@ TEST_F(ValueTexts, RefusedFormatsShowTheDefaultTextAndAreJournalledOnce)
             Check(DspMap(), {format, "Long", U("Long", static_cast<std::uint32_t>(-5)), Fmt(format), 0, "-5"}, false);
         }
         ASSERT_EQ(sink.lines.size(), before + 3) << format; // once for each of the three names
+        EXPECT_NE(sink.lines.back().find(format), std::string::npos);
+    }
+    // A float pattern of literals alone would show itself in place of the value.
+    for (const char* format : {"%s%n", "'0.0'", "0.0;'minus'", "abc;;0.0"}) {
+        const std::size_t before = sink.lines.size();
+        for (int poll = 0; poll < 3; ++poll) {
+            Check(PmMap(), {format, "RFloat", F("RFloat", -1.5f), Fmt(format), 4, "-1,500"}, true);
+            Check(DspMap(), {format, "R0", F("R0", 0.25f), Fmt(format), 0, "0,250"}, false);
+        }
+        ASSERT_EQ(sink.lines.size(), before + 2) << format;
         EXPECT_NE(sink.lines.back().find(format), std::string::npos);
     }
     Journal().SetSink(nullptr);

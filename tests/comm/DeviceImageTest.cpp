@@ -1,21 +1,35 @@
 // File mode: reads and writes served from a device image on disk.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "JournalLines.h"
 #include "WorkerFixture.h"
 #include "comm/DeviceImage.h"
 #include "platform/FileOpenCounter.h"
 #include "platform/TempFolder.h"
 #include "platform/DialogService.h"
+#include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Puts the file's modification time an hour ahead, so that its stamp never
+// settles: every read of it happens "just after a change".
+void KeepChangingStamp(const fs::path& file)
+{
+    timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
 
 class DeviceImageTest : public WorkerFixture {
 protected:
@@ -97,11 +111,104 @@ TEST_F(DeviceImageTest, ReadOnceForManyRequestsAgainAfterAChange)
     ASSERT_EQ(image.Read(operationPlan, again, map, 1.0), MODBUS_OK);
     EXPECT_EQ(operationPlan.values[operationPlan.valueIndex[again]], 20);
     WriteImage("100=1\r\n101=7\r\n102=3\r\nCheckSum=11\r\n"); // in place, the same size
-    ASSERT_EQ(image.Read(operationPlan, again, map, 1.0), MODBUS_OK);
-    EXPECT_EQ(operationPlan.values[operationPlan.valueIndex[again]], 7);
+    const auto nextRun = [&] {
+        ResetPlan(&operationPlan);
+        return Append(operationPlan, CMD_READ_REGISTERS, 101, 1);
+    };
+    const unsigned changed = nextRun();
+    ASSERT_EQ(image.Read(operationPlan, changed, map, 1.0), MODBUS_OK);
+    EXPECT_EQ(operationPlan.values[operationPlan.valueIndex[changed]], 7);
 
     std::filesystem::resize_file(file, kMaxImageFileBytes + 1);
-    EXPECT_EQ(image.Read(operationPlan, again, map, 1.0), MODBUS_IMAGE_NO_DATA);
+    EXPECT_EQ(image.Read(operationPlan, nextRun(), map, 1.0), MODBUS_IMAGE_NO_DATA);
+}
+
+// A file whose stamp never settles (its change time stays ahead of the clock,
+// as for one still being copied): a run of many requests reads it once, keeps
+// serving what it read when the file changes under it, and tells of that once;
+// the next run reads it again. A write of the run's own is no change to tell.
+TEST_F(DeviceImageTest, ARunReadsTheFileOnceWhateverItsStampDoes)
+{
+    const auto unsettled = [this](const std::string& userRegs) {
+        WriteImage(userRegs);
+        KeepChangingStamp(file);
+    };
+    unsettled("100=1\r\n101=2\r\n102=3\r\nCheckSum=6\r\n");
+    FileOpenCounter counter(file);
+    const DeviceImage image(file);
+    EXPECT_FALSE(image.TakeChangeNotice()); // nothing read yet
+    for (int i = 0; i < 40; ++i)
+        Append(operationPlan, CMD_READ_REGISTERS, static_cast<std::uint16_t>(100 + i % 3), 1);
+    const auto value = [&](unsigned n) { return operationPlan.values[operationPlan.valueIndex[n]]; };
+    for (unsigned n = 0; n < 20; ++n)
+        ASSERT_EQ(image.Read(operationPlan, n, map, 1.0), MODBUS_OK);
+    EXPECT_EQ(counter.Opens(), 1);
+    EXPECT_FALSE(image.TakeChangeNotice());
+
+    unsettled("100=1\r\n101=7\r\n102=3\r\nCheckSum=11\r\n");
+    counter.Opens(); // the test's own write
+    for (unsigned n = 20; n < 40; ++n)
+        ASSERT_EQ(image.Read(operationPlan, n, map, 1.0), MODBUS_OK);
+    EXPECT_EQ(counter.Opens(), 0);
+    EXPECT_EQ(value(37), 2) << "the run goes on with what it read";
+    EXPECT_TRUE(image.TakeChangeNotice());
+    EXPECT_FALSE(image.TakeChangeNotice()) << "told once";
+
+    ResetPlan(&operationPlan);
+    const unsigned read = Append(operationPlan, CMD_READ_REGISTERS, 101, 1);
+    ASSERT_EQ(image.Read(operationPlan, read, map, 1.0), MODBUS_OK);
+    EXPECT_EQ(value(read), 7);
+    EXPECT_EQ(counter.Opens(), 1);
+    const DeviceImage writer(file);
+    ResetPlan(&operationPlan);
+    ASSERT_EQ(writer.Write(operationPlan, Write(101, {8}), map, [](const std::string&) {}), MODBUS_OK);
+    const unsigned written = Append(operationPlan, CMD_READ_REGISTERS, 101, 1);
+    ASSERT_EQ(writer.Read(operationPlan, written, map, 1.0), MODBUS_OK);
+    EXPECT_EQ(value(written), 8);
+    EXPECT_EQ(Key("101"), 8);
+    EXPECT_FALSE(writer.TakeChangeNotice());
+}
+
+// While a hold lasts (entering file mode), every run and the snapshot share one
+// read; the worker journals once that the file changed under them.
+TEST_F(DeviceImageTest, AHoldSharesOneReadAndTheWorkerTellsOfAChangeOnce)
+{
+    JournalLines journal;
+    const JournalLines::Listening listening(journal);
+    StartWorker("");
+    worker->SetWorkMode(WorkMode::File);
+    WriteImage("100=7\r\nCheckSum=7\r\n");
+    KeepChangingStamp(file);
+    FileOpenCounter counter(file);
+    const auto image = std::make_shared<DeviceImage>(file);
+    worker->SetDeviceImage(image);
+    {
+        const DeviceImage::Hold hold(*image);
+        const std::shared_ptr<const IniDocument> read = image->Snapshot();
+        ASSERT_NE(read, nullptr);
+        WriteImage("100=9\r\nCheckSum=9\r\n");
+        KeepChangingStamp(file);
+        counter.Opens(); // the first read and the test's own write
+        for (int run = 0; run < 3; ++run) {
+            ResetPlan(&operationPlan);
+            Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
+            ASSERT_TRUE(Run(operationPlan));
+            EXPECT_EQ(operationPlan.result[0], MODBUS_OK);
+            EXPECT_EQ(operationPlan.values[0], 7);
+        }
+        EXPECT_EQ(image->Snapshot(), read);
+        EXPECT_EQ(counter.Opens(), 0);
+    }
+    ResetPlan(&operationPlan);
+    Append(operationPlan, CMD_READ_REGISTERS, 100, 1);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.values[0], 9); // the hold is over: the next run reads it again
+    EXPECT_EQ(counter.Opens(), 1);
+    ASSERT_EQ(journal.lines.size(), 1u);
+    EXPECT_NE(journal.lines[0].find("Файл конфигурации изменился во время работы с ним, показаны значения, "
+                                    "прочитанные до изменения: " + file.string()),
+              std::string::npos)
+        << journal.lines[0];
 }
 
 TEST_F(DeviceImageTest, WriteMovesTheChecksumByTheDifference)

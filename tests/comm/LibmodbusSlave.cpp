@@ -1,5 +1,8 @@
 #include "LibmodbusSlave.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <stdexcept>
 
 LibmodbusSlave::LibmodbusSlave(int slaveId, int registers)
@@ -31,10 +34,33 @@ void LibmodbusSlave::Serve()
         const int length = modbus_receive(ctx_, query);
         if (length <= 0)
             continue; // time-out, or a frame for another slave
+        const auto arrived = std::chrono::steady_clock::now();
+        std::chrono::microseconds delay{0};
+        {
+            const std::lock_guard lock(mutex_);
+            if (delay_ && length >= 6)
+                delay = delay_(query[1], query[2] << 8 | query[3], query[4] << 8 | query[5]);
+        }
+        if (delay.count() > 0) {
+            std::this_thread::sleep_until(arrived + delay);
+            if (std::chrono::steady_clock::now() > arrived + delay + std::chrono::milliseconds(1))
+                continue;
+        }
         const std::lock_guard lock(mutex_);
         modbus_reply(ctx_, query, length, mapping_);
         ++served_;
     }
+}
+
+void LibmodbusSlave::SetReplyDelay(ReplyDelay delay)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        delay_ = std::move(delay);
+    }
+    sched_param priority{};
+    priority.sched_priority = 10;
+    pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &priority); // refused: ordinary timing
 }
 
 void LibmodbusSlave::SetRegister(int address, std::uint16_t value)

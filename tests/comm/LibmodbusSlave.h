@@ -4,7 +4,9 @@
 #include <modbus/modbus.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +23,15 @@ public:
     void SetRegister(int address, std::uint16_t value);
     std::uint16_t Register(int address);
     int RequestsServed() const { return served_.load(); }
+    // How long after a request (function, first register, count) has arrived
+    // the slave answers it; at once by default. The slave serves one request
+    // at a time, so requests sent meanwhile wait their turn, as on a slow
+    // device. The serving thread then asks for real-time priority, so that a
+    // loaded machine keeps its timing where the system grants that; a reply
+    // that would still go out more than a millisecond after its time is not
+    // sent at all: the slave keeps to its delays or stays silent.
+    using ReplyDelay = std::function<std::chrono::microseconds(int function, int address, int count)>;
+    void SetReplyDelay(ReplyDelay delay);
 
 private:
     void Serve();
@@ -28,7 +39,8 @@ private:
     PtyPair pty_;
     modbus_t* ctx_ = nullptr;
     modbus_mapping_t* mapping_ = nullptr;
-    std::mutex mutex_; // the mapping, between the test and the serving thread
+    std::mutex mutex_; // the mapping and the delay, between the test and the serving thread
+    ReplyDelay delay_;
     std::atomic<bool> stop_{false};
     std::atomic<int> served_{0};
     std::thread thread_;

@@ -43,8 +43,9 @@ TEST_F(LinkSettingsTest, MissingSectionGivesTheDefaults)
     const ComSetup setup = Load({"ttyUSB0"});
     EXPECT_EQ(setup.address, 1);
     EXPECT_EQ(setup.answerTimeout, 100);
-    EXPECT_EQ(setup.portName, "ttyS0");
-    EXPECT_EQ(fields.ports.items, (std::vector<std::string>{"ttyS0", "ttyUSB0"})); // added in its sorted place
+    EXPECT_EQ(setup.portName, "/dev/ttyS0");
+    // Added in its sorted place; the system's names are paths too.
+    EXPECT_EQ(fields.ports.items, (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0"}));
     EXPECT_EQ(setup.baudRate, 115200);
     EXPECT_EQ(setup.timeUnit, 1);
     EXPECT_EQ(setup.stopBits, 0);
@@ -58,7 +59,7 @@ TEST_F(LinkSettingsTest, StoredValuesAreTakenAsTheFormTakesThem)
     const ComSetup setup = Load();
     EXPECT_EQ(setup.address, 247);
     EXPECT_EQ(setup.answerTimeout, 65535);
-    EXPECT_EQ(setup.portName, "TTYUSB0"); // another case is another entry
+    EXPECT_EQ(setup.portName, "/dev/TTYUSB0"); // another case is another entry
     EXPECT_EQ(fields.ports.items.size(), 3u);
     EXPECT_EQ(setup.baudRate, 9600);
     EXPECT_EQ(setup.timeUnit, 2);
@@ -76,7 +77,7 @@ TEST_F(LinkSettingsTest, UnusualValuesKeepWhatTheyMustKeep)
     Store("BaudRate=1200\r\nComNumber=\r\n");
     const ComSetup setup = Load();
     EXPECT_EQ(setup.timeUnit, 16);
-    EXPECT_EQ(setup.portName, "ttyS0"); // an empty name keeps the refilled list's first port
+    EXPECT_EQ(setup.portName, "/dev/ttyS0"); // an empty name keeps the refilled list's first port
 }
 
 // A value the form would not take is read as its default, with one journal
@@ -157,7 +158,7 @@ TEST_F(LinkSettingsTest, ShowSettingsPutsARecordBack)
     Load();
     ComSetup setup = link.Settings();
     setup.address = 9;
-    setup.portName = "ttyUSB0";
+    setup.portName = "/dev/ttyUSB0";
     setup.baudRate = 28800;
     setup.stopBits = 2;
     setup.parity = 2;

@@ -179,9 +179,11 @@ TEST_F(OptimiserBudget, WaitTicksOfTheSupervisingTimer)
     EXPECT_EQ(plan.waitTicks, 2); // an empty plan still gets two ticks
 
     ComposeRequestToReadPmParam(&plan, 300, PM_TYPE_FLOAT);
-    CalcPlanWaitTicks(&plan, 50, link); // 3 x (17 + 100) = 351 ms
-    EXPECT_EQ(plan.waitTicks, 8);
-    CalcPlanWaitTicks(&plan, 351, link);
+    // Three attempts of 17 bytes and the answer time-out, each with the quiet
+    // after a failure: the reply's read time-out, 100 + 9 x 2.
+    CalcPlanWaitTicks(&plan, 50, link); // 3 x (17 + 100 + 118) = 705 ms
+    EXPECT_EQ(plan.waitTicks, 15);
+    CalcPlanWaitTicks(&plan, 705, link);
     EXPECT_EQ(plan.waitTicks, 2);
 
     link.timeUnit = 16;
@@ -197,11 +199,14 @@ TEST_F(OptimiserBudget, WaitTicksOfTheSupervisingTimer)
 TEST_F(OptimiserBudget, WaitForBudgetByFrameSizes)
 {
     ComposeRequestToReadPmParam(&plan, 300, PM_TYPE_FLOAT);
-    EXPECT_EQ(WaitForBudget(&plan, link).count(), 402); // 3 x (8 x 2 + 100 + 9 x 2)
+    // Frames and the answer time-out, and the quiet after a failed attempt
+    // (the reply's read time-out), three times.
+    EXPECT_EQ(WaitForBudget(&plan, link).count(), 756); // 3 x (8 x 2 + 100 + 9 x 2 + 100 + 9 x 2)
 
     ComposeRequestForAdcCodes(&plan);
     link.timeUnit = 2; // 5 ms a byte
-    EXPECT_EQ(WaitForBudget(&plan, link).count(), 3 * (8 * 5 + 100 + 9 * 5) + 3 * (7 * 5 + 100 + 33 * 5));
+    EXPECT_EQ(WaitForBudget(&plan, link).count(),
+              3 * (8 * 5 + 2 * (100 + 9 * 5)) + 3 * (7 * 5 + 2 * (100 + 33 * 5)));
 
     plan.command[plan.requestCount] = CMD_DSP;
     plan.address[plan.requestCount] = 7;

@@ -61,18 +61,57 @@ TEST(SerialPortTest, RefusesWhatIsNoSerialDeviceUnderDev)
     EXPECT_EQ(OpenError("null"), SerialPortError::NotSerial);
 }
 
-// The port list: USB adapters and modems that are character devices, and the
-// ports the system reports, sorted and each once; nothing else of /dev.
-TEST(SerialPortTest, ListsTheAdaptersAndTheReportedPorts)
+// What the link form asks of a port before it takes it: a terminal device
+// under /dev, a pseudo-terminal included; one held by another program counts.
+TEST(SerialPortTest, ChecksThatANameIsASerialDevice)
+{
+    PtyPair pty, held;
+    TempFolder folder;
+    const fs::path file = folder.Path() / "settings.ini";
+    { std::ofstream(file) << "x"; }
+    fs::create_symlink(pty.SlavePath(), folder.Path() / "flowmeter");
+    SerialPort holder;
+    ASSERT_EQ(holder.Open(held.SlavePath(), SerialLineSettings{}).error, SerialPortError::None);
+
+    const std::pair<std::string, SerialPortError> cases[] = {
+        {pty.SlavePath(), SerialPortError::None},
+        {(folder.Path() / "flowmeter").string(), SerialPortError::None},
+        {held.SlavePath(), SerialPortError::None},
+        {file.string(), SerialPortError::NotUnderDev},
+        {(folder.Path() / "nothing").string(), SerialPortError::NotFound},
+        {"/dev/ttyNoSuchAdapter9", SerialPortError::NotFound},
+        {"/dev/null", SerialPortError::NotSerial},
+        {"", SerialPortError::NotFound},
+    };
+    for (const auto& [name, error] : cases)
+        EXPECT_EQ(CheckSerialDevice(name).error, error) << name;
+    // The check keeps nothing open.
+    SerialPort port;
+    EXPECT_EQ(port.Open(pty.SlavePath(), SerialLineSettings{}).error, SerialPortError::None);
+}
+
+// The port list, by path: USB adapters and modems that are character devices,
+// the by-id links that lead to one, and the ports the system reports, sorted
+// and each once; nothing else of /dev.
+TEST(SerialPortTest, ListsTheAdaptersTheirLinksAndTheReportedPorts)
 {
     TempFolder dev;
     for (const char* name : {"ttyUSB1", "ttyUSB0", "ttyACM0", "ttyS7", "sda", "ttyUSBlog"})
         std::filesystem::create_symlink("/dev/null", dev / name);
     std::filesystem::remove(dev / "ttyUSBlog");
     std::ofstream(dev / "ttyUSBlog") << "an ordinary file";
-    EXPECT_EQ(ListSerialPorts(dev.Path(), {"ttyS0", "ttyUSB0", ""}),
-              (std::vector<std::string>{"ttyACM0", "ttyS0", "ttyUSB0", "ttyUSB1"}));
-    EXPECT_EQ(ListSerialPorts(dev / "missing", {"ttyS1"}), (std::vector<std::string>{"ttyS1"}));
+    const std::filesystem::path byId = dev / "serial" / "by-id";
+    std::filesystem::create_directories(byId);
+    std::filesystem::create_symlink("../../ttyUSB0", byId / "usb-FTDI_FT232R_A1-if00-port0");
+    std::filesystem::create_symlink("../../gone", byId / "usb-unplugged-if00-port0");
+    const std::string d = dev.Path().string();
+    EXPECT_EQ(ListSerialPorts(dev.Path(), {"ttyS0", d + "/ttyUSB0", "/dev/ttyS1", ""}),
+              (std::vector<std::string>{"/dev/ttyS1", d + "/serial/by-id/usb-FTDI_FT232R_A1-if00-port0",
+                                        d + "/ttyACM0", d + "/ttyS0", d + "/ttyUSB0", d + "/ttyUSB1"}));
+    EXPECT_EQ(ListSerialPorts(dev / "missing", {"/dev/ttyS1"}), (std::vector<std::string>{"/dev/ttyS1"}));
+    EXPECT_EQ(SerialPortPathOf("ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(SerialPortPathOf("/dev/serial/by-id/x"), "/dev/serial/by-id/x");
+    EXPECT_EQ(SerialPortPathOf(""), "");
 }
 
 TEST(SerialPortTest, SecondOpenOfTheSamePortIsBusy)

@@ -217,6 +217,43 @@ TEST_F(SimulatorTest, LinkFollowsTheDevicesNewBaudRateAndAddress)
     EXPECT_EQ(operationPlan.values[1], 3);
 }
 
+// The port's name stops leading to the device between the write of a new rate
+// and the reopen with it, as when an adapter goes away at that moment.
+TEST_F(SimulatorTest, LinkThatDoesNotOpenAgainIsALostPortAndTheJournalSaysWhy)
+{
+    JournalLines journal;
+    Journal().SetSink(&journal);
+    Journal().SetLevel(LogError);
+    const std::string port = (folder / "flowmeter").string();
+    const unsigned read = Append(operationPlan, CMD_READ_REGISTERS, Reg("DevAddr"), 1);
+    const unsigned baud = Append(operationPlan, CMD_WRITE_REGISTERS, Reg("BaudIndex"), 1);
+    operationPlan.values[operationPlan.valueIndex[baud]] = 3; // 9600
+    std::filesystem::remove(port);
+    ASSERT_TRUE(Run(operationPlan));
+    CheckSynchronize();
+    EXPECT_EQ(operationPlan.result[baud], MODBUS_OK);
+    EXPECT_EQ(sim.Link().baudRate, 9600);
+    EXPECT_EQ(operationPlan.result[read], MODBUS_PORT_LOST);
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_TRUE(link.ReopenFailed());
+    EXPECT_EQ(link.Settings().baudRate, 9600); // what the device now uses
+    ASSERT_EQ(journal.lines.size(), 2u);
+    EXPECT_NE(journal.lines[0].find("Не удается открыть порт " + port + ": Устройство не найдено."), std::string::npos);
+    EXPECT_NE(journal.lines[1].find("Потерян порт " + port), std::string::npos);
+
+    sim.Stop();
+    sim.Start(port);
+    ASSERT_EQ(link.OpenComPort().error, SerialPortError::None);
+    EXPECT_FALSE(link.ReopenFailed());
+    ResetPlan(&operationPlan);
+    Append(operationPlan, CMD_READ_REGISTERS, Reg("BaudIndex"), 1);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[0], MODBUS_OK);
+    EXPECT_EQ(operationPlan.values[0], 3);
+    Journal().SetSink(nullptr);
+    Journal().SetLevel(0);
+}
+
 TEST_F(SimulatorTest, DspParameterReadAndReset)
 {
     const tParam* param = nullptr;

@@ -2,12 +2,14 @@
 // slave, a silent line, and a device that answers only the third attempt.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
 
 #include "LibmodbusSlave.h"
 #include "WorkerFixture.h"
 #include "comm/ModbusCrc.h"
+#include "comm/ModbusFrames.h"
 #include "comm/ProgramObjects.h"
 #include "window/model/MicroSwitches.h"
 
@@ -300,6 +302,84 @@ TEST_F(ThirdTimeLuckyTest, TwoFailuresAndAnAnswerGiveNothingUp)
     EXPECT_EQ(operationPlan.consecutiveErrors, 0);
     EXPECT_EQ(worker->Counters().failedRequests, 2u);
     EXPECT_EQ(worker->Counters().goodAnswers, 1u);
+}
+
+// A device whose good reply to a one-register read has more bytes right behind
+// it, at every attempt. Without the silence that ends a frame, the reply and
+// what follows are one frame, longer than the answer: refused, never stored.
+class ReplyWithMoreBehindTest : public PlayedDeviceTest {
+protected:
+    static std::vector<std::vector<std::uint8_t>> Trailers()
+    {
+        return {{0x00}, {0xFF, 0xFF}, WithCrc({17, 0x03, 2, 0x56, 0x78})};
+    }
+    void SetUp() override
+    {
+        Play([this] {
+            for (const auto& trailer : Trailers())
+                for (int attempt = 0; attempt < 3; ++attempt) {
+                    if (pty.ReadFromPort(8, 5000).size() != 8)
+                        return;
+                    std::vector<std::uint8_t> frame = WithCrc({17, 0x03, 2, 0x12, 0x34});
+                    frame.insert(frame.end(), trailer.begin(), trailer.end());
+                    pty.WriteToPort(frame);
+                }
+        });
+    }
+};
+
+TEST_F(ReplyWithMoreBehindTest, IsALongerFrameAndNeverStored)
+{
+    for (const auto& trailer : Trailers()) {
+        SCOPED_TRACE(trailer.size());
+        ResetPlan(&pollPlan);
+        Append(pollPlan, CMD_READ_REGISTERS, 102, 1);
+        pollPlan.values[0] = 0xFFFF;
+        ASSERT_TRUE(Run(pollPlan));
+        EXPECT_EQ(pollPlan.result[0], MODBUS_WRONG_LENGTH);
+        EXPECT_EQ(pollPlan.values[0], 0xFFFF);
+        EXPECT_EQ(pollPlan.failedCount, 1);
+    }
+}
+
+// A line that goes on sending after the first request (noise, or another
+// talker): the worker is not held by it and sends nothing more into it; once
+// it falls quiet, the next request is answered.
+class BabblingLineTest : public PlayedDeviceTest {
+protected:
+    void SetUp() override
+    {
+        Play([this] {
+            if (pty.ReadFromPort(8, 5000).size() != 8)
+                return;
+            while (!stopBabbling) {
+                pty.WriteToPort({0x55});
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            sentWhileBabbling = pty.ReadFromPort(kFrameBytes, 50).size();
+            if (pty.ReadFromPort(8, 5000).size() != 8)
+                return;
+            pty.WriteToPort(WithCrc({17, 0x03, 2, 0x12, 0x34}));
+        });
+    }
+    std::atomic<bool> stopBabbling{false};
+    std::atomic<std::size_t> sentWhileBabbling{kFrameBytes};
+};
+
+TEST_F(BabblingLineTest, GetsNothingMoreSentUntilItFallsQuiet)
+{
+    Append(operationPlan, CMD_READ_REGISTERS, 102, 1);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[0], MODBUS_NO_REPLY); // the last two attempts went unsent
+    EXPECT_EQ(operationPlan.failedCount, 1);
+    stopBabbling = true;
+
+    ResetPlan(&operationPlan);
+    Append(operationPlan, CMD_READ_REGISTERS, 102, 1);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[0], MODBUS_OK);
+    EXPECT_EQ(operationPlan.values[0], 0x1234);
+    EXPECT_EQ(sentWhileBabbling, 0u);
 }
 
 // A slow device: it lets the three attempts of a DSP command go unanswered,

@@ -70,7 +70,7 @@ TEST_F(WaitForTest, TimeOutAfterTheBudgetLeavesThePlanRunning)
     plan.busy.store(true);
     const std::uint64_t start = clock.now;
     EXPECT_FALSE(waiter.WaitFor(&plan));
-    EXPECT_EQ(clock.now - start, 410u); // 402 ms budget, in steps of 10 ms
+    EXPECT_EQ(clock.now - start, 760u); // 756 ms budget, in steps of 10 ms
     EXPECT_FALSE(IsPlanIdle(&plan));
     EXPECT_TRUE(plan.busy.load());
     EXPECT_TRUE(journal.lines.empty());

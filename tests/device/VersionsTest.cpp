@@ -162,8 +162,13 @@ TEST(Versions, SupportedVersionsWindowLines)
     const auto pm = Lines(GetSupportedPmVersionsText());
     ASSERT_EQ(pm.size(), 27u);
     EXPECT_EQ(pm[0], "  [7150]  4.1.7    rev23  @  21.04.2017");
-    EXPECT_EQ(pm[4], "  [7150]  4.1.10  rev25  @  07.02.2019");
+    EXPECT_EQ(pm[4], "  [7150]  4.1.10   rev25  @  07.02.2019");
     EXPECT_EQ(pm[26], "  [7250]  5.0.0    rev29  @  24.12.2021");
+    // The revisions and dates stand in one column on every line.
+    for (const std::string& line : pm) {
+        EXPECT_EQ(line.find("rev"), pm[0].find("rev")) << line;
+        EXPECT_EQ(line.find('@'), pm[0].find('@')) << line;
+    }
     const auto mm = Lines(GetSupportedMmVersionsText());
     ASSERT_EQ(mm.size(), 11u);
     EXPECT_EQ(mm[0], "  [6130]  3.0.12");

@@ -24,6 +24,7 @@
 #include "app/FormatsForm.h"
 #include "app/SetupComForm.h"
 #include "pages/ChartsPage.h"
+#include "pages/RegisterPagesFeature.h"
 #include "gui/MainWindowFixture.h"
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/FileDialogs.h"
@@ -38,13 +39,12 @@ bool HasCyrillic(const QString& text)
     return false;
 }
 
-// Device data, not captions: the trees list the device's own register names
-// and the sections as the register maps name them (the processor module's
-// only in Russian); the device's display formats and display languages are
-// its menu texts, which read the same in both of its languages.
-const std::set<std::string> kDeviceData = {"TreeAllRegsCorio", "TreeAllRegs", "TreeAccessibleParamDsp",
-                                           "TreeFormatsParamsList", "ComboF1_Format", "ComboF1Mix_Format",
-                                           "ComboF2_Format", "ComboF2Mix_Format", "ComboLanguage"};
+// Device data, not captions: the device's display formats and display
+// languages are its menu texts, which read the same in both of its languages.
+// The register trees are checked: the device's own register names are Latin,
+// and the sections show their English titles.
+const std::set<std::string> kDeviceData = {"ComboF1_Format", "ComboF1Mix_Format", "ComboF2_Format",
+                                           "ComboF2Mix_Format", "ComboLanguage"};
 // The language menu names each language in itself.
 const QString kRussianInRussian = QStringLiteral("Русский");
 
@@ -135,6 +135,14 @@ protected:
         FormSetupCom->ShowModal();
         SetModalRunner(nullptr);
     }
+    // The register trees as a connection fills them, for the description loaded.
+    void FillRegisterTrees()
+    {
+        Main().Features().Find<RegisterPagesFeature>()->FillRegsList();
+        auto* tree = Main().findChild<QTreeWidget*>("TreeAllRegsCorio");
+        ASSERT_NE(tree, nullptr);
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+    }
 };
 
 TEST_F(EnglishWindow, NoFormShowsRussianWhenEnglishIsStored)
@@ -142,15 +150,18 @@ TEST_F(EnglishWindow, NoFormShowsRussianWhenEnglishIsStored)
     CopyLanguageModule();
     WriteSettings("[Languages]\r\nSelected=1\r\n");
     Start();
+    FillRegisterTrees();
     OpenTheDialogs();
     for (const std::string& text : RussianTextsOfEveryForm())
         ADD_FAILURE() << text;
 }
 
+// The trees filled in Russian take their English section titles at the switch.
 TEST_F(EnglishWindow, NoFormShowsRussianWhenEnglishIsChosen)
 {
     CopyLanguageModule();
     Start();
+    FillRegisterTrees();
     OpenTheDialogs();
     Main().MenuEnglish->Click();
     OpenTheDialogs();

@@ -3,20 +3,65 @@
 // entry check refuses.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QImage>
+#include <ctime>
+#include <functional>
+#include <utility>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "window/PageIndexTable.h"
 #include "gui/OnlineFixture.h"
+#include "app/JournalListSink.h"
+#include "comm/DeviceImage.h"
+#include "pages/ChartsPage.h"
+#include "platform/vcl/Chart.h"
+#include "platform/vcl/CheckBox.h"
 #include "device/AccessKey.h"
+#include "platform/FileOpenCounter.h"
+#include "platform/IniFile.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/FileDialogs.h"
 
 namespace {
+
+// Puts the file's modification time an hour ahead, so that its stamp never
+// settles, as for a file still being copied.
+void KeepChangingStamp(const std::filesystem::path& file)
+{
+    timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// The window's journal list, and `hook` run at the first line that holds
+// `text`: a way to change a file at a known point of the window's work.
+class HookedJournal : public IJournalSink {
+public:
+    HookedJournal(TListBox& list, std::string text, std::function<void()> hook)
+        : list_(list), text_(std::move(text)), hook_(std::move(hook))
+    {
+        Journal().SetSink(this);
+    }
+    ~HookedJournal() override { Journal().SetSink(nullptr); }
+    HookedJournal(const HookedJournal&) = delete;
+    HookedJournal& operator=(const HookedJournal&) = delete;
+
+    void ShowLine(const std::string& line) override
+    {
+        list_.ShowLine(line);
+        if (hook_ && line.find(text_) != std::string::npos)
+            std::exchange(hook_, nullptr)();
+    }
+
+private:
+    JournalListSink list_;
+    std::string text_;
+    std::function<void()> hook_;
+};
 
 std::string ReadText(const std::filesystem::path& file)
 {
@@ -220,6 +265,70 @@ TEST_F(FileMode, DamagedImagesAreRefusedWithTheirReport)
     }
 }
 
+// An image still being copied: its stamp never settles, and it changes in the
+// middle of the entry. The entry reads it once, enters on the values it read,
+// and tells once that the file changed meanwhile.
+TEST_F(FileMode, AnImageStillChangingIsReadOnceAndItsChangeIsTold)
+{
+    KeepChangingStamp(image);
+    Start();
+    HookedJournal journal(*Main().ListBoxLog, "Расходомер в режиме карты Modbus 'Таврин'", [this] {
+        std::ofstream(image, std::ios::binary | std::ios::app) << "Copy=1\r\n";
+        KeepChangingStamp(image);
+    });
+    FileOpenCounter counter(image);
+    Main().MenuFile->Click();
+    ASSERT_EQ(Mode(), WorkMode::File);
+    ASSERT_TRUE(SpinUntil([&] { return IsPlanIdle(&objects->OperationPlan) && !Main().TimerOp->Enabled(); }));
+    EXPECT_EQ(counter.Opens(), 2) << "the entry's one read and the copy's append";
+    EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 1.5f);
+    const std::string told = "Файл конфигурации изменился во время работы с ним, показаны значения, прочитанные до "
+                             "изменения: " + image.string();
+    ASSERT_TRUE(SpinUntil([&] { return Journalled(told); }));
+    const auto lines = Journal();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(told) != std::string::npos; }),
+              1);
+    EXPECT_FALSE(Journalled("Не удалось"));
+}
+
+// A sound image far beyond any real one (keys of no register pad it to 6 MB)
+// enters without journalling a failure that did not happen: the entry reads
+// it before the identification's first request, so no request waits for the
+// read, even with a short answer time-out.
+TEST_F(FileMode, ABigSoundImageEntersWithoutAFalseFailure)
+{
+    std::string text = ReadText(image);
+    std::string padding;
+    for (unsigned reg = 100000; padding.size() < (6u << 20); ++reg)
+        padding += std::to_string(reg) + "=12345\r\n";
+    text.insert(text.find("CheckSum="), padding);
+    WriteFile(image, text);
+    IniFile(folder / "Kantrelo.ini").WriteString("ComPort", "AnsDelay", "200"); // a request may take 0.7 s
+    Start();
+    Main().MenuFile->Click();
+    EXPECT_EQ(Mode(), WorkMode::File);
+    EXPECT_FALSE(Journalled("Не удалось")) << Journal().back();
+    EXPECT_FALSE(Journalled("Порядок байт вещественных параметров выбран по умолчанию"));
+    EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 1.5f);
+}
+
+// A file that was within the bound when chosen but has grown past it when the
+// entry reads it is refused with the same reason as at the choice.
+TEST_F(FileMode, AnImageGrownPastTheBoundByTheEntryIsRefusedWithItsReason)
+{
+    Start();
+    HookedJournal journal(*Main().ListBoxLog, "Чтение конфигурации из файла ",
+                          [this] { std::filesystem::resize_file(image, kMaxImageFileBytes + 1); });
+    Main().MenuFile->Click();
+    EXPECT_EQ(Mode(), WorkMode::Offline);
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Файл больше 64 МБ, он не может быть образом прибора: " + image.string());
+    EXPECT_FALSE(Journalled("Не удалось прочитать режим карты Modbus!"));
+    EXPECT_EQ(Main().ComThread()->GetDeviceImage(), nullptr);
+}
+
 // On line, choosing an image first says the flowmeter is disconnected, then
 // closes the port; once, not again after the port.
 TEST_F(FileMode, EntryFromOnLineJournalsTheDisconnectBeforeThePortCloses)
@@ -238,6 +347,32 @@ TEST_F(FileMode, EntryFromOnLineJournalsTheDisconnectBeforeThePortCloses)
                             [](const std::string& line) { return line.find("Расходомер/файл отключен") != std::string::npos; }),
               1);
     EXPECT_EQ(Main().StatusBar1->PanelText(1), "Работа с файлом конфигурации");
+}
+
+// A file has no exchange and no poll: the "Обмен" box starts over from the
+// last on-line session's red losses, and the charts stop asking for points,
+// keeping those they have.
+TEST_F(FileMode, EntryFromOnLineStartsTheCountsOverAndEndsTheChartPoll)
+{
+    Start();
+    Connect();
+    ChartsPage* charts = Main().Features().Find<ChartsPage>();
+    charts->EnsureBuilt();
+    charts->CheckBoxPollCharts->SetChecked(true);
+    ASSERT_TRUE(SpinUntil([&] { return charts->TrendCharts[0]->Series(0)->Count() > 0; }));
+    Main().ComThread()->Counters().failedRequests.store(Main().ComThread()->Counters().failedRequests.load() + 3);
+    Main().ShowPollStatistics();
+    const QColor windowText = QApplication::palette(Main().LabelLost).color(QPalette::WindowText);
+    ASSERT_NE(Main().LabelLost->palette().color(QPalette::WindowText), windowText);
+
+    Main().MenuFile->Click();
+    ASSERT_EQ(Mode(), WorkMode::File);
+    EXPECT_EQ(Main().LabelGot->Caption(), "0");
+    EXPECT_EQ(Main().LabelLost->Caption(), "0");
+    EXPECT_EQ(Main().LabelLost->palette().color(QPalette::WindowText), windowText);
+    EXPECT_FALSE(charts->CheckBoxPollCharts->Checked());
+    EXPECT_FALSE(charts->PollChartsChecked());
+    EXPECT_GT(charts->TrendCharts[0]->Series(0)->Count(), 0);
 }
 
 // A device, a FIFO with no writer or a file far beyond any image is refused

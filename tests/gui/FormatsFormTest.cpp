@@ -70,7 +70,7 @@ TEST_F(FormatsForm, TreeHoldsEachSectionOnceWithItsParametersAlsoWhenOpenedAgain
 TEST_F(FormatsForm, SectionDisablesThePatternAndTestFields)
 {
     Select(objects->PmParamsDescription.GetSection(0)->header.name);
-    EXPECT_EQ(FormFormats->LabelType->Caption(), "Commentary");
+    EXPECT_EQ(FormFormats->LabelType->Caption(), "Раздел");
     EXPECT_FALSE(FormFormats->EditFormat->Enabled());
     EXPECT_FALSE(FormFormats->EditValue->Enabled());
     EXPECT_FALSE(FormFormats->ButtonCurVal->Enabled());
@@ -83,7 +83,7 @@ TEST_F(FormatsForm, IntegerPatternExamplesAndTheFailedReadOffLine)
     ASSERT_FALSE(name.empty());
     FormFormats->EditValue->SetText("77");
     Select(name);
-    EXPECT_EQ(FormFormats->LabelType->Caption(), "Integer");
+    EXPECT_EQ(FormFormats->LabelType->Caption(), "Целое");
     EXPECT_EQ(FormFormats->EditFormat->Text(), "%d");
     // No device: the read fails, shows its result text and keeps the value.
     EXPECT_TRUE(FormFormats->LabelErr->Visible());
@@ -109,7 +109,7 @@ TEST_F(FormatsForm, FloatExampleUsesTheDecimalCommaAndRefusesNonNumbers)
     const std::string name = ParamOfType(PM_TYPE_FLOAT);
     ASSERT_FALSE(name.empty());
     Select(name);
-    EXPECT_EQ(FormFormats->LabelType->Caption(), "Floating point");
+    EXPECT_EQ(FormFormats->LabelType->Caption(), "Вещественное");
     FormFormats->EditValue->SetText("-1,23456789");
     FormFormats->EditFormat->SetText("0.00");
     EXPECT_EQ(FormFormats->Label1->Caption(), "-1,23");
@@ -141,29 +141,42 @@ TEST_F(FormatsForm, SaveSetsTheBindingAndTheSettingsKey)
     EXPECT_EQ(FormFormats->EditFormat->Text(), "0.0");
 }
 
-// A pattern the main window would never apply to an integer is not kept: the
-// user is told, and neither the binding nor the settings file changes.
-TEST_F(FormatsForm, IntegerPatternThatIsNeverAppliedIsRefusedWithAMessage)
+// A pattern the main window would never apply to an integer, or a float
+// pattern that shows no digits, is not kept: the user is told, and neither the
+// binding nor the settings file changes.
+TEST_F(FormatsForm, PatternThatShowsNoNumberIsRefusedWithAMessage)
 {
-    const std::string name = ParamOfType(PM_TYPE_UINT16);
-    ASSERT_FALSE(name.empty());
-    Select(name);
-    Shown();
-    for (const char* pattern : {"%s%n", "%d%d", "0", ""}) {
-        FormFormats->EditFormat->SetText(pattern);
+    struct Case {
+        std::uint32_t type;
+        std::vector<const char*> refused;
+        int message;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {PM_TYPE_UINT16, {"%s%n", "%d%d", "0", ""}, 1191, "0x%04X"},
+        {PM_TYPE_FLOAT, {"%s%n", "'0.00'", "g/s", "0.00;'minus'"}, 1192, "0.00;-0.00;'ноль'"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = ParamOfType(c.type);
+        ASSERT_FALSE(name.empty());
+        Select(name);
+        Shown();
+        for (const char* pattern : c.refused) {
+            FormFormats->EditFormat->SetText(pattern);
+            FormFormats->ButtonSave->Click();
+            const auto shown = Shown();
+            ASSERT_EQ(shown.size(), 1u) << pattern;
+            EXPECT_EQ(shown[0].text, LoadStr(c.message)) << pattern;
+            EXPECT_FALSE(FormFormats->LabelOk->Visible()) << pattern;
+            EXPECT_EQ(PmDataControl->GetFormat(name), "") << pattern;
+            EXPECT_FALSE(SettingsIni->ValueExists("ValueFormat", name)) << pattern;
+        }
+        FormFormats->EditFormat->SetText(c.kept);
         FormFormats->ButtonSave->Click();
-        const auto shown = Shown();
-        ASSERT_EQ(shown.size(), 1u) << pattern;
-        EXPECT_EQ(shown[0].text, LoadStr(1191)) << pattern;
-        EXPECT_FALSE(FormFormats->LabelOk->Visible()) << pattern;
-        EXPECT_EQ(PmDataControl->GetFormat(name), "") << pattern;
-        EXPECT_FALSE(SettingsIni->ValueExists("ValueFormat", name)) << pattern;
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(PmDataControl->GetFormat(name), c.kept);
+        EXPECT_EQ(SettingsIni->ReadString("ValueFormat", name, ""), c.kept);
     }
-    FormFormats->EditFormat->SetText("0x%04X");
-    FormFormats->ButtonSave->Click();
-    EXPECT_TRUE(Shown().empty());
-    EXPECT_EQ(PmDataControl->GetFormat(name), "0x%04X");
-    EXPECT_EQ(SettingsIni->ReadString("ValueFormat", name, ""), "0x%04X");
 }
 
 // With KANTRELO_SHOTS_DIR set the picture is kept there to look at.

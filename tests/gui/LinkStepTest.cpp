@@ -109,4 +109,39 @@ TEST_F(LinkStep, AFailedBaudWriteShowsBox148AndKeepsComPort)
     EXPECT_EQ(sim->Link().baudRate, 115200); // and refused the speed
 }
 
+// The port's name stops leading to the device between the write of the new
+// parity and the reopen with it (the page's last write goes first): the rate
+// written behind it goes nowhere.
+TEST_F(LinkStep, APortThatDoesNotOpenAgainLeavesTheDevicesLinkInComPortAndTheProgramOffLine)
+{
+    const std::string gone = (folder / "gone").string();
+    ChooseBaud("9600");
+    auto* parity = Main().Sheets.As<TComboBox>("ComboParity");
+    parity->SetItemIndex(2);
+    parity->Tag = 1;
+    QuietPolling();
+    ComSetup moved = objects->ActiveComSetup.Settings();
+    moved.portName = gone;
+    objects->ActiveComSetup.SetSettings(moved);
+    IniFile(folder / "Kantrelo.ini").WriteString("ComPort", "ComNumber", gone);
+    Shown();
+    Main().ButtonSave->Click();
+    std::vector<ScriptedDialogService::Shown> boxes;
+    ASSERT_TRUE(SpinUntil([&] {
+        for (auto& box : Shown())
+            boxes.push_back(box);
+        return !boxes.empty() && Mode() == WorkMode::Offline;
+    }));
+    // Going on line again at the device's link fails the same way, and says why.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Не удается открыть порт " + gone + "\nУстройство не найдено.");
+    EXPECT_TRUE(Journalled("Не удается открыть порт " + gone + ": Устройство не найдено."));
+    EXPECT_EQ(sim->Link().parity, 2);
+    EXPECT_EQ(sim->Link().baudRate, 115200); // the rate's write never reached it
+    EXPECT_EQ(ComPort("Parity"), "2");
+    EXPECT_EQ(ComPort("BaudRate"), "115200");
+    EXPECT_EQ(ComPort("Address"), "1");
+    EXPECT_EQ(FormSetupCom->Fields().parity, 2);
+}
+
 } // namespace

@@ -76,6 +76,7 @@ protected:
         objects->ActiveComSetup.SetSettings(SimulatorComSetup(*sim));
         ASSERT_EQ(objects->ActiveComSetup.OpenComPort().error, SerialPortError::None);
         Main().ComThread()->SetWorkMode(WorkMode::Online);
+        Main().RunState().GoneOnline(); // as identification ends: the values read are current
     }
 
     // One run of `plan` filled by `compose` with `mask` added: the answers

@@ -30,6 +30,13 @@ TEST_F(LostPortJournal, OneLineWhileTheAdapterIsGoneAndACountWhenGoingOffLine)
     EXPECT_EQ(count("Потерян порт "), 1);
     EXPECT_EQ(count("Нет ответа от расходомера"), 0);
     EXPECT_EQ(count("Не все данные получены"), 0);
+    // Nor a line per request or cycle of any other kind.
+    std::vector<std::string> since = Journal();
+    since.erase(since.begin(), since.begin() + JournalIndex("Потерян порт "));
+    for (std::string& line : since)
+        line = line.substr(line.find("] ") + 2); // without the time
+    for (const std::string& line : since)
+        EXPECT_EQ(std::count(since.begin(), since.end(), line), 1) << line;
 
     Main().MenuOffline->Click();
     const std::string tally = "Запросов, не выполненных на потерянном порту " + port + ": ";

@@ -47,8 +47,12 @@ protected:
     {
         objects = std::make_unique<ProgramObjects>();
         forms = std::make_unique<ProgramForms>();
-        Main().resize(1280, 760);
         Main().Show();
+        // The offscreen screen (800 x 600) is smaller than the window's
+        // natural size, so it opened maximized: the tests work at the size
+        // made for a 1280 x 800 screen.
+        Main().setWindowState(Qt::WindowNoState);
+        Main().resize(1280, 760);
         FinishStartUp();
     }
     // The window finishes its start after its first paint, in the event loop.

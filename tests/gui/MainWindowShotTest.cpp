@@ -57,7 +57,13 @@ TEST_F(MainWindowShot, FrameFitsA1280x800ScreenWithEveryPartInView)
     // The page area takes the room: most of the width beside the tree.
     EXPECT_GT(Main().PageControl1->width(), 800);
     EXPECT_GT(Main().PageControl1->height(), 350);
-    EXPECT_GE(Main().TreeView1->width(), 236);
+    // The tree as wide as its names need, every node open.
+    TTreeView* tree = Main().TreeView1;
+    for (int i = 0; i < tree->Count(); ++i)
+        tree->Item(i)->SetExpanded(true);
+    QApplication::processEvents();
+    const QAbstractItemView* view = tree;
+    EXPECT_GE(tree->viewport()->width(), view->sizeHintForColumn(0));
 }
 
 // A separator is a line only: a style draws a separator's text beside it.

@@ -301,6 +301,11 @@ TEST_F(MmiWizardForm, APartlyFailedWriteStaysOnTheResultPageAndTheMainWindowConn
 
 TEST_F(MmiWizardForm, ASilentDeviceDuringTheFirstReadKeepsTheWizardClosed)
 {
+    // Silence is the subject: each silent attempt costs the time-out and the
+    // quiet after it, so a short one keeps the read's many requests quick.
+    ComSetup link = objects->ActiveComSetup.Settings();
+    link.answerTimeout = 300;
+    objects->ActiveComSetup.SetSettings(link);
     Shown();
     sim->InjectFault(devsim::Fault::Silence(), 1000);
     EXPECT_FALSE(RunWizard([](TForm_MMI&) {}));

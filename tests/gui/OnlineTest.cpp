@@ -3,7 +3,11 @@
 #include "gui/OnlineFixture.h"
 #include "app/ConnectingForm.h"
 #include "comm/ModbusMaster.h"
+#include "pages/ChartsPage.h"
+#include "pages/LiveDataPage.h"
+#include "platform/vcl/Chart.h"
 #include "platform/vcl/CheckBox.h"
+#include "platform/vcl/StringGrid.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -149,8 +153,9 @@ TEST_F(OnlineTest, SilentDeviceKeepsPollingUnlessTheSwitchSaysGoOffline)
     for (bool switchOn : {false, true}) {
         SCOPED_TRACE(switchOn ? "switch on" : "switch off");
         extraSettings = std::string("[Settings]\r\nSwitchOfflineWhenNoAnswer=") + (switchOn ? "1" : "0") + "\r\n";
-        // Silence is the subject: each silent request costs the time-out.
-        answerTimeoutMs = 300;
+        // Silence is the subject: each silent attempt costs the time-out and
+        // the quiet after it.
+        answerTimeoutMs = 150;
         StartDevice();
         Start();
         Connect();
@@ -174,37 +179,85 @@ TEST_F(OnlineTest, SilentDeviceKeepsPollingUnlessTheSwitchSaysGoOffline)
 }
 
 // With the switch off, a silent device is told where the user looks: the
-// status panel and greyed indicator values; the next answer restores both.
+// status panel, greyed indicator and page values and a white status lamp. Rows
+// and points are measurements: none is added of the last values meanwhile, and
+// the journal tells the silence once, then once with its count when the device
+// answers again, which restores everything.
 TEST_F(OnlineTest, ASilentDeviceIsShownAsSuchUntilItAnswersAgain)
 {
     extraSettings = "[Settings]\r\nSwitchOfflineWhenNoAnswer=0\r\n";
-    // Silence is the subject: each silent request costs the time-out, and a
-    // whole silent cycle must fit the poll's own budget.
-    answerTimeoutMs = 300;
+    // Silence is the subject: each silent attempt costs the time-out and the
+    // quiet after it, and a whole silent cycle must fit the poll's own budget.
+    answerTimeoutMs = 200;
     StartDevice();
     Start();
     Connect();
+    auto* live = Main().Features().Find<LiveDataPage>();
+    auto* charts = Main().Features().Find<ChartsPage>();
+    ASSERT_TRUE(live && charts);
+    live->EnsureBuilt();
+    charts->EnsureBuilt();
+    live->CheckBoxPollLive->SetChecked(true);
+    charts->CheckBoxPollCharts->SetChecked(true);
+    Main().PageControl1->SetActivePage(Main().Sheet("LiveData"));
     const char* dir = std::getenv("KANTRELO_SHOTS_DIR");
     TLabel* value = Main().Indicators[0].value;
+    const auto greyText = [&] {
+        const QPalette palette = Main().PageControl1->palette();
+        return palette.color(QPalette::Active, QPalette::Text) == palette.color(QPalette::Disabled, QPalette::Text);
+    };
+    const auto lampWhite = [&] { return Main().ShapeErrorI->styleSheet().contains("white"); };
     auto expectShown = [&](const std::string& panel, bool current, const char* shot) {
-        ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == panel; }, 30000)) << shot;
+        ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == panel; }, 60000)) << shot;
         EXPECT_EQ(value->isEnabled(), current) << shot;
         EXPECT_EQ(Main().Indicators[0].unit->isEnabled(), current) << shot;
+        EXPECT_EQ(greyText(), !current) << shot;
+        EXPECT_EQ(lampWhite(), !current) << shot;
         EXPECT_EQ(Mode(), WorkMode::Online) << shot;
         if (dir)
             Main().grab().toImage().save(QString::fromUtf8(dir) + "/" + shot);
     };
-    ASSERT_TRUE(SpinUntil([&] { return value->Caption() != "- - - - - - -"; }));
+    const auto rows = [&] { return live->GridLive->RowCount(); };
+    const auto points = [&] { return charts->TrendCharts[0]->Series(0)->Count(); };
+    ASSERT_TRUE(SpinUntil([&] { return value->Caption() != "- - - - - - -" && rows() >= 3 && points() >= 3; }));
     expectShown("Расходомер подключен", true, "link-live.png");
+
     sim->InjectFault(devsim::Fault::Silence(), 100000);
     expectShown("Нет ответа от расходомера", false, "link-lost.png");
+    const int silentFrom = static_cast<int>(Journal().size()) - 1;
+    const int rowsThen = rows();
+    const int pointsThen = points();
     // Later silent cycles, and the completion of the silent one, keep it so.
-    const std::string lost = Main().LabelLost->Caption();
-    ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 30000));
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        const std::string lost = Main().LabelLost->Caption();
+        ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 120000));
+    }
     EXPECT_EQ(Main().StatusBar1->PanelText(1), "Нет ответа от расходомера");
     EXPECT_FALSE(value->isEnabled());
+    EXPECT_EQ(rows(), rowsThen) << "no row of the last values";
+    EXPECT_EQ(points(), pointsThen) << "no point of the last values";
+    // Each cause of the silence is journalled once, not once a cycle or request.
+    std::vector<std::string> silent = Journal();
+    silent.erase(silent.begin(), silent.begin() + silentFrom);
+    for (std::string& line : silent)
+        line = line.substr(line.find("] ") + 2); // without the time
+    for (const std::string& line : silent)
+        EXPECT_EQ(std::count(silent.begin(), silent.end(), line), 1) << line;
+    EXPECT_EQ(std::count_if(silent.begin(), silent.end(),
+                            [](const std::string& l) { return l.find("Нет ответа от расходомера") != std::string::npos; }),
+              1);
+
     sim->ClearFaults();
     expectShown("Расходомер подключен", true, "link-back.png");
+    const std::vector<std::string> after = Journal();
+    EXPECT_EQ(std::count_if(after.begin() + silentFrom, after.end(),
+                            [](const std::string& line) {
+                                return line.find("Прекратилось (повторов: ") != std::string::npos &&
+                                       line.find("): Нет ответа от расходомера") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(std::vector<std::string>(after.begin() + silentFrom, after.end()));
+    EXPECT_TRUE(SpinUntil([&] { return rows() > rowsThen && points() > pointsThen; }));
 }
 
 // Each refusal of the identification ends off line on the blank page, with
@@ -354,6 +407,35 @@ TEST_F(OnlineTest, AClickAfterAKeyboardExpandOpensItsPage)
     LeftClickAt(tree->viewport(), tree->visualItemRect(mainVariables).center());
     EXPECT_EQ(tree->Selected(), mainVariables);
     EXPECT_TRUE(SpinUntil([&] { return ActivePage() == 6; }));
+}
+
+// The keyboard chooses a page as the mouse does: the arrows only move the
+// highlight, Enter or Space opens the highlighted node's page.
+TEST_F(OnlineTest, EnterOrSpaceOpensThePageTheArrowsReached)
+{
+    StartDevice();
+    Start();
+    Connect();
+    TTreeView* tree = Main().TreeView1;
+    tree->SetSelected(tree->GetFirstNode());
+    tree->setFocus();
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(tree, &event);
+        QApplication::processEvents();
+    };
+    for (const Qt::Key choose : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(choose == Qt::Key_Return ? "Enter" : "Space");
+        const int before = ActivePage();
+        press(Qt::Key_Down);
+        const TTreeNode* reached = tree->Selected();
+        ASSERT_NE(reached, nullptr);
+        const int page = Main().FindPageIndex(reached->AbsoluteIndex());
+        ASSERT_NE(page, before);
+        EXPECT_EQ(ActivePage(), before) << "an arrow key only moves";
+        press(choose);
+        EXPECT_TRUE(SpinUntil([&] { return ActivePage() == page; })) << page;
+    }
 }
 
 TEST_F(OnlineTest, ConnectingAgainWhileOnlineLeavesTheFirstConnectionCleanly)

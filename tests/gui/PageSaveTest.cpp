@@ -37,6 +37,34 @@ TEST_F(PageSave, SaveWritesTheEditAndReadsThePageBack)
     EXPECT_TRUE(Journalled("FlowDamping - "));
 }
 
+// A language switch shows the start page and reads every page again: an edit
+// not yet written cannot be written after it, so the save panel no longer
+// offers it, and the page shown again writes only what is edited anew.
+TEST_F(PageSave, ALanguageSwitchDropsTheUnwrittenEditAndItsPanel)
+{
+    CopyLanguageModule();
+    OpenOnLine("PageSystem");
+    const float before = sim->GetFloat("FlowDamping");
+    auto* edit = Main().Sheets.As<TEdit>("EditFlowDampingH");
+    edit->SetText("2,5");
+    ASSERT_TRUE(Main().ButtonSave->Enabled());
+    Main().MenuEnglish->Click();
+    EXPECT_EQ(ActivePage(), 0);
+    EXPECT_FALSE(Main().ButtonSave->Enabled());
+    EXPECT_FALSE(Main().ButtonCancel->Enabled());
+    EXPECT_FALSE(Main().Label128->Enabled());
+
+    const int page = PageIndexOf("PageSystem");
+    ClickPage(page);
+    ASSERT_TRUE(SpinUntil([&] { return ActivePage() == page && !Main().TimerOp->Enabled(); }));
+    EXPECT_EQ(edit->Tag, 0);
+    sim->ResetCounters();
+    Main().ButtonSaveClick(nullptr);
+    SpinUntil([] { return false; }, 200); // nothing goes out later either
+    EXPECT_TRUE(WrittenRegisters(*sim).empty());
+    EXPECT_EQ(sim->GetFloat("FlowDamping"), before);
+}
+
 TEST_F(PageSave, ARefusedTextSendsNothing)
 {
     StartDevice();

@@ -107,6 +107,10 @@ TEST_F(PagesShot, RussianAndEnglish)
     std::filesystem::copy_file(std::filesystem::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU",
                                folder / "Kantrelo.ENU");
     SelectResourceModule(Language::English, folder / "Kantrelo.ENU");
+    // As the window's language switch does: the sections in English.
+    RetitleSectionNodes(*corio.Tree, pm);
+    RetitleSectionNodes(*poll.TreeAllRegs, pm);
+    RetitleSectionNodes(*dspPage.Tree, dsp);
     Shoot("en");
     SelectResourceModule(Language::Russian, {});
 }

@@ -98,7 +98,7 @@ protected:
         ResetPlan(&pollPlan);
         const std::vector<std::string> names = page.ActivePollParams();
         composers.ComposeRequestForPollList(&pollPlan, &names);
-        page.SetGridDay(static_cast<int>(NowAsDateTime()));
+        page.SetCycleStart(NowAsDateTime());
         StartPlan(&pollPlan);
         ASSERT_TRUE(waiter.WaitFor(&pollPlan));
         NotifyPlanCompleted(&pollPlan);

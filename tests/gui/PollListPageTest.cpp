@@ -4,8 +4,12 @@
 
 #include <fstream>
 
+#include "comm/JournalLines.h"
 #include "gui/PagesSimFixture.h"
 #include "lib/Exception.h"
+#include "platform/Codepage.h"
+#include "support/CrLfLines.h"
+#include "window/model/PollGrid.h"
 #include "window/model/RegisterTree.h"
 #include "platform/vcl/FileDialogs.h"
 
@@ -272,4 +276,83 @@ TEST_F(PollListOnSetOneTest, ALoadedFileNamingWhatTheFirmwareLacksGreysItAndSays
     const GridRows rows = page.GridRowsOf();
     EXPECT_EQ(rows[2][1], "1");
     EXPECT_EQ(rows[2][2], "");
+}
+
+// Whatever a loaded header holds, every value stands under its own name: an
+// empty or unknown title is an empty column, a title named again is polled in
+// its first column only, and the names after a gap keep their columns, in the
+// grid, in the curves and in the values file that goes on from the load.
+TEST_F(PollListPageTest, ALoadedHeaderKeepsEveryValueUnderItsOwnName)
+{
+    struct Case {
+        const char* file;
+        std::vector<std::string> list;
+        std::vector<std::string> header; // the block the new rows go to
+        std::size_t repeatedLines;
+    };
+    const Case cases[] = {
+        {"Время;;MassFlow;;Density;;\r\n10:00:00;;1;;2;;\r\n",
+         {"MassFlow", "Density"}, {"Время", "", "MassFlow", "", "Density", "", ""}, 0},
+        {"Время;Bogus;;MassFlow;DevAddr\r\n10:00:00;1;2;3;4\r\n",
+         {"Bogus", "MassFlow", "DevAddr"}, {"Время", "Bogus", "", "MassFlow", "DevAddr", "", ""}, 0},
+        {"Время;MassFlow;Density;MassFlow;;MassFlow;Density\r\n",
+         {"MassFlow", "Density"}, {"Время", "MassFlow", "Density", "MassFlow", "", "MassFlow", "Density"}, 2},
+        {"Время;DevAddr;MassFlow\r\n10:00:00;1;2\r\n\r\nВремя;;;Density;;;;;;;;\r\n10:00:01;;;3\r\n",
+         {"Density"}, {"Время", "", "", "Density", "", "", ""}, 0},
+    };
+    StartDevice();
+    JournalLines journal;
+    Journal().SetSink(&journal);
+    Journal().SetLevel(2);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto loaded = folder / ("loaded" + std::to_string(n) + ".csv");
+        const auto saved = folder / ("saved" + std::to_string(n++) + ".csv");
+        std::ofstream(loaded, std::ios::binary) << Utf8ToCp1251(c.file).value();
+        page.SetSaveParVals(false);
+        journal.lines.clear();
+        ChooseFile(loaded);
+        page.ButtonParValsLoad->Click();
+        Scripted().TakeShown(); // the report of an unknown name
+        EXPECT_EQ(page.ListSelected->Items(), c.list);
+        EXPECT_EQ(journal.lines.size(), c.repeatedLines);
+        ChooseFile(saved);
+        page.CheckBoxSaveParVals->SetChecked(true);
+        PollCycle(page);
+
+        // A value cell holds the value of its column's title, or nothing.
+        const auto expectUnderOwnNames = [&](const GridRow& header, const GridRow& row) {
+            ASSERT_EQ(row.size(), 7u);
+            for (std::size_t col = 1; col < 7; ++col) {
+                const std::string& title = header[col];
+                const bool first = std::find(header.begin() + 1, header.begin() + col, title) == header.begin() + col;
+                const bool polled = first && pm.IsParamDefined(title);
+                EXPECT_EQ(row[col], polled ? Texts(false)(title, kTextFlagsNone) : "") << "column " << col;
+                EXPECT_EQ(row[col].empty(), !polled) << "column " << col;
+            }
+        };
+        const GridRows rows = page.GridRowsOf();
+        EXPECT_EQ(rows[LoadedHeaderRow(rows)], c.header);
+        expectUnderOwnNames(c.header, rows[rows.size() - 2]);
+
+        const auto lines = CrLfLines(Cp1251ToUtf8(ReadBytes(saved)));
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], JoinGridCells(c.header));
+        GridRow cells = ParseGridText(lines[1]).at(0);
+        cells.resize(7);
+        expectUnderOwnNames(c.header, cells);
+
+        // The first name's curve draws its own column.
+        page.ComboBoxParValRed->SetItemIndex(1);
+        page.RedrawCurve(0);
+        const TFastLineSeries* red = page.ChartParVals->Series(0);
+        const auto value = CurvePointValue(Texts(false)(c.list[0], kTextFlagsNone));
+        if (value) {
+            ASSERT_GT(red->Count(), 0);
+            EXPECT_EQ(red->YValue(red->Count() - 1), *value);
+        }
+    }
+    Journal().SetSink(nullptr);
+    Journal().SetLevel(0);
 }

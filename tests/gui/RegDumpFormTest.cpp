@@ -162,7 +162,8 @@ TEST_F(RegDumpForm, RefusedImagesAreToldAndChangeNothing)
 }
 
 // After a complete read the save can still go wrong: a cancelled dialog is
-// the user's choice ("done"), an image that cannot be written is an error.
+// the user's choice ("done", under a full bar), an image that cannot be
+// written is an error (an empty bar).
 TEST_F(RegDumpForm, ReadRunEndsByWhatBecameOfTheImage)
 {
     StartQuietDevice();
@@ -171,21 +172,27 @@ TEST_F(RegDumpForm, ReadRunEndsByWhatBecameOfTheImage)
         std::optional<std::filesystem::path> answer;
         std::string status;
         std::size_t messages;
+        bool fullBar;
     };
     const Case cases[] = {
-        {"dialog cancelled", std::nullopt, "Выполнено", 0},
-        {"folder missing", folder.Path() / "gone" / "dump.mbr", "Ошибка", 1},
+        {"dialog cancelled", std::nullopt, "Выполнено", 0, true},
+        {"folder missing", folder.Path() / "gone" / "dump.mbr", "Ошибка", 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AnswerFileDialogs(c.answer);
         std::string status;
+        int position = -1, maximum = -1;
         WithFormOpen(&TForm1::MenuRegDumpClick, [&] {
             FormRegDump->ButtonFmToFile->Click();
             ASSERT_TRUE(RunEnds(*FormRegDump));
             status = FormRegDump->LabelStatus->Caption();
+            position = FormRegDump->ProgressBar->Position();
+            maximum = FormRegDump->ProgressBar->Max();
         });
         EXPECT_EQ(status, c.status);
+        EXPECT_GT(maximum, 0);
+        EXPECT_EQ(position, c.fullBar ? maximum : 0);
         const auto shown = Shown();
         ASSERT_EQ(shown.size(), c.messages);
         if (c.messages > 0) {
@@ -218,6 +225,71 @@ TEST_F(RegDumpForm, ClosingDuringARunStopsAfterTheStepInFlight)
     EXPECT_EQ(FormRegDump->ModalResult(), mrOk);
     EXPECT_TRUE(asked.empty()) << "no file after an abort";
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "never.mbr"));
+}
+
+// An image write cut off part way leaves the device with the image up to some
+// register: the journal says that the write stopped, after which register,
+// and why.
+TEST_F(RegDumpForm, AWriteCutOffJournalsAfterWhichRegisterItStopped)
+{
+    StartQuietDevice();
+    const auto file = folder.Path() / "device.mbr";
+    sim->SaveImage(file);
+    const TParametersDescription& pm = objects->PmParamsDescription;
+    // The writable parameter before `name`, whose write the device took last.
+    const auto before = [&](const std::string& name) {
+        const tParam* previous = nullptr;
+        for (const tParam& p : pm) {
+            if (p.name == name)
+                return previous;
+            if (IsParamWritable(p, 3))
+                previous = &p;
+        }
+        return static_cast<const tParam*>(nullptr);
+    };
+    enum class Cut { Refused, Aborted, RefusedFirst };
+    for (const Cut cut : {Cut::Refused, Cut::Aborted, Cut::RefusedFirst}) {
+        SCOPED_TRACE(static_cast<int>(cut));
+        AnswerFileDialogs(file);
+        std::string status, reg, name;
+        WithFormOpen(&TForm1::MenuRegDumpClick, [&] {
+            if (cut == Cut::RefusedFirst)
+                sim->InjectFault(devsim::Fault::Exception(4));
+            FormRegDump->ButtonFileToFm->Click();
+            if (cut != Cut::RefusedFirst) {
+                ASSERT_TRUE(SpinUntil([&] { return FormRegDump->ProgressBar->Position() >= 3; }));
+                if (cut == Cut::Refused)
+                    sim->InjectFault(devsim::Fault::Exception(4));
+                else
+                    FormRegDump->ButtonCancel->Click();
+            }
+            ASSERT_TRUE(RunEnds(*FormRegDump));
+            status = FormRegDump->LabelStatus->Caption();
+            reg = FormRegDump->LabelCurReg->Caption();
+            name = FormRegDump->LabelCurRegName->Caption();
+        });
+        Shown();
+        // A refused step is the one the labels show; after an abort, the step
+        // in flight was taken.
+        const tParam* last = cut == Cut::Aborted ? pm.GetParamByName(name) : before(name);
+        std::string line;
+        for (const std::string& shown : Journal())
+            if (shown.find("Запись образа в расходомер остановлена") != std::string::npos)
+                line = shown;
+        if (cut == Cut::RefusedFirst) {
+            EXPECT_EQ(last, nullptr);
+            EXPECT_NE(line.find("остановлена до первого регистра: "), std::string::npos) << line;
+        } else {
+            ASSERT_NE(last, nullptr);
+            EXPECT_NE(line.find("остановлена после регистра " + std::to_string(last->address) + " (" + last->name +
+                                "): "),
+                      std::string::npos)
+                << line;
+        }
+        EXPECT_NE(line.find(cut == Cut::Aborted ? "Прервано" : GetModbusErrorText(4)), std::string::npos) << line;
+        EXPECT_EQ(status, cut == Cut::Aborted ? "Прервано" : "Ошибка");
+        Main().ListBoxLog->ClearItems();
+    }
 }
 
 TEST_F(RegDumpForm, OffLineTheItemOffersToConnectAndOpensNothing)
@@ -296,6 +368,47 @@ TEST_F(RegDumpForm, AnImageThatMovesTheLinkIsFollowedOrRefusedBeforeWriting)
     }));
     EXPECT_EQ(objects->ActiveComSetup.Settings().address, 5);
     EXPECT_TRUE(Shown().empty());
+}
+
+// The port's name stops leading to the device while an image that moves the
+// rate is written: the port does not open again with the new rate, and the
+// writes behind it go nowhere. Once the form closes, [ComPort] holds the rate
+// the device now uses, and the program, trying it, stays off line saying why.
+TEST_F(RegDumpForm, AnImageWhosePortDoesNotOpenAgainLeavesTheDevicesLinkInComPort)
+{
+    StartQuietDevice();
+    const auto device = folder.Path() / "device.mbr";
+    sim->SaveImage(device);
+    TParametersStorage image{&objects->PmParamsDescription};
+    ASSERT_TRUE(LoadRegisterImage(device, image).Loaded());
+    image.SetUShortValue("BaudIndex", 3); // 9600
+    const auto file = folder.Path() / "moved.mbr";
+    WriteFile(file, RegisterImageText(image, "01.01.2026 00:00:00"));
+    AnswerFileDialogs(file);
+    const std::string gone = (folder / "gone").string();
+    ComSetup link = objects->ActiveComSetup.Settings();
+    link.portName = gone;
+    objects->ActiveComSetup.SetSettings(link);
+    IniFile(folder / "Kantrelo.ini").WriteString("ComPort", "ComNumber", gone);
+
+    WithFormOpen(&TForm1::MenuRegDumpClick, [&] {
+        FormRegDump->ButtonFileToFm->Click();
+        ASSERT_TRUE(RunEnds(*FormRegDump));
+    });
+    std::vector<ScriptedDialogService::Shown> boxes;
+    ASSERT_TRUE(SpinUntil([&] {
+        for (auto& box : Shown())
+            boxes.push_back(box);
+        return Mode() == WorkMode::Offline && !boxes.empty() &&
+               boxes.back().text == "Не удается открыть порт " + gone + "\nУстройство не найдено.";
+    }));
+    EXPECT_TRUE(Journalled("Не удается открыть порт " + gone + ": Устройство не найдено."));
+    EXPECT_TRUE(Journalled("Потерян порт " + gone));
+    EXPECT_EQ(sim->Link().baudRate, 9600);
+    const IniFile settings(folder / "Kantrelo.ini");
+    EXPECT_EQ(settings.ReadString("ComPort", "BaudRate", ""), "9600");
+    EXPECT_EQ(settings.ReadString("ComPort", "Address", ""), "1");
+    EXPECT_EQ(settings.ReadString("ComPort", "Parity", ""), "0");
 }
 
 } // namespace

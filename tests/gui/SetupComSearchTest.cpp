@@ -8,6 +8,10 @@
 #include "lib/Exception.h"
 #include "platform/IniFile.h"
 
+#include <QComboBox>
+#include <algorithm>
+#include <filesystem>
+
 namespace {
 const std::vector<int> kRates = {1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 57600, 115200};
 
@@ -74,12 +78,12 @@ protected:
             sim->Stop();
     }
     // The settings point at the simulator. The silent addresses each cost the
-    // answer time-out, but the one that answers must not be missed on a
-    // loaded machine.
+    // answer time-out twice (the wait, then the quiet after it), but the one
+    // that answers must not be missed on a loaded machine.
     void StartProgram(const std::string& address)
     {
         WriteSettings("[ComPort]\r\nComNumber=" + (folder / "ttySim").string() + "\r\nAddress=" + address +
-                      "\r\nAnsDelay=1000\r\n");
+                      "\r\nAnsDelay=500\r\n");
         Start();
         FormSetupCom->ListSystemPorts = [] { return std::vector<std::string>{}; };
     }
@@ -166,6 +170,124 @@ TEST_F(SetupComSearch, PortSearchTriesTheConfiguredPort)
     EXPECT_FALSE(objects->ActiveComSetup.IsOpen());
 }
 
+// A port is named by its path: a pseudo-terminal typed into the list is
+// taken, kept in the list, and the program goes on line through it.
+TEST_F(SetupComSearch, ATypedPseudoTerminalIsTakenAndConnects)
+{
+    StartDevice(1);
+    WriteSettings("[ComPort]\r\nComNumber=/dev/ttyNoSuchAdapter9\r\nAnsDelay=1000\r\n");
+    Start();
+    FormSetupCom->ListSystemPorts = [] { return std::vector<std::string>{}; };
+    FormSetupCom->FormShow(nullptr);
+    const std::string pty = std::filesystem::canonical(folder / "ttySim").string();
+    ASSERT_EQ(pty.rfind("/dev/pts/", 0), 0u);
+    FormSetupCom->ComboBoxManual->setEditText(QString::fromStdString(pty));
+    FormSetupCom->ButtonSave->Click();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(objects->ActiveComSetup.Settings().portName, pty);
+    EXPECT_EQ(IniFile(folder / "Kantrelo.ini").ReadString("ComPort", "ComNumber", ""), pty);
+    FormSetupCom->FormShow(nullptr);
+    std::vector<std::string> listed = {"/dev/ttyNoSuchAdapter9", pty};
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Items(), listed);
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Text(), pty);
+
+    Main().MenuOnline->Click();
+    EXPECT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 30000));
+}
+
+// What is no serial device is refused when the form is saved or applied, with
+// the reason, and nothing is saved or applied.
+TEST_F(SetupComSearch, APathThatIsNoSerialDeviceIsRefused)
+{
+    StartProgram("1");
+    const std::string bytes = ReadBytes(folder / "Kantrelo.ini");
+    const std::string configured = objects->ActiveComSetup.Settings().portName;
+    const std::pair<std::string, std::string> cases[] = {
+        {(folder / "Kantrelo.ini").string(), "Имя порта должно указывать на устройство в каталоге /dev."},
+        {(folder / "nothing").string(), "Устройство не найдено."},
+        {"/dev/null", "Это устройство не является последовательным портом."},
+    };
+    for (const auto& [path, reason] : cases) {
+        for (TButton* button : {FormSetupCom->ButtonSave, FormSetupCom->Button3}) {
+            SCOPED_TRACE(path + " " + button->Name());
+            FormSetupCom->ComboBoxManual->setEditText(QString::fromStdString(path));
+            FormSetupCom->EditAddress->SetText("9");
+            button->Click();
+            const auto shown = Shown();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, "Этот порт нельзя выбрать: " + path + "\n" + reason);
+            EXPECT_EQ(ReadBytes(folder / "Kantrelo.ini"), bytes);
+            EXPECT_EQ(objects->ActiveComSetup.Settings().portName, configured);
+            EXPECT_EQ(objects->ActiveComSetup.Settings().address, 1);
+        }
+    }
+}
+
+// Choosing another port drops none: the configured one, the system's and the
+// ones typed this run stay listed, and the port search still tries them.
+TEST_F(SetupComSearch, ChoosingAnotherPortKeepsEveryEntry)
+{
+    StartDevice(3);
+    devsim::PseudoTerminal other, typed;
+    StartProgram("3");
+    const std::string simPort = (folder / "ttySim").string();
+    FormSetupCom->ListSystemPorts = [&] { return std::vector<std::string>{other.SlavePath()}; };
+    FormSetupCom->FormShow(nullptr);
+    std::vector<std::string> listed = {other.SlavePath(), simPort};
+    std::sort(listed.begin(), listed.end());
+    ASSERT_EQ(FormSetupCom->ComboBoxManual->Items(), listed);
+
+    FormSetupCom->SelectComboText(FormSetupCom->ComboBoxManual, other.SlavePath());
+    FormSetupCom->Button3->Click();
+    ASSERT_EQ(objects->ActiveComSetup.Settings().portName, other.SlavePath());
+    FormSetupCom->FormShow(nullptr);
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Items(), listed);
+    FormSetupCom->ComboBoxManual->setEditText(QString::fromStdString(typed.SlavePath()));
+    FormSetupCom->Button3->Click();
+    FormSetupCom->FormShow(nullptr);
+    listed.push_back(typed.SlavePath());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Items(), listed);
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Text(), typed.SlavePath());
+    SearchPortsAndExpectTheOffer(simPort);
+}
+
+// Tab goes through the fields in the order they stand on screen, the parity
+// choice before the buttons below it, also after a language switch.
+TEST_F(SetupComSearch, TabFollowsTheFieldsOnScreen)
+{
+    CopyLanguageModule();
+    StartProgram("1");
+    const std::vector<std::string> expected = {"EditAddress", "ButtonSearch", "ComboBoxManual", "ButtonSearchPort",
+                                               "ComboBaudRate", "EditAnsDelay", "RadioGroupParity", "ButtonInit",
+                                               "ButtonSave", "Button3"};
+    const auto tabOrder = [&] {
+        // Each Tab stop, as the named field it belongs to (a radio button to
+        // its group, the combo's line edit to the combo).
+        std::vector<std::string> order;
+        QWidget* w = FormSetupCom->EditAddress;
+        do {
+            const bool stop = (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(FormSetupCom) && w->isEnabled();
+            QWidget* named = w;
+            while (named && named != FormSetupCom &&
+                   std::find(expected.begin(), expected.end(), named->objectName().toStdString()) == expected.end())
+                named = named->parentWidget();
+            if (stop && named && named != FormSetupCom &&
+                (order.empty() || order.back() != named->objectName().toStdString()))
+                order.push_back(named->objectName().toStdString());
+            w = w->nextInFocusChain();
+        } while (w != FormSetupCom->EditAddress);
+        return order;
+    };
+    FormSetupCom->show();
+    EXPECT_EQ(tabOrder(), expected);
+    Main().MenuEnglish->Click();
+    QApplication::processEvents(); // the new radio buttons are shown
+    EXPECT_EQ(tabOrder(), expected);
+    FormSetupCom->hide();
+}
+
 TEST_F(SetupComSearch, ClosingTheWindowEndsARunningSearchAndClosesThePort)
 {
     StartDevice(200);
@@ -204,9 +326,11 @@ TEST_F(SetupComSearch, APortNameDifferingOnlyInCaseIsAddedBesideTheSystemOne)
     StartProgram("1");
     FormSetupCom->ListSystemPorts = [] { return std::vector<std::string>{"ttyUSB0", "ttyS0"}; };
     FormSetupCom->FillPortList();
-    FormSetupCom->SelectComboText(FormSetupCom->ComboBoxManual, "TTYUSB0");
-    EXPECT_EQ(FormSetupCom->ComboBoxManual->Items(), (std::vector<std::string>{"TTYUSB0", "ttyS0", "ttyUSB0"}));
-    EXPECT_EQ(FormSetupCom->ComboBoxManual->Text(), "TTYUSB0");
+    FormSetupCom->SelectComboText(FormSetupCom->ComboBoxManual, "/dev/TTYUSB0");
+    // The configured port (the simulator's link) stays listed too.
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Items(),
+              (std::vector<std::string>{"/dev/TTYUSB0", "/dev/ttyS0", "/dev/ttyUSB0", (folder / "ttySim").string()}));
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Text(), "/dev/TTYUSB0");
     EXPECT_FALSE(FormSetupCom->IsSystemPort(0));
     EXPECT_TRUE(FormSetupCom->IsSystemPort(1));
 }
@@ -219,12 +343,13 @@ TEST_F(SetupComSearch, TheFormTakesTheDefaultsOfTheLinkSettings)
     WriteSettings("");
     FormSetupCom->ListSystemPorts = [] { return std::vector<std::string>{"ttyUSB0"}; };
     FormSetupCom->LoadSettings();
-    FormSetupCom->FormShow(nullptr); // opening the form lists the ports
-    EXPECT_EQ(FormSetupCom->ComboBoxManual->Items(), (std::vector<std::string>{"ttyS0", "ttyUSB0"}));
+    FormSetupCom->FormShow(nullptr); // opening the form lists the ports, the one configured before too
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Items(),
+              (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0", (folder / "ttySim").string()}));
     EXPECT_FALSE(FormSetupCom->IsSystemPort(0));
     EXPECT_TRUE(FormSetupCom->IsSystemPort(1));
     const ComSetup link = objects->ActiveComSetup.Settings();
-    EXPECT_EQ(link.portName, "ttyS0");
+    EXPECT_EQ(link.portName, "/dev/ttyS0");
     EXPECT_EQ(link.address, 1);
     EXPECT_EQ(link.baudRate, 115200);
     EXPECT_EQ(link.answerTimeout, 100);

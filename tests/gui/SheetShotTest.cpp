@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "app/SheetLayout.h"
 #include "gui/MainWindowFixture.h"
@@ -25,6 +27,30 @@
 #include "platform/vcl/PageControl.h"
 
 namespace {
+// The lines a label shows, as Qt lays its text out in the label's width.
+QStringList ShownLines(const QLabel& label)
+{
+    if (!label.wordWrap())
+        return {label.text()};
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        lines << label.text().mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The Ex markings' values on the information page, which has room for them:
+// codes that must read as one line.
+const std::set<std::string> kMarkingValues = {"lblSensorExMarking", "lblProcessorModuleExMarking",
+                                              "lblMeasureModuleExMarking"};
+
 // Every bound sheet filled from a register image that the simulator saved for
 // set 10, checked for texts that do not fit or overlap, in both languages.
 // With KANTRELO_SHOTS_DIR set each sheet is kept there as a PNG to look at.
@@ -127,6 +153,18 @@ protected:
         for (const QWidget* widget : shown) {
             const std::string name = widget->objectName().toStdString();
             EXPECT_TRUE(box.rect().contains(widget->geometry())) << name;
+            if (auto* label = qobject_cast<const QLabel*>(widget)) {
+                const QStringList lines = ShownLines(*label);
+                if (kMarkingValues.count(name)) {
+                    EXPECT_EQ(lines.size(), 1) << name << " '" << lines.join("|").toStdString() << "'";
+                }
+                // A unit such as "т/ч" is never split after its slash.
+                for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+                    const QString line = lines[i].trimmed();
+                    EXPECT_FALSE(line.endsWith(u'/') && !lines[i + 1].isEmpty() && lines[i + 1][0].isLetterOrNumber())
+                        << name << " '" << lines.join("|").toStdString() << "'";
+                }
+            }
             if (auto* label = qobject_cast<const QLabel*>(widget); label && label->wordWrap()) {
                 EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
                 // A value that fits the widest a value column gives stays on one line.
@@ -136,7 +174,8 @@ protected:
                         << name << " '" << label->text().toStdString() << "'";
                 }
             } else if (label) {
-                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                    << name << " '" << label->text().toStdString() << "'";
             } else if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
                 EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()) + 8, edit->width()) << name;
             } else if (!qobject_cast<const QComboBox*>(widget)) {

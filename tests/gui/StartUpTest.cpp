@@ -101,13 +101,14 @@ TEST_F(StartUpTest, ThePortListIsAskedForWhenTheLinkSetupOpensNotAtTheFirstShow)
     Main().Show();
     QApplication::processEvents();
     EXPECT_EQ(listed, 0);
-    EXPECT_EQ(objects->ActiveComSetup.Settings().portName, "ttyUSB3");
+    EXPECT_EQ(objects->ActiveComSetup.Settings().portName, "/dev/ttyUSB3"); // a bare name means one in /dev
 
     FormSetupCom->Show();
     QApplication::processEvents();
     EXPECT_EQ(listed, 1);
-    EXPECT_EQ(FormSetupCom->ComboBoxManual->Items(), (std::vector<std::string>{"ttyS0", "ttyUSB0", "ttyUSB3"}));
-    EXPECT_EQ(FormSetupCom->ComboBoxManual->Text(), "ttyUSB3");
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Items(),
+              (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB3"}));
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Text(), "/dev/ttyUSB3");
     FormSetupCom->Hide();
     FormSetupCom->ListSystemPorts = [] { return std::vector<std::string>{}; };
 }
@@ -194,13 +195,13 @@ TEST_F(StartUpTest, ReadsTheSettingsFileAndWritesNothingAtExit)
     EXPECT_FALSE(Main().MenuLogInd->Checked());
     const ComSetup link = objects->ActiveComSetup.Settings();
     EXPECT_EQ(link.address, 44);
-    EXPECT_EQ(link.portName, "ttyS3");
+    EXPECT_EQ(link.portName, "/dev/ttyS3");
     EXPECT_EQ(link.baudRate, 9600);
     EXPECT_EQ(link.timeUnit, 2);
     EXPECT_EQ(link.parity, 2);
     EXPECT_EQ(link.stopBits, 2);
     EXPECT_EQ(link.answerTimeout, 4464);
-    EXPECT_EQ(Main().StatusBar1->PanelText(0), "ttyS3");
+    EXPECT_EQ(Main().StatusBar1->PanelText(0), "/dev/ttyS3");
 
     const std::string afterStart = ReadBytes(folder / "Kantrelo.ini");
     Stop();
@@ -224,10 +225,10 @@ TEST_F(StartUpTest, LinkValuesOutOfRangeAreJournalledAndTheirDefaultsTaken)
                             }),
               1);
     const ComSetup link = objects->ActiveComSetup.Settings();
-    EXPECT_EQ(link.portName, "ttyS3");
+    EXPECT_EQ(link.portName, "/dev/ttyS3");
     EXPECT_EQ(link.address, 1);
     EXPECT_EQ(link.answerTimeout, 100);
-    EXPECT_EQ(Main().StatusBar1->PanelText(0), "ttyS3");
+    EXPECT_EQ(Main().StatusBar1->PanelText(0), "/dev/ttyS3");
     EXPECT_TRUE(Main().Ready());
     ASSERT_GT(Main().TreeView1->Count(), 10);
     EXPECT_EQ(Main().CurrentNode, Main().TreeView1->GetFirstNode());
@@ -260,7 +261,7 @@ TEST_F(StartUpTest, ASettingsFileThatDoesNotReadAsOneIsToldOnceAndKept)
         EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
                                 [&](const std::string& line) { return line.find(told) != std::string::npos; }),
                   1);
-        EXPECT_EQ(objects->ActiveComSetup.Settings().portName, "ttyS0");
+        EXPECT_EQ(objects->ActiveComSetup.Settings().portName, "/dev/ttyS0");
         Main().MenuInd->Click();
         Main().MenuSwitchOfflineWhenNoAnswer->Click();
         Stop();
@@ -289,6 +290,29 @@ TEST_F(StartUpTest, WithoutSettingsStartsWithDefaultsAndKeepsTheSwitchesItWroteB
     // It may come to hold the access secret: only its owner reads it.
     EXPECT_EQ(std::filesystem::status(folder / "Kantrelo.ini").permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A settings file made readable by all (by hand, or by an older copy) is left
+// so while it holds no secret, and made its owner's alone at the first write
+// once it holds the access secret.
+TEST_F(StartUpTest, ASettingsFileHoldingTheAccessSecretIsMadePrivateWhenWritten)
+{
+    namespace fs = std::filesystem;
+    const fs::perms readableByAll = fs::perms(0644);
+    const std::pair<const char*, fs::perms> cases[] = {
+        {"[Settings]\r\nAccessKeySecret=our own secret\r\n", fs::perms::owner_read | fs::perms::owner_write},
+        {"[Settings]\r\nSwitchLogIndicators=0\r\n", readableByAll},
+    };
+    for (const auto& [text, after] : cases) {
+        SCOPED_TRACE(text);
+        WriteSettings(text);
+        fs::permissions(folder / "Kantrelo.ini", readableByAll);
+        Start();
+        Main().MenuInd->Click(); // writes "SwitchUpdateIndicators"
+        EXPECT_EQ(fs::status(folder / "Kantrelo.ini").permissions(), after);
+        EXPECT_EQ(IniFile(folder / "Kantrelo.ini").ReadString("Settings", "SwitchUpdateIndicators", "?"), "0");
+        Stop();
+    }
 }
 
 TEST_F(StartUpTest, KeepsTodaysJournalOpenForTheRunAndClosesItWithTheShutdownLine)

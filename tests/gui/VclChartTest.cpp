@@ -9,10 +9,15 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QDateTimeAxis>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QTimer>
 #include <QValueAxis>
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -353,6 +358,192 @@ TEST_F(VclChart, ADateTimeAxisGetsItsEndsBackAfterAZoom)
     EXPECT_EQ(axis->min().time(), QTime(23, 59, 0));
     EXPECT_EQ(axis->max().time(), QTime(0, 2, 0));
     EXPECT_EQ(axis->max().date(), axis->min().date().addDays(1));
+}
+
+// The stretches of a series between its gaps, as Qt holds them: each line of
+// the chart (the series' first one, then its others) that holds points, as
+// its X values, " | " between lines.
+std::string QtStretches(QChart* chart)
+{
+    std::string shown;
+    for (QAbstractSeries* series : chart->series()) {
+        auto* line = static_cast<QLineSeries*>(series);
+        if (line->count() == 0)
+            continue;
+        if (!shown.empty())
+            shown += " | ";
+        for (int i = 0; i < line->count(); ++i)
+            shown += (i ? " " : "") + std::to_string(int(line->at(i).x()));
+    }
+    return shown;
+}
+
+// A script of numbers (a point at that X and Y), "|" (a gap), "dN"
+// (DeleteFirst(N)), "C" (Clear) and "F" (Flush) against what Qt holds at
+// the end: the incremental flushes and the rebuilt ones give the same lines.
+TEST_F(VclChart, GapsBreakTheLineWhereverTheyStand)
+{
+    struct Case {
+        const char* script;
+        const char* stretches;
+    };
+    const Case cases[] = {
+        {"1 2 3 | 4 5 6", "1 2 3 | 4 5 6"},
+        {"1 2 F | F 3 F 4", "1 2 | 3 4"},
+        {"1 2 F 3 | F 4 F 5", "1 2 3 | 4 5"},
+        {"| | 1 2 | | 3 |", "1 2 | 3"},
+        {"1 2 F | 3 4 5", "1 2 | 3 4 5"},
+        {"1 2 3 | 4 F d1 5 F d1 6", "3 | 4 5 6"},
+        {"1 2 3 | 4 5 F d1 6 F d2 7", "4 5 6 7"},
+        {"1 2 | 3 4 | 5 F d1 F d1", "3 4 | 5"},
+        {"1 | 2 | 3 F d3 4", "4"},
+        {"1 2 | F d2 3", "3"},
+        {"1 2 | 3 4 d3 5", "4 5"},
+        {"1 | 2 F C 3 4 F | 5", "3 4 | 5"},
+        {"1 | 2 | 3 | 4 F d2 F 5 | 6", "3 | 4 5 | 6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        TChart trend{nullptr, "ChartGaps"};
+        trend.show();
+        TFastLineSeries* s = trend.AddSeries();
+        std::istringstream script(c.script);
+        for (std::string word; script >> word;) {
+            if (word == "|")
+                s->AddGap();
+            else if (word == "F")
+                trend.Flush();
+            else if (word == "C")
+                s->Clear();
+            else if (word[0] == 'd')
+                s->DeleteFirst(std::stoi(word.substr(1)));
+            else
+                s->AddXY(std::stoi(word), std::stoi(word));
+        }
+        trend.Flush();
+        EXPECT_EQ(QtStretches(trend.chart()), c.stretches);
+        std::string points; // the series' own points know no gaps
+        for (int i = 0; i < s->Count(); ++i)
+            points += (i ? " " : "") + std::to_string(int(s->XValue(i)));
+        std::string expected;
+        std::istringstream stretches(c.stretches);
+        for (std::string word; stretches >> word;)
+            if (word != "|")
+                expected += (expected.empty() ? "" : " ") + word;
+        EXPECT_EQ(points, expected);
+    }
+}
+
+// A series broken by gaps still looks, hides, moves and goes as one: every
+// line of it has its colour, title, visibility and axes, and the legend shows
+// one entry for it.
+TEST_F(VclChart, TheStretchesOfASeriesLookAsOne)
+{
+    chart.show();
+    TFastLineSeries* themed = chart.AddSeries(); // the theme's colour
+    TFastLineSeries* red = chart.AddSeries();
+    themed->SetTitle("Расход");
+    red->SetTitle("Плотность");
+    red->SetColor(clRed);
+    chart.SetSeriesOnRightAxis(red);
+    for (int i = 0; i < 9; ++i) {
+        for (TFastLineSeries* s : {themed, red}) {
+            s->AddXY(i, i % 3);
+            if (i % 3 == 2)
+                s->AddGap();
+        }
+    }
+    chart.Flush();
+    const auto linesOf = [&](TFastLineSeries* s) {
+        std::vector<QLineSeries*> lines;
+        for (QAbstractSeries* series : chart.chart()->series())
+            if (series->name() == QString::fromStdString(s->Title()))
+                lines.push_back(static_cast<QLineSeries*>(series));
+        return lines;
+    };
+    const auto expectAsOne = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int markers = 0;
+        for (QLegendMarker* marker : chart.chart()->legend()->markers())
+            markers += marker->isVisible() ? 1 : 0;
+        EXPECT_EQ(markers, int(themed->Active()) + int(red->Active())) << "one entry for each shown series";
+        for (TFastLineSeries* s : {themed, red}) {
+            const std::vector<QLineSeries*> lines = linesOf(s);
+            ASSERT_EQ(lines.size(), 3u) << s->Title();
+            for (QLineSeries* line : lines) {
+                EXPECT_EQ(line->pen(), lines.front()->pen()) << s->Title();
+                EXPECT_EQ(line->isVisible(), s->Active()) << s->Title();
+                EXPECT_EQ(line->attachedAxes(), lines.front()->attachedAxes()) << s->Title();
+            }
+        }
+    };
+    expectAsOne("made");
+    EXPECT_TRUE(linesOf(red).back()->attachedAxes().contains(chart.chart()->axes(Qt::Vertical).at(1)));
+    red->SetActive(false);
+    expectAsOne("hidden");
+    red->SetActive(true);
+    red->SetColor(clGreen);
+    themed->SetTitle("Расход, кг/ч");
+    chart.SetBottomAxisDateTime("hh:nn");
+    chart.Flush();
+    expectAsOne("shown again, coloured, named, on a time axis");
+    EXPECT_EQ(linesOf(red).back()->color(), ToQColor(clGreen));
+    EXPECT_TRUE(linesOf(themed).back()->attachedAxes().contains(chart.chart()->axes(Qt::Horizontal).front()));
+    chart.RemoveSeries(red);
+    EXPECT_TRUE(linesOf(red).empty());
+    EXPECT_EQ(linesOf(themed).size(), 3u);
+}
+
+// What the eye sees: a line along the flat stretches on both sides of the
+// gap, and nothing across it; the same chart without the gap draws the line
+// that would pass for measured data.
+TEST_F(VclChart, NoLineIsDrawnAcrossAGap)
+{
+    for (bool gap : {true, false}) {
+        SCOPED_TRACE(gap ? "with the gap" : "without");
+        TChart shown{nullptr, "ChartGap"};
+        shown.resize(400, 300);
+        shown.SetLegendVisible(false);
+        shown.show();
+        TFastLineSeries* s = shown.AddSeries();
+        s->SetColor(clRed);
+        for (int x = 0; x <= 10; ++x)
+            s->AddXY(x, 2);
+        if (gap)
+            s->AddGap();
+        for (int x = 20; x <= 30; ++x)
+            s->AddXY(x, 8);
+        shown.BottomAxis().SetMinMax(0, 30);
+        shown.LeftAxis().SetMinMax(0, 10);
+        shown.Flush();
+        QApplication::processEvents();
+        const QImage image = shown.grab().toImage();
+        if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR"))
+            image.save(QString("%1/chart-%2.png").arg(QString::fromUtf8(dir), gap ? "gap" : "joined"));
+        auto* view = shown.findChild<QChartView*>();
+        QChart* chart = shown.chart();
+        // Red pixels about the chart's point (x, y).
+        const auto redNear = [&](double x, double y) {
+            const QPointF scene = chart->mapToScene(chart->mapToPosition(QPointF(x, y), chart->series().front()));
+            const QPoint at = view->viewport()->mapTo(&shown, view->mapFromScene(scene));
+            int red = 0;
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy)
+                    red += image.pixelColor(at + QPoint(dx, dy)) == ToQColor(clRed) ? 1 : 0;
+            return red;
+        };
+        int across = 0;
+        for (double x = 12; x <= 18; x += 0.5)
+            across += redNear(x, 2 + (x - 10) * 0.6);
+        if (gap)
+            EXPECT_EQ(across, 0);
+        else
+            EXPECT_GT(across, 0);
+        for (double x : {2.0, 5.0, 8.0})
+            EXPECT_GT(redNear(x, 2), 0) << x;
+        for (double x : {22.0, 25.0, 28.0})
+            EXPECT_GT(redNear(x, 8), 0) << x;
+    }
 }
 } // namespace
 

@@ -131,4 +131,21 @@ TEST_F(QtDialogs, InputQueryGivesTheTextOrNothing)
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     EXPECT_EQ(service.InputQuery("Kantrelo", "?", "1000"), std::nullopt);
 }
+
+// The window manager writes the title in the frame beside its buttons: the
+// box is wide enough for the program's long title to read whole there.
+TEST_F(QtDialogs, InputQueryIsWideEnoughForItsTitle)
+{
+    const QString title = QString::fromUtf8("Сервисная программа ВАРДЕКС-Таврин");
+    int width = 0;
+    QTimer::singleShot(0, [&width] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        width = dialog->width();
+        dialog->close();
+    });
+    service.InputQuery(title.toStdString(), "Задайте интервал опроса, мс", "1000");
+    const QFontMetrics frameFont(QApplication::font("QMdiSubWindowTitleBar"));
+    EXPECT_GE(width, frameFont.horizontalAdvance(title) + 100);
+}
 } // namespace

@@ -25,6 +25,8 @@ const LoadCase kLoadCases[] = {
     {"EmptyMiddleCell", "a;b;c\nx;;z\n", true, {"a", "b", "c"}, {{"x", "", "z"}}},
     {"EmptyLineEndsTheTable", "a\n1\n2\n\n3\n", true, {"a"}, {{"1"}, {"2"}}},
     {"CrLfEmptyLineEndsTheTable", "a\r\n1\r\n\r\n3\r\n", true, {"a"}, {{"1"}}},
+    {"CrOnlyLineEnds", "Name;K\rA;1,25\rB;0,5\r", true, {"Name", "K"}, {{"A", "1,25"}, {"B", "0,5"}}},
+    {"CrOnlyEmptyLineEndsTheTable", "a\r1\r\r3\r", true, {"a"}, {{"1"}}},
     {"CtrlZEndsTheText", "a\r\n1\r\n\x1A", true, {"a"}, {{"1"}}},
     {"Windows1251IsDecoded", "\xC8\xEC\xFF\n\xC4\n", true, {"Имя"}, {{"Д"}}},
     {"MarkBytesOfAWindows1251FileAreText", "\xEF\xBB\xBFName;\xC8\r\n1;2\r\n", true, {"п»їName", "И"}, {{"1", "2"}}},

@@ -49,18 +49,21 @@ TEST(PollList, NamesTheFirmwareLacksStayInTheListButAreNotPolled)
                       "    \u2022 NoSuchParam\n    \u2022 Other\nне будут опрашиваться.");
 }
 
-TEST(PollList, AValueFromAnEarlierDayShowsDashes)
+// A value the cycle did not read, even one read a second earlier the same
+// day, is no measurement of this cycle.
+TEST(PollList, AValueNotReadInTheCycleShowsDashes)
 {
     PmFixture device;
     const ParamTextFn text = NamingTexts();
-    const int today = 45000;
-    EXPECT_EQ(PollValueCell("MassFlow", device.pm, device.store, today, text), "-----"); // never read
-    device.store.SetTime("MassFlow", today - 0.5);
-    EXPECT_EQ(PollValueCell("MassFlow", device.pm, device.store, today, text), "-----");
-    device.store.SetTime("MassFlow", today + 0.25);
-    EXPECT_EQ(PollValueCell("MassFlow", device.pm, device.store, today, text), "MassFlow");
-    EXPECT_EQ(PollValueCell("NoSuchParam", device.pm, device.store, today, text), "");
-    EXPECT_EQ(PollValueCell("", device.pm, device.store, today, text), "");
+    const double cycleStart = 45000.5;
+    const double second = 1.0 / 86400;
+    EXPECT_EQ(PollValueCell("MassFlow", device.pm, device.store, cycleStart, text), "-----"); // never read
+    device.store.SetTime("MassFlow", cycleStart - second);
+    EXPECT_EQ(PollValueCell("MassFlow", device.pm, device.store, cycleStart, text), "-----");
+    device.store.SetTime("MassFlow", cycleStart + second / 10);
+    EXPECT_EQ(PollValueCell("MassFlow", device.pm, device.store, cycleStart, text), "MassFlow");
+    EXPECT_EQ(PollValueCell("NoSuchParam", device.pm, device.store, cycleStart, text), "");
+    EXPECT_EQ(PollValueCell("", device.pm, device.store, cycleStart, text), "");
 }
 
 TEST(ValuesFile, HeaderAndRowsAppendedAsWholeLines)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "PagesFixture.h"
 #include "device/DspParametersDescription.h"
+#include "platform/StringTable.h"
 #include "window/model/RegisterTree.h"
 #include "window/model/SingleRegister.h"
 
@@ -64,6 +66,55 @@ TEST(RegisterTree, TheDspTreeKeepsEverySection)
     EXPECT_EQ(CountParameterNodes(tree), visible);
     const RegisterTree omitted = BuildRegisterTree(dsp, 3, EmptySections::Omit);
     EXPECT_LE(omitted.size(), tree.size());
+}
+
+namespace {
+bool HasCyrillic(const std::string& text)
+{
+    // UTF-8 lead bytes 0xD0 to 0xD3 start the Cyrillic block.
+    for (unsigned char c : text)
+        if (c >= 0xD0 && c <= 0xD3)
+            return true;
+    return false;
+}
+} // namespace
+
+// An English session shows every section of every built-in map in English, under a
+// title that no parameter of the map bears; Russian shows the names as they are.
+TEST(RegisterTree, EverySectionOfTheBuiltInMapsHasAnEnglishTitle)
+{
+    TTavrinParametersDescription pm;
+    TDspParametersDescription dsp;
+    struct Map {
+        TParametersDescription* description;
+        unsigned first, last;
+    };
+    const std::filesystem::path module = std::filesystem::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU";
+    for (const Map& map : {Map{&pm, 1, 10}, Map{&dsp, 1, 7}}) {
+        for (unsigned key = map.first; key <= map.last; ++key) {
+            map.description->LoadDescription(key);
+            const RegisterTree russian = BuildRegisterTree(*map.description, 1, EmptySections::Keep);
+            ASSERT_TRUE(SelectResourceModule(Language::English, module));
+            const RegisterTree english = BuildRegisterTree(*map.description, 1, EmptySections::Keep);
+            SelectResourceModule(Language::Russian, {});
+            ASSERT_EQ(english.size(), map.description->GetSectionsCount());
+            for (std::size_t i = 0; i < english.size(); ++i) {
+                const std::string name = map.description->GetSection(i)->header.name;
+                SCOPED_TRACE(name + ", set " + std::to_string(key));
+                EXPECT_EQ(english[i].index, i);
+                EXPECT_EQ(russian[i].title, name);
+                const std::string& title = english[i].title;
+                EXPECT_NE(title, name) << "no English title";
+                EXPECT_FALSE(HasCyrillic(title)) << title;
+                EXPECT_FALSE(map.description->IsParamDefined(title)) << title;
+                ASSERT_TRUE(SelectResourceModule(Language::English, module));
+                EXPECT_TRUE(IsSectionName(*map.description, title));
+                EXPECT_TRUE(IsSectionName(*map.description, name));
+                SelectResourceModule(Language::Russian, {});
+            }
+        }
+    }
+    EXPECT_EQ(SectionTitle("Раздел без перевода"), "Раздел без перевода");
 }
 
 TEST(SingleRegister, ResultLineAccessAndAddress)

@@ -38,6 +38,40 @@ TEST(EnglishModule, HasALineForEveryCompiledInText)
             << "string id " << entry.id << " (\"" << entry.text << "\") has no English line";
 }
 
+// The module is read in one encoding: a text in another would come out as
+// Cyrillic mojibake ("В«" for a UTF-8 "«" read as Windows-1251). Only the
+// section titles' keys are Russian, the names the register maps have.
+TEST(EnglishModule, ReadsWithoutACyrillicLetterInAnyText)
+{
+    const IniFile english(fs::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU");
+    const auto cyrillic = [](const std::string& text) {
+        for (unsigned char c : text)
+            if (c >= 0xD0 && c <= 0xD3) // UTF-8 lead bytes of the Cyrillic block
+                return true;
+        return false;
+    };
+    for (const std::string& section : english.ReadSections())
+        for (const std::string& line : english.ReadSectionValues(section))
+            EXPECT_FALSE(cyrillic(line.substr(line.find('=') + 1))) << "[" << section << "] " << line;
+    EXPECT_EQ(english.ReadString("Strings", "10253", "").find("«%1»"), std::string("Invalid value of the parameter ").size());
+}
+
+// The other way round: a control the English module captions has its
+// Russian caption compiled in, or the Russian window shows it without one.
+TEST(EnglishModule, EveryCaptionItGivesHasItsRussianOne)
+{
+    const IniFile english(fs::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU");
+    std::set<std::pair<std::string, std::string>> russian;
+    for (const CaptionEntry& entry : RussianCaptions())
+        russian.emplace(entry.form, entry.control);
+    for (const std::string& form : english.ReadSections()) {
+        if (form == "Strings" || form == "Sections")
+            continue;
+        for (const std::string& control : english.ReadSection(form))
+            EXPECT_TRUE(russian.count({form, control})) << form << "." << control << " has no Russian caption";
+    }
+}
+
 // A text that runs into what the program appends ("firmware: " + version,
 // "from the file " + path) keeps its spaces in English too: the module's
 // reader trims a value unless it is quoted.

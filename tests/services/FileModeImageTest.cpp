@@ -88,14 +88,14 @@ TEST_F(FileModeEntry, TheSumWrapsAt16BitsAndTheKeyNeverEntersTheStore)
     IniFile image(file);
     image.WriteInteger("UserRegs", Reg(kAccessKeyParam), 0);
     TParametersStorage store{&pm};
-    ASSERT_EQ(LoadFileModeImage(&image, store), FileModeImageLoad::Loaded);
+    ASSERT_EQ(LoadFileModeImage(image.Snapshot().get(), store), FileModeImageLoad::Loaded);
     EXPECT_EQ(store.GetValue("SerialNumberDevice").AsUShort(), 65535);
     EXPECT_GT(store.GetTime("UnitVolumeFlow"), 0.0);
     EXPECT_EQ(store.GetTime(kAccessKeyParam), 0.0);
 
     // An image that leaves the key out is as good.
     image.DeleteKey("UserRegs", Reg(kAccessKeyParam));
-    ASSERT_EQ(LoadFileModeImage(&image, store), FileModeImageLoad::Loaded);
+    ASSERT_EQ(LoadFileModeImage(image.Snapshot().get(), store), FileModeImageLoad::Loaded);
     EXPECT_TRUE(Shown().empty());
 }
 
@@ -109,14 +109,14 @@ TEST_F(FileModeEntry, ARefusedImageLeavesTheStoreAsItWas)
         SCOPED_TRACE(bad);
         Write(values, bad);
         const IniFile image(file);
-        EXPECT_EQ(LoadFileModeImage(&image, store), FileModeImageLoad::Refused);
+        EXPECT_EQ(LoadFileModeImage(image.Snapshot().get(), store), FileModeImageLoad::Refused);
     }
     EXPECT_TRUE(Shown().empty()); // a wrong sum is the caller's to report
 
     Write(values);
     IniFile image(file);
     image.DeleteKey("UserRegs", Reg("SerialNumberDevice"));
-    EXPECT_EQ(LoadFileModeImage(&image, store), FileModeImageLoad::Refused);
+    EXPECT_EQ(LoadFileModeImage(image.Snapshot().get(), store), FileModeImageLoad::Refused);
     EXPECT_EQ(store.GetValue("FlowDamping").AsFloat(), 7.0f);
     const auto shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
@@ -128,9 +128,9 @@ TEST_F(FileModeEntry, LastChangeIsReadAsWrittenOrIsNowToTheMinute)
 {
     Write(TParametersStorage{&pm});
     IniFile image(file);
-    EXPECT_EQ(ImageLastChange(image), (DateTime{2022, 1, 13, 10, 20, 30, 0}));
+    EXPECT_EQ(ImageLastChange(*image.Snapshot()), (DateTime{2022, 1, 13, 10, 20, 30, 0}));
     image.EraseSection("Config");
-    const DateTime now = ImageLastChange(image);
+    const DateTime now = ImageLastChange(*image.Snapshot());
     EXPECT_EQ(now.second, 0);
     EXPECT_EQ(now.year, DateTime::Now().year);
 }

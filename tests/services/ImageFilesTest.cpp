@@ -11,6 +11,7 @@
 #include "device/DspParametersDescription.h"
 #include "device/TavrinParametersDescription.h"
 #include "lib/Exception.h"
+#include "platform/StringTable.h"
 #include "platform/TempFolder.h"
 #include "support/CrLfLines.h"
 #include "services/ImageFiles.h"
@@ -191,6 +192,12 @@ TEST_F(RegisterImageTest, ProposedNameFromSerialAndDate)
 {
     store.SetUIntValue("SerialNumberDevice", 0x10000 + 4711);
     EXPECT_EQ(ProposedDumpFileName(store, DateTime{2026, 3, 7}), "№4711_07.03.2026");
+    // An English user gets a name in letters of the English keyboard.
+    ASSERT_TRUE(SelectResourceModule(Language::English,
+                                     fs::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU"));
+    const std::string english = ProposedDumpFileName(store, DateTime{2026, 3, 7});
+    SelectResourceModule(Language::Russian, {});
+    EXPECT_EQ(english, "No4711_07.03.2026");
     TDspParametersDescription dsp;
     dsp.LoadDescription(7);
     EXPECT_THROW(ProposedDumpFileName(TParametersStorage{&dsp}, DateTime{}), Exception);

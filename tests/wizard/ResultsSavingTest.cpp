@@ -333,6 +333,30 @@ TEST_F(ResultsSavingTest, TheArchiverBesideTheProgramComesFirstAndItsFailureKeep
                                    ResultFolder().string() + "\n");
 }
 
+// A report folder given relative (a hand-edited settings file may hold one)
+// gets its archive: the archiver runs in the report folder, where a relative
+// path would lead one level further down.
+TEST_F(ResultsSavingTest, ARelativeReportFolderGetsItsArchive)
+{
+    // As any program, it takes relative paths from the folder it runs in.
+    WriteScript(program / "7z", "[ -d \"$7\" ] && printf zip > \"$6\"\n");
+    struct InFolder {
+        explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
+        ~InFolder() { fs::current_path(before); }
+        fs::path before = fs::current_path();
+    };
+    request.reportFolder = "reports";
+    request.archive = true;
+    SaveResultsOutcome outcome = SaveResultsOutcome::NotSaved;
+    {
+        const InFolder inTemp(temp.Path());
+        outcome = SaveWizardResults(request, prompts);
+    }
+    EXPECT_EQ(outcome, SaveResultsOutcome::Archived);
+    EXPECT_EQ(ReadBytes(ResultFolder().string() + ".zip"), "zip");
+    EXPECT_FALSE(fs::exists(ResultFolder()));
+}
+
 TEST_F(ResultsSavingTest, AWaitThatThrowsReachesTheCallerOnceTheArchiverEnded)
 {
     const fs::path ended = temp / "ended";

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QFontMetrics>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -74,6 +76,13 @@ void SetValueRange(QValueAxis* axis, double min, double max, int ticks)
     axis->setLabelFormat(QStringLiteral("%g"));
 }
 
+// The legend shows one entry per series, not one per stretch of it.
+void HideLegendMarkers(QChart* chart, QLineSeries* stretch)
+{
+    for (QLegendMarker* marker : chart->legend()->markers(stretch))
+        marker->setVisible(false);
+}
+
 // "hh:nn:ss" -> "hh:mm:ss": the VCL writes minutes as "nn".
 QString QtTimePattern(const std::string& pattern)
 {
@@ -112,17 +121,52 @@ void TFastLineSeries::MakeLine()
     line_->setVisible(active_);
 }
 
+QLineSeries* TFastLineSeries::MakeStretch()
+{
+    auto* stretch = new QLineSeries;
+    QChart* chart = chart_->view_->chart();
+    chart->addSeries(stretch);
+    for (QAbstractAxis* axis : line_->attachedAxes())
+        stretch->attachAxis(axis);
+    stretch->setName(line_->name());
+    // After addSeries, whose theme would colour it otherwise: the first
+    // line's pen, be it the theme's or the series' own colour.
+    stretch->setPen(line_->pen());
+    stretch->setVisible(line_->isVisible());
+    HideLegendMarkers(chart, stretch);
+    return stretch;
+}
+
+void TFastLineSeries::ForEachLine(const std::function<void(QLineSeries*)>& apply) const
+{
+    if (line_ != nullptr)
+        apply(line_);
+    for (QLineSeries* stretch : stretches_)
+        apply(stretch);
+}
+
 void TFastLineSeries::AddXY(double x, double y)
 {
+    // The first point after a gap starts a Qt line of its own.
+    if (!breaks_.empty() && breaks_.back() == points_.size())
+        replace_ = true;
     points_.emplace_back(x, y);
     chart_->ScheduleFlush();
 }
 
 void TFastLineSeries::AddY(double y) { AddXY(double(points_.size()), y); }
 
+void TFastLineSeries::AddGap()
+{
+    // Nothing is drawn until a point follows, so there is nothing to flush.
+    if (!points_.empty() && (breaks_.empty() || breaks_.back() != points_.size()))
+        breaks_.push_back(points_.size());
+}
+
 void TFastLineSeries::Clear()
 {
     points_.clear();
+    breaks_.clear();
     flushed_ = 0;
     unshifted_ = 0;
     replace_ = true;
@@ -135,6 +179,12 @@ void TFastLineSeries::DeleteFirst(int count)
     if (n == 0)
         return;
     points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(n));
+    // A gap left with no point before it breaks nothing; the stretches that
+    // follow move up a line in Qt's copy.
+    for (; !breaks_.empty() && breaks_.front() <= n; breaks_.pop_front())
+        replace_ = true;
+    for (size_t& start : breaks_)
+        start -= n;
     // Points never handed to Qt need no removal there.
     const size_t handed = std::min(n, flushed_);
     flushed_ -= handed;
@@ -147,15 +197,13 @@ std::string TFastLineSeries::Title() const { return title_; }
 void TFastLineSeries::SetTitle(const std::string& title)
 {
     title_ = title;
-    if (line_ != nullptr)
-        line_->setName(QString::fromStdString(title));
+    ForEachLine([&title](QLineSeries* line) { line->setName(QString::fromStdString(title)); });
 }
 
 void TFastLineSeries::SetColor(TColor color)
 {
     colour_ = color;
-    if (line_ != nullptr)
-        line_->setColor(ToQColor(color));
+    ForEachLine([color](QLineSeries* line) { line->setColor(ToQColor(color)); });
 }
 
 bool TFastLineSeries::Active() const { return active_; }
@@ -163,9 +211,65 @@ bool TFastLineSeries::Active() const { return active_; }
 void TFastLineSeries::SetActive(bool active)
 {
     active_ = active;
-    if (line_ != nullptr)
-        line_->setVisible(active);
+    ForEachLine([active](QLineSeries* line) { line->setVisible(active); });
+    if (!stretches_.empty()) {
+        // The legend shows a marker again with its series.
+        QChart* chart = chart_->view_->chart();
+        for (QLineSeries* stretch : stretches_)
+            HideLegendMarkers(chart, stretch);
+    }
     chart_->ScheduleFlush();
+}
+
+void TFastLineSeries::Flush()
+{
+    // Qt's append of a list still redraws the line once per point, which
+    // makes a thousand-sample signal quadratic: more than one new point
+    // replaces the whole line in one go.
+    if (replace_ || points_.size() > flushed_ + 1) {
+        ReplaceStretches();
+    } else {
+        // The oldest points are the first stretch's, the newest the last's.
+        if (unshifted_ > 0)
+            line_->removePoints(0, static_cast<int>(unshifted_));
+        if (points_.size() > flushed_) {
+            const size_t last = StretchCount() - 1;
+            const auto& [x, y] = points_.back();
+            (last == 0 ? line_ : stretches_[last - 1])->append(QPointF(chart_->ToAxisX(x), y));
+        }
+    }
+    flushed_ = points_.size();
+    unshifted_ = 0;
+    replace_ = false;
+}
+
+size_t TFastLineSeries::StretchCount() const
+{
+    // A gap no point has followed yet starts no stretch.
+    const bool openGap = !breaks_.empty() && breaks_.back() == points_.size();
+    return 1 + breaks_.size() - (openGap ? 1 : 0);
+}
+
+void TFastLineSeries::ReplaceStretches()
+{
+    const size_t count = StretchCount();
+    while (stretches_.size() + 1 < count)
+        stretches_.push_back(MakeStretch());
+    size_t from = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const size_t to = k < breaks_.size() ? breaks_[k] : points_.size();
+        QList<QPointF> batch;
+        batch.reserve(static_cast<qsizetype>(to - from));
+        for (size_t i = from; i < to; ++i)
+            batch.append(QPointF(chart_->ToAxisX(points_[i].first), points_[i].second));
+        (k == 0 ? line_ : stretches_[k - 1])->replace(batch);
+        from = to;
+    }
+    // Lines of stretches gone stay for the next gaps: a window sliding over
+    // an unsteady link neither makes nor removes one per point.
+    for (size_t k = count - 1; k < stretches_.size(); ++k)
+        if (stretches_[k]->count() > 0)
+            stretches_[k]->clear();
 }
 
 // --- axes ---
@@ -301,10 +405,11 @@ void TChart::SetSeriesOnRightAxis(TFastLineSeries* series)
         right_.axis_ = new QValueAxis;
         chart()->addAxis(right_.axis_, Qt::AlignRight);
     }
-    if (series->attached_ && series->line_ != nullptr) {
-        series->line_->detachAxis(left_.axis_);
-        series->line_->attachAxis(right_.axis_);
-    }
+    if (series->attached_)
+        series->ForEachLine([this](QLineSeries* line) {
+            line->detachAxis(left_.axis_);
+            line->attachAxis(right_.axis_);
+        });
     series->onRight_ = true;
     ScheduleFlush();
 }
@@ -319,6 +424,12 @@ void TChart::RemoveSeries(TFastLineSeries* series)
         chart()->removeSeries(series->line_);
         detached_.push_back(series->line_);
     }
+    // The first line keeps the series' looks; its stretches' lines go.
+    for (QLineSeries* stretch : std::exchange(series->stretches_, {})) {
+        chart()->removeSeries(stretch);
+        delete stretch;
+    }
+    series->replace_ = true;
     series->attached_ = false;
     ScheduleFlush();
 }
@@ -345,7 +456,7 @@ void TChart::SetBottomAxisDateTime(const std::string& pattern)
         bottom_.axis_ = axis;
         chart()->addAxis(axis, Qt::AlignBottom);
         for (TFastLineSeries* s : attached_) {
-            s->line_->attachAxis(axis);
+            s->ForEachLine([axis](QLineSeries* line) { line->attachAxis(axis); });
             s->replace_ = true; // X values change their unit
         }
         dateTime_ = true;
@@ -424,26 +535,8 @@ void TChart::Flush()
     Build();
     flushPending_ = false;
     stale_ = false;
-    for (TFastLineSeries* s : attached_) {
-        QList<QPointF> batch;
-        // Qt's append of a list still redraws the line once per point, which
-        // makes a thousand-sample signal quadratic: more than one new point
-        // replaces the whole line in one go.
-        const bool whole = s->replace_ || s->points_.size() > s->flushed_ + 1;
-        if (!whole && s->unshifted_ > 0)
-            s->line_->removePoints(0, static_cast<int>(s->unshifted_));
-        s->unshifted_ = 0;
-        size_t from = whole ? 0 : s->flushed_;
-        batch.reserve(static_cast<qsizetype>(s->points_.size() - from));
-        for (size_t i = from; i < s->points_.size(); ++i)
-            batch.append(QPointF(ToAxisX(s->points_[i].first), s->points_[i].second));
-        if (whole)
-            s->line_->replace(batch);
-        else if (!batch.isEmpty())
-            s->line_->append(batch);
-        s->flushed_ = s->points_.size();
-        s->replace_ = false;
-    }
+    for (TFastLineSeries* s : attached_)
+        s->Flush();
     ApplyAxisRange(left_);
     ApplyAxisRange(bottom_);
     if (right_.axis_ != nullptr)

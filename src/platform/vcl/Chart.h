@@ -9,9 +9,12 @@
 // plain state here, so a window with many charts on hidden pages starts
 // without them. Axes scale to the data unless given a fixed range. With a
 // date-time bottom axis, X values are the VCL's date-times: days since
-// 30.12.1899, local time.
+// 30.12.1899, local time. A series broken by gaps is drawn as one Qt line per
+// stretch between them, all looking as the first, which alone has a legend
+// entry.
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,9 +31,15 @@ class TFastLineSeries {
 public:
     void AddXY(double x, double y);
     void AddY(double y); // X is the point's index
+    // The line breaks here: no segment joins the last point before it to the
+    // first point after it, as nothing was measured between them. A gap is
+    // no point (Count and the values know only points); one before the first
+    // point, or right after another, changes nothing.
+    void AddGap();
     void Clear();
-    // Drops the `count` oldest points; Qt's copy loses them too rather than
-    // being built again, so a sliding window costs the same at any length.
+    // Drops the `count` oldest points, and the gaps that then have no point
+    // before them; Qt's copy loses them too rather than being built again, so
+    // a sliding window costs the same at any length (unless a gap goes).
     void DeleteFirst(int count);
     int Count() const { return static_cast<int>(points_.size()); }
     double XValue(int index) const { return points_.at(index).first; }
@@ -50,12 +59,25 @@ private:
     explicit TFastLineSeries(TChart* chart);
     // Qt's copy of the series, made with the chart's view.
     void MakeLine();
+    // A Qt line for one more stretch, drawn as the first one but with no legend entry.
+    QLineSeries* MakeStretch();
+    void ForEachLine(const std::function<void(QLineSeries*)>& apply) const;
+    // Hands Qt the points it lacks.
+    void Flush();
+    size_t StretchCount() const; // one with no points at all
+    void ReplaceStretches();
     TChart* chart_;
     QLineSeries* line_ = nullptr; // owned by the chart's QChart while attached, by the TChart otherwise
+    // Qt's lines of the stretches after the first (which line_ holds), then
+    // empty ones kept for the next gaps, owned by the chart's QChart.
+    std::vector<QLineSeries*> stretches_;
     std::string title_;
     std::optional<TColor> colour_;
     bool active_ = true;
     std::deque<std::pair<double, double>> points_;
+    // Indices in points_ of the points that start a stretch, each after a gap,
+    // rising; the last may be points_.size(): a gap no point has followed yet.
+    std::deque<size_t> breaks_;
     size_t flushed_ = 0;   // points already handed to Qt (and still kept here)
     size_t unshifted_ = 0; // oldest points Qt still holds that were dropped here
     bool replace_ = false; // Qt's copy is stale as a whole

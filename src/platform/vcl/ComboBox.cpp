@@ -54,14 +54,22 @@ void TComboBox::showEvent(QShowEvent* event)
 }
 
 // Qt works a box's minimum out from its items once and keeps it, so a box
-// first shown with long items (Russian) would stay that wide with short ones.
-// A box that follows its items asks for no more than its items need now.
+// first shown with short items (English, or none yet) would let a layout cut
+// the longer ones it got later, and one first shown with long items would
+// stay that wide. A box that follows its items asks for what they need now.
 QSize TComboBox::minimumSizeHint() const
 {
     QSize least = QComboBox::minimumSizeHint();
     if (sizeAdjustPolicy() == AdjustToContents)
-        least.setWidth(std::min(least.width(), sizeHint().width()));
+        least.setWidth(sizeHint().width());
+    least.setWidth(std::max(least.width(), leastWidth_));
     return least;
+}
+
+void TComboBox::SetLeastWidth(int width)
+{
+    leastWidth_ = width;
+    updateGeometry();
 }
 
 void TComboBox::FollowItemsNow()

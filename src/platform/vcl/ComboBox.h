@@ -26,6 +26,9 @@ public:
     // the following off until it is shown, and an empty box (as wide either
     // way) until its first item comes.
     void SetWidthFollowsItems();
+    // The box is never laid out narrower than `width`, nor narrower than its
+    // items need (a fixed minimum width would let a layout cut them).
+    void SetLeastWidth(int width);
     QSize minimumSizeHint() const override;
 
     // The language module's item list replaces the items; the selection stays
@@ -41,4 +44,5 @@ private:
     void FollowItemsNow();
     QMetaObject::Connection firstItems_;
     bool followItemsAtShow_ = false;
+    int leastWidth_ = 0;
 };

@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 #include <vector>
 
 #include "platform/MainThreadQueue.h"
@@ -62,6 +66,25 @@ QMessageBox::ButtonRole RoleOf(int id)
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// A small dialog under a long title (the program's name) would have the
+// window manager cut the title short. Wide enough for it and the frame's
+// buttons, as QMessageBox makes itself, but never wider than the screen. The
+// dialog's layout sets its size from its contents, so the widest of them,
+// `content`, is made that wide.
+void KeepTitleWhole(QDialog& dialog, QWidget* content)
+{
+    if (!content)
+        return;
+    constexpr int kFrameButtons = 110;
+    const QFontMetrics frameFont(QApplication::font("QMdiSubWindowTitleBar"));
+    int width = frameFont.horizontalAdvance(dialog.windowTitle()) + kFrameButtons;
+    if (const QScreen* screen = dialog.screen())
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    const QStyle* style = dialog.style();
+    width -= style->pixelMetric(QStyle::PM_LayoutLeftMargin) + style->pixelMetric(QStyle::PM_LayoutRightMargin);
+    content->setMinimumWidth(std::max(width, content->minimumSizeHint().width()));
+}
+
 // Runs `call` on the main thread, from whichever thread asks.
 template <typename Result, typename Call>
 Result OnMainThread(Call call)
@@ -115,6 +138,7 @@ std::optional<std::string> QtDialogService::InputQuery(const std::string& captio
         dialog.setTextValue(Text(initial));
         dialog.setOkButtonText(Text(DialogButtonText(IDOK)));
         dialog.setCancelButtonText(Text(DialogButtonText(IDCANCEL)));
+        KeepTitleWhole(dialog, dialog.findChild<QLabel*>());
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.textValue().toStdString();

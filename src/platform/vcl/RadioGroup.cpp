@@ -26,10 +26,22 @@ void TRadioGroup::Rebuild(const QStringList& items)
     }
     auto* grid = static_cast<QGridLayout*>(layout());
     const int rows = (static_cast<int>(items.size()) + columns_ - 1) / columns_;
+    // The buttons take the box's place in the Tab order, not the end of the
+    // form's that new widgets get: the box comes where it stands on screen.
+    // Qt orders only widgets that take focus, so they follow the last such
+    // widget before the box.
+    QWidget* before = previousInFocusChain();
+    while (before && before != window() && before->focusPolicy() == Qt::NoFocus)
+        before = before->previousInFocusChain();
+    if (before == window() || before == this)
+        before = nullptr;
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
         group_->addButton(button, i);
         grid->addWidget(button, rows ? i % rows : 0, rows ? i / rows : 0);
+        if (before)
+            QWidget::setTabOrder(before, button);
+        before = button;
     }
     if (keep >= 0 && keep < items.size()) {
         const QSignalBlocker block(group_);

@@ -252,6 +252,7 @@ void TStringGrid::resizeEvent(QResizeEvent* event)
 {
     QTableWidget::resizeEvent(event);
     titleRows_->Update(fixedRows_);
+    Fire(OnResize, this);
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event)

@@ -72,6 +72,7 @@ public:
     // Insert, Up, Down and Enter in a cell editor first put the typed text
     // into the cell and close the editor, so the handler sees what was typed.
     TKeyDownEvent OnKeyDown;
+    TNotifyEvent OnResize;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

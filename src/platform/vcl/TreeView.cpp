@@ -1,5 +1,6 @@
 #include "platform/vcl/TreeView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -172,4 +173,19 @@ void TTreeView::mouseReleaseEvent(QMouseEvent* event)
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         Fire(OnClick, this);
+}
+
+void TTreeView::keyPressEvent(QKeyEvent* event)
+{
+    // The keyboard's click: the node the arrows reached is chosen with Enter
+    // or Space, as a click on it would choose it.
+    const int key = event->key();
+    const bool choose = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    const bool plain = (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) == Qt::NoModifier;
+    if (choose && plain && OnClick && currentItem()) {
+        event->accept();
+        Fire(OnClick, this);
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }

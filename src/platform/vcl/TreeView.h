@@ -2,7 +2,8 @@
 // A tree of text nodes, each carrying an integer of the caller's (the page
 // index of the page tree, a register number). Events follow the VCL's:
 // OnChange when the selected node changes (also in code), OnClick for every
-// mouse click in the tree, the one on an expand button included, and
+// mouse click in the tree, the one on an expand button included, and for
+// Enter or Space on the selected node (the arrow keys only move), and
 // OnExpanding/OnCollapsing before the user opens or closes a node, which they
 // may refuse. Opening or closing a node in code asks nobody.
 #include <QTreeWidget>
@@ -61,6 +62,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void UserToggled(QTreeWidgetItem* item, bool expanded);

@@ -46,12 +46,15 @@ std::string Characters(std::uint16_t word)
     return {static_cast<char>(word >> 8), static_cast<char>(word & 0xFF)};
 }
 
-std::string FloatText(float x, const std::string& pattern, std::uint32_t access)
+std::string FloatText(const std::string& name, float x, const std::string& pattern, std::uint32_t access)
 {
     if (!std::isfinite(x))
         return "NaN";
-    if (!pattern.empty())
-        return FormatFloat(pattern, x);
+    if (!pattern.empty()) {
+        if (FloatPatternShowsNumber(pattern))
+            return FormatFloat(pattern, x);
+        ReportBadFormat(name, pattern);
+    }
     if (x != 0.0f && (x >= 10000000.0f || x <= -10000000.0f || (x > -0.001f && x < 0.001f)))
         return FormatFloat("0.0000e+00", x);
     return FormatFloat(access == ACCESS_WRITE ? FormatFloatMinDecimals(x) : "0.000", x);
@@ -104,7 +107,7 @@ std::string PmParamValueToText(const TParametersDescription& description, const 
     const std::string format = binding ? binding->format : std::string();
     switch (param->type) {
     case PM_TYPE_FLOAT:
-        return FloatText(x, format, param->access);
+        return FloatText(name, x, format, param->access);
     case PM_TYPE_INT32:
     case PM_TYPE_UINT16:
         return IntegerText(name, format, param->type == PM_TYPE_INT32 ? raw.AsUInt() : v16, number);
@@ -157,7 +160,7 @@ std::string MmParamValueToText(const TParametersDescription& description, const 
     const std::string format = binding ? binding->format : std::string();
     switch (param->type) {
     case DSP_TYPE_FLOAT:
-        return FloatText(raw.AsFloat(), format, param->access);
+        return FloatText(name, raw.AsFloat(), format, param->access);
     case DSP_TYPE_DOTTED: {
         // Day, month and year since 2000, padded to two digits and never cut.
         const auto two = [](unsigned n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); };

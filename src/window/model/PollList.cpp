@@ -47,12 +47,38 @@ std::vector<std::string> ActivePollList(const std::vector<std::string>& selected
     return active;
 }
 
+HeaderPollList PollListOfHeader(const std::vector<std::string>& header, std::size_t columns)
+{
+    HeaderPollList list;
+    for (std::size_t c = 1; c < columns && c < header.size(); ++c) {
+        const std::string& title = header[c];
+        if (title.empty())
+            continue;
+        if (std::find(list.names.begin(), list.names.end(), title) == list.names.end()) {
+            list.names.push_back(title);
+            list.columns.push_back(static_cast<int>(c));
+        } else if (std::find(list.repeated.begin(), list.repeated.end(), title) == list.repeated.end()) {
+            list.repeated.push_back(title);
+        }
+    }
+    return list;
+}
+
+std::vector<std::string> ActivePollColumns(const HeaderPollList& list, const TParametersDescription& pm)
+{
+    std::vector<std::string> active(list.columns.empty() ? 0 : static_cast<std::size_t>(list.columns.back()));
+    for (std::size_t i = 0; i < list.names.size(); ++i)
+        if (pm.IsParamDefined(list.names[i]))
+            active[static_cast<std::size_t>(list.columns[i]) - 1] = list.names[i];
+    return active;
+}
+
 std::string PollValueCell(const std::string& name, const TParametersDescription& pm, const TParametersStorage& store,
-                          int gridDay, const ParamTextFn& text)
+                          double cycleStart, const ParamTextFn& text)
 {
     if (!pm.IsParamDefined(name))
         return {};
-    if (gridDay > static_cast<int>(std::floor(store.GetTime(name))))
+    if (store.GetTime(name) < cycleStart)
         return kStaleValueText;
     return text(name, kTextFlagsNone);
 }
