@@ -19,7 +19,11 @@
 //    from request to decoded reply over libmodbus's (median_ratio the same
 //    for the medians), cpu_ratio our calling thread's CPU per transaction
 //    over libmodbus's. Both below 1 is the aim, on an idle machine and under
-//    a parallel build alike.
+//    a parallel build alike. Under a load of 35 on eight cores one run is
+//    no verdict: libmodbus in both turns gave latency ratios from 0.88 to
+//    1.14 run by run, as the late wake-ups of the simulator and of the
+//    master, which make most of the time over the wire, fall on one turn or
+//    the other. Compare the mean of several repetitions.
 #include <benchmark/benchmark.h>
 
 #include "MasterLinkSetup.h"
