@@ -14,6 +14,16 @@
 //  - Transaction and LibmodbusTransaction: one read of 20 registers from the
 //    simulator answering at once, no pauses; the CPU column is the calling
 //    thread's CPU per transaction.
+//  - PacedTransactionSideBySide/N: one read of N registers from the paced
+//    simulator, ours and libmodbus in turns; latency_ratio is our mean time
+//    from request to decoded reply over libmodbus's (median_ratio the same
+//    for the medians), cpu_ratio our calling thread's CPU per transaction
+//    over libmodbus's. Both below 1 is the aim, on an idle machine and under
+//    a parallel build alike. Under a load of 35 on eight cores one run is
+//    no verdict: libmodbus in both turns gave latency ratios from 0.88 to
+//    1.14 run by run, as the late wake-ups of the simulator and of the
+//    master, which make most of the time over the wire, fall on one turn or
+//    the other. Compare the mean of several repetitions.
 #include <benchmark/benchmark.h>
 
 #include "MasterLinkSetup.h"
@@ -21,6 +31,7 @@
 
 #include <modbus/modbus.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -260,8 +271,12 @@ public:
         modbus_free(ctx_);
     }
     bool Ok() const { return ok_; }
+    // Drops what is waiting first, as our master does: after a time-out a late
+    // reply of the same form would otherwise pass for the next one's, and
+    // every read after it would take its predecessor's reply.
     bool Read(const Block& b, std::uint16_t* words) const
     {
+        modbus_flush(ctx_);
         return modbus_read_registers(ctx_, b.address, b.count, words) == b.count;
     }
 
@@ -323,66 +338,107 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Both masters in turns, one cycle each per iteration (which goes first
-// alternates), so that the load of a shared machine falls on both alike; the
-// counters are the median cycles over the wire time plus pauses. A cycle that
-// failed (a time-out when the machine stalls a thread) is counted, not timed.
+// What one master's turn took: its wall time (negative when it failed) and
+// the calling thread's processor time.
+struct Spent {
+    double seconds;
+    double cpuSeconds;
+};
+
+// The times of the turns that succeeded, the processor time of all of them
+// and how many failed, for ours (0) and libmodbus (1).
+struct Turns {
+    std::vector<double> times[2];
+    double cpuSeconds[2] = {0, 0};
+    int failed[2] = {0, 0};
+    bool BothTimed() const { return !times[0].empty() && !times[1].empty(); }
+};
+
+// Both masters in turns, one turn each per iteration (which goes first
+// alternates), so that the load of a shared machine falls on both alike. A
+// turn that failed (a time-out when the machine stalls a thread) is counted,
+// not timed.
+template <class Ours, class Theirs>
+Turns InTurns(benchmark::State& state, Ours&& ours, Theirs&& theirs)
+{
+    Turns turns;
+    unsigned turn = 0;
+    for (auto _ : state) {
+        double took = 0;
+        for (unsigned k = 0; k < 2; ++k) {
+            const unsigned who = (turn + k) % 2;
+            const Spent spent = who == 0 ? ours() : theirs();
+            turns.cpuSeconds[who] += spent.cpuSeconds;
+            if (spent.seconds < 0)
+                ++turns.failed[who];
+            else
+                turns.times[who].push_back(spent.seconds);
+            took += std::max(spent.seconds, 0.0);
+        }
+        ++turn;
+        state.SetIterationTime(took);
+    }
+    state.counters["ours_failed"] = turns.failed[0];
+    state.counters["libmodbus_failed"] = turns.failed[1];
+    return turns;
+}
+
+// The counters are the median cycles over the wire time plus pauses.
 void PollCycleSideBySide(benchmark::State& state)
 {
     SetMainThread();
     OurPoll ours;
     LibmodbusPoll theirs;
-    std::vector<double> times[2];
-    int failed[2] = {0, 0};
-    unsigned turn = 0;
-    for (auto _ : state) {
-        double took = 0;
-        for (unsigned k = 0; k < 2; ++k) {
-            const unsigned who = (turn + k) % 2; // 0 ours, 1 libmodbus
-            const double t = who == 0 ? ours.Cycle() : theirs.Cycle();
-            if (t < 0)
-                ++failed[who];
-            else
-                times[who].push_back(t);
-            took += std::max(t, 0.0);
-        }
-        ++turn;
-        state.SetIterationTime(took);
-    }
+    const Turns turns = InTurns(
+        state, [&] { return Spent{ours.Cycle(), 0}; }, [&] { return Spent{theirs.Cycle(), 0}; });
     const double ideal = WireAndPausesSeconds(PageBlocks());
-    if (!times[0].empty() && !times[1].empty()) {
-        state.counters["ours_ratio"] = Median(times[0]) / ideal;
-        state.counters["libmodbus_ratio"] = Median(times[1]) / ideal;
+    if (turns.BothTimed()) {
+        state.counters["ours_ratio"] = Median(turns.times[0]) / ideal;
+        state.counters["libmodbus_ratio"] = Median(turns.times[1]) / ideal;
     }
-    state.counters["ours_failed"] = failed[0];
-    state.counters["libmodbus_failed"] = failed[1];
     state.counters["wire_and_pauses_ms"] = ideal * 1000;
 }
 BENCHMARK(PollCycleSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds(200));
+
+// Our master reading one block on the calling thread, with no pause after
+// the reply.
+class OurRead {
+public:
+    OurRead(bool pace, Block block) : our_(pace)
+    {
+        our_.master.SetPauseAfterReply(0ms);
+        plan_.command[0] = CMD_READ_REGISTERS;
+        plan_.address[0] = block.address;
+        plan_.count[0] = block.count;
+        plan_.requestCount = 1;
+    }
+    bool Open() const { return our_.open; }
+    bool operator()()
+    {
+        const ComLink::Session session = our_.link.Acquire();
+        return our_.master.Perform(plan_, 0, session.Port(), session.Settings()) == MODBUS_OK;
+    }
+
+private:
+    OurLink our_;
+    SampleBuffer samples_{};
+    CommunicationPlan plan_{nullptr, samples_};
+};
 
 constexpr Block kLiveBlock{300, 20};
 
 void Transaction(benchmark::State& state)
 {
-    OurLink our(false);
-    if (!our.open) {
+    OurRead read(false, kLiveBlock);
+    if (!read.Open()) {
         state.SkipWithError("the simulator's port did not open");
         return;
     }
-    our.master.SetPauseAfterReply(0ms);
-    SampleBuffer samples{};
-    CommunicationPlan plan(nullptr, samples);
-    plan.command[0] = CMD_READ_REGISTERS;
-    plan.address[0] = kLiveBlock.address;
-    plan.count[0] = kLiveBlock.count;
-    plan.requestCount = 1;
-    for (auto _ : state) {
-        const ComLink::Session session = our.link.Acquire();
-        if (our.master.Perform(plan, 0, session.Port(), session.Settings()) != MODBUS_OK) {
+    for (auto _ : state)
+        if (!read()) {
             state.SkipWithError("no good reply");
             return;
         }
-    }
 }
 BENCHMARK(Transaction)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -403,6 +459,69 @@ void LibmodbusTransaction(benchmark::State& state)
         }
 }
 BENCHMARK(LibmodbusTransaction)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double Mean(const std::vector<double>& v)
+{
+    double sum = 0;
+    for (const double x : v)
+        sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+}
+
+// One transaction, after an idle pause as the worker has between a cycle's steps.
+template <class Call>
+Spent Measure(Call&& call)
+{
+    std::this_thread::sleep_for(kPauseAfterStep);
+    const double cpu = ThreadCpuSeconds();
+    const auto start = Clock::now();
+    const bool ok = call();
+    const double took = Seconds(start);
+    return {ok ? took : -1, ThreadCpuSeconds() - cpu};
+}
+
+// One read of range(0) registers from the paced simulator, by both masters in turns.
+void PacedTransactionSideBySide(benchmark::State& state)
+{
+    SetMainThread();
+    const Block block{300, static_cast<std::uint16_t>(state.range(0))};
+    OurRead ours(true, block);
+    if (!ours.Open()) {
+        state.SkipWithError("the simulator's port did not open");
+        return;
+    }
+    devsim::DeviceSimulator theirSim(Device(true));
+    const LibmodbusMaster theirs(Started(theirSim).SlavePath());
+    if (!theirs.Ok()) {
+        state.SkipWithError("libmodbus did not connect");
+        return;
+    }
+    std::uint16_t words[125];
+    const Turns turns = InTurns(
+        state, [&] { return Measure(ours); }, [&] { return Measure([&] { return theirs.Read(block, words); }); });
+    // Request, 3.5 characters of silence and reply at 115200 baud.
+    state.counters["wire_ms"] = (8 + 3.5 + 5 + 2.0 * block.count) * 10.0 / 115200.0 * 1000;
+    if (turns.BothTimed()) {
+        state.counters["ours_ms"] = Mean(turns.times[0]) * 1000;
+        state.counters["libmodbus_ms"] = Mean(turns.times[1]) * 1000;
+        state.counters["latency_ratio"] = Mean(turns.times[0]) / Mean(turns.times[1]);
+        state.counters["median_ratio"] = Median(turns.times[0]) / Median(turns.times[1]);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    if (runs > 0 && turns.cpuSeconds[1] > 0) {
+        state.counters["ours_cpu_us"] = turns.cpuSeconds[0] / runs * 1e6;
+        state.counters["libmodbus_cpu_us"] = turns.cpuSeconds[1] / runs * 1e6;
+        state.counters["cpu_ratio"] = turns.cpuSeconds[0] / turns.cpuSeconds[1];
+    }
+}
+BENCHMARK(PacedTransactionSideBySide)->Arg(10)->Arg(125)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 
 } // namespace
 

@@ -83,20 +83,36 @@ Readiness WaitFor(int fd, short events, Clock::time_point deadline)
     }
 }
 
+// How long before the expected end of a read a sleep through it should end:
+// a character, and twice how late sleeps have lately ended (a loaded machine
+// wakes a sleeper late, and the bytes counted so far lag the wire as much),
+// but never more than half the rest, since the sleep is what keeps a read cheap.
+Clock::duration WakeLead(std::chrono::nanoseconds latePeak, std::chrono::microseconds byteTime, std::size_t rest)
+{
+    return std::min<Clock::duration>(byteTime + 2 * latePeak, byteTime * static_cast<long>(rest) / 2);
+}
+
 // Moves `total` bytes with `step` (a read or write from the count done so far)
 // until all are through, the deadline passes, or the line fails (`broken`).
 // A read waits before it reads; a write tries at once. 0 from a read is a
-// hang-up: with VMIN 1 an empty queue gives EAGAIN. Once a read has its first
-// bytes, it sleeps for as long as the rest takes on the wire at `byteTime` a
-// byte and then takes what came, rather than waking for every few bytes the
-// driver passes on; when nothing came meanwhile, it waits for the line again.
+// hang-up: with VMIN 1 an empty queue gives EAGAIN. A read given `latePeak`
+// sleeps, once it has its first bytes, through most of what the rest takes on
+// the wire at `byteTime` a byte, rather than waking for every few bytes the
+// driver passes on; it waits on the line for the last ones, so that they wake
+// it as they come and a sleep that ends late costs nothing. `latePeak` keeps
+// how late such sleeps have ended: the latest peak, fading read by read.
 template <class Step>
 std::size_t Transfer(int fd, std::size_t total, short events, std::chrono::milliseconds timeout,
-                     std::chrono::microseconds byteTime, bool& broken, Step&& step)
+                     std::chrono::microseconds byteTime, std::chrono::nanoseconds* latePeak, bool& broken,
+                     Step&& step)
 {
     if (fd < 0)
         return 0;
     const auto deadline = Clock::now() + timeout;
+    const bool paced = latePeak != nullptr && byteTime.count() > 0;
+    if (paced)
+        *latePeak -= *latePeak / 8;
+    bool slept = !paced;
     bool wait = events == POLLIN;
     std::size_t done = 0;
     while (done < total) {
@@ -112,11 +128,19 @@ std::size_t Transfer(int fd, std::size_t total, short events, std::chrono::milli
         const ssize_t n = step(done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-            // What was there is taken; the rest comes later.
-            wait = byteTime.count() == 0 || done == total;
-            if (!wait)
-                std::this_thread::sleep_until(
-                    std::min(Clock::now() + byteTime * static_cast<long>(total - done), deadline));
+            wait = true; // what was there is taken; the rest comes later
+            if (!slept && done < total) {
+                slept = true;
+                const std::size_t rest = total - done;
+                const auto now = Clock::now();
+                const auto until =
+                    std::min(now + byteTime * static_cast<long>(rest) - WakeLead(*latePeak, byteTime, rest), deadline);
+                if (until - now >= byteTime) {
+                    std::this_thread::sleep_until(until);
+                    *latePeak = std::max<std::chrono::nanoseconds>(*latePeak, Clock::now() - until);
+                    wait = false; // take what came at once
+                }
+            }
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -234,7 +258,7 @@ void SerialPort::PurgeInput()
 std::size_t SerialPort::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout)
 {
     bool broken = false;
-    const std::size_t done = Transfer(fd_, bytes.size(), POLLOUT, timeout, {}, broken, [&](std::size_t from) {
+    const std::size_t done = Transfer(fd_, bytes.size(), POLLOUT, timeout, {}, nullptr, broken, [&](std::size_t from) {
         return ::write(fd_, bytes.data() + from, bytes.size() - from);
     });
     if (broken)
@@ -245,7 +269,7 @@ std::size_t SerialPort::Write(std::span<const std::uint8_t> bytes, std::chrono::
 std::size_t SerialPort::Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout)
 {
     bool broken = false;
-    const std::size_t done = Transfer(fd_, buffer.size(), POLLIN, timeout, byteTime_, broken, [&](std::size_t from) {
+    const std::size_t done = Transfer(fd_, buffer.size(), POLLIN, timeout, byteTime_, &latePeak_, broken, [&](std::size_t from) {
         return ::read(fd_, buffer.data() + from, buffer.size() - from);
     });
     if (broken)

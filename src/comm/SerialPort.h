@@ -51,5 +51,6 @@ private:
     int fd_ = -1;
     bool lost_ = false;
     std::chrono::microseconds byteTime_{}; // one character on the wire at the line's speed
+    std::chrono::nanoseconds latePeak_{};  // how late the reads' sleeps have ended lately
     std::string devicePath_;
 };
