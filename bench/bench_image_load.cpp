@@ -108,13 +108,26 @@ void ReadPage(const DeviceImage& image, CommunicationPlan& plan, const Descripti
         benchmark::DoNotOptimize(image.Read(plan, i, map, 1.0));
 }
 
-void BM_EnterFileMode(benchmark::State& state)
-{
+// Set 10's description and store, and a sound image of it of the size a
+// benchmark asks for, in a folder of the run's own.
+struct SizedImage {
+    explicit SizedImage(std::int64_t megabytes)
+    {
+        pm.LoadDescription(10);
+        file = PaddedImage(folder.Path(), store, static_cast<std::size_t>(megabytes) << 20);
+    }
     TTavrinParametersDescription pm;
-    pm.LoadDescription(10);
     TParametersStorage store{&pm};
     const ImageFolder folder;
-    const fs::path file = PaddedImage(folder.Path(), store, static_cast<std::size_t>(state.range(0)) << 20);
+    fs::path file;
+};
+
+void BM_EnterFileMode(benchmark::State& state)
+{
+    SizedImage sized(state.range(0));
+    const TTavrinParametersDescription& pm = sized.pm;
+    TParametersStorage& store = sized.store;
+    const fs::path& file = sized.file;
     const std::uintmax_t size = fs::file_size(file);
     const DescriptionRegisterMap map(pm);
     SampleBuffer samples{};
@@ -167,11 +180,9 @@ BENCHMARK(BM_EnterFileMode)->Apply(EnterFileModeCases)->Unit(benchmark::kMillise
 // write of the file, and its time grows with the file's size.
 void BM_SaveAndReadBack(benchmark::State& state)
 {
-    TTavrinParametersDescription pm;
-    pm.LoadDescription(10);
-    TParametersStorage store{&pm};
-    const ImageFolder folder;
-    const fs::path file = PaddedImage(folder.Path(), store, static_cast<std::size_t>(state.range(0)) << 20);
+    const SizedImage sized(state.range(0));
+    const TTavrinParametersDescription& pm = sized.pm;
+    const fs::path& file = sized.file;
     const DescriptionRegisterMap map(pm);
     SampleBuffer samples{};
     CommunicationPlan plan{nullptr, samples};
