@@ -279,6 +279,10 @@ private:
     // After a page write given up under way: the protected access it opened
     // is closed by a write of its own, waited for.
     void CloseAbandonedAccess();
+    // A page write that ended without reading the page back (nothing answered,
+    // or its time ran out) leaves the typed values on view: they are marked
+    // again and the save panel is offered, so they do not pass for the device's.
+    void RemarkUnwrittenEdits();
     bool LinkSettingsWrittenStep(CommunicationPlan& plan);
     // `announceFirst`: text 5 is journalled before the port closes, not after.
     void GoOfflineSteps(bool waitForPlans, bool announceFirst = false);

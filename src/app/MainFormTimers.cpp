@@ -86,6 +86,7 @@ void TForm1::TimerOpTimer(TObject*)
             plan->busy.store(false);
         else
             plan->stopRequest.store(true);
+        RemarkUnwrittenEdits();
         OwnPageWriteEnded(false);
         CloseAbandonedAccess();
         ProgressBarCom->SetPosition(0);
@@ -97,6 +98,7 @@ void TForm1::TimerOpTimer(TObject*)
     ProgressBarCom->SetPosition(0);
     if (plan->requestCount > 0 && AllPlanRequestsFailed(plan)) {
         WriteToLog(LoadStr(116), LogError);
+        RemarkUnwrittenEdits();
         // The key of a write may have reached the device with only its answer lost.
         OwnPageWriteEnded(false);
         ClearPlanFailures(plan);
@@ -148,6 +150,22 @@ void TForm1::TimerOpTimer(TObject*)
         plan->busy.store(false);
     }
     RunDeferredCall();
+}
+
+void TForm1::RemarkUnwrittenEdits()
+{
+    // Only controls still bound: a rebuilt binding drops them, and nothing
+    // here reaches through a pointer it no longer holds.
+    bool any = false;
+    for (TControl* control : pendingWrite_.unmarked) {
+        if (PmDataControl->GetParamNameByControl(control).empty() && MmDataControl->GetParamNameByControl(control).empty())
+            continue;
+        control->Tag = 1;
+        any = true;
+    }
+    pendingWrite_.unmarked.clear();
+    if (any)
+        SetSaveButtonsEnabled(true, false);
 }
 
 void TForm1::CloseAbandonedAccess()

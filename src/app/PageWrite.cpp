@@ -85,7 +85,7 @@ bool MmTextToValue(const TDataControl& table, const std::string& name, TParamete
 PageWrite ComposePageWrite(TTabSheet& sheet, const TDataControl& pm, const TDataControl& mm,
                            const RequestComposers& composers, CommunicationPlan* plan)
 {
-    PageWrite write{ScratchOver(pm), ScratchOver(mm), {}, {}, false};
+    PageWrite write{ScratchOver(pm), ScratchOver(mm), {}, {}, false, {}};
     if (sheet.Name() == "PageRS485")
         plan->requestMask |= LinkSettingsWritten;
     const auto addWrites = [&](TControl* control) {
@@ -121,6 +121,7 @@ PageWrite ComposePageWrite(TTabSheet& sheet, const TDataControl& pm, const TData
                 throw Exception(e.what());
             }
             control->Tag = 0;
+            write.unmarked.push_back(control);
         }
     }
     if (write.protectedOpened)

@@ -23,6 +23,7 @@ struct PageWrite {
     std::unique_ptr<TParametersStorage> pmScratch, mmScratch;
     std::vector<std::string> pmNames, mmNames; // in the order they were composed
     bool protectedOpened = false;              // the access key is in the plan
+    std::vector<TControl*> unmarked;           // the controls whose marks the write took; not owned
 };
 
 // The processor-module value of `name` from the first of its bound controls

@@ -65,6 +65,36 @@ TEST_F(PageSave, ALanguageSwitchDropsTheUnwrittenEditAndItsPanel)
     EXPECT_EQ(sim->GetFloat("FlowDamping"), before);
 }
 
+// A save that no answer confirmed is not read back, so the typed value stays
+// on view. It must not pass for the device's: it stays marked, the panel is
+// offered again, and once the device answers the same save sends it again.
+TEST_F(PageSave, ASaveNothingConfirmedKeepsTheEditForAnotherTry)
+{
+    extraSettings = "[Settings]\r\nSwitchOfflineWhenNoAnswer=0\r\n";
+    answerTimeoutMs = 150; // silence is the subject
+    OpenOnLine("PageSystem");
+    auto* edit = Main().Sheets.As<TEdit>("EditFlowDampingH");
+    edit->SetText("2,5");
+    sim->InjectFault(devsim::Fault::Silence(), 100000);
+    Main().ButtonSave->Click();
+    const CommunicationPlan& plan = objects->OperationPlan;
+    const auto ended = [&] { return !Main().TimerOp->Enabled() && IsPlanIdle(&plan) && !plan.busy.load(); };
+    ASSERT_TRUE(SpinUntil(ended, 120000));
+    EXPECT_TRUE(Journalled("Нет ответа от расходомера") || Journalled("Превышен интервал ожидания"));
+    EXPECT_EQ(edit->Text(), "2,5");
+    EXPECT_NE(edit->Tag, 0);
+    EXPECT_TRUE(Main().ButtonSave->Enabled());
+    EXPECT_TRUE(Main().ButtonCancel->Enabled());
+
+    sim->ClearFaults();
+    sim->ResetCounters();
+    const std::uint32_t damping = objects->PmParamsDescription.GetParamByName("FlowDamping")->address;
+    Main().ButtonSave->Click();
+    ASSERT_TRUE(SpinUntil([&] { return !WrittenRegisters(*sim).empty() && ended(); }, 120000));
+    EXPECT_EQ(WrittenRegisters(*sim), std::vector<std::uint32_t>{damping});
+    EXPECT_EQ(sim->GetFloat("FlowDamping"), 2.5f);
+}
+
 TEST_F(PageSave, ARefusedTextSendsNothing)
 {
     StartDevice();
