@@ -524,7 +524,7 @@ void PacedTransactionSideBySide(benchmark::State& state)
         state.counters["cpu_ratio"] = turns.cpuSeconds[0] / turns.cpuSeconds[1];
     }
 }
-BENCHMARK(PacedTransactionSideBySide)->Arg(10)->Arg(125)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(PacedTransactionSideBySide)->Arg(10)->Arg(125)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds(400));
 
 } // namespace
 
