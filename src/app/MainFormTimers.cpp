@@ -158,7 +158,7 @@ void TForm1::RemarkUnwrittenEdits()
     // here reaches through a pointer it no longer holds.
     bool any = false;
     for (TControl* control : pendingWrite_.unmarked) {
-        if (PmDataControl->GetParamNameByControl(control).empty() && MmDataControl->GetParamNameByControl(control).empty())
+        if (PmDataControl->GetBoundParamName(control).empty() && MmDataControl->GetBoundParamName(control).empty())
             continue;
         control->Tag = 1;
         any = true;
