@@ -19,6 +19,9 @@ enum : ModbusResult {
     MODBUS_PORT_LOST = 133,        // the port failed (adapter unplugged, device gone) and was closed
     MODBUS_NOT_CONNECTED = 134,    // off line: the request was not performed
     MODBUS_REPLY_MISMATCH = 135,   // a whole, sound frame that does not answer this request
+    MODBUS_REPLY_TOO_LONG = 136,   // a sound frame of the expected length with more bytes right behind it
+    MODBUS_LINE_NOT_QUIET = 137,   // the line kept sending, so the request was not sent
+    MODBUS_OUT_OF_STEP = 138,      // the device answers later than the answer wait: no reply can be trusted yet
 };
 
 constexpr bool IsDeviceException(ModbusResult result)

@@ -38,6 +38,11 @@ const StringEntry kStrings[] = {
     {827, "Ошибка связи: порт потерян (адаптер отключён или устройство пропало)"},
     {828, "Нет связи: запрос не выполнен"},
     {829, "Ошибка связи: ответ не соответствует запросу"},
+    // Replies that are there but cannot be taken: longer than asked for, a line
+    // that never falls quiet, a device that answers after the answer wait.
+    {831, "Ошибка связи: ответ длиннее ожидаемого"},
+    {832, "Ошибка связи: линия не затихает, запрос не отправлен"},
+    {833, "Ошибка связи: расходомер отвечает позже времени ожидания ответа, ответ не принят"},
     // Journal line of a lost port (ends with a blank, the port's name follows).
     {830, "Потерян порт "},
     // How many requests failed on a lost port, journalled when it is opened again
