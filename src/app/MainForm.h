@@ -308,6 +308,11 @@ private:
     // In file mode: the next runs of the window's operation go on from the
     // image as the operation plan's run just ended was served it.
     void ContinueImageOperation();
+    // In file mode: whether the operation plan's run just ended saved nothing
+    // because the image changed since its page was read (or while it was
+    // written); then the refusal is journalled and the page read again.
+    bool ImageWritesRefused() const;
+    void EndRefusedImageWrite();
     // The operation is over once the operation timer supervises no run of it.
     void EndImageOperationWhenDone();
 

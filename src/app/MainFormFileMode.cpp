@@ -26,6 +26,7 @@
 
 namespace {
 constexpr int kImageChangedText = 3306; // the file's name follows
+constexpr int kChangedBeforeWriteText = 3308; // the file's name follows
 
 // The image is read off the window's thread, which keeps painting meanwhile:
 // a big one takes a while to read and parse.
@@ -98,7 +99,10 @@ void TForm1::EnterFileMode(TObject* sender, const std::string& file)
     WriteToLog(LoadStr(124) + file, LogInfo);
     imageFile_ = file;
     // The worker never meets file mode without its image.
-    const auto image = std::make_shared<const DeviceImage>(file);
+    // A save goes into the file only while it is still the image its page was read from.
+    const auto image = std::make_shared<const DeviceImage>(file, [](const IniDocument& read, const IniDocument& now) {
+        return SameDeviceImage(read, now, Program().PmParamsDescription);
+    });
     comThread_->SetDeviceImage(image);
     comThread_->SetWorkMode(WorkMode::File);
     run_.EnteredFileMode();
@@ -154,6 +158,30 @@ void TForm1::EndImageOperationWhenDone()
 {
     if (!TimerOp->Enabled())
         imageOperation_.reset();
+}
+
+bool TForm1::ImageWritesRefused() const
+{
+    if (Mode() != WorkMode::File)
+        return false;
+    const std::shared_ptr<const DeviceImage> image = comThread_->GetDeviceImage();
+    return image && image->WritesRefused(Program().OperationPlan);
+}
+
+void TForm1::EndRefusedImageWrite()
+{
+    // The worker's box said it; the journal tells the refusal alone: nothing
+    // failed to answer, and nothing of the save went into the file.
+    WriteToLog(LoadStr(kChangedBeforeWriteText) + imageFile_, LogError);
+    CommunicationPlan* plan = &Program().OperationPlan;
+    OwnPageWriteEnded(false);
+    ClearPlanFailures(plan);
+    plan->result.fill(0);
+    plan->busy.store(false);
+    CloseAbandonedAccess();
+    // The page shows what the file holds now; the edits made from the old
+    // state go with the read.
+    ButtonCancelClick(this);
 }
 
 void TForm1::ShowFileMode()

@@ -1,6 +1,6 @@
 // The completion of a write of the device's link parameters: the program's
 // own link settings follow the device's new ones, and an on-line program
-// reconnects with them.
+// reconnects with them on the port it is using.
 #include <QTimer>
 
 #include "app/MainForm.h"
@@ -12,6 +12,7 @@
 #include "app/SetupComForm.h"
 #include "comm/LinkSettings.h"
 #include "comm/ThreadCom.h"
+#include "lib/Exception.h"
 #include "lib/Journal.h"
 #include "window/model/MicroSwitches.h"
 #include "platform/DialogService.h"
@@ -21,16 +22,71 @@
 namespace {
 constexpr unsigned kLowestAddress = 1;
 constexpr unsigned kHighestAddress = 247;
+constexpr int kReconnectingText = 3335; // the port and the link values follow
+
+// The link the program connected with: the link form's fields are its working
+// copy (going on line applies them), over the link in use.
+ComSetup ConnectedLink()
+{
+    ComSetup connected = Program().ActiveComSetup.Settings();
+    if (FormSetupCom) {
+        try {
+            ApplySettings(FormSetupCom->Fields(), connected);
+        } catch (const Exception&) {
+            // They were applied when the program connected: what they give stands.
+        }
+    }
+    return connected;
+}
+
+// The link form's fields take the link in use, the port included: a port
+// chosen for this run only stays the one the program connects to.
+void ShowLinkInUse(const ComSetup& link)
+{
+    if (!FormSetupCom)
+        return;
+    FormSetupCom->ShowSettings(&link);
+    FormSetupCom->SelectComboText(FormSetupCom->ComboBoxManual, link.portName);
+}
+
+// [ComPort] keeps the link of the port it names. A port chosen in the link
+// form for this run only (its OK, not its save) keeps the device's new link
+// for the run too, and the file the link of its own port.
+void RememberLink(const std::string& address, const std::string& baudRate, int parity)
+{
+    if (SavedPortName(*SettingsIni) != Program().ActiveComSetup.Settings().portName)
+        return;
+    SettingsIni->WriteString("ComPort", "Address", address);
+    SettingsIni->WriteString("ComPort", "BaudRate", baudRate);
+    SettingsIni->WriteInteger("ComPort", "Parity", parity);
+}
+
+// "... порт P; Адрес расходомера: A; Скорость: R; Контроль четности: Нет", in
+// the link form's own words.
+std::string ReconnectingLine(const ComSetup& link)
+{
+    std::string line = LoadStr(kReconnectingText) + link.portName;
+    if (!FormSetupCom)
+        return line;
+    const std::vector<std::string> parities = FormSetupCom->RadioGroupParity->Items();
+    const bool named = link.parity >= 0 && link.parity < static_cast<int>(parities.size());
+    return line + "; " + FormSetupCom->LabelFind->Caption() + ": " + std::to_string(link.address) + "; " +
+           FormSetupCom->Label1->Caption() + ": " + std::to_string(link.baudRate) + "; " +
+           FormSetupCom->RadioGroupParity->Caption() + ": " +
+           (named ? parities[static_cast<std::size_t>(link.parity)] : std::to_string(link.parity));
+}
 
 // The worker followed each link write the device took; the program's own link
-// goes back to what the settings file holds, the open port included.
-void KeepFileLinkSettings(WorkMode mode)
+// goes back to the one it connected with, on the port in use, the open port
+// included.
+void KeepConnectedLink(WorkMode mode)
 {
     ComLink& link = Program().ActiveComSetup;
     const ComSetup followed = link.Settings();
-    if (FormSetupCom)
-        FormSetupCom->LoadSettings();
-    const ComSetup kept = link.Settings();
+    ComSetup kept = ConnectedLink();
+    kept.portName = followed.portName;
+    kept.mapMode = followed.mapMode; // as the identification found it
+    link.SetSettings(kept);
     if (mode != WorkMode::Online || (kept.baudRate == followed.baudRate && kept.parity == followed.parity))
         return;
     if (const SerialPortFailure failure = link.ReopenWith(kept.baudRate, kept.parity); failure.error != SerialPortError::None)
@@ -47,13 +103,14 @@ bool LinkValuesUsable(const TParametersStorage& store)
            store.GetValue("Parity").AsUShort() < MenuItems(&menus.GetParityMenu(), SelectedLanguage).size();
 }
 
-bool LinkDiffersFromSettings(const TParametersStorage& store)
+bool LinkDiffersFromConnection(const TParametersStorage& store)
 {
     const std::vector<std::string>& bauds = MenuItems(&Program().MenuTexts.GetBaudRateMenu(), SelectedLanguage);
     const unsigned baudIndex = store.GetValue("BaudIndex").AsUShort();
-    return SettingsIni->ReadString("ComPort", "Address", "1") != std::to_string(store.GetValue("DevAddr").AsUShort()) ||
-           (baudIndex < bauds.size() && SettingsIni->ReadString("ComPort", "BaudRate", "115200") != bauds[baudIndex]) ||
-           SettingsIni->ReadInteger("ComPort", "Parity", 0) != static_cast<int>(store.GetValue("Parity").AsUShort());
+    const ComSetup connected = ConnectedLink();
+    return connected.address != store.GetValue("DevAddr").AsUShort() ||
+           (baudIndex < bauds.size() && std::to_string(connected.baudRate) != bauds[baudIndex]) ||
+           connected.parity != static_cast<int>(store.GetValue("Parity").AsUShort());
 }
 
 bool TForm1::LinkSettingsWrittenStep(CommunicationPlan& plan)
@@ -88,13 +145,12 @@ bool TForm1::FollowDeviceLink(bool partFailed)
     // A value no link can use never reaches [ComPort].
     if (partFailed || !LinkValuesUsable(store)) {
         Dialogs().MessageBox(LoadStr(148), MessageCaption, MB_OK);
-        KeepFileLinkSettings(Mode());
+        KeepConnectedLink(Mode());
         return false;
     }
     const std::vector<std::string>& bauds = MenuItems(&program.MenuTexts.GetBaudRateMenu(), SelectedLanguage);
-    SettingsIni->WriteString("ComPort", "Address", std::to_string(store.GetValue("DevAddr").AsUShort()));
-    SettingsIni->WriteString("ComPort", "BaudRate", bauds[store.GetValue("BaudIndex").AsUShort()]);
-    SettingsIni->WriteInteger("ComPort", "Parity", static_cast<int>(store.GetValue("Parity").AsUShort()));
+    RememberLink(std::to_string(store.GetValue("DevAddr").AsUShort()), bauds[store.GetValue("BaudIndex").AsUShort()],
+                 static_cast<int>(store.GetValue("Parity").AsUShort()));
     if (order <= 3)
         master_->SetFloatByteOrder(order);
     if (Mode() == WorkMode::Online) {
@@ -102,21 +158,18 @@ bool TForm1::FollowDeviceLink(bool partFailed)
         run_.reconnectPending = true;
         return true;
     }
-    if (FormSetupCom)
-        FormSetupCom->LoadSettings();
+    ShowLinkInUse(program.ActiveComSetup.Settings());
     return true;
 }
 
 void TForm1::FollowUnopenedLink()
 {
     const ComSetup moved = Program().ActiveComSetup.Settings();
-    SettingsIni->WriteString("ComPort", "Address", std::to_string(moved.address));
-    SettingsIni->WriteString("ComPort", "BaudRate", std::to_string(moved.baudRate));
-    SettingsIni->WriteInteger("ComPort", "Parity", moved.parity);
+    RememberLink(std::to_string(moved.address), std::to_string(moved.baudRate), moved.parity);
     if (Mode() == WorkMode::Online)
         run_.reconnectPending = true;
-    else if (FormSetupCom)
-        FormSetupCom->LoadSettings();
+    else
+        ShowLinkInUse(moved);
 }
 
 void TForm1::ReconnectIfLinkMoved()
@@ -138,9 +191,11 @@ void TForm1::ReconnectAfterLinkWrite()
             ReconnectAfterLinkWrite();
             return;
         }
+        // Where the worker followed the device: the port in use, the new values.
+        const ComSetup followed = Program().ActiveComSetup.Settings();
         MenuOfflineClick(this);
-        if (FormSetupCom)
-            FormSetupCom->LoadSettings();
+        ShowLinkInUse(followed);
+        WriteToLog(ReconnectingLine(followed), LogInfo);
         MenuOnlineClick(this);
     });
 }

@@ -39,6 +39,8 @@ void TForm1::MenuOnlineClick(TObject* sender)
     }
     if (!FormSetupCom->OpenPort())
         return;
+    // The port opened is the one the window names, whoever chose it.
+    StatusBar1->SetPanelText(0, Program().ActiveComSetup.Settings().portName);
     comThread_->SetWorkMode(WorkMode::Online);
     run_.GoneOnline();
     run_.offlineAsked = false;

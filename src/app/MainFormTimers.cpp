@@ -96,6 +96,10 @@ void TForm1::TimerOpTimer(TObject*)
     }
     TimerOp->SetEnabled(false);
     ProgressBarCom->SetPosition(0);
+    if (ImageWritesRefused()) {
+        EndRefusedImageWrite();
+        return;
+    }
     if (plan->requestCount > 0 && AllPlanRequestsFailed(plan)) {
         WriteToLog(LoadStr(116), LogError);
         RemarkUnwrittenEdits();

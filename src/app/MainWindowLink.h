@@ -31,8 +31,9 @@ public:
 // The link values a store holds ("DevAddr", "BaudIndex", "Parity"), as the
 // window's link follow-up (MainFormLinkStep.cpp) and the register dump judge
 // them: whether a link can use them (an address of 1 to 247, a speed and a
-// parity of the device's menus), and whether they differ from [ComPort] of the
-// settings file (the worker follows the device at once; the file keeps the
-// link the program connects with).
+// parity of the device's menus), and whether they differ from the link the
+// program connected with (the worker follows the device at once; the link
+// form's fields keep the link applied when going on line, which may be a port
+// chosen for this run only, not the one of [ComPort]).
 bool LinkValuesUsable(const TParametersStorage& store);
-bool LinkDiffersFromSettings(const TParametersStorage& store);
+bool LinkDiffersFromConnection(const TParametersStorage& store);

@@ -175,7 +175,7 @@ void TFormRegDump::TimerWriteTimer(TObject*)
         CommitWrittenRegisters(*image_, program.PmParamsStorage, runLevel_);
         // The device now answers on the image's link: the program follows it
         // as after a save of the link page, reconnecting once the form closes.
-        if (RunWritesLink(program.PmParamsDescription, runLevel_) && LinkDiffersFromSettings(*image_))
+        if (RunWritesLink(program.PmParamsDescription, runLevel_) && LinkDiffersFromConnection(*image_))
             Window().FollowDeviceLink();
     }
     EndRunBy(tick, run_->FailedCode(), run_->FramHint() ? LoadCaption(Name(), "TextFramJumper") : std::string());

@@ -44,7 +44,10 @@ struct DeviceImage::Parse {
     FileStamp stamp;
 };
 
-DeviceImage::DeviceImage(std::filesystem::path file) : file_(std::move(file)) {}
+DeviceImage::DeviceImage(std::filesystem::path file, SameImage sameImage)
+    : file_(std::move(file)), sameImage_(std::move(sameImage))
+{
+}
 
 DeviceImage::Hold::Hold(const DeviceImage& image) : image_(image)
 {
@@ -91,11 +94,14 @@ DeviceImage::Run& DeviceImage::RunOf(const CommunicationPlan& plan) const
 {
     auto run = std::find_if(runs_.begin(), runs_.end(), [&plan](const Run& entry) { return entry.plan == &plan; });
     if (run == runs_.end()) {
-        runs_.push_back(Run{&plan, plan.RunNumber(), nullptr, false});
+        runs_.push_back(Run{&plan, plan.RunNumber(), nullptr, false, nullptr, false, false});
         return runs_.back();
     }
-    if (run->number != plan.RunNumber())
-        *run = Run{&plan, plan.RunNumber(), nullptr, false};
+    if (run->number != plan.RunNumber()) {
+        // A run that only wrote leaves the plan's writes made from the same read.
+        ParsePtr basis = run->read && run->parse ? run->parse : run->readBasis;
+        *run = Run{&plan, plan.RunNumber(), nullptr, false, std::move(basis), false, false};
+    }
     return *run;
 }
 
@@ -112,6 +118,34 @@ DeviceImage::ParsePtr DeviceImage::Served(const CommunicationPlan* plan) const
         held_ = parse;
     lastServed_ = parse;
     return parse;
+}
+
+bool DeviceImage::KeptSinceRead(const Parse& read, const Parse& now, const CommunicationPlan& plan,
+                                const IRegisterMap& map) const
+{
+    const std::optional<std::uint16_t> keyRegister = map.AddressOf(kAccessKeyParam);
+    bool writesRegisters = false;
+    for (unsigned i = 0; i < plan.requestCount && i < kPlanRequests; ++i) {
+        if (plan.command[i] != CMD_WRITE_REGISTERS)
+            continue;
+        for (unsigned k = 0; k < plan.count[i]; ++k) {
+            const unsigned reg = plan.address[i] + k;
+            if (reg == keyRegister)
+                continue; // never stored
+            writesRegisters = true;
+            if (RegisterValue(read.document, reg) != RegisterValue(now.document, reg))
+                return false;
+        }
+    }
+    return !writesRegisters || !sameImage_ || sameImage_(read.document, now.document);
+}
+
+bool DeviceImage::WritesRefused(const CommunicationPlan& plan) const
+{
+    const std::lock_guard lock(cacheMutex_);
+    return std::any_of(runs_.begin(), runs_.end(), [&plan](const Run& run) {
+        return run.plan == &plan && run.number == plan.RunNumber() && run.refused;
+    });
 }
 
 std::shared_ptr<const IniDocument> DeviceImage::Snapshot() const
@@ -140,6 +174,7 @@ ModbusResult DeviceImage::Read(CommunicationPlan& plan, unsigned i, const IRegis
     {
         const std::lock_guard lock(cacheMutex_);
         parse = Served(&plan);
+        RunOf(plan).read = true;
     }
     if (!parse)
         return MODBUS_IMAGE_NO_DATA;
@@ -188,13 +223,26 @@ ModbusResult DeviceImage::Write(const CommunicationPlan& plan, unsigned i, const
             bool tell = false;
             {
                 const std::lock_guard cacheLock(cacheMutex_);
-                tell = !std::exchange(RunOf(plan).refusalTold, true);
+                tell = !std::exchange(RunOf(plan).refused, true);
             }
             if (tell)
                 warn(LoadStr(kChangedBeforeWriteText) + file_.string());
             return MODBUS_IMAGE_NO_DATA;
         };
         if (!stillAsRead())
+            return refuse();
+        // The first write of a run judges them all, so that a refused save
+        // leaves nothing of it in the file.
+        ParsePtr basis;
+        bool refused = false;
+        {
+            const std::lock_guard cacheLock(cacheMutex_);
+            Run& run = RunOf(plan);
+            refused = run.refused;
+            if (!std::exchange(run.judged, true))
+                basis = run.readBasis;
+        }
+        if (refused || (basis && basis != parse && !KeptSinceRead(*basis, *parse, plan, map)))
             return refuse();
         IniDocument image = parse->document;
 

@@ -26,6 +26,13 @@
 // changes the parse its operation read, so it is refused while the file is no
 // longer as read: the change someone else made meanwhile is kept, and the file
 // is not read a second time for it.
+//
+// A write also answers to what its values were made from: the last run of its
+// plan that read the image (the page the user edited). When the file changed
+// since that read, the run's writes go ahead only if none of the registers the
+// plan writes changed and the file is still the same image (`SameImage`, when
+// given); otherwise every write of the run is refused before anything is
+// written. Another program's change to other registers stays in the file.
 #include <filesystem>
 #include <cstdint>
 #include <functional>
@@ -47,7 +54,11 @@ constexpr std::uint64_t kMaxImageFileBytes = 64u << 20;
 
 class DeviceImage {
 public:
-    explicit DeviceImage(std::filesystem::path file);
+    // Whether `now` is still the image `read` was, beyond the registers a write
+    // covers: its owner's judgement (a sound image of the same device).
+    using SameImage = std::function<bool(const IniDocument& read, const IniDocument& now)>;
+
+    explicit DeviceImage(std::filesystem::path file, SameImage sameImage = {});
     const std::filesystem::path& FileName() const { return file_; }
 
     // While one lives, every run and Snapshot that starts meanwhile is served
@@ -86,14 +97,19 @@ public:
 
     // Request `i` (function 16): 131 without a valid "CheckSum"; 132 when a
     // register has no key (nothing is written, `warn` gets the reason), when
-    // the file is no longer as its operation read it (nothing is written;
-    // `warn` gets text 3308 once per run) or when the file cannot be written
+    // the file is no longer as its operation read it or changed against the
+    // last read of the plan as said above (nothing is written; `warn` gets
+    // text 3308 once per run) or when the file cannot be written
     // (`warn` gets the system's reason); else the registers, the checksum
     // (kept the last key of [UserRegs]) and the date go to disk together and
     // the result is 0. The access key's register (found
     // in `map`) needs no key in the image and is never stored.
     ModbusResult Write(const CommunicationPlan& plan, unsigned i, const IRegisterMap& map,
                        const std::function<void(const std::string&)>& warn) const;
+
+    // Whether the run of `plan` just ended had writes refused because the file
+    // changed (text 3308): the plan must be idle.
+    bool WritesRefused(const CommunicationPlan& plan) const;
 
 private:
     // What one read (or one write) left: the parse and the stamp of its bytes.
@@ -104,7 +120,10 @@ private:
         const CommunicationPlan* plan = nullptr;
         std::uint64_t number = 0;
         ParsePtr parse;
-        bool refusalTold = false;
+        bool read = false;     // it read registers: its parse is what the plan's next writes are made from
+        ParsePtr readBasis;    // the parse of the plan's last run that read
+        bool judged = false;   // its writes were held against readBasis
+        bool refused = false;  // a write of it was refused (told once)
     };
 
     // All of these with cacheMutex_ held.
@@ -114,8 +133,13 @@ private:
     // belongs to, read when that operation has none yet.
     ParsePtr Served(const CommunicationPlan* plan) const;
     Run& RunOf(const CommunicationPlan& plan) const;
+    // Without the lock: whether the file as `now` holds it may take the writes
+    // of `plan` that were made from `read`.
+    bool KeptSinceRead(const Parse& read, const Parse& now, const CommunicationPlan& plan,
+                       const IRegisterMap& map) const;
 
     std::filesystem::path file_;
+    SameImage sameImage_;
     mutable std::mutex cacheMutex_;
     mutable ParsePtr latest_; // the last read, or what the last write left
     mutable int holds_ = 0;

@@ -78,7 +78,7 @@ void ReadSettings(const IniFile& settings, ComSetupFields& fields, const std::ve
     fields.address = CheckedText(settings, kAddress, replaced);
     fields.answerTimeout = CheckedText(settings, kAnswerTimeout, replaced);
     FillPortList(fields.ports, systemPorts);
-    SelectComboText(fields.ports, SerialPortPathOf(settings.ReadString(kSection, "ComNumber", kDefaultPort)));
+    SelectComboText(fields.ports, SavedPortName(settings));
     SelectComboText(fields.baudRates, CheckedText(settings, kBaudRate, replaced));
     const bool oneStopBit = ParseIniInteger(CheckedText(settings, kStopBits, replaced)) == 1;
     fields.oneStopBit = oneStopBit;
@@ -99,6 +99,11 @@ void LoadSettings(const IniFile& settings, ComSetupFields& fields, const std::ve
     ApplySettings(fields, link);
 }
 
+std::string SavedPortName(const IniFile& settings)
+{
+    return SerialPortPathOf(settings.ReadString(kSection, "ComNumber", kDefaultPort));
+}
+
 void SaveSettings(IniFile& settings, const ComSetupFields& fields)
 {
     settings.WriteString(kSection, "Address", fields.address);
@@ -113,22 +118,26 @@ void ApplySettings(const ComSetupFields& fields, ComLink& link)
     ComSetup setup = link.Settings();
     // A field that is no integer stops the apply there: the fields before it
     // are applied, the later ones keep their values.
-    const auto applyUpToHere = [&] { link.SetSettings(setup); };
-    setup.address = static_cast<std::uint8_t>(ParseIniInteger(fields.address).value_or(1) & 0xFF);
-    setup.portName = fields.ports.Text();
     try {
-        setup.baudRate = StrToInt(fields.baudRates.Text());
-        setup.timeUnit = TimeUnitFor(setup.baudRate); // never a unit of another rate
-        setup.answerTimeout = static_cast<std::uint16_t>(StrToInt(fields.answerTimeout) & 0xFFFF);
+        ApplySettings(fields, setup);
     } catch (const Exception&) {
-        applyUpToHere();
+        link.SetSettings(setup);
         throw;
     }
+    link.SetSettings(setup);
+}
+
+void ApplySettings(const ComSetupFields& fields, ComSetup& setup)
+{
+    setup.address = static_cast<std::uint8_t>(ParseIniInteger(fields.address).value_or(1) & 0xFF);
+    setup.portName = fields.ports.Text();
+    setup.baudRate = StrToInt(fields.baudRates.Text());
+    setup.timeUnit = TimeUnitFor(setup.baudRate); // never a unit of another rate
+    setup.answerTimeout = static_cast<std::uint16_t>(StrToInt(fields.answerTimeout) & 0xFFFF);
     setup.stopBits = fields.oneStopBit ? 0 : 2;
     if (fields.parity >= 0 && fields.parity <= 2)
         setup.parity = fields.parity;
     setup.mapMode = fields.mmiMap ? 1 : 0;
-    applyUpToHere();
 }
 
 void ShowSettings(ComSetupFields& fields, const ComSetup* setup)

@@ -33,6 +33,9 @@ void ReadSettings(const IniFile& settings, ComSetupFields& fields, const std::ve
 void LoadSettings(const IniFile& settings, ComSetupFields& fields, const std::vector<std::string>& systemPorts,
                   ComLink& link);
 
+// The port [ComPort] names ("ComNumber", as LoadSettings reads it), as a path.
+std::string SavedPortName(const IniFile& settings);
+
 // Writes "Address", "ComNumber", "BaudRate", "Parity" and "AnsDelay" as the
 // fields hold them; "StopBits" is never written.
 void SaveSettings(IniFile& settings, const ComSetupFields& fields);
@@ -42,6 +45,8 @@ void SaveSettings(IniFile& settings, const ComSetupFields& fields);
 // the fields before it are applied by then (the character-time unit always
 // with its rate), the later ones keep their values.
 void ApplySettings(const ComSetupFields& fields, ComLink& link);
+// The same into a record, which then holds what was applied when it throws.
+void ApplySettings(const ComSetupFields& fields, ComSetup& setup);
 
 // Puts a record into the fields; null does nothing.
 void ShowSettings(ComSetupFields& fields, const ComSetup* setup);

@@ -66,6 +66,8 @@ const StringEntry kStrings[] = {
     {413, "Не удалось найти устройство на порту "},
     // The link form refuses a port that is no serial device (the path and the reason follow).
     {3307, "Этот порт нельзя выбрать: "},
+    // Going on line again after a write moved the device's link: the port and the link values follow.
+    {3335, "Переподключение после записи параметров связи: порт "},
     {600, "Данный файл используется для записи текущего журнала"},
     {707, "Прервать"},
     {900, "Ошибка"},

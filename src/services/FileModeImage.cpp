@@ -43,15 +43,29 @@ std::uint16_t WalkImage(const IniDocument& image, const TParametersDescription& 
     return sum;
 }
 
+// Whether "CheckSum" is the sum of the described registers; throws the
+// parameter-file exceptions for a missing or bad one.
+template <typename Take>
+bool SumMatches(const IniDocument& image, const TParametersDescription& description, Take&& take)
+{
+    const std::uint16_t sum = WalkImage(image, description, take);
+    const auto stored = static_cast<std::uint32_t>(ReadIniInteger(image, kRegisters, "CheckSum", kNoCheckSum));
+    return stored < kNoCheckSum && stored == sum;
+}
+
+// What says which device an image is of and how its values are laid out.
+constexpr const char* kIdentityParams[] = {"SerialNumberDevice", "HardWareVersion", "HardModification",
+                                           "SoftRevision",       "RevisionDay",     "RevisionMonth",
+                                           "RevisionYear",       "SoftPlus",        "ModbusMapMode",
+                                           "FloatByteOrder"};
+
 template <typename Take>
 bool CheckAndTake(const IniDocument* image, const TParametersDescription& description, Take&& take)
 {
     if (image == nullptr)
         return false;
     try {
-        const std::uint16_t sum = WalkImage(*image, description, take);
-        const auto stored = static_cast<std::uint32_t>(ReadIniInteger(*image, kRegisters, "CheckSum", kNoCheckSum));
-        return stored < kNoCheckSum && stored == sum;
+        return SumMatches(*image, description, take);
     } catch (const std::exception& error) {
         Dialogs().MessageBox(error.what(), LoadStr(50), MB_OK | MB_ICONWARNING);
         return false;
@@ -74,6 +88,22 @@ FileModeImageLoad LoadFileModeImage(const IniDocument* image, TParametersStorage
         return FileModeImageLoad::Refused;
     store = scratch;
     return FileModeImageLoad::Loaded;
+}
+
+bool SameDeviceImage(const IniDocument& read, const IniDocument& now, const TParametersDescription& description)
+{
+    try {
+        if (!SumMatches(now, description, [](const tParam&, std::uint32_t) {}))
+            return false;
+        for (const char* name : kIdentityParams) {
+            const tParam* param = description.GetParamByName(name);
+            if (param != nullptr && ReadImageValue(read, *param) != ReadImageValue(now, *param))
+                return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false; // a register missing or bad in either
+    }
 }
 
 DateTime ImageLastChange(const IniDocument& image)

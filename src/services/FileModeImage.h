@@ -14,6 +14,8 @@
 #include "device/ParametersStorage.h"
 #include "platform/DateTime.h"
 
+class TParametersDescription;
+
 class IniDocument;
 
 enum class FileModeImageLoad {
@@ -26,6 +28,12 @@ enum class FileModeImageLoad {
 // store's records only when the whole image passed, so a refused image
 // changes nothing.
 FileModeImageLoad LoadFileModeImage(const IniDocument* image, TParametersStorage& store);
+
+// Whether `now` is still the image `read` was, for a write made from `read`:
+// it passes the entry's check (silently) and names the same device with its
+// values laid out the same way (serial number, firmware versions, register map
+// and float byte order). An image that no longer does was broken or replaced.
+bool SameDeviceImage(const IniDocument& read, const IniDocument& now, const TParametersDescription& description);
 
 // "DateTime" of [Config] in the form the image writers write it; the present
 // time to the minute when absent or unreadable.

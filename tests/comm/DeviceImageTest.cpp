@@ -265,6 +265,57 @@ TEST_F(DeviceImageTest, AWriteOverAFileChangedSinceItsRunReadItIsRefused)
     EXPECT_EQ(warnings.size(), 1u);
 }
 
+// A save answers to the last run of its plan that read the image (its page):
+// another writer's change to a register the save does not write stays and the
+// save goes in beside it; a change to one it writes, or an image its owner no
+// longer takes for the same one, refuses every write of the run, the first
+// included, so nothing of it reaches the file.
+TEST_F(DeviceImageTest, ASaveAnswersToTheReadItsValuesWereMadeFrom)
+{
+    struct Case {
+        const char* change;
+        const char* theirs;
+        bool same; // the owner's judgement of the whole image
+        bool written;
+    };
+    const Case cases[] = {
+        {"another register", "100=1\r\n101=2\r\n102=9\r\nCheckSum=12\r\n", true, true},
+        {"a register the save writes", "100=1\r\n101=5\r\n102=3\r\nCheckSum=9\r\n", true, false},
+        {"the image as a whole", "100=1\r\n101=2\r\n102=9\r\nCheckSum=12\r\n", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        WriteImage("100=1\r\n101=2\r\n102=3\r\nCheckSum=6\r\n");
+        const DeviceImage image(file, [&](const IniDocument&, const IniDocument&) { return c.same; });
+        ResetPlan(&operationPlan);
+        ASSERT_EQ(image.Read(operationPlan, Append(operationPlan, CMD_READ_REGISTERS, 100, 3), map, 1.0), MODBUS_OK);
+        WriteImage(c.theirs);
+        const std::string theirs = FileText();
+        ResetPlan(&operationPlan);
+        const unsigned first = Write(100, {7});
+        const unsigned second = Write(101, {8});
+        std::vector<std::string> warnings;
+        const auto warn = [&](const std::string& text) { warnings.push_back(text); };
+        const ModbusResult expected = c.written ? MODBUS_OK : MODBUS_IMAGE_NO_DATA;
+        EXPECT_EQ(image.Write(operationPlan, first, map, warn), expected); // its own register did not change
+        EXPECT_EQ(image.Write(operationPlan, second, map, warn), expected);
+        EXPECT_EQ(image.WritesRefused(operationPlan), !c.written);
+        if (c.written) {
+            EXPECT_EQ(Key("100"), 7);
+            EXPECT_EQ(Key("101"), 8);
+            EXPECT_EQ(Key("102"), 9);
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            EXPECT_EQ(FileText(), theirs);
+            EXPECT_EQ(warnings, std::vector<std::string>{"Файл конфигурации изменился после чтения, новые значения в "
+                                                         "него не записаны: " + file.string()});
+        }
+        // The next run is judged afresh: the refusal was the last run's.
+        ResetPlan(&operationPlan);
+        EXPECT_FALSE(image.WritesRefused(operationPlan));
+    }
+}
+
 // A hold that goes on with the run just ended (a page read back after its
 // save) serves every run from what that run's write left, whatever the file
 // does meanwhile, and tells once that it changed. A hold taken after the plan

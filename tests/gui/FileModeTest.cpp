@@ -372,6 +372,9 @@ TEST_F(FileMode, LaterOperationsReadAChangingBigImageOnce)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Файл конфигурации изменился после чтения, новые значения в него не записаны: " +
                                  image.string());
+    EXPECT_TRUE(Journalled("Файл конфигурации изменился после чтения, новые значения в него не записаны: " +
+                           image.string()));
+    EXPECT_FALSE(Journalled("Нет ответа от расходомера"));
     EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 1.5f);
     copying.request_stop();
     copying.join();
@@ -400,6 +403,75 @@ TEST_F(FileMode, LaterOperationsReadAChangingBigImageOnce)
     counter.Opens(); // the test's own write
     readPage(system, system);
     EXPECT_EQ(Caption("LabelFlowDampingH"), "4,500");
+}
+
+// A save answers to the state of the file its page was read from. Another
+// program's change to another register stays and the save goes in; a change
+// to the register saved, an image no longer sound, or one of another device
+// refuses the save: a box and one journal line with text 3308 (no "no answer"
+// line), nothing written, and the page read again shows what the file holds.
+TEST_F(FileMode, ASaveAnswersToTheStateItsPageWasReadFrom)
+{
+    Start();
+    Main().MenuFile->Click();
+    ASSERT_EQ(Mode(), WorkMode::File);
+    const int system = PageIndexOf("PageSystem");
+    ClickPage(system);
+    const auto operationDone = [&] { return IsPlanIdle(&objects->OperationPlan) && !Main().TimerOp->Enabled(); };
+    ASSERT_TRUE(SpinUntil([&] { return ActivePage() == system && operationDone(); }));
+    const std::string other = Register("ExtPres_SlaveExpDeviceType");
+    const auto save = [&](const char* text) {
+        Shown();
+        Main().Sheets.As<TEdit>("EditFlowDampingH")->SetText(text);
+        Main().ButtonSave->Click();
+        EXPECT_TRUE(SpinUntil(operationDone));
+    };
+
+    // Another register: kept, and the save goes in beside it.
+    sim->SetValue("ExtPres_SlaveExpDeviceType", 3);
+    sim->SaveImage(image);
+    save("2,5");
+    ASSERT_TRUE(SpinUntil([&] { return operationDone() && Caption("LabelFlowDampingH") == "2,500"; }));
+    EXPECT_TRUE(Journalled("FlowDamping - Новые значения успешно записаны в файл конфигурации."));
+    EXPECT_EQ(UserRegs(image).at(other), 3);
+    EXPECT_TRUE(CheckSumMatches(image));
+
+    const std::string refused = "Файл конфигурации изменился после чтения, новые значения в него не записаны: " +
+                                image.string();
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        const char* shownAfter; // the page read again
+    };
+    const Case cases[] = {
+        {"the register saved", [&] { sim->SetFloat("FlowDamping", 4.5f); sim->SaveImage(image); }, "4,500"},
+        {"no longer a sound image", [&] { EditImage(other, "4"); }, "4,500"},
+        {"another device's image",
+         [&] {
+             sim->SetValue("SerialNumberDevice", 815);
+             sim->SaveImage(image);
+         },
+         "4,500"},
+    };
+    int told = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        const std::string theirs = ReadText(image);
+        save("3,5");
+        ASSERT_TRUE(SpinUntil([&] { return operationDone() && Caption("LabelFlowDampingH") == c.shownAfter; }));
+        EXPECT_EQ(ReadText(image), theirs);
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, refused);
+        const auto lines = Journal();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(refused) != std::string::npos; }),
+                  ++told);
+        EXPECT_FALSE(Journalled("Нет ответа от расходомера"));
+        EXPECT_EQ(Mode(), WorkMode::File);
+        EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 4.5f);
+    }
 }
 
 // A file that was within the bound when chosen but has grown past it when the

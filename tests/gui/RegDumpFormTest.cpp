@@ -1,11 +1,13 @@
 // The register dump form from the main menu, against the simulator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "app/RegDumpForm.h"
+#include "app/SetupComForm.h"
 #include "comm/ProgramObjects.h"
 #include "gui/DumpFormsFixture.h"
 #include "platform/DateTime.h"
@@ -368,6 +370,76 @@ TEST_F(RegDumpForm, AnImageThatMovesTheLinkIsFollowedOrRefusedBeforeWriting)
                Main().TimerPoll->Enabled();
     }));
     EXPECT_EQ(objects->ActiveComSetup.Settings().address, 5);
+    EXPECT_TRUE(Shown().empty());
+}
+
+// Port B is saved in [ComPort], port A chosen for this run only (the link
+// form's OK). An image that moves the device's address on A reconnects on A
+// with the new address, says so in the journal and in the status bar, and
+// leaves [ComPort] to B's device; the device on B, which answers at that
+// address too, hears nothing.
+TEST_F(RegDumpForm, AnImageThatMovesTheLinkReconnectsOnThePortInUse)
+{
+    devsim::SimulatorOptions options;
+    options.liveValues = false;
+    StartDevice(options); // A
+    devsim::SimulatorOptions otherOptions = options;
+    otherOptions.set = 9;
+    otherOptions.serialNumber = 815;
+    otherOptions.address = 5;
+    devsim::DeviceSimulator other(otherOptions); // B
+    other.Start();
+    const std::string portA = sim->SlavePath(), portB = other.SlavePath();
+    WriteSettings("[ComPort]\r\nAddress=1\r\nComNumber=" + portB +
+                  "\r\nBaudRate=115200\r\nParity=0\r\nStopBits=1\r\nAnsDelay=1000\r\n");
+    Start();
+    ASSERT_EQ(Main().StatusBar1->PanelText(0), portB);
+    SetModalRunner([&](TForm&) {
+        FormSetupCom->SelectComboText(FormSetupCom->ComboBoxManual, portA);
+        FormSetupCom->Button3->Click();
+        return 1;
+    });
+    Main().N15->Click();
+    SetModalRunner(nullptr);
+    Connect();
+    ASSERT_EQ(objects->ActiveComSetup.Settings().portName, portA);
+
+    const auto file = folder.Path() / "moved.mbr";
+    sim->SaveImage(file);
+    TParametersStorage image{&objects->PmParamsDescription};
+    ASSERT_TRUE(LoadRegisterImage(file, image).Loaded());
+    image.SetUShortValue("DevAddr", 5);
+    WriteFile(file, RegisterImageText(image, "01.01.2026 00:00:00"));
+    AnswerFileDialogs(file);
+    other.ResetCounters();
+    WithFormOpen(&TForm1::MenuRegDumpClick, [&] {
+        FormRegDump->ButtonFileToFm->Click();
+        ASSERT_TRUE(RunEnds(*FormRegDump));
+    });
+    const std::string reconnecting = "Переподключение после записи параметров связи: порт " + portA +
+                                     "; Адрес расходомера: 5; Скорость: 115200; Контроль четности: Нет";
+    ASSERT_TRUE(SpinUntil([&] { return Journalled("Закрыт порт " + portA); }));
+    ASSERT_TRUE(SpinUntil([&] {
+        return Mode() == WorkMode::Online && Main().StatusBar1->PanelText(1) == "Расходомер подключен" &&
+               Main().TimerPoll->Enabled();
+    })) << ::testing::PrintToString(Journal());
+    EXPECT_EQ(sim->Link().address, 5);
+    EXPECT_EQ(objects->ActiveComSetup.Settings().portName, portA);
+    ASSERT_TRUE(Journalled(reconnecting)) << ::testing::PrintToString(Journal());
+    EXPECT_EQ(objects->ActiveComSetup.Settings().address, 5);
+    EXPECT_EQ(Main().StatusBar1->PanelText(0), portA);
+    EXPECT_EQ(FormSetupCom->ComboBoxManual->Text(), portA);
+    EXPECT_EQ(FormSetupCom->EditAddress->Text(), "5");
+    // Told before the port opens, so a port that does not open is named too.
+    const auto lines = Journal();
+    EXPECT_TRUE(std::any_of(lines.begin() + JournalIndex(reconnecting), lines.end(),
+                            [&](const std::string& line) { return line.find("Открыт порт " + portA) != std::string::npos; }));
+    EXPECT_FALSE(Journalled("Открыт порт " + portB));
+    EXPECT_TRUE(other.Requests().empty());
+    const IniFile settings(folder / "Kantrelo.ini");
+    for (const auto& [key, value] : {std::pair<const char*, std::string>{"ComNumber", portB}, {"Address", "1"},
+                                     {"BaudRate", "115200"}, {"Parity", "0"}})
+        EXPECT_EQ(settings.ReadString("ComPort", key, ""), value) << key;
     EXPECT_TRUE(Shown().empty());
 }
 
