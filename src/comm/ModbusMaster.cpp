@@ -322,6 +322,9 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
             return MODBUS_LINE_NOT_QUIET;
         unsettled_ = false;
     }
+    // Another slave's answers carry its own address and are refused as such:
+    // what was sent to another address is owed by no device this one is.
+    std::erase_if(owed_, [&](const Attempt& a) { return a.frame.bytes[0] != link.address; });
     bool inStep = owed_.empty();
     if (!inStep && !OnlyOwedIs(request)) {
         const ModbusResult proof = ProveInStep(port, link, plan, index);
