@@ -247,6 +247,8 @@ RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPl
     if (plan.command[index] == CMD_READ_REGISTERS && plan.count[index] <= kMaxProbeRegisters)
         add({plan.address[index], plan.count[index]});
     add({0, kFallbackProbeRegisters});
+    if (bases.empty())
+        bases.push_back({0, kFallbackProbeRegisters}); // refused, but nothing else is known
     const auto owedLength = [&](std::size_t length) {
         return std::any_of(owed_.begin(), owed_.end(), [&](const Attempt& a) { return a.frame.expectedReply == length; });
     };
