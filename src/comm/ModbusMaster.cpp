@@ -1,8 +1,11 @@
 #include "comm/ModbusMaster.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
-#include "comm/ModbusFrames.h"
+#include "comm/ModbusCrc.h"
 #include "comm/ReplyCheck.h"
 #include "comm/ReplyDecoding.h"
 
@@ -13,10 +16,51 @@ using Scratch = std::array<std::uint8_t, kFrameBytes>;
 // Spans of quiet listened for before a line that keeps sending counts as
 // unsettled: enough for one late reply that straddles two of them.
 constexpr int kSettleSpans = 4;
+// Owed attempts remembered; a reply later than this many attempts (each at
+// least one wait) is beyond any device, and the probe lengths stay free.
+constexpr std::size_t kOwedLimit = 64;
+// A probe with no other read to take reads from register 0, at most this many.
+constexpr std::uint16_t kFallbackProbeRegisters = 8;
+constexpr std::uint16_t kMaxProbeRegisters = (kFrameBytes - 5) / 2;
+constexpr std::size_t kExceptionReplyLength = 5;
+constexpr std::uint8_t kExceptionBit = 0x80;
+
+bool SameFrame(const RequestFrame& a, const RequestFrame& b)
+{
+    return a.length == b.length && std::equal(a.bytes.begin(), a.bytes.begin() + a.length, b.bytes.begin());
+}
+
+std::span<const std::uint8_t> Sent(const RequestFrame& frame) { return {frame.bytes.data(), frame.length}; }
+
+RequestFrame ReadFrame(std::uint8_t slave, std::uint16_t start, std::uint16_t count)
+{
+    RequestFrame frame;
+    frame.bytes = {slave,
+                   CMD_READ_REGISTERS,
+                   static_cast<std::uint8_t>(start >> 8),
+                   static_cast<std::uint8_t>(start & 0xFF),
+                   static_cast<std::uint8_t>(count >> 8),
+                   static_cast<std::uint8_t>(count & 0xFF)};
+    AppendModbusCrc(frame.bytes.data(), 6);
+    frame.length = 8;
+    frame.expectedReply = 5 + 2 * std::size_t{count};
+    return frame;
+}
+
+bool IsTwoRegisterStart(const IRegisterMap* map, unsigned reg)
+{
+    if (map == nullptr || reg > 0xFFFF)
+        return false;
+    const std::optional<std::uint32_t> type = map->TypeAt(static_cast<std::uint16_t>(reg));
+    return type && (*type == REG_TYPE_INT32 || *type == REG_TYPE_FLOAT);
+}
 
 } // namespace
 
-ModbusMaster::ModbusMaster(const IRegisterMap* pmMap) : map_(pmMap), clock_(NowAsDateTime) {}
+ModbusMaster::ModbusMaster(const IRegisterMap* pmMap)
+    : map_(pmMap), clock_(NowAsDateTime), now_([] { return Clock::now(); })
+{
+}
 
 void ModbusMaster::SetFloatByteOrder(unsigned mode)
 {
@@ -24,17 +68,240 @@ void ModbusMaster::SetFloatByteOrder(unsigned mode)
         floatOrder_.store(static_cast<FloatByteOrderMode>(mode), std::memory_order_relaxed);
 }
 
-bool ModbusMaster::SettleLine(ISerialConnection& port)
+std::optional<ModbusMaster::LateReplyTally> ModbusMaster::TakeLateReplyTally()
 {
-    Scratch scratch{};
-    for (int span = 0; span < kSettleSpans; ++span) {
-        if (port.Read(scratch, quietFor_) == 0 || port.LineLost()) {
-            unsettled_ = false;
-            port.PurgeInput();
-            return true;
-        }
+    const std::lock_guard lock(tallyMutex_);
+    if (tally_.largestLatenessMs == 0 && tally_.outOfStepFailures == 0)
+        return std::nullopt;
+    return std::exchange(tally_, LateReplyTally{});
+}
+
+void ModbusMaster::NoteLateness(Clock::duration late)
+{
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(late).count();
+    const std::lock_guard lock(tallyMutex_);
+    tally_.largestLatenessMs = std::max(tally_.largestLatenessMs, static_cast<unsigned>(std::max<long long>(ms, 1)));
+}
+
+ModbusResult ModbusMaster::CountFailure(ModbusResult result)
+{
+    if (result == MODBUS_OUT_OF_STEP) {
+        const std::lock_guard lock(tallyMutex_);
+        ++tally_.outOfStepFailures;
     }
-    return false;
+    return result;
+}
+
+void ModbusMaster::Owe(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait)
+{
+    owed_.push_back({frame, sentAt, wait});
+    if (owed_.size() > kOwedLimit)
+        owed_.pop_front();
+}
+
+bool ModbusMaster::OnlyOwedIs(const RequestFrame& request) const
+{
+    return std::all_of(owed_.begin(), owed_.end(), [&](const Attempt& a) { return SameFrame(a.frame, request); });
+}
+
+bool ModbusMaster::StrikeOffAnswered(std::span<const std::uint8_t> heard, std::size_t from, Clock::time_point at)
+{
+    // The device answers in order: a frame that answers owed attempt i also
+    // closes every attempt before it, whichever of the alike ones it answers.
+    std::optional<std::size_t> earliest;
+    std::optional<std::size_t> latest;
+    for (std::size_t i = 0; i < owed_.size(); ++i) {
+        const RequestFrame& frame = owed_[i].frame;
+        const std::size_t length = frame.expectedReply;
+        if (length == 0 || heard.size() < from + length)
+            continue;
+        const auto tail = heard.subspan(heard.size() - length);
+        if (tail[0] != frame.bytes[0] || CheckReply(Sent(frame), length, tail) != MODBUS_OK)
+            continue;
+        earliest = earliest.value_or(i);
+        latest = i;
+    }
+    if (!earliest)
+        return false;
+    if (earliest == latest && owed_[*earliest].lateBefore > Clock::duration::zero())
+        NoteLateness(owed_[*earliest].lateBefore);
+    // Late by at least this much: the latest attempt it may answer, once that
+    // attempt's own wait has passed.
+    const auto lateAfter = [&](const Attempt& a) {
+        return at > a.sentAt + a.wait ? at - a.sentAt : Clock::duration::zero();
+    };
+    if (const Clock::duration late = lateAfter(owed_[*latest]); late > Clock::duration::zero())
+        NoteLateness(late);
+    // Should a later frame answer one of the other alike attempts, this one
+    // answered an attempt before it.
+    const Attempt* before = &owed_[*earliest];
+    for (std::size_t i = *earliest + 1; i <= *latest; ++i)
+        if (SameFrame(owed_[i].frame, before->frame)) {
+            owed_[i].lateBefore = lateAfter(*before);
+            before = &owed_[i];
+        }
+    owed_.erase(owed_.begin(), owed_.begin() + static_cast<std::ptrdiff_t>(*earliest + 1));
+    return true;
+}
+
+ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, std::uint8_t slave, std::span<const std::uint8_t> seed,
+                                         const RequestFrame* awaited, Clock::time_point start,
+                                         std::chrono::milliseconds quietFor)
+{
+    Heard heard;
+    std::vector<std::uint8_t> bytes(seed.begin(), seed.end());
+    std::size_t from = 0;    // bytes before it belong to a frame already recognised
+    std::size_t scanned = 0; // frame ends looked at so far
+    const auto scan = [&](Clock::time_point at) {
+        for (std::size_t end = std::max<std::size_t>(scanned, from) + 1; end <= bytes.size(); ++end)
+            if (StrikeOffAnswered(std::span<const std::uint8_t>(bytes.data(), end), from, at))
+                from = end;
+        scanned = bytes.size();
+    };
+    const auto endsInAwaited = [&] {
+        const std::size_t length = awaited->expectedReply;
+        return bytes.size() >= from + length &&
+               CheckReply(Sent(*awaited), length, std::span(bytes).subspan(bytes.size() - length)) == MODBUS_OK;
+    };
+    const auto endsInRefusal = [&] {
+        if (bytes.size() < from + kExceptionReplyLength)
+            return false;
+        const auto tail = std::span(bytes).subspan(bytes.size() - kExceptionReplyLength);
+        return tail[0] == slave && tail[1] == (awaited->bytes[1] | kExceptionBit) && HasValidModbusCrc(tail);
+    };
+
+    // Quiet once nothing came for `quietFor`; still sending at `limit`: not quiet.
+    const Clock::time_point limit = start + kSettleSpans * quietFor;
+    Clock::time_point until = start + quietFor;
+    if (!bytes.empty()) {
+        heard.any = true;
+        scan(now_());
+    }
+    Scratch chunk{};
+    for (;;) {
+        const Clock::time_point now = now_();
+        if (now >= until) {
+            heard.quiet = true;
+            break;
+        }
+        if (now >= limit)
+            break;
+        // One byte as soon as it comes, then whatever is there already: each
+        // frame is looked at as it ends, and the quiet is timed from the last byte.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::min(until, limit) - now);
+        std::size_t n = port.Read(std::span(chunk.data(), 1), left);
+        if (n > 0)
+            n += port.Read(std::span(chunk.data() + 1, chunk.size() - 1), std::chrono::milliseconds(0));
+        if (port.LineLost())
+            return heard;
+        if (n == 0) {
+            heard.quiet = until <= limit; // else the line was still sending at the limit
+            break;
+        }
+        heard.any = true;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+        const Clock::time_point at = now_();
+        scan(at);
+        if (awaited != nullptr && endsInAwaited()) {
+            // A frame is whole only with silence behind it.
+            const std::size_t behind = port.Read(chunk, pause_);
+            if (port.LineLost())
+                return heard;
+            if (behind == 0) {
+                heard.awaited = true;
+                if (at > start + quietFor)
+                    NoteLateness(at - start);
+                return heard;
+            }
+            bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(behind));
+            scan(at);
+        }
+        heard.refused = awaited != nullptr && endsInRefusal();
+        if (bytes.size() > 4 * kFrameBytes) {
+            // Only the last frame's worth can still end a frame.
+            const std::size_t drop = bytes.size() - kFrameBytes;
+            bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(drop));
+            from = from > drop ? from - drop : 0;
+            scanned = bytes.size();
+        }
+        until = std::max(until, at + quietFor);
+    }
+    return heard;
+}
+
+RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index)
+{
+    // Registers the device answered lately, then the most it answered at
+    // once, then the ones asked for now, then the first few: the later ones
+    // only when the earlier have no free length. A base the device refused is
+    // not tried again until a read is answered in step.
+    std::vector<ReadBlock> bases;
+    const auto add = [&](const ReadBlock& b) {
+        if (b.count > 0 && (!refusedBase_ || !(b == *refusedBase_)))
+            bases.push_back(b);
+    };
+    if (probeBase_)
+        add(*probeBase_);
+    if (widestBase_)
+        add(*widestBase_);
+    if (plan.command[index] == CMD_READ_REGISTERS && plan.count[index] <= kMaxProbeRegisters)
+        add({plan.address[index], plan.count[index]});
+    add({0, kFallbackProbeRegisters});
+    if (bases.empty())
+        bases.push_back({0, kFallbackProbeRegisters}); // refused, but nothing else is known
+    const auto owedLength = [&](std::size_t length) {
+        return std::any_of(owed_.begin(), owed_.end(), [&](const Attempt& a) { return a.frame.expectedReply == length; });
+    };
+    for (;;) {
+        // The fewest registers whose reply length no owed attempt shares (the
+        // shortest wait), not ending inside a two-register value.
+        for (const ReadBlock& base : bases)
+            for (unsigned k = 1; k <= base.count; ++k) {
+                const bool splits = k < base.count && IsTwoRegisterStart(map_, base.start + k - 1u);
+                if (!splits && !owedLength(5 + 2 * std::size_t{k})) {
+                    lastProbeBase_ = base;
+                    return ReadFrame(slave, base.start, static_cast<std::uint16_t>(k));
+                }
+            }
+        // Every length is owed: the last read sent goes again. Its reply, or
+        // its twin's, closes everything before it, which frees the lengths;
+        // it cannot pass for a proof, as its length is owed.
+        if (owed_.back().frame.bytes[1] == CMD_READ_REGISTERS && owed_.back().frame.length == 8)
+            return owed_.back().frame;
+        owed_.pop_front(); // after a write or a device command, never sent twice: the oldest is forgotten
+    }
+}
+
+ModbusResult ModbusMaster::ProveInStep(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan,
+                                       unsigned index)
+{
+    const RequestFrame probe = ChooseProbe(link.address, plan, index);
+    const std::chrono::milliseconds wait = TransferTimeout(link, probe.expectedReply);
+    port.PurgeInput();
+    const Clock::time_point sentAt = now_();
+    const std::size_t written = port.Write(Sent(probe), TransferTimeout(link, probe.length));
+    if (port.LineLost())
+        return MODBUS_PORT_LOST;
+    if (written != probe.length) {
+        Owe(probe, sentAt, wait); // a part may have gone out
+        return MODBUS_NO_REPLY;
+    }
+    const Heard heard = Listen(port, link.address, {}, &probe, sentAt, wait);
+    if (port.LineLost())
+        return MODBUS_PORT_LOST;
+    if (heard.awaited) {
+        owed_.clear();
+        return MODBUS_OK;
+    }
+    if (heard.refused)
+        refusedBase_ = lastProbeBase_;
+    Owe(probe, sentAt, wait);
+    if (!heard.quiet) {
+        unsettled_ = true;
+        quietFor_ = wait;
+        return MODBUS_LINE_NOT_QUIET;
+    }
+    return heard.any ? MODBUS_OUT_OF_STEP : MODBUS_NO_REPLY;
 }
 
 ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port,
@@ -49,12 +316,29 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
     if (port.LineLost())
         return MODBUS_PORT_LOST; // closed until the port is opened again
     // A line still sending what an earlier attempt set off gets nothing new.
-    if (unsettled_ && !SettleLine(port))
-        return port.LineLost() ? MODBUS_PORT_LOST : MODBUS_NO_REPLY;
+    if (unsettled_) {
+        const Heard heard = Listen(port, link.address, {}, nullptr, now_(), quietFor_);
+        if (port.LineLost())
+            return MODBUS_PORT_LOST;
+        if (!heard.quiet)
+            return MODBUS_LINE_NOT_QUIET;
+        unsettled_ = false;
+    }
+    // Another slave's answers carry its own address and are refused as such:
+    // what was sent to another address is owed by no device this one is.
+    std::erase_if(owed_, [&](const Attempt& a) { return a.frame.bytes[0] != link.address; });
+    bool inStep = owed_.empty();
+    if (!inStep && !OnlyOwedIs(request)) {
+        const ModbusResult proof = ProveInStep(port, link, plan, index);
+        if (proof != MODBUS_OK)
+            return CountFailure(proof);
+        inStep = true;
+    }
 
     // Whatever is waiting now was not sent for this request.
     port.PurgeInput();
-    const std::span<const std::uint8_t> sent(request.bytes.data(), request.length);
+    const std::span<const std::uint8_t> sent = Sent(request);
+    const Clock::time_point sentAt = now_();
     const std::size_t written = port.Write(sent, TransferTimeout(link, request.length));
     const std::uint8_t command = plan.command[index];
     if (command == CMD_READ_FILE_RECORD || command == CMD_WRITE_FILE_RECORD)
@@ -62,11 +346,14 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
     if (port.LineLost())
         return MODBUS_PORT_LOST;
 
+    const std::chrono::milliseconds wait = TransferTimeout(link, request.expectedReply);
     Scratch reply{};
+    Scratch trailing{};
     std::size_t received = 0;
+    std::size_t behind = 0;
     ModbusResult result = MODBUS_NO_REPLY; // also when the frame did not all go out
     if (written == request.length) {
-        received = port.Read(std::span(reply.data(), request.expectedReply), TransferTimeout(link, request.expectedReply));
+        received = port.Read(std::span(reply.data(), request.expectedReply), wait);
         if (port.LineLost())
             return MODBUS_PORT_LOST;
         result = CheckReply(sent, request.expectedReply, std::span<const std::uint8_t>(reply.data(), received));
@@ -75,24 +362,51 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
         ctx.now = clock_();
         // The pause after a good reply listens to the line: bytes right behind
         // the reply make it part of a longer frame, which answers nothing.
-        Scratch trailing{};
-        if (port.Read(trailing, pause_) > 0)
-            result = MODBUS_WRONG_LENGTH;
+        behind = port.Read(trailing, pause_);
+        if (behind > 0)
+            result = MODBUS_REPLY_TOO_LONG;
         if (port.LineLost())
             return MODBUS_PORT_LOST;
     }
     if (result == MODBUS_OK) {
+        if (inStep && command == CMD_READ_REGISTERS && plan.count[index] > 0) {
+            probeBase_ = ReadBlock{plan.address[index], plan.count[index]};
+            if (!widestBase_ || widestBase_->count <= probeBase_->count)
+                widestBase_ = probeBase_;
+            refusedBase_.reset();
+        }
+        if (!inStep) {
+            // The same frame again: its registers, whichever attempt this
+            // answers; the oldest is done, this one may still be owed.
+            const Attempt& before = owed_.back();
+            const Clock::time_point at = now_();
+            const Clock::duration late = at > before.sentAt + before.wait ? at - before.sentAt : Clock::duration::zero();
+            owed_.pop_front();
+            Owe(request, sentAt, wait);
+            owed_.back().lateBefore = late;
+        }
         DecodeReply(plan, index, std::span<const std::uint8_t>(reply.data(), received), ctx);
         return MODBUS_OK;
     }
-    if (!IsDeviceException(result)) {
-        // The device may still be sending, or answer late: the next request
-        // waits until the line has been quiet for as long as this one waited.
-        unsettled_ = true;
-        quietFor_ = TransferTimeout(link, request.expectedReply);
-        SettleLine(port);
-        if (port.LineLost())
-            return MODBUS_PORT_LOST;
+    if (IsDeviceException(result)) {
+        if (inStep)
+            return result;
+        // Out of step, a refusal may be an earlier attempt's: taken for none.
+        result = MODBUS_OUT_OF_STEP;
     }
-    return result;
+    // The device may still be sending, or answer late: this attempt is owed,
+    // and the line is listened to until it has been quiet for as long as this
+    // attempt waited.
+    Owe(request, sentAt, wait);
+    std::vector<std::uint8_t> heardSoFar(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(received));
+    heardSoFar.insert(heardSoFar.end(), trailing.begin(), trailing.begin() + static_cast<std::ptrdiff_t>(behind));
+    const Heard heard = Listen(port, link.address, heardSoFar, nullptr, now_(), wait);
+    if (port.LineLost())
+        return MODBUS_PORT_LOST;
+    if (!heard.quiet) {
+        unsettled_ = true;
+        quietFor_ = wait;
+    }
+    port.PurgeInput();
+    return CountFailure(result);
 }

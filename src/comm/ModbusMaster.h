@@ -2,32 +2,62 @@
 // The Modbus RTU master: one transaction per call. It builds the request
 // frame, drops stale input, writes the frame, reads the whole reply in one
 // read bounded by the port time-outs, checks it against the request and
-// decodes it into the plan. A reply belongs to the request just sent: after
-// any attempt that did not end in a frame of its own (a time-out, a bad or
-// foreign frame), nothing more is sent until the line has been quiet for as
-// long as that attempt waited for its answer, and whatever came meanwhile is
-// dropped; a device that answers late, up to twice its time-out, has then
-// finished before the next request goes out. A good reply with more bytes
-// right behind it is a longer frame than the answer, so it is refused as a
-// wrong length (and the line is let fall quiet). A line that keeps sending
-// is listened to for a few such spans at a time: the requests meanwhile fail
-// unsent (nothing received). A line that failed under way gives
-// MODBUS_PORT_LOST.
+// decodes it into the plan.
+//
+// A reply belongs to the request just sent, at any lateness. A reply carries
+// no tag of the request it answers, only its length and head, and a slave
+// that is slow answers every attempt it received, in order, however late:
+// after one attempt went unanswered, the next reply of the same length may be
+// that attempt's, and waiting for a quiet line only covers lateness up to the
+// wait. So the master keeps the attempts that may still be answered ("owed").
+// While none is owed it is in step and works as any master does. Once one is,
+// it trusts a reply again only where no owed attempt could have sent it:
+//  - a retry of the very same frame, with nothing else owed, may take a frame
+//    of its length, since any of its attempts' answers carries its registers;
+//    it stays out of step, as one of them may still be owed;
+//  - anything else first proves the line in step with a probe: a short read
+//    of registers the device answered lately, its reply length unlike that of
+//    any owed attempt. The device answers in order, so once the probe's reply
+//    comes, everything before it was answered or is lost, and the request
+//    goes out in step. Without it the request fails unsent. Should every
+//    length be owed, the last read sent goes again instead: it proves
+//    nothing, but its answer closes every attempt before it, and lengths
+//    come free.
+// Frames of owed attempts recognised while listening tell how late the device
+// answers (see TakeLateReplyTally) and strike those attempts off. A silent
+// device costs one wait and the quiet after it per attempt, as before; a
+// healthy link pays nothing. Owed attempts are remembered up to a bound: a
+// reply later than dozens of waits is beyond any device.
+//
+// A good reply with bytes right behind it is a longer frame, which answers
+// nothing (MODBUS_REPLY_TOO_LONG). After an attempt without a frame of its
+// own the line is listened to until it has been quiet for as long as that
+// attempt waited; a line that keeps sending through a few such spans holds
+// the requests back unsent (MODBUS_LINE_NOT_QUIET) until it falls quiet. A
+// line that failed under way gives MODBUS_PORT_LOST.
 // Only the worker thread runs transactions; the float byte order may be set
-// from the GUI at any time (a request decodes with the old or the new mode).
+// from the GUI at any time (a request decodes with the old or the new mode),
+// and the late-reply tally is taken by the GUI.
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <span>
 
 #include "comm/ComSetup.h"
+#include "comm/CommunicationPlan.h"
 #include "comm/FloatByteOrder.h"
 #include "comm/ISerialConnection.h"
+#include "comm/ModbusFrames.h"
 #include "comm/ModbusResult.h"
-#include "comm/CommunicationPlan.h"
 #include "comm/RegisterMap.h"
 
 class ModbusMaster {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // The map tells which registers hold two-register values; null: none do.
     // It must outlive the master and change only while no plan runs.
     explicit ModbusMaster(const IRegisterMap* pmMap = nullptr);
@@ -44,24 +74,89 @@ public:
     void SetPauseAfterReply(std::chrono::milliseconds pause) { pause_ = pause; }
     // The stamp of the words read and written; local time by default.
     void SetClock(std::function<TDateTime()> clock) { clock_ = std::move(clock); }
+    // The time the waits and the lateness are measured in; the steady clock by
+    // default. A fake line that keeps time of its own gives its clock here.
+    void SetTimeSource(std::function<Clock::time_point()> now) { now_ = std::move(now); }
 
     // Request `index` of the plan, with the slave address and time-outs of `link`.
     // Throws Exception for a request the frames cannot carry.
     ModbusResult Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link);
 
-private:
-    // Reads and drops until the line has been quiet for quietFor_; false when
-    // it still was not after a few such spans (a babbling line must not hold
-    // the worker), and the next transaction tries again before it sends.
-    bool SettleLine(ISerialConnection& port);
+    // Whether a reply may be taken without proof (no attempt is owed). Worker
+    // thread, or while no plan runs.
+    bool InStep() const { return owed_.empty(); }
 
-    // Set by an attempt that ended without a frame of its own, until the line
-    // has been quiet for `quietFor_`: that attempt's read time-out.
+    // What the device's lateness cost since the tally was last taken: the
+    // latest a reply came after the attempt it answers was sent (a frame
+    // recognised only after that attempt's wait), and how many requests
+    // failed with MODBUS_OUT_OF_STEP. Any thread; nullopt when neither
+    // happened since.
+    struct LateReplyTally {
+        unsigned largestLatenessMs = 0;
+        unsigned outOfStepFailures = 0;
+    };
+    std::optional<LateReplyTally> TakeLateReplyTally();
+
+private:
+    struct Attempt {
+        RequestFrame frame;
+        Clock::time_point sentAt;
+        std::chrono::milliseconds wait{};
+        // Taken in this attempt's wait, a frame of the same request came this
+        // long after an earlier attempt: its lateness, once a later frame
+        // shows that this attempt was answered after it.
+        Clock::duration lateBefore{};
+    };
+    struct ReadBlock {
+        std::uint16_t start = 0;
+        std::uint16_t count = 0;
+        bool operator==(const ReadBlock&) const = default;
+    };
+    // What a listen heard: anything at all, the line quiet at its end, the
+    // awaited frame, and a device exception to it at the end.
+    struct Heard {
+        bool any = false;
+        bool quiet = false;
+        bool awaited = false;
+        bool refused = false;
+    };
+
+    // Listens until the line has been quiet for `quietFor` (bounded by a few
+    // such spans from `start`), or until `awaited` (whose frame was sent at
+    // `start`) is answered by a frame at the end of what came, with nothing
+    // behind it. Frames of owed attempts found on the way strike them off.
+    // `seed`: bytes already read that belong to what follows.
+    Heard Listen(ISerialConnection& port, std::uint8_t slave, std::span<const std::uint8_t> seed,
+                 const RequestFrame* awaited, Clock::time_point start, std::chrono::milliseconds quietFor);
+    // Strikes off the owed attempts a frame ending `heard` may answer, from
+    // the oldest to the earliest it may answer; true when one was.
+    bool StrikeOffAnswered(std::span<const std::uint8_t> heard, std::size_t from, Clock::time_point at);
+    // Sends a probe and listens for its reply. MODBUS_OK: back in step.
+    ModbusResult ProveInStep(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan,
+                             unsigned index);
+    RequestFrame ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index);
+    bool OnlyOwedIs(const RequestFrame& request) const;
+    void Owe(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait);
+    void NoteLateness(Clock::duration late);
+    ModbusResult CountFailure(ModbusResult result);
+
+    // Set when the line was still sending after an attempt, until it has been
+    // quiet for `quietFor_`: that attempt's read time-out.
     bool unsettled_ = false;
     std::chrono::milliseconds quietFor_{};
+
+    std::deque<Attempt> owed_; // oldest first
+    std::optional<ReadBlock> probeBase_;   // the read answered in step most recently
+    std::optional<ReadBlock> widestBase_;  // the read of the most registers answered in step
+    std::optional<ReadBlock> refusedBase_; // a probe read the device refused
+    ReadBlock lastProbeBase_;
+
+    std::mutex tallyMutex_;
+    LateReplyTally tally_;
 
     const IRegisterMap* map_;
     std::atomic<FloatByteOrderMode> floatOrder_{kDefaultFloatByteOrder};
     std::chrono::milliseconds pause_{2};
     std::function<TDateTime()> clock_;
+    std::function<Clock::time_point()> now_;
 };

@@ -35,10 +35,7 @@ protected:
         for (int r = 0; r < kRegisters; ++r)
             slave.SetRegister(r, ValueOf(r));
         StartWorker(slave.PortPath());
-        ComSetup setup = link.Settings();
-        setup.answerTimeout = 50; // short, so that a few hundred cycles take well under a minute
-        link.SetSettings(setup);
-        master.SetRegisterMap(nullptr); // plain words
+        const ComSetup setup = UsePlainWords(50); // short, so that a few hundred cycles take well under a minute
         const auto readTimeout = microseconds(TransferTimeout(setup, 5 + 2 * kCount));
         slave.SetReplyDelay([this, readTimeout](int function, int address, int) {
             for (const Block& block : kBlocks)

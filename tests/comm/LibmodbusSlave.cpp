@@ -3,7 +3,11 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
+#include <deque>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 LibmodbusSlave::LibmodbusSlave(int slaveId, int registers)
 {
@@ -14,7 +18,6 @@ LibmodbusSlave::LibmodbusSlave(int slaveId, int registers)
         throw std::runtime_error("libmodbus context");
     modbus_set_socket(ctx_, pty_.Master());
     modbus_set_slave(ctx_, slaveId);
-    modbus_set_indication_timeout(ctx_, 0, 50000); // wakes up to see the stop flag
     thread_ = std::thread([this] { Serve(); });
 }
 
@@ -29,18 +32,51 @@ LibmodbusSlave::~LibmodbusSlave()
 
 void LibmodbusSlave::Serve()
 {
+    using Clock = std::chrono::steady_clock;
+    struct Queued {
+        std::vector<std::uint8_t> query;
+        Clock::time_point arrived;
+        std::optional<Clock::time_point> due; // set once its turn has come
+    };
+    std::deque<Queued> queue; // requests of the queued mode, in the order they came
+    Clock::time_point free{}; // when the last queued reply went out
     std::uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
+    const auto delayOf = [this](const std::uint8_t* q, int length) {
+        const std::lock_guard lock(mutex_);
+        return delay_ && length >= 6 ? delay_(q[1], q[2] << 8 | q[3], q[4] << 8 | q[5]) : std::chrono::microseconds(0);
+    };
     while (!stop_) {
+        auto listen = std::chrono::microseconds(50000); // wakes up to see the stop flag
+        if (!queue.empty()) {
+            Queued& next = queue.front();
+            if (!next.due)
+                next.due = std::max(next.arrived, free) + delayOf(next.query.data(), static_cast<int>(next.query.size()));
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(*next.due - Clock::now());
+            if (left.count() <= 0) {
+                const std::lock_guard lock(mutex_);
+                modbus_reply(ctx_, next.query.data(), static_cast<int>(next.query.size()), mapping_);
+                ++served_;
+                free = Clock::now();
+                queue.pop_front();
+                continue;
+            }
+            listen = std::min(listen, left);
+        }
+        modbus_set_indication_timeout(ctx_, 0, static_cast<std::uint32_t>(std::max<long>(listen.count(), 1)));
         const int length = modbus_receive(ctx_, query);
         if (length <= 0)
             continue; // time-out, or a frame for another slave
-        const auto arrived = std::chrono::steady_clock::now();
-        std::chrono::microseconds delay{0};
+        const auto arrived = Clock::now();
+        bool queued = false;
         {
             const std::lock_guard lock(mutex_);
-            if (delay_ && length >= 6)
-                delay = delay_(query[1], query[2] << 8 | query[3], query[4] << 8 | query[5]);
+            queued = queued_;
         }
+        if (queued) {
+            queue.push_back({std::vector<std::uint8_t>(query, query + length), arrived, std::nullopt});
+            continue;
+        }
+        const std::chrono::microseconds delay = delayOf(query, length);
         if (delay.count() > 0) {
             std::this_thread::sleep_until(arrived + delay);
             if (std::chrono::steady_clock::now() > arrived + delay + std::chrono::milliseconds(1))
@@ -52,11 +88,19 @@ void LibmodbusSlave::Serve()
     }
 }
 
+void LibmodbusSlave::SetQueuedReplyDelay(ReplyDelay delay)
+{
+    SetReplyDelay(std::move(delay));
+    const std::lock_guard lock(mutex_);
+    queued_ = true;
+}
+
 void LibmodbusSlave::SetReplyDelay(ReplyDelay delay)
 {
     {
         const std::lock_guard lock(mutex_);
         delay_ = std::move(delay);
+        queued_ = false;
     }
     sched_param priority{};
     priority.sched_priority = 10;

@@ -32,6 +32,12 @@ public:
     // sent at all: the slave keeps to its delays or stays silent.
     using ReplyDelay = std::function<std::chrono::microseconds(int function, int address, int count)>;
     void SetReplyDelay(ReplyDelay delay);
+    // Another slow device: it answers every request it received, in order,
+    // however late. It works on one request at a time: a request's turn comes
+    // when it has arrived and the reply before it has gone out, and its reply
+    // goes out `delay` (asked for when its turn comes) after that; requests
+    // that come meanwhile wait their turn, none is dropped.
+    void SetQueuedReplyDelay(ReplyDelay delay);
 
 private:
     void Serve();
@@ -41,6 +47,7 @@ private:
     modbus_mapping_t* mapping_ = nullptr;
     std::mutex mutex_; // the mapping and the delay, between the test and the serving thread
     ReplyDelay delay_;
+    bool queued_ = false;
     std::atomic<bool> stop_{false};
     std::atomic<int> served_{0};
     std::thread thread_;

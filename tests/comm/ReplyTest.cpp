@@ -147,7 +147,11 @@ TEST(ModbusResultTest, EveryCodeHasAText)
     EXPECT_EQ(GetModbusErrorText(MODBUS_PORT_LOST), "Ошибка связи: порт потерян (адаптер отключён или устройство пропало)");
     EXPECT_EQ(GetModbusErrorText(MODBUS_NOT_CONNECTED), "Нет связи: запрос не выполнен");
     EXPECT_EQ(GetModbusErrorText(MODBUS_REPLY_MISMATCH), "Ошибка связи: ответ не соответствует запросу");
-    EXPECT_EQ(GetModbusErrorText(136), "Unknown error code 0x88");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_REPLY_TOO_LONG), "Ошибка связи: ответ длиннее ожидаемого");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_LINE_NOT_QUIET), "Ошибка связи: линия не затихает, запрос не отправлен");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_OUT_OF_STEP),
+              "Ошибка связи: расходомер отвечает позже времени ожидания ответа, ответ не принят");
+    EXPECT_EQ(GetModbusErrorText(139), "Unknown error code 0x8B");
 }
 
 TEST(ModbusResultTest, TheLinksOwnFindingsHaveEnglishTexts)

@@ -336,7 +336,7 @@ TEST_F(ReplyWithMoreBehindTest, IsALongerFrameAndNeverStored)
         Append(pollPlan, CMD_READ_REGISTERS, 102, 1);
         pollPlan.values[0] = 0xFFFF;
         ASSERT_TRUE(Run(pollPlan));
-        EXPECT_EQ(pollPlan.result[0], MODBUS_WRONG_LENGTH);
+        EXPECT_EQ(pollPlan.result[0], MODBUS_REPLY_TOO_LONG);
         EXPECT_EQ(pollPlan.values[0], 0xFFFF);
         EXPECT_EQ(pollPlan.failedCount, 1);
     }
@@ -370,7 +370,7 @@ TEST_F(BabblingLineTest, GetsNothingMoreSentUntilItFallsQuiet)
 {
     Append(operationPlan, CMD_READ_REGISTERS, 102, 1);
     ASSERT_TRUE(Run(operationPlan));
-    EXPECT_EQ(operationPlan.result[0], MODBUS_NO_REPLY); // the last two attempts went unsent
+    EXPECT_EQ(operationPlan.result[0], MODBUS_LINE_NOT_QUIET); // the last two attempts went unsent
     EXPECT_EQ(operationPlan.failedCount, 1);
     stopBabbling = true;
 
@@ -383,9 +383,9 @@ TEST_F(BabblingLineTest, GetsNothingMoreSentUntilItFallsQuiet)
 }
 
 // A slow device: it lets the three attempts of a DSP command go unanswered,
-// answers the following register read with its late DSP reply (a sound frame
-// of the very length the read expects), and only the read's second attempt
-// with the registers.
+// then answers them late, in order, right before whatever it is asked next
+// (a sound frame of the very length the following read expects), and answers
+// every read with registers that hold their number plus one.
 class LateReplyOfAnotherFunctionTest : public PlayedDeviceTest {
 protected:
     void SetUp() override
@@ -394,12 +394,22 @@ protected:
             for (int attempt = 0; attempt < 3; ++attempt)
                 if (pty.ReadFromPort(6, 5000).size() != 6)
                     return;
-            if (pty.ReadFromPort(8, 5000).size() != 8)
-                return;
-            pty.WriteToPort(WithCrc({17, 0xAC, 10, 0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99}));
-            if (pty.ReadFromPort(8, 5000).size() != 8)
-                return;
-            pty.WriteToPort(WithCrc({17, 0x03, 10, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5}));
+            for (bool late = true;; late = false) {
+                const std::vector<std::uint8_t> read = pty.ReadFromPort(8, 5000);
+                if (read.size() != 8 || read[1] != 0x03)
+                    return;
+                std::vector<std::uint8_t> replies;
+                if (late)
+                    replies = WithCrc({17, 0xAC, 10, 0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99});
+                std::vector<std::uint8_t> registers{17, 0x03, static_cast<std::uint8_t>(2 * read[5])};
+                for (int k = 0; k < read[5]; ++k)
+                    registers.insert(registers.end(), {0, static_cast<std::uint8_t>((read[2] << 8 | read[3]) + k + 1)});
+                const std::vector<std::uint8_t> own = WithCrc(registers);
+                replies.insert(replies.end(), own.begin(), own.end());
+                pty.WriteToPort(replies);
+                if (read[5] == 5)
+                    return; // the plan's read is answered
+            }
         });
     }
 };
@@ -414,7 +424,13 @@ TEST_F(LateReplyOfAnotherFunctionTest, IsNeverDecodedAsRegisters)
     ASSERT_EQ(operationPlan.result[read], MODBUS_OK);
     for (unsigned k = 0; k < 5; ++k)
         EXPECT_EQ(operationPlan.values[operationPlan.valueIndex[read] + k], k + 1);
-    EXPECT_EQ(worker->Counters().failedRequests, 4u); // three DSP attempts and the read's first
+    // The read went out only once a probe's answer showed the DSP replies done.
+    EXPECT_EQ(worker->Counters().failedRequests, 3u);
+    EXPECT_TRUE(master.InStep());
+    const std::optional<ModbusMaster::LateReplyTally> tally = master.TakeLateReplyTally();
+    ASSERT_TRUE(tally.has_value());
+    EXPECT_GT(tally->largestLatenessMs, 0u);
+    EXPECT_FALSE(master.TakeLateReplyTally().has_value()); // taken once
 }
 
 } // namespace

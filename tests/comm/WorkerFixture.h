@@ -36,6 +36,17 @@ protected:
 
     void TearDown() override { worker.reset(); }
 
+    // Plain words (no register map) and a short answer time-out, for tests
+    // that run many cycles; the settings now in force.
+    ComSetup UsePlainWords(unsigned answerTimeoutMs)
+    {
+        ComSetup setup = link.Settings();
+        setup.answerTimeout = answerTimeoutMs;
+        link.SetSettings(setup);
+        master.SetRegisterMap(nullptr);
+        return setup;
+    }
+
     // Appends a request in the way the composers do: value words one after another.
     static unsigned Append(CommunicationPlan& plan, std::uint8_t command, std::uint16_t address, std::uint16_t count,
                            std::uint16_t aux = 0)
