@@ -1,4 +1,5 @@
-// Pages as an access level leaves them, on line to the simulator: the
+// Pages as a firmware and an access level leave them, on line to the
+// simulator: the display page of a firmware without a screensaver, and the
 // zero-point page's factory zero, which only below level 3 may be changed.
 // With KANTRELO_SHOTS_DIR set the pages are kept there as PNGs to look at.
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 
 #include "app/AccessGate.h"
 #include "gui/OnlineFixture.h"
+#include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Edit.h"
+#include "platform/vcl/GroupBox.h"
 #include "support/SimulatorWrites.h"
 #include "window/PageIndexTable.h"
 
@@ -38,6 +41,39 @@ protected:
     // Shown as the user sees it: the control and every box it stands in.
     bool OnScreen(const char* name) { return Main().Sheets.Require(name)->AsWidget()->isVisibleTo(&Main()); }
 };
+
+// Firmware up to 4.1.10 has no screensaver: its box is not shown, empty, in
+// either language; a firmware that has one shows the box with its items.
+TEST_F(FirmwareAndLevelPages, TheScreensaverBoxShowsOnlyWhereTheFirmwareHasOne)
+{
+    CopyLanguageModule();
+    for (const unsigned set : {7u, 10u}) {
+        SCOPED_TRACE("set " + std::to_string(set));
+        devsim::SimulatorOptions options;
+        options.set = set;
+        StartDevice(options);
+        Start();
+        Connect();
+        for (const char* language : {"ru", "en"}) {
+            SCOPED_TRACE(language);
+            if (std::string(language) == "en")
+                Main().MenuEnglish->Click();
+            Open("PageLCD");
+            EXPECT_TRUE(OnScreen("GroupBox104"));
+            EXPECT_TRUE(OnScreen("ComboImageOrientation"));
+            EXPECT_EQ(OnScreen("GroupBox105"), set == 10);
+            if (set == 10) {
+                auto* enabled = Main().Sheets.As<TComboBox>("ComboScreensaverEnabled");
+                EXPECT_TRUE(OnScreen("ComboScreensaverEnabled"));
+                EXPECT_GT(enabled->ItemCount(), 0);
+                EXPECT_TRUE(OnScreen("EditScreensaverTime"));
+            }
+            Shot("lcd-set" + std::to_string(set) + "-" + language + ".png");
+        }
+        Stop();
+        sim->Stop();
+    }
+}
 
 // At level 3 "Сохранить как заводской" is kept from the user, and so is the
 // edit of the same register beside it: it shows the device's value, takes no
