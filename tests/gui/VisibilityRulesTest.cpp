@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <set>
 
 #include "app/AccessGate.h"
 #include "app/AdaptableMenus.h"
@@ -289,6 +290,40 @@ TEST_F(VisibilityRulesTest, AccessGatedControlsStayHiddenWhateverShowsThemBefore
         Main().Sheets.Require(name)->SetVisible(true);
     Pick("ComboF1_Assign", 14);
     EXPECT_EQ(gatedHidden(), "");
+}
+
+// What the access gate keeps from a level on the pages, no other road writes
+// at that level: the register page and the register dump write only what
+// IsParamWritable allows, over every built-in set.
+TEST_F(VisibilityRulesTest, WhatTheGateKeepsFromALevelNoOtherRoadWrites)
+{
+    StartOnSet10();
+    const auto paramOf = [&](const char* control) {
+        return PmDataControl->GetParamNameByControl(Main().Sheets.Require(control));
+    };
+    std::set<std::string> levelOne;
+    for (const char* name : kLevelOneControls)
+        if (const std::string param = paramOf(name); !param.empty())
+            levelOne.insert(param);
+    EXPECT_EQ(levelOne, (std::set<std::string>{"AssignParamFixed", "ParamFixed"}));
+    std::set<std::string> notAtThree{"FactoryZeroPoint"}; // what "Сохранить как заводской" writes
+    for (const char* name : kReadOnlyAtLevelThree)
+        notAtThree.insert(paramOf(name));
+    EXPECT_EQ(notAtThree.size(), 1u);
+    for (unsigned key = 1; key <= kPmSetCount; ++key) {
+        objects->PmParamsDescription.LoadDescription(key);
+        for (const std::string& name : levelOne) {
+            if (const tParam* param = objects->PmParamsDescription.GetParamByName(name)) {
+                EXPECT_FALSE(IsParamWritable(*param, 2)) << name << " set " << key;
+                EXPECT_FALSE(IsParamWritable(*param, 3)) << name << " set " << key;
+            }
+        }
+        for (const std::string& name : notAtThree) {
+            if (const tParam* param = objects->PmParamsDescription.GetParamByName(name)) {
+                EXPECT_FALSE(IsParamWritable(*param, 3)) << name << " set " << key;
+            }
+        }
+    }
 }
 
 // A group box whose every parameter the connected firmware lacks is hidden

@@ -63,7 +63,7 @@ TEST_F(RegisterDumpTest, WritingTheImageBackRestoresChangedRegisters)
     sim->ResetCounters(); // before the start: its first step may go out at once
     run.StartWrite();
     const unsigned writable = run.Position().maximum;
-    EXPECT_EQ(writable, 397u);
+    EXPECT_EQ(writable, 395u); // level 3's rights less the fixed-value settings, kept for level 1
     EXPECT_EQ(RunToEnd(run), DumpTick::Done);
     std::set<std::uint32_t> written; // a request repeated after a slow answer counts once
     for (const auto& pdu : sim->Requests())
