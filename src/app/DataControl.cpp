@@ -1,5 +1,7 @@
 #include "app/DataControl.h"
 
+#include <map>
+
 #include "window/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "comm/RequestComposers.h"
@@ -7,6 +9,7 @@
 #include "lib/Exception.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Edit.h"
+#include "platform/vcl/GroupBox.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/ScrollBar.h"
 
@@ -253,13 +256,22 @@ void TDataControl::FillAdaptableComboBox(TComboBox* master, TComboBox* dependent
 
 void TDataControl::SetUndefinedVisible(bool visible)
 {
+    // A group box shows while it holds a parameter the device has: one whose
+    // every parameter this firmware lacks would stand empty on its page.
+    std::map<TControl*, bool> boxes;
     for (const auto& [name, binding] : bindings_) {
-        if (description_->IsParamDefined(name))
-            continue;
-        for (const auto& [control, type] : binding.controls)
-            if (FollowsVisibility(type))
+        const bool defined = description_->IsParamDefined(name);
+        for (const auto& [control, type] : binding.controls) {
+            if (!FollowsVisibility(type))
+                continue;
+            if (!defined)
                 control->SetVisible(visible);
+            if (TControl* box = control->Parent(); dynamic_cast<TGroupBox*>(box) != nullptr)
+                boxes[box] = boxes[box] || defined;
+        }
     }
+    for (const auto& [box, holdsDefined] : boxes)
+        box->SetVisible(visible || holdsDefined);
     if (afterVisibilityChange_)
         afterVisibilityChange_();
 }

@@ -12,6 +12,9 @@ void TForm1::AnyEditChange(TObject* sender)
 {
     if (FillingControls)
         return;
+    // A read-only editor's text changes only from the program.
+    if (auto* edit = dynamic_cast<TEdit*>(sender); edit != nullptr && edit->ReadOnly())
+        return;
     SetSaveButtonsEnabled(true, false);
     if (auto* component = dynamic_cast<TComponent*>(sender))
         component->Tag = 1;
@@ -41,6 +44,8 @@ void TForm1::HideAccessGatedControls()
 {
     if (AccessLevel == 3)
         Sheets.Require(kNotAtLevelThree)->SetVisible(false);
+    for (const char* name : kReadOnlyAtLevelThree)
+        Sheets.As<TEdit>(name)->SetReadOnly(AccessLevel == 3);
     if (AccessLevel != 1)
         for (const char* name : kLevelOneControls)
             Sheets.Require(name)->SetVisible(false);

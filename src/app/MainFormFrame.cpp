@@ -9,6 +9,7 @@
 #include "pages/PageWidgets.h"
 #include "platform/vcl/FocusChain.h"
 #include "window/MainState.h"
+#include "window/OperationBudget.h"
 
 namespace {
 const char* const kNoValue = "- - - - - - -";
@@ -244,7 +245,7 @@ void TForm1::BuildFrame()
     TimerOp = new TTimer(this, "TimerOp");
     TimerRetry = new TTimer(this, "TimerRetry");
     TimerCorio = new TTimer(this, "TimerCorio");
-    TimerOp->SetInterval(50);
+    TimerOp->SetInterval(static_cast<int>(kOperationTickMs));
     TimerRetry->SetInterval(200);
     for (TTimer* timer : {TimerPoll, TimerOp, TimerRetry, TimerCorio})
         timer->SetEnabled(false);

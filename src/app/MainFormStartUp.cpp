@@ -28,6 +28,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramDir.h"
 #include "platform/StringTable.h"
+#include "platform/vcl/Edit.h"
 #include "platform/vcl/ExceptionDialog.h"
 #include "platform/vcl/Language.h"
 #include "platform/vcl/PaintingWaitClock.h"
@@ -144,6 +145,8 @@ void TForm1::ApplySheetAccessLevel()
     const bool notUser = AccessLevel != 3;
     Sheets.Require(kNotAtLevelThree)->SetVisible(notUser);
     Sheets.Require(kNotAtLevelThree)->SetEnabled(notUser);
+    for (const char* name : kReadOnlyAtLevelThree)
+        Sheets.As<TEdit>(name)->SetReadOnly(!notUser);
     for (const char* name : kLevelOneControls)
         Sheets.Require(name)->SetVisible(AccessLevel == 1);
 }

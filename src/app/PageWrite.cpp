@@ -37,6 +37,9 @@ std::optional<tRawValue> MarkedValue(const TDataControl& table, const std::strin
         if (auto* scroll = dynamic_cast<TScrollBar*>(control))
             return tRawValue(static_cast<std::uint32_t>(scroll->Position()));
         if (auto* edit = dynamic_cast<TEdit*>(control)) {
+            // It shows the device's value at a level that may not change it.
+            if (edit->ReadOnly())
+                return std::nullopt;
             std::string text = edit->Text();
             const tRawValue raw = convert(text);
             // Shows what goes to the device; a program's change marks nothing.

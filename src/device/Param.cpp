@@ -25,10 +25,16 @@ unsigned RightAt(const tParam& param, int userLevel)
 }
 } // namespace
 
+bool IsFactoryOnlyParam(const tParam& param)
+{
+    const std::string_view name(param.name);
+    return std::find(std::begin(kFactoryOnlyParams), std::end(kFactoryOnlyParams), name) != std::end(kFactoryOnlyParams);
+}
+
 bool IsParamWritable(const tParam& param, int userLevel)
 {
     if (userLevel == 2 || userLevel == 3)
-        return RightAt(param, userLevel) == 2;
+        return RightAt(param, userLevel) == 2 && !IsFactoryOnlyParam(param);
     return param.access == ACCESS_WRITE;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One parameter of a register map and its texts.
 #include <cstdint>
+#include <string_view>
 
 // Type codes of the processor-module map.
 enum : std::uint32_t {
@@ -78,7 +79,16 @@ struct tParam {
     void Assign(const tParamStaticRecord& record, const tParamTextRecord& textRecord);
 };
 
-// Level 2: byte 1 of `flags` is 2; level 3: byte 0 is 2; any other level: `access` is 2.
+// Parameters the program keeps for level 1 whatever rights a description
+// gives them: the fixed-value settings, whose page controls only a level-1
+// build shows. Every road that writes a parameter by name (the register page,
+// the register dump, the tools' checks) asks IsParamWritable, so none opens
+// them below level 1.
+inline constexpr std::string_view kFactoryOnlyParams[] = {"AssignParamFixed", "ParamFixed"};
+bool IsFactoryOnlyParam(const tParam& param);
+
+// Level 2: byte 1 of `flags` is 2; level 3: byte 0 is 2 (a factory-only
+// parameter never at either); any other level: `access` is 2.
 bool IsParamWritable(const tParam& param, int userLevel);
 // Level 1 always; level 2 byte 1 of `flags` at least 1; level 3 byte 0 at least 1; else never.
 bool IsParamVisibleAt(const tParam& param, int userLevel);

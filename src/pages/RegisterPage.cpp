@@ -123,10 +123,21 @@ TRegisterPage::TRegisterPage(QWidget* sheet, const RegisterPageNames& names, Reg
     };
 }
 
+namespace {
+// A group's title is long and the tree narrow on a small screen, where it is
+// cut short: its tip always holds it whole, whatever the width and language.
+void TitleSectionNode(TTreeNode& node, const std::string& title)
+{
+    node.SetText(title);
+    node.setToolTip(0, QString::fromStdString(title));
+}
+} // namespace
+
 void FillRegisterTreeView(TTreeView& view, const RegisterTree& tree)
 {
     for (const RegisterTreeSection& section : tree) {
-        TTreeNode* node = view.Add(section.title, static_cast<intptr_t>(section.index));
+        TTreeNode* node = view.Add("", static_cast<intptr_t>(section.index));
+        TitleSectionNode(*node, section.title);
         for (const std::string& name : section.params)
             view.AddChild(node, name);
     }
@@ -137,7 +148,7 @@ void RetitleSectionNodes(TTreeView& view, const TParametersDescription& descript
     for (int i = 0; i < view.topLevelItemCount(); ++i) {
         auto* node = static_cast<TTreeNode*>(view.topLevelItem(i));
         if (const TSection* section = description.GetSection(static_cast<std::size_t>(node->Data)))
-            node->SetText(SectionTitle(section->header.name));
+            TitleSectionNode(*node, SectionTitle(section->header.name));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "ComposerFixture.h"
 #include "comm/ParamComposers.h"
+#include "comm/ModbusFrames.h"
 #include "comm/PlanTimeBudget.h"
 #include "comm/PollOptimiser.h"
 #include "lib/Exception.h"
@@ -179,12 +180,16 @@ TEST_F(OptimiserBudget, WaitTicksOfTheSupervisingTimer)
     EXPECT_EQ(plan.waitTicks, 2); // an empty plan still gets two ticks
 
     ComposeRequestToReadPmParam(&plan, 300, PM_TYPE_FLOAT);
-    // Three attempts of 17 bytes and the answer time-out, each with the quiet
-    // after a failure: the reply's read time-out, 100 + 9 x 2.
-    CalcPlanWaitTicks(&plan, 50, link); // 3 x (17 + 100 + 118) = 705 ms
-    EXPECT_EQ(plan.waitTicks, 15);
-    CalcPlanWaitTicks(&plan, 705, link);
+    // Three unanswered attempts: the request's 8 bytes at 2 ms, the 9-byte
+    // reply's read time-out (100 + 9 x 2) and as long a quiet after it; a
+    // quarter on top: 3 x 252 = 756 + 189 = 945 ms.
+    EXPECT_EQ(UnansweredRequestMs(link, {8, 9}), 945u);
+    CalcPlanWaitTicks(&plan, 50, link);
+    EXPECT_EQ(plan.waitTicks, 19); // rounded up
+    CalcPlanWaitTicks(&plan, 945, link);
     EXPECT_EQ(plan.waitTicks, 2);
+    // The operation timer's budget is the same one, in its 50 ms ticks.
+    EXPECT_EQ(PlanWaitTicks(plan, 50, link), 19);
 
     link.timeUnit = 16;
     link.answerTimeout = 60000;
@@ -196,17 +201,47 @@ TEST_F(OptimiserBudget, WaitTicksOfTheSupervisingTimer)
     EXPECT_THROW(CalcPlanWaitTicks(&plan, 0, link), Exception);
 }
 
+// The budgets size each request by the frames the link really sends and
+// awaits: a budget that counts a shorter reply than the read waits for runs
+// out while a silent device is still being asked.
+TEST_F(OptimiserBudget, FrameSizesAreThoseTheLinkSendsAndAwaits)
+{
+    struct Case {
+        std::uint8_t command;
+        std::uint16_t address, count, aux;
+    };
+    const Case cases[] = {
+        {CMD_READ_REGISTERS, 100, 1, 0},     {CMD_READ_REGISTERS, 0, 125, 0},  {CMD_WRITE_REGISTERS, 500, 2, 0},
+        {CMD_WRITE_REGISTERS, 500, 60, 0},   {CMD_READ_FILE_RECORD, 0, 100, 10}, {CMD_WRITE_FILE_RECORD, 3, 40, 9},
+        {CMD_DSP, DSP_READ_PARAM, 9, 3},     {CMD_DSP, DSP_READ_SAMPLES, 207, 5}, {CMD_DSP_RESET, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ResetPlan(&plan);
+        plan.requestCount = 1;
+        plan.command[0] = c.command;
+        plan.address[0] = c.address;
+        plan.count[0] = c.count;
+        plan.aux[0] = c.aux;
+        plan.valueIndex[0] = 0;
+        const RequestFrame frame = BuildRequestFrame(plan, 0, FrameContext{});
+        const FrameBytes bytes = RequestFrameBytes(plan, 0);
+        EXPECT_EQ(bytes.request, frame.length) << int(c.command) << " " << c.count;
+        EXPECT_EQ(bytes.reply, frame.expectedReply) << int(c.command) << " " << c.count;
+    }
+}
+
 TEST_F(OptimiserBudget, WaitForBudgetByFrameSizes)
 {
     ComposeRequestToReadPmParam(&plan, 300, PM_TYPE_FLOAT);
-    // Frames and the answer time-out, and the quiet after a failed attempt
-    // (the reply's read time-out), three times.
-    EXPECT_EQ(WaitForBudget(&plan, link).count(), 756); // 3 x (8 x 2 + 100 + 9 x 2 + 100 + 9 x 2)
+    // The same unanswered attempts as the timers' budget.
+    EXPECT_EQ(WaitForBudget(&plan, link).count(), 945);
 
     ComposeRequestForAdcCodes(&plan);
     link.timeUnit = 2; // 5 ms a byte
+    // A DSP request is sized by its sub-command.
     EXPECT_EQ(WaitForBudget(&plan, link).count(),
-              3 * (8 * 5 + 2 * (100 + 9 * 5)) + 3 * (7 * 5 + 2 * (100 + 33 * 5)));
+              UnansweredRequestMs(link, {8, 9}) + UnansweredRequestMs(link, {7, 33}));
+    EXPECT_EQ(UnansweredRequestMs(link, {7, 33}), 3 * (7 * 5 + 2 * (100 + 33 * 5)) * 5 / 4);
 
     plan.command[plan.requestCount] = CMD_DSP;
     plan.address[plan.requestCount] = 7;

@@ -71,7 +71,7 @@ TEST_F(WaitForTest, TimeOutAfterTheBudgetLeavesThePlanRunning)
     plan.busy.store(true);
     const std::uint64_t start = clock.now;
     EXPECT_FALSE(waiter.WaitFor(&plan));
-    EXPECT_EQ(clock.now - start, 760u); // 756 ms budget, in steps of 10 ms
+    EXPECT_EQ(clock.now - start, 950u); // 945 ms budget, in steps of 10 ms
     EXPECT_FALSE(IsPlanIdle(&plan));
     EXPECT_TRUE(plan.busy.load());
     EXPECT_TRUE(journal.lines.empty());
@@ -106,9 +106,9 @@ TEST_F(WaitForTest, TimeOnAFileIsNotSpentFromTheBudget)
                 StopPlan(&plan);
         };
         EXPECT_EQ(fileWaiter.WaitFor(&plan), ends);
-        if (!ends) { // 756 ms after the file, in steps of 10 ms
-            EXPECT_GE(fileClock.now, 2000u + 740u);
-            EXPECT_LE(fileClock.now, 2000u + 770u);
+        if (!ends) { // 945 ms after the file, in steps of 10 ms
+            EXPECT_GE(fileClock.now, 2000u + 930u);
+            EXPECT_LE(fileClock.now, 2000u + 960u);
         }
         StopPlan(&plan);
     }

@@ -95,6 +95,18 @@ TEST(ParamRights, ByUserLevel)
     p.access = ACCESS_READ;
     EXPECT_FALSE(IsParamWritable(p, 1));
 
+    // The fixed-value settings stay with level 1 whatever rights a set gives.
+    for (const std::string_view name : kFactoryOnlyParams) {
+        tParam fixed;
+        std::copy(name.begin(), name.end(), fixed.name);
+        fixed.access = ACCESS_WRITE;
+        fixed.text.flags = 0x202;
+        EXPECT_TRUE(IsParamWritable(fixed, 1)) << name;
+        EXPECT_FALSE(IsParamWritable(fixed, 2)) << name;
+        EXPECT_FALSE(IsParamWritable(fixed, 3)) << name;
+        EXPECT_TRUE(IsParamVisibleAt(fixed, 3)) << name; // shown, as read-only
+    }
+
     p.text.flags = 0x100;
     EXPECT_TRUE(IsParamVisibleAt(p, 1));
     EXPECT_TRUE(IsParamVisibleAt(p, 2));

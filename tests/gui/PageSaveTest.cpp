@@ -80,7 +80,9 @@ TEST_F(PageSave, ASaveNothingConfirmedKeepsTheEditForAnotherTry)
     const CommunicationPlan& plan = objects->OperationPlan;
     const auto ended = [&] { return !Main().TimerOp->Enabled() && IsPlanIdle(&plan) && !plan.busy.load(); };
     ASSERT_TRUE(SpinUntil(ended, 120000));
-    EXPECT_TRUE(Journalled("Нет ответа от расходомера") || Journalled("Превышен интервал ожидания"));
+    // Every attempt was made within the budget: unanswered, not late.
+    EXPECT_TRUE(Journalled("Нет ответа от расходомера"));
+    EXPECT_FALSE(Journalled("Превышен интервал ожидания"));
     EXPECT_EQ(edit->Text(), "2,5");
     EXPECT_NE(edit->Tag, 0);
     EXPECT_TRUE(Main().ButtonSave->Enabled());
@@ -93,6 +95,27 @@ TEST_F(PageSave, ASaveNothingConfirmedKeepsTheEditForAnotherTry)
     ASSERT_TRUE(SpinUntil([&] { return !WrittenRegisters(*sim).empty() && ended(); }, 120000));
     EXPECT_EQ(WrittenRegisters(*sim), std::vector<std::uint32_t>{damping});
     EXPECT_EQ(sim->GetFloat("FlowDamping"), 2.5f);
+}
+
+// A page read that the device answers not at all ends, once every attempt
+// and the quiet after each are through, as unanswered (text 116), never as
+// late (text 115); "Отключать если нет ответа" then takes the window off line.
+TEST_F(PageSave, ASilentDeviceEndsAPageReadUnansweredAndGoesOffLine)
+{
+    extraSettings = "[Settings]\r\nSwitchOfflineWhenNoAnswer=1\r\n";
+    answerTimeoutMs = 150; // silence is the subject
+    OpenOnLine("PageSystem");
+    // Only the page read meets the silence: the poll is held.
+    Main().TimerPoll->SetEnabled(false);
+    ASSERT_TRUE(SpinUntil([&] { return IsPlanIdle(&objects->PollPlan) && !objects->PollPlan.busy.load(); }));
+    ASSERT_FALSE(Journalled("Нет ответа от расходомера"));
+    sim->InjectFault(devsim::Fault::Silence(), 100000);
+    sim->ResetCounters();
+    ClickPage(PageIndexOf("PageCutOff"));
+    ASSERT_TRUE(SpinUntil([&] { return Mode() == WorkMode::Offline; }, 120000)) << ::testing::PrintToString(Journal());
+    EXPECT_TRUE(Journalled("Нет ответа от расходомера"));
+    EXPECT_FALSE(Journalled("Превышен интервал ожидания"));
+    EXPECT_EQ(ActivePage(), PageIndexOf("PageSystem")); // the page shown stays
 }
 
 TEST_F(PageSave, ARefusedTextSendsNothing)

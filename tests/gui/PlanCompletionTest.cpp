@@ -89,7 +89,10 @@ TEST_F(StorePass, AOneRegisterValueNeedsItsOwnFreshStamp)
     EXPECT_DOUBLE_EQ(store.GetTime(word->name), 3.0);
 }
 
-TEST(OperationBudget, FollowsTheFormulaWithinTwoAnd65535Ticks)
+// The operation timer grants each request its three unanswered attempts with
+// the quiet after each, so that a silent device ends the run as unanswered
+// (text 116, and off line when asked), not as late (text 115).
+TEST(OperationBudget, CoversEveryUnansweredAttemptWithinTwoAnd65535Ticks)
 {
     SampleBuffer samples{};
     CommunicationPlan plan{nullptr, samples};
@@ -98,16 +101,23 @@ TEST(OperationBudget, FollowsTheFormulaWithinTwoAnd65535Ticks)
     link.answerTimeout = 100;
     EXPECT_EQ(OperationWaitTicks(plan, link), 2); // nothing to do still gets two ticks
 
+    const auto silentRunMs = [&](unsigned requests, unsigned registers) {
+        // Request on the wire, the reply's read time-out, as long a quiet after it.
+        const unsigned attempt = 8 * 2 + 2 * (100 + (2 * registers + 5) * 2);
+        return requests * 3 * attempt;
+    };
     plan.requestCount = 1;
     plan.command[0] = CMD_READ_REGISTERS;
     plan.count[0] = 2;
-    EXPECT_EQ(OperationWaitTicks(plan, link), 7); // ((17 + 4) x 1 + 100) x 3 / 50
+    EXPECT_GE(OperationWaitTicks(plan, link) * 50u, silentRunMs(1, 2));
+    EXPECT_EQ(OperationWaitTicks(plan, link), 19); // 945 ms, a quarter over the attempts
 
-    // A file-record read of file 10 counts its registers 5/2 times.
-    plan.command[0] = CMD_READ_FILE_RECORD;
-    plan.aux[0] = 10;
-    plan.count[0] = 100;
-    EXPECT_EQ(OperationWaitTicks(plan, link), ((17 + 500) * 1 + 100) * 3 / 50);
+    plan.requestCount = 5;
+    for (unsigned i = 0; i < 5; ++i) {
+        plan.command[i] = CMD_READ_REGISTERS;
+        plan.count[i] = 100;
+    }
+    EXPECT_GE(OperationWaitTicks(plan, link) * 50u, silentRunMs(5, 100));
 
     plan.requestCount = 256;
     for (auto& c : plan.count)

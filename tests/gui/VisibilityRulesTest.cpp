@@ -5,12 +5,16 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <set>
 
 #include "app/AccessGate.h"
 #include "app/AdaptableMenus.h"
 #include "app/BindingTables.h"
 #include "app/VisibilityRules.h"
 #include "gui/MainWindowFixture.h"
+#include "app/DataControl.h"
+#include "device/ParamTableSet.h"
+#include "platform/vcl/GroupBox.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Label.h"
 
@@ -286,6 +290,105 @@ TEST_F(VisibilityRulesTest, AccessGatedControlsStayHiddenWhateverShowsThemBefore
         Main().Sheets.Require(name)->SetVisible(true);
     Pick("ComboF1_Assign", 14);
     EXPECT_EQ(gatedHidden(), "");
+}
+
+// What the access gate keeps from a level on the pages, no other road writes
+// at that level: the register page and the register dump write only what
+// IsParamWritable allows, over every built-in set.
+TEST_F(VisibilityRulesTest, WhatTheGateKeepsFromALevelNoOtherRoadWrites)
+{
+    StartOnSet10();
+    const auto paramOf = [&](const char* control) {
+        return PmDataControl->GetParamNameByControl(Main().Sheets.Require(control));
+    };
+    std::set<std::string> levelOne;
+    for (const char* name : kLevelOneControls)
+        if (const std::string param = paramOf(name); !param.empty())
+            levelOne.insert(param);
+    EXPECT_EQ(levelOne, (std::set<std::string>{"AssignParamFixed", "ParamFixed"}));
+    std::set<std::string> notAtThree{"FactoryZeroPoint"}; // what "Сохранить как заводской" writes
+    for (const char* name : kReadOnlyAtLevelThree)
+        notAtThree.insert(paramOf(name));
+    EXPECT_EQ(notAtThree.size(), 1u);
+    for (unsigned key = 1; key <= kPmSetCount; ++key) {
+        objects->PmParamsDescription.LoadDescription(key);
+        for (const std::string& name : levelOne) {
+            if (const tParam* param = objects->PmParamsDescription.GetParamByName(name)) {
+                EXPECT_FALSE(IsParamWritable(*param, 2)) << name << " set " << key;
+                EXPECT_FALSE(IsParamWritable(*param, 3)) << name << " set " << key;
+            }
+        }
+        for (const std::string& name : notAtThree) {
+            if (const tParam* param = objects->PmParamsDescription.GetParamByName(name)) {
+                EXPECT_FALSE(IsParamWritable(*param, 3)) << name << " set " << key;
+            }
+        }
+    }
+}
+
+// A group box whose every parameter the connected firmware lacks is hidden
+// with them (set 7 has no screensaver), and shown again for a firmware that
+// has them. A box hides nothing that would still act: no button, editor or
+// switch of its own stands in it. Each box holds one module's parameters, so
+// the two tables never decide one box between them.
+TEST_F(VisibilityRulesTest, AGroupBoxHidesOnlyWithEveryParameterItHolds)
+{
+    Start();
+    auto& sheets = Main().Sheets;
+    const auto hiddenBoxes = [&] {
+        std::vector<std::string> hidden;
+        for (const auto& [name, control] : sheets.All()) {
+            auto* box = dynamic_cast<TGroupBox*>(control);
+            if (box == nullptr || box->Visible() || std::find(kLevelOneControls.begin(), kLevelOneControls.end(),
+                                                              name) != kLevelOneControls.end())
+                continue;
+            hidden.push_back(name);
+            for (int i = 0; i < box->ControlCount(); ++i) {
+                TControl* child = box->Controls(i);
+                EXPECT_TRUE(!child->Visible() || dynamic_cast<TLabel*>(child) != nullptr)
+                    << name << " hides " << child->Name();
+            }
+        }
+        return hidden;
+    };
+    for (const auto& [name, control] : sheets.All()) {
+        auto* box = dynamic_cast<TGroupBox*>(control);
+        for (int i = 0; box != nullptr && i < box->ControlCount(); ++i) {
+            const bool pm = !PmDataControl->GetParamNameByControl(box->Controls(i)).empty();
+            const bool mm = !MmDataControl->GetParamNameByControl(box->Controls(i)).empty();
+            EXPECT_FALSE(pm && mm) << name;
+            for (int k = 0; k < i && (pm || mm); ++k) {
+                EXPECT_FALSE(pm && !MmDataControl->GetParamNameByControl(box->Controls(k)).empty()) << name;
+                EXPECT_FALSE(mm && !PmDataControl->GetParamNameByControl(box->Controls(k)).empty()) << name;
+            }
+        }
+    }
+    // As a connect does: what the last firmware hid shows, the new one hides.
+    const auto load = [&](unsigned pmKey, unsigned mmKey) {
+        PmDataControl->ShowUndefinedControls();
+        MmDataControl->ShowUndefinedControls();
+        objects->PmParamsDescription.LoadDescription(pmKey);
+        objects->DspParamsDescription.LoadDescription(mmKey);
+        PmDataControl->HideUndefinedControls();
+        MmDataControl->HideUndefinedControls();
+    };
+    for (unsigned key = 1; key <= kPmSetCount; ++key) {
+        SCOPED_TRACE("processor-module set " + std::to_string(key));
+        load(key, kDspSetCount);
+        const auto hidden = hiddenBoxes();
+        const bool screensaver = objects->PmParamsDescription.IsParamDefined("Screensaver_Enabled");
+        EXPECT_EQ(std::count(hidden.begin(), hidden.end(), "GroupBox105"), screensaver ? 0 : 1);
+        EXPECT_EQ(key <= 7, !screensaver); // from 4.1.10 down
+    }
+    for (unsigned key = 1; key <= kDspSetCount; ++key) {
+        SCOPED_TRACE("measuring-module set " + std::to_string(key));
+        load(kPmSetCount, key);
+        hiddenBoxes();
+    }
+    load(7, kDspSetCount);
+    load(10, kDspSetCount);
+    EXPECT_TRUE(sheets.Require("GroupBox105")->Visible()); // shown again for the firmware that has it
+    EXPECT_TRUE(sheets.Require("ComboScreensaverEnabled")->Visible());
 }
 
 TEST_F(VisibilityRulesTest, ScreenshotsBeforeAndAfterAMasterChange)

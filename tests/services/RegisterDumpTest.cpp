@@ -63,7 +63,7 @@ TEST_F(RegisterDumpTest, WritingTheImageBackRestoresChangedRegisters)
     sim->ResetCounters(); // before the start: its first step may go out at once
     run.StartWrite();
     const unsigned writable = run.Position().maximum;
-    EXPECT_EQ(writable, 397u);
+    EXPECT_EQ(writable, 395u); // level 3's rights less the fixed-value settings, kept for level 1
     EXPECT_EQ(RunToEnd(run), DumpTick::Done);
     std::set<std::uint32_t> written; // a request repeated after a slow answer counts once
     for (const auto& pdu : sim->Requests())
@@ -121,20 +121,48 @@ TEST_F(RegisterDumpTest, AbortStopsAfterTheSectionInFlight)
     EXPECT_FALSE(run.IsRunning());
 }
 
-TEST_F(RegisterDumpTest, SilentDeviceTimesOutAndStopsThePlan)
+// Ticked every form interval, as the form's timer does: a silent device's
+// step makes all its attempts, each with the quiet after it, within its
+// budget, so the run fails as unanswered, never as late, however fast the
+// machine ticks.
+TEST_F(RegisterDumpTest, SilentDeviceFailsTheStepOnceItsAttemptsAreThrough)
 {
+    ComSetup setup = link.Settings();
+    setup.answerTimeout = 200; // silence is the subject
+    link.SetSettings(setup);
     TRegisterDumpRun run(Links(), pmStore, 3);
+    sim->ResetCounters();
     sim->InjectFault(devsim::Fault::Silence(), 100);
     run.StartRead();
     DumpTick tick = DumpTick::Running;
-    for (int i = 0; i < 1000 && tick == DumpTick::Running; ++i) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (tick == DumpTick::Running && std::chrono::steady_clock::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(TRegisterDumpRun::kReadIntervalMs));
         CheckSynchronize();
         tick = run.Tick();
     }
-    EXPECT_EQ(tick, DumpTick::TimedOut);
+    EXPECT_EQ(tick, DumpTick::Failed);
+    EXPECT_EQ(run.FailedCode(), MODBUS_NO_REPLY);
+    EXPECT_EQ(sim->Requests().size(), 3u); // every attempt of the first section, and no more
     EXPECT_TRUE(IsPlanIdle(&plan));
+    EXPECT_FALSE(run.IsRunning());
     sim->ClearFaults();
+}
+
+// A step still under way when its ticks have run out is stopped and the run
+// ends as late; the next run finds the plan free.
+TEST_F(RegisterDumpTest, AStepPastItsBudgetIsStoppedAndTimesOut)
+{
+    TRegisterDumpRun run(Links(), pmStore, 3);
+    sim->InjectFault(devsim::Fault::Silence(), 100);
+    run.StartRead();
+    plan.waitTicks = 0; // as after the last tick of its budget
+    EXPECT_EQ(run.Tick(), DumpTick::TimedOut);
+    EXPECT_TRUE(IsPlanIdle(&plan));
+    EXPECT_FALSE(run.IsRunning());
+    sim->ClearFaults();
+    run.StartRead();
+    EXPECT_EQ(RunToEnd(run), DumpTick::Done);
 }
 
 TEST_F(RegisterDumpTest, FramHintCoversTheDiscreteInputs)

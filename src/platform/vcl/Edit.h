@@ -11,7 +11,10 @@ public:
     TEdit(QWidget* parent, const std::string& name = {});
     std::string Text() const { return text().toStdString(); }
     void SetText(const std::string& text) { setText(QString::fromStdString(text)); }
-    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+    // Read-only, it takes the background of what it stands on, so that it
+    // does not offer itself for typing.
+    void SetReadOnly(bool readOnly);
+    bool ReadOnly() const { return isReadOnly(); }
     void SetMaxLength(int length) { setMaxLength(length > 0 ? length : 32767); }
 
     TNotifyEvent OnChange;
