@@ -99,7 +99,7 @@ bool TForm1::FollowDeviceLink(bool partFailed)
         master_->SetFloatByteOrder(order);
     if (Mode() == WorkMode::Online) {
         // Going off and on line waits for the device: not inside a timer's tick.
-        run_.reconnectPending = true;
+        run_.ReconnectWhenDone();
         return true;
     }
     if (FormSetupCom)
@@ -114,7 +114,7 @@ void TForm1::FollowUnopenedLink()
     SettingsIni->WriteString("ComPort", "BaudRate", std::to_string(moved.baudRate));
     SettingsIni->WriteInteger("ComPort", "Parity", moved.parity);
     if (Mode() == WorkMode::Online)
-        run_.reconnectPending = true;
+        run_.ReconnectWhenDone();
     else if (FormSetupCom)
         FormSetupCom->LoadSettings();
 }
@@ -123,18 +123,17 @@ void TForm1::ReconnectIfLinkMoved()
 {
     if (Program().ActiveComSetup.ReopenFailed())
         FollowUnopenedLink();
-    if (run_.reconnectPending)
+    if (run_.ReconnectPending())
         ReconnectAfterLinkWrite();
 }
 
 void TForm1::ReconnectAfterLinkWrite()
 {
-    run_.reconnectPending = false;
+    run_.TakeReconnect();
     QTimer::singleShot(0, this, [this] {
         if (run_.Closed() || Mode() != WorkMode::Online)
             return; // the user has left on-line work meanwhile
         if (run_.InSyncWork()) {
-            run_.reconnectPending = true;
             ReconnectAfterLinkWrite();
             return;
         }
