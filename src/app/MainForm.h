@@ -47,6 +47,15 @@ class TreeViewPages;
 struct tFunctionsVersions;
 enum class WorkMode : std::uint8_t;
 
+// Texts of the poll's link states beyond the program's own table.
+enum : int {
+    kTextRepliesRefused = 3340, // the code's text follows
+    kTextPartlyAnswered = 3341, // status panel 1
+    kTextLateReplies = 3342,    // the hint to raise the answer time-out
+};
+// "Ответы расходомера не приняты: " and the text of `code`.
+std::string RepliesRefusedText(ModbusResult code);
+
 class TForm1 : public TForm, public PageHost {
 public:
     // The constructor's part of the start-up: worker thread, settings file,
@@ -171,12 +180,8 @@ public:
     void ShowOnlineMode();
     void ShowFileMode();
     void ShowPollStatistics();
-    // Every view of the device's values follows the run state: while they are
-    // not current (the device silent, the port lost, the poll stopped) the
-    // status panel says so, the indicators and pages are greyed and the status
-    // lamp shows no device state; current values restore all of them.
-    void ShowLinkState();
-    // The status lamp: the device's last error notice while values are current, else white.
+    // The status lamp: white without current values, yellow while part of the
+    // poll fails, else the device's last error notice.
     void PaintStatusLamp();
     // The "Обмен" box starts over: both counts 0, in the window-text colour.
     void ResetPollStatistics();
@@ -241,7 +246,8 @@ public:
     bool ValuesCurrent() const override { return run_.ValuesCurrent(); }
     std::uint32_t CurrentSpell() const override { return run_.CurrentSpell(); }
     double PollCycleStart() const override { return run_.PollCycleStart(); }
-    void AfterValuesCurrencyChange(std::function<void()> then) override;
+    void AfterRunStateChange(std::function<void()> then) override;
+    std::optional<std::uint32_t> LampColour(const ErrorIndicator& lamp) const override;
     void FocusPageTree() override;
     bool IndicatorLogOn() const override;
     void StopIndicatorLog() override;
@@ -288,6 +294,20 @@ private:
     void GoOfflineSteps(bool waitForPlans, bool announceFirst = false);
     // One line for each repeated fault that ended, with how often it came.
     void JournalEndedFaults(const EndedPollFaults& ended);
+    // The ends, then the starts, of what a judged poll cycle showed.
+    void JournalPollVerdict(const PollVerdict& verdict);
+    // Every view of the device's values follows the run state: while they are
+    // not current (the device silent or refused, the port lost, the poll
+    // stopped) the status panel says so, the indicators and pages are greyed
+    // and the status lamp shows no device state; a partly answered poll is
+    // said and the lamp turns yellow; current values restore all of them. The
+    // poll and retry timers run as the run state says.
+    void FollowRunState(const RunView& was, const RunView& now);
+    // Status panel 1 for an on-line state.
+    void ShowRunStatus();
+    // The values the poll refreshes on `sheet` (null: on every page) look as
+    // usual again: a page read shows them as read, off line nothing is polled.
+    void UnmarkPolledControls(TTabSheet* sheet);
     // Builds and starts the next poll cycle, then runs a deferred call.
     void NextPollCycle();
     bool Identify(TObject* sender);
@@ -339,8 +359,6 @@ private:
     std::unique_ptr<ImageOperation> imageOperation_;
     // The device's last error notice, shown on the status lamp while values are current.
     std::optional<ErrorIndicator> lastLamp_;
-    bool staleShown_ = false; // the views show values as not current
-    std::vector<std::function<void()>> currencyWatchers_;
     // A poll request that fails the same way every cycle is journalled once
     // until the poll runs without failures again.
     OncePerCause pollFailures_;

@@ -85,16 +85,16 @@ void TForm1::EnterFileMode(TObject* sender, const std::string& file)
     ProgramObjects& program = Program();
     if (Mode() == WorkMode::Online) {
         // Going off line on the way to the image says so before the port closes.
-        TimerPoll->SetEnabled(false);
+        run_.HoldPoll();
+        run_.CancelRetry();
         TimerOp->SetEnabled(false);
-        TimerRetry->SetEnabled(false);
         GoOfflineSteps(true, true);
     }
     // Nothing of an earlier run may reach the image, nor its results the store.
     imageOperation_.reset();
     ResetPlan(&program.OperationPlan);
     ResetPlan(&program.PollPlan);
-    TimerPoll->SetEnabled(false);
+    run_.HoldPoll();
     program.PmParamsStorage.Clear();
     WriteToLog(LoadStr(124) + file, LogInfo);
     imageFile_ = file;
@@ -106,7 +106,7 @@ void TForm1::EnterFileMode(TObject* sender, const std::string& file)
     comThread_->SetDeviceImage(image);
     comThread_->SetWorkMode(WorkMode::File);
     run_.EnteredFileMode();
-    run_.offlineAsked = false;
+    run_.ForgetOfflineAsked();
     try {
         SyncWorkScope scope(*this);
         // The entry reads the file once, before its first request, and works

@@ -76,7 +76,7 @@ void TForm1::MenuEnglishClick(TObject* sender)
     } else if (mode == WorkMode::File) {
         ShowFileMode();
     } else {
-        TimerPoll->SetEnabled(true);
+        run_.ResumePoll();
         ShowOnlineMode();
     }
     ListBoxLog->ClearItems();

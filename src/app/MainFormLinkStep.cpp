@@ -155,7 +155,7 @@ bool TForm1::FollowDeviceLink(bool partFailed)
         master_->SetFloatByteOrder(order);
     if (Mode() == WorkMode::Online) {
         // Going off and on line waits for the device: not inside a timer's tick.
-        run_.reconnectPending = true;
+        run_.ReconnectWhenDone();
         return true;
     }
     ShowLinkInUse(program.ActiveComSetup.Settings());
@@ -167,7 +167,7 @@ void TForm1::FollowUnopenedLink()
     const ComSetup moved = Program().ActiveComSetup.Settings();
     RememberLink(std::to_string(moved.address), std::to_string(moved.baudRate), moved.parity);
     if (Mode() == WorkMode::Online)
-        run_.reconnectPending = true;
+        run_.ReconnectWhenDone();
     else
         ShowLinkInUse(moved);
 }
@@ -176,18 +176,17 @@ void TForm1::ReconnectIfLinkMoved()
 {
     if (Program().ActiveComSetup.ReopenFailed())
         FollowUnopenedLink();
-    if (run_.reconnectPending)
+    if (run_.ReconnectPending())
         ReconnectAfterLinkWrite();
 }
 
 void TForm1::ReconnectAfterLinkWrite()
 {
-    run_.reconnectPending = false;
+    run_.TakeReconnect();
     QTimer::singleShot(0, this, [this] {
         if (run_.Closed() || Mode() != WorkMode::Online)
             return; // the user has left on-line work meanwhile
         if (run_.InSyncWork()) {
-            run_.reconnectPending = true;
             ReconnectAfterLinkWrite();
             return;
         }

@@ -145,6 +145,7 @@ void TForm1::MenuShadowLabelsClick(TObject*) {}
 
 void TForm1::MenuSwitchOfflineWhenNoAnswerClick(TObject*)
 {
+    run_.SetOfflineWhenNoAnswer(MenuSwitchOfflineWhenNoAnswer->Checked());
     SettingsIni->WriteBool("Settings", "SwitchOfflineWhenNoAnswer", MenuSwitchOfflineWhenNoAnswer->Checked());
 }
 

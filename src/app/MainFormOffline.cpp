@@ -21,10 +21,10 @@
 
 void TForm1::MenuOfflineClick(TObject*)
 {
-    run_.deferredCall = nullptr;
-    TimerPoll->SetEnabled(false);
+    run_.DropDeferredCall();
+    run_.HoldPoll();
+    run_.CancelRetry();
     TimerOp->SetEnabled(false);
-    TimerRetry->SetEnabled(false);
     GoOfflineSteps(true);
 }
 
@@ -109,45 +109,83 @@ void TForm1::ResetPollStatistics()
     LabelLost->setPalette(QApplication::palette(LabelLost));
 }
 
-void TForm1::ShowLinkState()
+namespace {
+bool PollingLink(LinkState link)
 {
-    const bool stale = run_.LinkDown() || run_.PollingStopped();
-    // Set at every silent cycle: a language switch meanwhile rewrites the panel.
-    if (run_.LinkDown())
-        StatusBar1->SetPanelText(1, LoadStr(116));
-    else if (staleShown_ && run_.Link() == LinkState::Connected)
-        StatusBar1->SetPanelText(1, LoadStr(6));
-    if (stale == staleShown_)
-        return;
-    staleShown_ = stale;
-    for (IndicatorField& field : Indicators) {
-        field.value->SetEnabled(!stale);
-        field.unit->SetEnabled(!stale);
-    }
-    // The pages' values keep their place but take the greyed text colour; an
-    // edit the user makes meanwhile still shows.
-    if (stale) {
-        QPalette palette = PageControl1->palette();
-        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
-            const QColor grey = palette.color(QPalette::Disabled, role);
-            palette.setColor(QPalette::Active, role, grey);
-            palette.setColor(QPalette::Inactive, role, grey);
+    return link == LinkState::Connected || link == LinkState::PartlyAnswered || link == LinkState::Silent ||
+           link == LinkState::Refused || link == LinkState::Lost;
+}
+
+bool StaleLink(LinkState link)
+{
+    return link == LinkState::Silent || link == LinkState::Refused || link == LinkState::Lost ||
+           link == LinkState::PollStopped;
+}
+} // namespace
+
+void TForm1::FollowRunState(const RunView& was, const RunView& now)
+{
+    if (was.pollRuns != now.pollRuns)
+        TimerPoll->SetEnabled(now.pollRuns);
+    if (was.retryWaits != now.retryWaits)
+        TimerRetry->SetEnabled(now.retryWaits);
+    // Going on line or off line the mode displays set the panel themselves.
+    if (PollingLink(was.link) && PollingLink(now.link) &&
+        (was.link != now.link || was.refusal != now.refusal || was.failedRequests != now.failedRequests))
+        ShowRunStatus();
+    const bool stale = StaleLink(now.link);
+    if (stale != StaleLink(was.link)) {
+        for (IndicatorField& field : Indicators) {
+            field.value->SetEnabled(!stale);
+            field.unit->SetEnabled(!stale);
         }
-        PageControl1->setPalette(palette);
-    } else {
-        PageControl1->setPalette(QPalette()); // the application's again
+        // The pages' values keep their place but take the greyed text colour; an
+        // edit the user makes meanwhile still shows.
+        if (stale) {
+            QPalette palette = PageControl1->palette();
+            for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+                const QColor grey = palette.color(QPalette::Disabled, role);
+                palette.setColor(QPalette::Active, role, grey);
+                palette.setColor(QPalette::Inactive, role, grey);
+            }
+            PageControl1->setPalette(palette);
+        } else {
+            PageControl1->setPalette(QPalette()); // the application's again
+        }
+    }
+    // Without a poll nothing is told apart as read or not: all look as usual.
+    if (!PollingLink(now.link) && !stale && was.link != now.link) {
+        for (IndicatorField& field : Indicators) {
+            field.value->SetEnabled(true);
+            field.unit->SetEnabled(true);
+        }
+        UnmarkPolledControls(nullptr);
     }
     PaintStatusLamp();
-    for (const auto& watcher : currencyWatchers_)
-        watcher();
+}
+
+void TForm1::ShowRunStatus()
+{
+    switch (run_.Link()) {
+    case LinkState::Connected: StatusBar1->SetPanelText(1, LoadStr(6)); break;
+    case LinkState::PartlyAnswered: StatusBar1->SetPanelText(1, LoadStr(kTextPartlyAnswered)); break;
+    case LinkState::Silent:
+    case LinkState::Lost: StatusBar1->SetPanelText(1, LoadStr(116)); break;
+    case LinkState::Refused: StatusBar1->SetPanelText(1, RepliesRefusedText(run_.View().refusal)); break;
+    default: break;
+    }
 }
 
 void TForm1::PaintStatusLamp()
 {
-    // Without current values the lamp shows no device state: white, as off line.
-    const bool shown = lastLamp_ && !staleShown_;
+    // Without current values the lamp shows no device state: white, as off
+    // line; a partly failing poll turns it yellow even before a notice came.
+    const bool partial = run_.Link() == LinkState::PartlyAnswered;
+    const std::optional<std::uint32_t> colour =
+        lastLamp_ || partial ? LampColour(lastLamp_.value_or(ErrorIndicator{})) : std::nullopt;
+    const bool shown = colour && lastLamp_;
     const ErrorIndicator lamp = shown ? *lastLamp_ : ErrorIndicator{};
-    SetStyleSheetIfChanged(ShapeErrorI, shown ? BackgroundStyle(lamp.colour) : QStringLiteral("background-color: white;"));
+    SetStyleSheetIfChanged(ShapeErrorI, colour ? BackgroundStyle(*colour) : QStringLiteral("background-color: white;"));
     LabelErrCntI->SetCaption(std::to_string(lamp.count));
     LabelSE->SetEnabled(shown && lamp.systemError);
     LabelSW->SetEnabled(shown && lamp.systemWarning);

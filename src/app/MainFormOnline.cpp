@@ -33,9 +33,9 @@ void TForm1::MenuOnlineClick(TObject* sender)
     // Never reopen the port or reset a plan under the worker: leave the
     // present connection first, keeping the action the user asked for.
     if (Mode() != WorkMode::Offline) {
-        TNotifyEvent kept = run_.deferredCall;
+        TNotifyEvent kept = run_.TakeDeferredCall();
         MenuOfflineClick(sender);
-        run_.deferredCall = std::move(kept);
+        run_.DeferCall(std::move(kept));
     }
     if (!FormSetupCom->OpenPort())
         return;
@@ -43,7 +43,7 @@ void TForm1::MenuOnlineClick(TObject* sender)
     StatusBar1->SetPanelText(0, Program().ActiveComSetup.Settings().portName);
     comThread_->SetWorkMode(WorkMode::Online);
     run_.GoneOnline();
-    run_.offlineAsked = false;
+    run_.ForgetOfflineAsked();
     bool identified = false;
     try {
         SyncWorkScope scope(*this);
@@ -63,8 +63,8 @@ void TForm1::MenuOnlineClick(TObject* sender)
     if (!identified)
         return;
     // The connecting window's button, pressed while identifying, wins.
-    if (run_.offlineAsked) {
-        run_.offlineAsked = false;
+    if (run_.OfflineAsked()) {
+        run_.ForgetOfflineAsked();
         MenuOfflineClick(sender);
         return;
     }
@@ -78,7 +78,7 @@ bool TForm1::Identify(TObject* sender)
     if (!IdentifyOwnMap(sender))
         return false;
     if (!UnavailablePollParams.empty())
-        run_.pollListReportPending = true;
+        run_.ReportPollListLater();
     BuildPollPlan(true);
     if (run_.PollingStopped()) {
         // No cycle will complete to end the connecting display: the device
@@ -88,7 +88,7 @@ bool TForm1::Identify(TObject* sender)
         ShowOnlineMode(); // the run state keeps the values shown as not current: nothing refreshes them
         return true;
     }
-    TimerPoll->SetEnabled(true);
+    run_.ResumePoll();
     waiter_->WaitFor(&Program().PollPlan);
     return true;
 }
@@ -109,10 +109,10 @@ bool TForm1::IdentifyOwnMap(TObject* sender)
         }
         WriteToLog(LoadStr(165), LogInfo);
         routines.WriteModbusMapMode(0);
-        if (run_.offlineAsked)
+        if (run_.OfflineAsked())
             break;
     }
-    if (run_.offlineAsked || CheckDeviceVersions() != 0) {
+    if (run_.OfflineAsked() || CheckDeviceVersions() != 0) {
         FailureRoad(sender, "", 0);
         return false;
     }
@@ -122,7 +122,7 @@ bool TForm1::IdentifyOwnMap(TObject* sender)
         WriteToLog(LoadStr(158), LogError);
     }
     ConfigureForDevice(&program.FunctionsVersions);
-    run_.skipNextTreeClick = false;
+    run_.SkipNextTreeClick(false);
     return true;
 }
 
@@ -200,16 +200,16 @@ void TForm1::ShowOnlineMode()
     LabelBlank->SetVisible(false);
     ResetPollStatistics();
     StatusBar1->SetPanelText(1, LoadStr(6));
-    ShowLinkState();
+    ShowRunStatus(); // a switch of language while the poll fails says so again
     StatusBar1->SetPanelText(2, "");
     WriteToLog(LoadStr(6), LogInfo);
 }
 
 void TForm1::OfferToGoOnline(TNotifyEvent handler)
 {
-    run_.deferredCall = nullptr;
+    run_.DropDeferredCall();
     if (Dialogs().MessageBox(LoadStr(140), MessageCaption, MB_YESNO) != IDNO) {
-        run_.deferredCall = std::move(handler);
+        run_.DeferCall(std::move(handler));
         MenuOnlineClick(this);
         return;
     }

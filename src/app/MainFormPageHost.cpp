@@ -20,7 +20,13 @@ void TForm1::StartOperation()
     StartOpTimer();
 }
 
-void TForm1::EnablePolling(bool on) { TimerPoll->SetEnabled(on); }
+void TForm1::EnablePolling(bool on)
+{
+    if (on)
+        run_.ResumePoll();
+    else
+        run_.HoldPoll();
+}
 
 void TForm1::SetRegisterRefresh(std::function<void()> tick)
 {
@@ -46,7 +52,19 @@ void TForm1::ShowErrorLamp(const ErrorIndicator& lamp)
     PaintStatusLamp();
 }
 
-void TForm1::AfterValuesCurrencyChange(std::function<void()> then) { currencyWatchers_.push_back(std::move(then)); }
+void TForm1::AfterRunStateChange(std::function<void()> then)
+{
+    run_.Listen([then = std::move(then)](const RunView&, const RunView&) { then(); });
+}
+
+std::optional<std::uint32_t> TForm1::LampColour(const ErrorIndicator& lamp) const
+{
+    if (!run_.ValuesCurrent())
+        return std::nullopt;
+    if (run_.Link() == LinkState::PartlyAnswered)
+        return kColourYellow;
+    return lamp.colour;
+}
 
 void TForm1::FocusPageTree() { TreeView1->SetFocus(); }
 

@@ -86,13 +86,10 @@ void TForm1::TreeView1Click(TObject*)
 {
     const auto ended = qScopeGuard([this] { EndImageOperationWhenDone(); });
     // A new choice replaces whatever was waiting.
-    TimerRetry->SetEnabled(false);
     TimerCorio->SetEnabled(false);
     run_.CancelRetry();
-    if (run_.skipNextTreeClick) {
-        run_.skipNextTreeClick = false;
+    if (run_.TakeTreeClickSkip())
         return;
-    }
     const TTreeNode* node = TreeView1->Selected();
     if (!run_.Ready() || !node || run_.InSyncWork())
         return;
@@ -106,14 +103,13 @@ void TForm1::TreeView1Click(TObject*)
     // An output's mode is read only on an idle plan; otherwise the click waits.
     if (OutputOf(nodePage) && !OperationPlanFree()) {
         run_.RetryClickWhenFree();
-        TimerRetry->SetEnabled(true);
         return;
     }
     int page = FindPageIndex(node->AbsoluteIndex());
 
     if (mode == WorkMode::File && !Tree::IsNotDspPage(page))
         page = Tree::GetDspFilePage();
-    else if (run_.pollListReportPending && features_.PollChecked(PollSource::PollList))
+    else if (run_.PollListReportPending() && features_.PollChecked(PollSource::PollList))
         page = Tree::GetParValsPage();
 
     ClearModifiedMarks(PageControl1->ActivePage());
@@ -180,10 +176,8 @@ void TForm1::ShowPage(int pageIndex)
     const WorkMode mode = Mode();
     RegisterPagesFeature& registers = features_.Registers();
     if (Tree::IsParValsPage(pageIndex)) {
-        if (run_.pollListReportPending) {
+        if (run_.TakePollListReport())
             registers.ReportUnavailablePollParams(UnavailablePollParams);
-            run_.pollListReportPending = false;
-        }
         if (mode == WorkMode::Offline)
             PageControl1->SetActivePageIndex(pageIndex);
         registers.EnableProfileControls(mode != WorkMode::Offline);
@@ -197,13 +191,10 @@ void TForm1::ShowPage(int pageIndex)
     if (plan->busy.load() && !TimerOp->Enabled())
         plan->busy.store(false); // nobody will handle that run any more
     if (!OperationPlanFree()) {
-        TimerRetry->SetEnabled(false);
         run_.RetryWhenFree(pageIndex);
-        TimerRetry->SetEnabled(true);
         return;
     }
     // The page asked for now replaces one still waiting for the plan.
-    TimerRetry->SetEnabled(false);
     run_.CancelRetry();
     ResetPlan(plan);
     AddPageReads(Pages[pageIndex]);
@@ -222,7 +213,6 @@ void TForm1::TimerRetryTimer(TObject*)
 {
     if (run_.InSyncWork() || !OperationPlanFree())
         return;
-    TimerRetry->SetEnabled(false);
     const std::optional<int> retry = run_.TakeRetry();
     if (retry == WindowRunState::kRetryClick)
         TreeView1Click(this);
@@ -254,6 +244,15 @@ void TForm1::UpdateControlsOnPage(TTabSheet* sheet)
         if (combo && combo->OnChange)
             combo->OnChange(nullptr);
     });
+    UnmarkPolledControls(sheet);
+}
+
+void TForm1::UnmarkPolledControls(TTabSheet* sheet)
+{
+    for (const TPageAutoUpdateList& record : PageAutoUpdateLists)
+        if (!sheet || record.pageIndex == sheet->PageIndex())
+            for (TControl* control : record.controls)
+                control->SetEnabled(true);
 }
 
 void TForm1::AutoRefreshControlsOnPage(TTabSheet* sheet)
@@ -286,8 +285,11 @@ void TForm1::RefreshBox(TGroupBox* box, const std::vector<TControl*>& controls)
         if (std::find(controls.begin(), controls.end(), control) == controls.end())
             continue;
         const std::string name = PmDataControl->GetParamNameByControl(control);
-        if (!name.empty())
-            PmDataControl->ParamValueToGui(&Program().PmParamsStorage, name, false);
+        if (name.empty())
+            continue;
+        PmDataControl->ParamValueToGui(&Program().PmParamsStorage, name, false);
+        // A value the cycle did not read stays where it is, greyed: it is not the device's now.
+        control->SetEnabled(ReadThisCycle(*this, name));
     }
 }
 
@@ -314,7 +316,7 @@ void TForm1::TreeView1Expanding(TObject*, TTreeNode* node, bool& allow)
     if (Mode() != WorkMode::Offline) {
         // Only a mouse expansion is followed by its own click; after a key
         // the next click is the user's next choice.
-        run_.skipNextTreeClick = TreeView1->InMouseClick();
+        run_.SkipNextTreeClick(TreeView1->InMouseClick());
         return;
     }
     allow = false;

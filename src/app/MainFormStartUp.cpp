@@ -65,6 +65,8 @@ TForm1::TForm1() : TForm("Form1")
 {
     BuildMenus();
     BuildFrame();
+    // The window follows its run state first, the pages after it.
+    run_.Listen([this](const RunView& was, const RunView& now) { FollowRunState(was, now); });
     treePages_ = std::make_unique<TreeViewPages>(*TreeView1);
     journalSink_ = std::make_unique<JournalListSink>(*ListBoxLog);
     Journal().SetSink(journalSink_.get());
@@ -83,9 +85,9 @@ TForm1::TForm1() : TForm("Form1")
         [this] { QMetaObject::invokeMethod(this, [this] { OperationRunEnded(); }, Qt::QueuedConnection); });
     program.WorkerCheck.SetWorkerFailedTest([thread = comThread_.get()] { return thread->HasFailed(); });
     program.WorkerCheck.SetStopTimers([this] {
-        TimerPoll->SetEnabled(false);
+        run_.HoldPoll();
+        run_.CancelRetry(); // a page waiting for the plan would wait for ever
         TimerOp->SetEnabled(false);
-        TimerRetry->SetEnabled(false); // a page waiting for the plan would wait for ever
     });
     waiter_ = std::make_unique<PlanWaiter>(program.ActiveComSetup, program.WorkerCheck, PaintingWaitClock());
     for (CommunicationPlan* plan : {&program.OperationPlan, &program.PollPlan})
@@ -154,6 +156,7 @@ void TForm1::ApplySheetAccessLevel()
 void TForm1::ReadSwitches()
 {
     MenuSwitchOfflineWhenNoAnswer->SetChecked(SettingsIni->ReadBool("Settings", "SwitchOfflineWhenNoAnswer", false));
+    run_.SetOfflineWhenNoAnswer(MenuSwitchOfflineWhenNoAnswer->Checked());
     MenuInd->SetChecked(SettingsIni->ReadBool("Settings", "SwitchUpdateIndicators", true));
     MenuLogInd->SetChecked(SettingsIni->ReadBool("Settings", "SwitchLogIndicators", false));
 }
@@ -229,7 +232,7 @@ void TForm1::ConnectingWindowOffline()
 {
     // Not under a wait of the identification: it goes off line when the wait ends.
     if (run_.InSyncWork())
-        run_.offlineAsked = true;
+        run_.AskOffline();
     else
         MenuOfflineClick(this);
 }
@@ -263,7 +266,6 @@ void TForm1::ShowOfflineMode(bool journalLeaving)
         field.unit->SetCaption("- - - - -");
     }
     lastLamp_.reset();
-    ShowLinkState();
     PaintStatusLamp();
 }
 

@@ -2,7 +2,6 @@
 // end or time-out and shows what it read; the poll timer judges each poll
 // cycle, hands its results on and starts the next one.
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -29,6 +28,11 @@ namespace {
 constexpr int kFaultEndedText = 3320;
 } // namespace
 
+std::string RepliesRefusedText(ModbusResult code)
+{
+    return LoadStr(kTextRepliesRefused) + GetModbusErrorText(code);
+}
+
 void TForm1::StartOpTimer()
 {
     CommunicationPlan& plan = Program().OperationPlan;
@@ -46,11 +50,8 @@ void TForm1::SuperviseWrite(PageWrite write)
 
 void TForm1::RunDeferredCall()
 {
-    if (!run_.deferredCall)
-        return;
-    TNotifyEvent call = std::move(run_.deferredCall);
-    run_.deferredCall = nullptr;
-    call(this);
+    if (TNotifyEvent call = run_.TakeDeferredCall())
+        call(this);
 }
 
 void TForm1::OperationRunEnded()
@@ -68,9 +69,9 @@ void TForm1::OwnPageWriteEnded(bool accepted)
 
 void TForm1::TimerOpTimer(TObject*)
 {
-    if (run_.InSyncWork() || run_.inOpTick)
+    if (run_.InSyncWork() || !run_.EnterOpTick())
         return;
-    const QScopedValueRollback tick(run_.inOpTick, true);
+    const auto tick = qScopeGuard([this] { run_.LeaveOpTick(); });
     const auto ended = qScopeGuard([this] { EndImageOperationWhenDone(); });
     CommunicationPlan* plan = &Program().OperationPlan;
     if (!IsPlanIdle(plan)) {
@@ -90,8 +91,7 @@ void TForm1::TimerOpTimer(TObject*)
         OwnPageWriteEnded(false);
         CloseAbandonedAccess();
         ProgressBarCom->SetPosition(0);
-        if (Mode() == WorkMode::Online && !run_.PollingStopped())
-            TimerPoll->SetEnabled(true);
+        run_.ResumePoll(); // the poll runs again if there is one
         return;
     }
     TimerOp->SetEnabled(false);
@@ -107,7 +107,7 @@ void TForm1::TimerOpTimer(TObject*)
         OwnPageWriteEnded(false);
         ClearPlanFailures(plan);
         CloseAbandonedAccess();
-        if (MenuSwitchOfflineWhenNoAnswer->Checked())
+        if (run_.OfflineWhenNoAnswer())
             MenuOfflineClick(this);
         if (CurrentNode)
             TreeView1->SetSelected(CurrentNode);
@@ -142,7 +142,7 @@ void TForm1::TimerOpTimer(TObject*)
             pendingWrite_ = PageWrite{};
         else
             CloseAbandonedAccess();
-        if (run_.reconnectPending) {
+        if (run_.ReconnectPending()) {
             ReconnectAfterLinkWrite(); // the page is read once connected again
         } else {
             // The page read back shows what the save left, not a later read.
@@ -209,7 +209,7 @@ void TForm1::TimerPollTimer(TObject*)
             WriteToLog(LoadStr(115), LogError);
         if (!IsPlanIdle(plan))
             plan->stopRequest.store(true);
-        if (MenuSwitchOfflineWhenNoAnswer->Checked())
+        if (run_.OfflineWhenNoAnswer())
             MenuOfflineClick(this);
         return;
     }
@@ -221,33 +221,25 @@ void TForm1::TimerPollTimer(TObject*)
         NextPollCycle();
         return;
     }
-    JournalEndedFaults(run_.PollCycleEnded(HasPlanFailures(plan)));
-    if (HasPlanFailures(plan)) {
-        // A lost port is journalled once by the link, and how much failed on
-        // it when it is opened again or closed.
-        const bool portLost = std::any_of(plan->result.begin(), plan->result.begin() + plan->requestCount,
-                                          [](std::uint8_t result) { return result == MODBUS_PORT_LOST; });
-        if (AllPlanRequestsFailed(plan)) {
-            // A silent device is told once; its count comes when it answers again.
-            if (run_.CycleUnanswered(portLost))
-                WriteToLog(LoadStr(116), LogError);
-            if (MenuSwitchOfflineWhenNoAnswer->Checked())
-                MenuOfflineClick(this);
-            else
-                ShowLinkState(); // the last values stay on view: they must not pass for current ones
-            ClearPlanFailures(plan);
-            return;
-        }
-        if (!portLost && run_.PollCyclePartlyAnswered())
-            WriteToLog(LoadStr(122), LogError);
-    } else {
-        pollFailures_.Forget(); // a clean cycle: a failing request is news again
+    // The run state judges the cycle by its results: the link state every view
+    // follows, and the faults it shows, each told once when it starts and once,
+    // counted, when it ends.
+    const PollVerdict verdict =
+        run_.JudgePollCycle(std::span<const ModbusResult>(plan->result.data(), plan->requestCount));
+    JournalPollVerdict(verdict);
+    if (verdict.unanswered) {
+        if (run_.OfflineWhenNoAnswer())
+            MenuOfflineClick(this);
+        ClearPlanFailures(plan);
+        return;
     }
+    // Once partly answered cycles are told over, a failing request is news
+    // again; while they flap it is not retold at every return.
+    if (verdict.ended.partialCycles)
+        pollFailures_.Forget();
     ClearPlanFailures(plan);
     ShowPollStatistics();
     if (plan->requestCount != 0) {
-        JournalEndedFaults(run_.CycleAnswered());
-        ShowLinkState();
         NotifyPlanCompleted(plan);
         AutoRefreshControlsOnPage(PageControl1->ActivePage());
     }
@@ -257,21 +249,37 @@ void TForm1::TimerPollTimer(TObject*)
 
 void TForm1::NextPollCycle()
 {
-    if (Mode() == WorkMode::Online && !run_.PollingStopped())
+    if (Mode() == WorkMode::Online && run_.Polling())
         BuildPollPlan(false);
     RunDeferredCall();
 }
 
 void TForm1::JournalEndedFaults(const EndedPollFaults& ended)
 {
-    const auto tell = [](const std::optional<unsigned>& count, int text) {
+    const auto tell = [](const std::optional<unsigned>& count, const std::string& text) {
         if (count)
-            WriteToLog(LoadStr(kFaultEndedText) + std::to_string(*count) + "): " + LoadStr(text), LogInfo);
+            WriteToLog(LoadStr(kFaultEndedText) + std::to_string(*count) + "): " + text, LogInfo);
     };
-    tell(ended.silentCycles, 116);
-    tell(ended.lateTicks, 121);
-    tell(ended.overBudgetTicks, 115);
-    tell(ended.partialCycles, 122);
+    tell(ended.silentCycles, LoadStr(116));
+    tell(ended.refusedCycles, RepliesRefusedText(ended.refusal));
+    tell(ended.lateTicks, LoadStr(121));
+    tell(ended.overBudgetTicks, LoadStr(115));
+    tell(ended.partialCycles, LoadStr(122));
+    tell(ended.lateReplyCycles, LoadStr(kTextLateReplies));
+}
+
+void TForm1::JournalPollVerdict(const PollVerdict& verdict)
+{
+    JournalEndedFaults(verdict.ended);
+    // A device that sends bytes is no silent one: what its replies were is told instead.
+    if (verdict.silenceStarted)
+        WriteToLog(LoadStr(116), LogError);
+    if (verdict.refusalStarted)
+        WriteToLog(RepliesRefusedText(verdict.refusal), LogError);
+    if (verdict.partialStarted)
+        WriteToLog(LoadStr(122), LogError);
+    if (verdict.lateRepliesStarted)
+        WriteToLog(LoadStr(kTextLateReplies), LogError);
 }
 
 void TForm1::BuildPollPlan(bool force)
@@ -320,10 +328,8 @@ void TForm1::BuildPollPlan(bool force)
         // poll no more until the next connect, and say so once, in the journal
         // and to the user, so that no one reads a stopped window as a live one.
         ResetPlan(plan);
-        TimerPoll->SetEnabled(false);
         JournalEndedFaults(run_.PollStopped());
         WriteToLog(error.what(), LogError);
-        ShowLinkState();
         Dialogs().MessageBox(error.what(), MessageCaption, MB_OK | MB_ICONERROR);
     }
 }

@@ -3,7 +3,8 @@
 // wizard, calibration) must not meet a timer tick entering the same plan: the
 // four timers stop and both plans drain before the form opens. Afterwards the
 // timers run again as they were, but only while the mode found at the start
-// still holds: a form that went off line leaves them off.
+// still holds: a form that went off line leaves them off. The poll and the
+// waiting retry are the run state's: held and set aside there.
 #include <array>
 
 #include "app/MainForm.h"
@@ -14,6 +15,10 @@ class ModalTimersPause {
 public:
     explicit ModalTimersPause(TForm1& form) : form_(form), mode_(form.Mode())
     {
+        WindowRunState& run = form_.RunState();
+        pollRan_ = run.PollRuns();
+        run.HoldPoll();
+        retry_ = run.SetRetryAside();
         for (std::size_t i = 0; i < timers_.size(); ++i) {
             enabled_[i] = timers_[i]->Enabled();
             timers_[i]->SetEnabled(false);
@@ -29,6 +34,10 @@ public:
         for (std::size_t i = 0; i < timers_.size(); ++i)
             if (enabled_[i])
                 timers_[i]->SetEnabled(true);
+        WindowRunState& run = form_.RunState();
+        if (pollRan_)
+            run.ResumePoll();
+        run.PutRetryBack(retry_);
     }
     ModalTimersPause(const ModalTimersPause&) = delete;
     ModalTimersPause& operator=(const ModalTimersPause&) = delete;
@@ -36,6 +45,8 @@ public:
 private:
     TForm1& form_;
     WorkMode mode_;
-    std::array<TTimer*, 4> timers_{form_.TimerOp, form_.TimerPoll, form_.TimerRetry, form_.TimerCorio};
-    std::array<bool, 4> enabled_{};
+    std::array<TTimer*, 2> timers_{form_.TimerOp, form_.TimerCorio};
+    std::array<bool, 2> enabled_{};
+    bool pollRan_ = false;
+    std::optional<int> retry_;
 };

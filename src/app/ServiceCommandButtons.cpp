@@ -58,8 +58,7 @@ bool ServiceCommandButtons::Ready(bool fileToo, Handler again)
         return true;
     // The operation in progress is handled first; the command follows it,
     // unless another handler already waits for that moment.
-    if (!form_->RunState().deferredCall)
-        form_->RunState().deferredCall = [this, again](TObject* sender) { (this->*again)(sender); };
+    form_->RunState().DeferCallUnlessWaiting([this, again](TObject* sender) { (this->*again)(sender); });
     return false;
 }
 

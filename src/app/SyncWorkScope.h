@@ -10,10 +10,9 @@ class SyncWorkScope {
 public:
     explicit SyncWorkScope(TForm1& form) : form_(form)
     {
-        if (form_.RunState().EnterSyncWork()) {
-            form_.TimerRetry->SetEnabled(false);
+        // The outermost work drops a retry that waited for the plan.
+        if (form_.RunState().EnterSyncWork())
             form_.TimerCorio->SetEnabled(false);
-        }
     }
     ~SyncWorkScope() { form_.RunState().LeaveSyncWork(); }
     SyncWorkScope(const SyncWorkScope&) = delete;

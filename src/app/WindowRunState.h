@@ -1,76 +1,144 @@
 #pragma once
 // Where the main window's run stands, in one place that its timers, handlers
 // and views consult: what the link gives (and so whether the values on view are
-// the device's current ones), the faults the poll keeps meeting, the window's
-// own life, the re-entry guards and what waits for the next completed
-// operation. Every change is a named transition; pairs that cannot both hold
-// are refused in debug builds. GUI thread only.
+// the device's current ones), whether the poll runs, the faults the poll keeps
+// meeting, the window's own life, the re-entry guards and what waits for the
+// next completed operation. Every change is a named transition; pairs that
+// cannot both hold are refused in debug builds. A change of what the views
+// show (`RunView`) is told to every listener: the window follows it with its
+// timers, status bar, status lamp and greyed values, the pages with their own.
+// GUI thread only.
 #include <cassert>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
+#include "comm/ModbusResult.h"
 #include "platform/vcl/Component.h"
 
 // What the link gives the window.
 enum class LinkState : std::uint8_t {
-    OffLine,     // nothing is read
-    Connected,   // on line, and the last judged poll cycle got answers
-    Silent,      // on line, a whole poll cycle got no answer on a port that is there
-    Lost,        // on line, the port itself went away
-    PollStopped, // on line, but no poll cycle can be built: nothing refreshes
-    FileMode,    // the values come from an image file
+    OffLine,        // nothing is read
+    Connected,      // on line, and the last judged poll cycle got every answer
+    PartlyAnswered, // on line, the last judged cycle got answers, but not to every request
+    Silent,         // on line, a whole poll cycle got no answer on a port that is there
+    Refused,        // on line, the device answered a whole cycle, but no reply could be taken
+    Lost,           // on line, the port itself went away
+    PollStopped,    // on line, but no poll cycle can be built: nothing refreshes
+    FileMode,       // the values come from an image file
 };
 
 // A fault that recurs every cycle or tick while its cause lasts: the journal
-// tells it when it starts and, with how often it came, when it ends.
+// tells it when it starts and, with how often it came, when it ends. One that
+// keeps starting and stopping is counted, not retold: a start less than
+// `kQuiet` after its last end is not told, and while it flaps its count is
+// told at most once per `kQuiet` (the count waits, and the first end or
+// quiet moment after the minute tells it).
 class RepeatedFault {
 public:
-    // True for the first occurrence of a run of them.
-    bool Occurred() { return count_++ == 0; }
-    // How often it came, when it was under way; it is over then.
-    std::optional<unsigned> End()
-    {
-        if (count_ == 0)
-            return std::nullopt;
-        return std::exchange(count_, 0u);
-    }
-    bool Active() const { return count_ > 0; }
+    using Time = std::chrono::steady_clock::time_point;
+    static constexpr std::chrono::seconds kQuiet{60};
+
+    // One occurrence; true when the journal tells it.
+    bool Occurred(Time now);
+    // It is over: the count to tell now, or none (nothing was under way, or it
+    // flaps and its last line is younger than kQuiet: the count waits).
+    std::optional<unsigned> End(Time now);
+    // A count that a flapping fault left waiting, once kQuiet has passed since
+    // its last line and it has not come back.
+    std::optional<unsigned> Due(Time now);
+    // Off line: whatever was counted is told now, and a later start is news.
+    std::optional<unsigned> Close();
+    bool Active() const { return active_; }
 
 private:
-    unsigned count_ = 0;
+    unsigned count_ = 0; // occurrences no line has counted yet
+    bool active_ = false;
+    bool flapping_ = false; // this run started too soon after the last one to be told
+    std::optional<Time> lastEnd_, lastLine_;
 };
 
 // The repeated faults of the poll that a transition ended, with how often each came.
 struct EndedPollFaults {
     std::optional<unsigned> silentCycles;    // cycles without any answer (text 116)
+    std::optional<unsigned> refusedCycles;   // cycles whose every reply was refused
+    ModbusResult refusal = MODBUS_OK;        // the code the refused replies were told with
     std::optional<unsigned> lateTicks;       // ticks that found a cycle running late (text 121)
     std::optional<unsigned> overBudgetTicks; // ticks that found one past its budget (text 115)
     std::optional<unsigned> partialCycles;   // cycles that got only some answers (text 122)
+    std::optional<unsigned> lateReplyCycles; // cycles in which the device answered after the answer wait
 };
+
+// What a judged poll cycle came to, for the caller to tell and act on.
+struct PollVerdict {
+    // The cycle got no usable answer: nothing of it is completed now, and the
+    // next tick builds the next one.
+    bool unanswered = false;
+    bool silenceStarted = false;  // tell text 116
+    bool refusalStarted = false;  // tell that the replies were refused, with `refusal`
+    ModbusResult refusal = MODBUS_OK;
+    bool partialStarted = false;     // tell text 122
+    bool lateRepliesStarted = false; // tell that the device answers after the answer wait
+    unsigned outOfStep = 0;          // requests of the cycle that failed so (result 138)
+    EndedPollFaults ended;
+};
+
+// What the views show of the run; any change of it is told to the listeners.
+struct RunView {
+    LinkState link = LinkState::OffLine;
+    ModbusResult refusal = MODBUS_OK; // while refused: the code of the replies
+    unsigned failedRequests = 0;      // while partly answered: of `requests`
+    unsigned requests = 0;
+    bool pollRuns = false;   // the poll timer ticks
+    bool retryWaits = false; // the retry timer ticks
+    friend bool operator==(const RunView&, const RunView&) = default;
+};
+
+// True for a result that shows the device did send bytes that could not be
+// taken (a device exception included): such a cycle is no silence.
+bool ReplyArrived(ModbusResult result);
 
 class WindowRunState {
 public:
+    using Time = RepeatedFault::Time;
+    using Listener = std::function<void(const RunView& was, const RunView& now)>;
+
+    // --- the one change notification ---
+    // Listeners are told in the order they came, after the change.
+    void Listen(Listener listener) { listeners_.push_back(std::move(listener)); }
+    RunView View() const;
+    // The clock of the fault bounds; tests set their own.
+    void SetClock(std::function<Time()> clock) { clock_ = std::move(clock); }
+
     // --- the link, and whether the values shown are current ---
     LinkState Link() const { return link_; }
     // Fresh from the device in the last judged cycle (or from the image): only
-    // then are values shown as current and added to grids, charts and files.
-    bool ValuesCurrent() const { return link_ == LinkState::Connected || link_ == LinkState::FileMode; }
-    // On line, but the device or its port gives nothing.
-    bool LinkDown() const { return link_ == LinkState::Silent || link_ == LinkState::Lost; }
+    // then are values shown as current and added to grids, charts and files
+    // (a partly answered cycle: those it read, `ReadThisCycle`).
+    bool ValuesCurrent() const
+    {
+        return link_ == LinkState::Connected || link_ == LinkState::PartlyAnswered || link_ == LinkState::FileMode;
+    }
+    // On line, but the device or its port gives nothing usable.
+    bool LinkDown() const
+    {
+        return link_ == LinkState::Silent || link_ == LinkState::Refused || link_ == LinkState::Lost;
+    }
+    // What stands on view is not current as a whole: greyed.
+    bool ValuesStale() const { return LinkDown() || link_ == LinkState::PollStopped; }
+    // On line with a poll that runs cycles (held or not).
+    bool Polling() const { return LinkDown() || link_ == LinkState::Connected || link_ == LinkState::PartlyAnswered; }
     // Counts the spells of current values: a trend whose last point is of an
     // earlier spell breaks its line before the next one.
     std::uint32_t CurrentSpell() const { return spell_; }
 
-    // Identified on line: the first poll cycle runs.
-    void GoneOnline() { Enter(LinkState::Connected); }
-    void EnteredFileMode() { Enter(LinkState::FileMode); }
-    // A judged poll cycle got no answer at all; `portLost` when the port went
-    // away. True when the device falls silent with it: the caller tells that
-    // once (a lost port is told by the link itself).
-    bool CycleUnanswered(bool portLost);
-    // A judged cycle got answers: it ends a silence that was told.
-    EndedPollFaults CycleAnswered();
+    // Identified on line; the poll is held until the first cycle is built.
+    void GoneOnline();
+    void EnteredFileMode();
     // The cycle builder failed: no polling until the next connect. Ends what
     // the poll met, as going off line does.
     EndedPollFaults PollStopped();
@@ -78,23 +146,34 @@ public:
     EndedPollFaults WentOffline();
     bool PollingStopped() const { return link_ == LinkState::PollStopped; }
 
+    // --- whether the poll runs ---
+    bool PollRuns() const { return Polling() && !pollHeld_; }
+    // Held while something else needs the plans (a page's capture, a modal
+    // form, going off line, a failed worker); resumed it runs again if on line.
+    void HoldPoll();
+    void ResumePoll();
+    // "Отключать если нет ответа": a cycle without any answer, or one past
+    // its budget, goes off line.
+    bool OfflineWhenNoAnswer() const { return offlineWhenNoAnswer_; }
+    void SetOfflineWhenNoAnswer(bool on) { offlineWhenNoAnswer_ = on; }
+
     // --- the poll cycle under way ---
-    // A cycle was built and started at `at` (a TDateTime): a value stamped
-    // earlier was not read in it.
+    // A cycle was built and started at `at` (a TDateTime).
     void PollCycleStarted(double at);
-    double PollCycleStart() const { return cycleStart_; }
+    // When the cycle judged last was started: a value stamped earlier was not
+    // read in it (while it is completed, and until the next is judged).
+    double PollCycleStart() const { return judgedStart_; }
+    // The ended cycle, by the result of each request: moves the link, counts
+    // the faults it shows and ends those it no longer shows.
+    PollVerdict JudgePollCycle(std::span<const ModbusResult> results);
+    // The requests of the judged cycle that failed, by index.
+    const std::vector<unsigned>& FailedRequests() const { return failed_; }
     // The tick after an unanswered cycle finds nothing of it to complete.
     bool TakeUnansweredCycle() { return std::exchange(unansweredCycle_, false); }
     // A tick found the cycle running: true when it starts a run of late (or
     // over-budget) ticks, which the caller tells once.
     bool PollTickLate();
     bool PollTickOverBudget();
-    // A cycle ended: a run of late or over-budget ticks ends with the first
-    // cycle that ended without one, a run of partly answered cycles with the
-    // first that had no failure (`failures` false).
-    EndedPollFaults PollCycleEnded(bool failures);
-    // The ended cycle got only some answers: true when it starts a run of them.
-    bool PollCyclePartlyAnswered() { return partial_.Occurred(); }
 
     // --- the window's life ---
     // The first show; false when the window was shown before (a later show
@@ -122,17 +201,25 @@ public:
     // While set, a synchronous wait or the identification runs: timer ticks
     // and the connecting window's button do not enter the plans.
     bool InSyncWork() const { return syncDepth_ > 0; }
-    // True when this is the outermost synchronous work.
-    bool EnterSyncWork() { return syncDepth_++ == 0; }
+    // True when this is the outermost synchronous work; a retry that waited
+    // for the plan is dropped then.
+    bool EnterSyncWork();
     void LeaveSyncWork() { --syncDepth_; }
-    bool inOpTick = false; // the end of a run is handled once, not from inside its own handling
+    // The end of a run is handled once, not from inside its own handling:
+    // false while the operation tick runs already.
+    bool EnterOpTick() { return !std::exchange(inOpTick_, true); }
+    void LeaveOpTick() { inOpTick_ = false; }
 
     // --- what waits for the next completed operation ---
-    // The one handler to run after it.
-    TNotifyEvent deferredCall;
+    // The one handler to run after it; `DeferCall` replaces one that waits.
+    void DeferCall(TNotifyEvent call) { deferredCall_ = std::move(call); }
+    // Only when none waits: true when `call` was kept.
+    bool DeferCallUnlessWaiting(TNotifyEvent call);
+    void DropDeferredCall() { deferredCall_ = nullptr; }
+    TNotifyEvent TakeDeferredCall() { return std::exchange(deferredCall_, nullptr); }
     // The page the operation timer shows once the read it supervises ended.
-    // The caller has stopped the retry timer: a retry still waiting would
-    // show another page after this one.
+    // The caller has cancelled the retry: a retry still waiting would show
+    // another page after this one.
     void ShowAfterRead(int page)
     {
         assert(!retry_ && "a page to show while a retry waits");
@@ -143,38 +230,65 @@ public:
     // The plan was busy: the retry timer repeats the tree click (an output
     // node) or shows `page` once the plan is free. The later choice wins: a
     // read under way still completes, but its page is no longer shown.
-    void RetryWhenFree(int page)
-    {
-        pageToShow_ = 0;
-        retry_ = page;
-    }
+    void RetryWhenFree(int page);
     void RetryClickWhenFree() { RetryWhenFree(kRetryClick); }
-    void CancelRetry() { retry_.reset(); }
+    void CancelRetry();
     // What the retry timer does: nullopt nothing, kRetryClick the click, else the page.
-    std::optional<int> TakeRetry() { return std::exchange(retry_, std::nullopt); }
+    std::optional<int> TakeRetry();
+    // A modal form sets the waiting retry aside and puts it back after.
+    std::optional<int> SetRetryAside() { return TakeRetry(); }
+    void PutRetryBack(std::optional<int> retry);
     static constexpr int kRetryClick = -1;
 
-    bool reconnectPending = false;      // a link write moved the device's link: reconnect there
-    bool offlineAsked = false;          // the connecting window's button during identification
-    bool skipNextTreeClick = false;     // the click that comes with expanding a node
-    bool pollListReportPending = false; // the poll list names what the device lacks
+    // A link write moved the device's link: the window reconnects there.
+    void ReconnectWhenDone() { reconnectPending_ = true; }
+    bool ReconnectPending() const { return reconnectPending_; }
+    bool TakeReconnect() { return std::exchange(reconnectPending_, false); }
+    // The connecting window's button during the identification.
+    void AskOffline() { offlineAsked_ = true; }
+    void ForgetOfflineAsked() { offlineAsked_ = false; }
+    bool OfflineAsked() const { return offlineAsked_; }
+    // The click that comes with expanding a node: skipped once.
+    void SkipNextTreeClick(bool skip) { skipNextTreeClick_ = skip; }
+    bool TakeTreeClickSkip() { return std::exchange(skipNextTreeClick_, false); }
+    // The poll list names what the device lacks, when it is next shown.
+    void ReportPollListLater() { pollListReportPending_ = true; }
+    bool PollListReportPending() const { return pollListReportPending_; }
+    bool TakePollListReport() { return std::exchange(pollListReportPending_, false); }
 
 private:
     void Enter(LinkState next);
     EndedPollFaults EndPoll(LinkState next);
+    // Tells the listeners when what the views show has changed.
+    void Changed();
+    Time Now() const { return clock_(); }
+
+    std::vector<Listener> listeners_;
+    RunView told_; // what the listeners were last told
+    std::function<Time()> clock_ = [] { return std::chrono::steady_clock::now(); };
 
     LinkState link_ = LinkState::OffLine;
     std::uint32_t spell_ = 0;
+    bool pollHeld_ = false;
+    bool offlineWhenNoAnswer_ = false;
     RepeatedFault silence_; // unanswered cycles since the device fell silent (told with text 116)
-    RepeatedFault late_, overBudget_, partial_;
+    RepeatedFault refused_; // cycles whose every reply was refused
+    ModbusResult refusalTold_ = MODBUS_OK, refusal_ = MODBUS_OK;
+    RepeatedFault late_, overBudget_, partial_, lateReplies_;
     bool cycleLate_ = false, cycleOverBudget_ = false; // of the cycle under way
     bool unansweredCycle_ = false;                    // the ended cycle awaiting completion got no answer
-    double cycleStart_ = 0.0;
+    double runningStart_ = 0.0, judgedStart_ = 0.0;
+    std::vector<unsigned> failed_;
+    unsigned requests_ = 0;
 
     bool shown_ = false, ready_ = false, startUpPending_ = false, closed_ = false;
     bool languageSwitching_ = false, settingsSetAside_ = false;
 
     int syncDepth_ = 0;
+    bool inOpTick_ = false;
+    TNotifyEvent deferredCall_;
     int pageToShow_ = 0;
     std::optional<int> retry_;
+    bool reconnectPending_ = false, offlineAsked_ = false, skipNextTreeClick_ = false;
+    bool pollListReportPending_ = false;
 };

@@ -41,7 +41,8 @@ void ErrorsPage::Attach(PageHost& host, CompletionRefreshers& refreshers)
         if (contents_.Built())
             SetTitles();
     });
-    host.AfterValuesCurrencyChange([this] {
+    // The lamp follows the run state as the window's does, off line too.
+    host.AfterRunStateChange([this] {
         if (contents_.Built() && lamp_)
             ShowLamp(*lamp_);
     });
@@ -131,9 +132,9 @@ void ErrorsPage::UpdateErrorIndicator()
 void ErrorsPage::ShowLamp(const ErrorIndicator& lamp)
 {
     // Without current values the lamp shows no device state.
-    SetStyleSheetIfChanged(ShapeError, host_->ValuesCurrent() ? BackgroundStyle(lamp.colour)
-                                                              : QStringLiteral("background-color: white;"));
-    LabelErrCnt->SetCaption(std::to_string(lamp.count));
+    const std::optional<std::uint32_t> colour = host_->LampColour(lamp);
+    SetStyleSheetIfChanged(ShapeError, colour ? BackgroundStyle(*colour) : QStringLiteral("background-color: white;"));
+    LabelErrCnt->SetCaption(std::to_string(colour ? lamp.count : 0));
 }
 
 void ErrorsPage::UpdateErrorsList()

@@ -10,6 +10,7 @@
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Label.h"
 #include "resources/PageTextIds.h"
+#include "comm/ThreadCom.h"
 
 void IndicatorPanel::Attach(PageHost& host, CompletionRefreshers& refreshers)
 {
@@ -30,10 +31,17 @@ void IndicatorPanel::Attach(PageHost& host, CompletionRefreshers& refreshers)
 void IndicatorPanel::UpdateIndicator(int field)
 {
     const IndicatorField& controls = host_->IndicatorFields()[static_cast<std::size_t>(field)];
-    const IndicatorTexts texts =
-        IndicatorFieldTexts(controls.selector->ItemIndex(), Program().PmParamsStorage, PmValueText(*host_));
+    const int item = controls.selector->ItemIndex();
+    const IndicatorTexts texts = IndicatorFieldTexts(item, Program().PmParamsStorage, PmValueText(*host_));
     controls.value->SetCaption(texts.value);
     controls.unit->SetCaption(texts.unit);
+    // A value the last judged cycle did not read keeps its place, greyed; off
+    // line the fields show no device value to tell apart.
+    const bool known = item >= 0 && item < static_cast<int>(kIndicatorQuantities);
+    const bool read = !known || host_->Mode() == WorkMode::Offline ||
+                      ReadThisCycle(*host_, kIndicatorTable[static_cast<std::size_t>(item)].value);
+    controls.value->SetEnabled(read);
+    controls.unit->SetEnabled(read);
 }
 
 void IndicatorPanel::WriteIndicatorLogRow()
@@ -45,7 +53,8 @@ void IndicatorPanel::WriteIndicatorLogRow()
         openingsSeen_ = IndicatorLogOpenings();
         log_.MarkOpened();
     }
-    const FileWriteResult written = log_.WriteRow(IndicatorLogFile, PmValueText(*host_), Now());
+    const FileWriteResult written = log_.WriteRow(IndicatorLogFile, PmValueText(*host_), Now(),
+                                                  [this](const std::string& name) { return ReadThisCycle(*host_, name); });
     if (written.ok)
         return;
     host_->StopIndicatorLog();

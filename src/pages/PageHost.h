@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,21 +87,29 @@ public:
     virtual void AnyEditChange(TObject* sender) = 0;
 
     // --- whether the values are the device's current ones ---
-    // False while the device is silent, its port lost or the poll stopped:
-    // no row, point or file line is added then, and what stands looks stale.
+    // The window's run state answers these. False while the device is
+    // silent, its replies refused, its port lost or the poll stopped: no row,
+    // point or file line is added then, and what stands looks stale.
     virtual bool ValuesCurrent() const = 0;
     // Counts the spells of current values: a trend whose last point is of an
     // earlier spell breaks its line before the next one.
     virtual std::uint32_t CurrentSpell() const = 0;
-    // When the poll cycle being completed was started (a TDateTime): a value
-    // stamped earlier was not read in it, however the cycle went.
+    // When the poll cycle judged last was started (a TDateTime; the one being
+    // completed while its refreshers run): a value stamped earlier was not
+    // read in it, however the cycle went.
     virtual double PollCycleStart() const = 0;
-    // Runs `then` whenever the values become current or stop being so.
-    virtual void AfterValuesCurrencyChange(std::function<void()> then) = 0;
+    // Runs `then` after every change of the run state's view: the values
+    // becoming current or stopping being so, part of the poll failing or
+    // answering again, going off line.
+    virtual void AfterRunStateChange(std::function<void()> then) = 0;
 
     // --- lamps ---
     // The status box under the pages follows the device's error notice.
     virtual void ShowErrorLamp(const ErrorIndicator& lamp) = 0;
+    // The colour a status lamp shows for the device's notice `lamp` in the
+    // run state: none (white) without current values, yellow while part of
+    // the poll fails, else the notice's own. Every lamp asks this.
+    virtual std::optional<std::uint32_t> LampColour(const ErrorIndicator& lamp) const = 0;
     // The micro-switch boxes from the stored switch-state word.
     virtual void UpdateMicroSwitchesStates() = 0;
     virtual void FocusPageTree() = 0;
@@ -124,9 +133,9 @@ public:
     virtual void OfferPollParams(std::function<std::vector<std::string>()> names) = 0;
 };
 
-// Whether the processor-module value `name` was read in the poll cycle being
-// completed while the values are current: only such a value makes a row, a
-// point or a file line.
+// Whether the processor-module value `name` was read in the poll cycle judged
+// last while the values are current: only such a value makes a row, a point
+// or a file line, and any other shown stands greyed.
 bool ReadThisCycle(const PageHost& host, const std::string& name);
 
 // What the completion of a plan runs for one mask bit.

@@ -89,6 +89,12 @@ const StringEntry kStrings[] = {
            "изменяет этот файл: "},
     // A fault the poll kept meeting has ended: the count, then the fault's own text.
     {3320, "Прекратилось (повторов: "},
+    // The poll's link states and faults beyond the silence: every reply of a
+    // cycle refused (the code's text follows), part of a cycle unanswered,
+    // replies later than the answer wait ("Таймаут ответа" is the link form's field).
+    {3340, "Ответы расходомера не приняты: "},
+    {3341, "Часть опроса без верного ответа"},
+    {3342, "Расходомер отвечает позже, чем программа ждет ответ: увеличьте \"Таймаут ответа\" в настройках связи"},
 };
 } // namespace
 

@@ -102,6 +102,22 @@ TEST_F(Faults, AQueuedFaultCoversTheGivenNumberOfRequests)
     EXPECT_EQ(device_.sim.Counters().exceptions, 2u);
 }
 
+// A block that fails every time: only the reads that cover the register get
+// the fault, as often as they come, until the faults are cleared.
+TEST_F(Faults, ARegisterFaultHitsEveryReadCoveringItAndNoOther)
+{
+    device_.sim.InjectFaultAt(0x01AE, Fault::BadCrc());
+    const std::vector<std::uint8_t> readAround{1, 3, 0x01, 0xAC, 0, 3}; // 0x01AC to 0x01AE
+    const std::vector<std::uint8_t> readBefore{1, 3, 0x01, 0xAC, 0, 2}; // 0x01AC to 0x01AD
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(ReplyCrcOk(raw_.Transact(kReadDevAddr, kReadDevAddrReply))) << i;
+        EXPECT_FALSE(ReplyCrcOk(raw_.Transact(readAround, 11))) << i;
+        EXPECT_TRUE(ReplyCrcOk(raw_.Transact(readBefore, 9))) << i;
+    }
+    device_.sim.ClearFaults();
+    EXPECT_TRUE(ReplyCrcOk(raw_.Transact(kReadDevAddr, kReadDevAddrReply)));
+}
+
 TEST_F(Faults, InjectedExceptionLeavesTheDeviceUnchanged)
 {
     device_.sim.InjectFault(Fault::Exception(4));

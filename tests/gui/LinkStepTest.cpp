@@ -61,7 +61,7 @@ protected:
     // No poll request may take the fault meant for the page write.
     void QuietPolling()
     {
-        Main().TimerPoll->SetEnabled(false);
+        Main().RunState().HoldPoll();
         ASSERT_TRUE(SpinUntil([&] { return IsPlanIdle(&objects->PollPlan); }));
     }
 };

@@ -367,7 +367,7 @@ TEST_F(OnlineTest, LanguageSwitchOnLineKeepsTheValueFormatsAndRestartsTheCounter
     ASSERT_TRUE(shows("3,14", "3.14")) << Caption("LabelMassFlow");
 
     // No poll cycle may run between the switch and the look at the counters.
-    Main().TimerPoll->SetEnabled(false);
+    Main().RunState().HoldPoll();
     ASSERT_TRUE(SpinUntil([&] { return IsPlanIdle(&objects->PollPlan) && !objects->PollPlan.busy.load(); }));
     ASSERT_GT(Main().ComThread()->Counters().goodAnswers.load(), 0u);
     Main().MenuEnglish->Click();

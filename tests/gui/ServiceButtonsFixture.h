@@ -35,7 +35,7 @@ protected:
     // The poll timer off and its cycle done, so only the test's own requests reach the device.
     void QuietLink()
     {
-        Main().TimerPoll->SetEnabled(false);
+        Main().RunState().HoldPoll();
         objects->Waiter.WaitFor(&objects->PollPlan);
         sim->ResetCounters();
     }

@@ -1,11 +1,38 @@
-// The window's run state on its own: which values count as current, how the
-// poll's repeated faults are told once and counted, and the page waiting for
-// a read against the one waiting for the plan.
+// The window's run state on its own: which values count as current, how a
+// judged cycle moves the link, how the poll's repeated faults are told once
+// and counted (also when they flap), the one change notification, and the
+// page waiting for a read against the one waiting for the plan.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "app/WindowRunState.h"
 
 namespace {
+
+using Results = std::vector<ModbusResult>;
+const Results kAnswered = {MODBUS_OK, MODBUS_OK, MODBUS_OK};
+const Results kSilent = {MODBUS_NO_REPLY, MODBUS_NO_REPLY, MODBUS_NO_REPLY};
+const Results kPartly = {MODBUS_OK, MODBUS_REPLY_TOO_LONG, MODBUS_OK};
+const Results kRefused = {MODBUS_REPLY_TOO_LONG, MODBUS_REPLY_TOO_LONG, MODBUS_BAD_CRC};
+const Results kLost = {MODBUS_PORT_LOST, MODBUS_PORT_LOST, MODBUS_PORT_LOST};
+
+// A run state on line with its poll running, on a clock the test moves.
+struct OnLine {
+    OnLine()
+    {
+        run.SetClock([this] { return now; });
+        run.GoneOnline();
+        run.ResumePoll();
+    }
+    PollVerdict Judge(const Results& results, std::chrono::seconds later = std::chrono::seconds{1})
+    {
+        now += later;
+        return run.JudgePollCycle(results);
+    }
+    WindowRunState run;
+    WindowRunState::Time now{};
+};
 
 TEST(WindowRunState, ASilenceIsToldOnceCountedAndEndedByAnswersOrGoingOffLine)
 {
@@ -15,24 +42,25 @@ TEST(WindowRunState, ASilenceIsToldOnceCountedAndEndedByAnswersOrGoingOffLine)
     EXPECT_TRUE(run.ValuesCurrent());
     const std::uint32_t firstSpell = run.CurrentSpell();
 
-    EXPECT_TRUE(run.CycleUnanswered(false)) << "the first silent cycle is news";
+    EXPECT_TRUE(run.JudgePollCycle(kSilent).silenceStarted) << "the first silent cycle is news";
     EXPECT_TRUE(run.TakeUnansweredCycle());
     EXPECT_FALSE(run.TakeUnansweredCycle()) << "taken once";
-    EXPECT_FALSE(run.CycleUnanswered(false));
-    EXPECT_FALSE(run.CycleUnanswered(false));
+    EXPECT_FALSE(run.JudgePollCycle(kSilent).silenceStarted);
+    EXPECT_TRUE(run.JudgePollCycle(kSilent).unanswered);
     EXPECT_EQ(run.Link(), LinkState::Silent);
     EXPECT_FALSE(run.ValuesCurrent());
     EXPECT_TRUE(run.LinkDown());
 
-    const EndedPollFaults back = run.CycleAnswered();
-    EXPECT_EQ(back.silentCycles, 3u);
+    const PollVerdict back = run.JudgePollCycle(kAnswered);
+    EXPECT_EQ(back.ended.silentCycles, 3u);
+    EXPECT_FALSE(back.unanswered);
     EXPECT_TRUE(run.ValuesCurrent());
     EXPECT_NE(run.CurrentSpell(), firstSpell) << "a trend breaks its line over the silence";
-    EXPECT_FALSE(run.CycleAnswered().silentCycles) << "no silence, nothing to end";
+    EXPECT_FALSE(run.JudgePollCycle(kAnswered).ended.silentCycles) << "no silence, nothing to end";
 
     // Off line ends a silence too, with its count.
-    run.CycleUnanswered(false);
-    run.CycleUnanswered(false);
+    run.JudgePollCycle(kSilent);
+    run.JudgePollCycle(kSilent);
     EXPECT_EQ(run.WentOffline().silentCycles, 2u);
     EXPECT_EQ(run.Link(), LinkState::OffLine);
     EXPECT_FALSE(run.TakeUnansweredCycle()) << "nothing of the last session waits";
@@ -42,16 +70,76 @@ TEST(WindowRunState, ALostPortIsToldByTheLinkNotAsASilence)
 {
     WindowRunState run;
     run.GoneOnline();
-    EXPECT_FALSE(run.CycleUnanswered(true));
+    EXPECT_FALSE(run.JudgePollCycle(kLost).silenceStarted);
     EXPECT_EQ(run.Link(), LinkState::Lost);
     EXPECT_FALSE(run.ValuesCurrent());
     EXPECT_FALSE(run.WentOffline().silentCycles);
 
     // A silence that turns into a lost port still ends with its count.
     run.GoneOnline();
-    EXPECT_TRUE(run.CycleUnanswered(false));
-    EXPECT_FALSE(run.CycleUnanswered(true));
+    EXPECT_TRUE(run.JudgePollCycle(kSilent).silenceStarted);
+    EXPECT_FALSE(run.JudgePollCycle(kLost).silenceStarted);
     EXPECT_EQ(run.WentOffline().silentCycles, 2u);
+}
+
+// A device that sends bytes every time is not silent: its replies are told
+// as refused, with the code of the first; one request without any reply
+// makes the cycle a silence again.
+TEST(WindowRunState, RepliesThatArriveButAreRefusedAreNoSilence)
+{
+    struct Case {
+        const char* what;
+        Results results;
+        LinkState link;
+        bool silence, refusal;
+        ModbusResult told;
+    };
+    const Case cases[] = {
+        {"one byte too many", kRefused, LinkState::Refused, false, true, MODBUS_REPLY_TOO_LONG},
+        {"a device exception", {2, 2}, LinkState::Refused, false, true, 2},
+        {"out of step", {MODBUS_OUT_OF_STEP, MODBUS_LINE_NOT_QUIET}, LinkState::Refused, false, true,
+         MODBUS_OUT_OF_STEP},
+        {"garbage and no reply", {MODBUS_BAD_CRC, MODBUS_NO_REPLY}, LinkState::Silent, true, false, MODBUS_OK},
+        {"nothing at all", kSilent, LinkState::Silent, true, false, MODBUS_OK},
+    };
+    for (const Case& c : cases) {
+        OnLine on;
+        const PollVerdict verdict = on.Judge(c.results);
+        EXPECT_TRUE(verdict.unanswered) << c.what;
+        EXPECT_EQ(on.run.Link(), c.link) << c.what;
+        EXPECT_EQ(verdict.silenceStarted, c.silence) << c.what;
+        EXPECT_EQ(verdict.refusalStarted, c.refusal) << c.what;
+        if (c.refusal) {
+            EXPECT_EQ(verdict.refusal, c.told) << c.what;
+            EXPECT_EQ(on.run.View().refusal, c.told) << c.what;
+        }
+        EXPECT_FALSE(on.run.ValuesCurrent()) << c.what;
+    }
+
+    // Refused replies end, counted and named as told, when the device is understood again.
+    OnLine on;
+    on.Judge(kRefused);
+    on.Judge(kRefused);
+    const PollVerdict back = on.Judge(kAnswered);
+    EXPECT_EQ(back.ended.refusedCycles, 2u);
+    EXPECT_EQ(back.ended.refusal, MODBUS_REPLY_TOO_LONG);
+}
+
+TEST(WindowRunState, APartlyAnsweredCycleKeepsTheValuesCurrentAndNamesWhatFailed)
+{
+    OnLine on;
+    const PollVerdict verdict = on.Judge(kPartly);
+    EXPECT_FALSE(verdict.unanswered) << "its answers are completed";
+    EXPECT_TRUE(verdict.partialStarted);
+    EXPECT_EQ(on.run.Link(), LinkState::PartlyAnswered);
+    EXPECT_TRUE(on.run.ValuesCurrent()) << "the values read are current; ReadThisCycle tells which";
+    EXPECT_EQ(on.run.FailedRequests(), std::vector<unsigned>{1});
+    EXPECT_EQ(on.run.View().failedRequests, 1u);
+    EXPECT_EQ(on.run.View().requests, 3u);
+    const std::uint32_t spell = on.run.CurrentSpell();
+    on.Judge(kAnswered);
+    EXPECT_EQ(on.run.Link(), LinkState::Connected);
+    EXPECT_EQ(on.run.CurrentSpell(), spell) << "the values stayed current";
 }
 
 TEST(WindowRunState, LateAndPartlyAnsweredCyclesEndWithTheFirstCycleWithoutThem)
@@ -62,27 +150,81 @@ TEST(WindowRunState, LateAndPartlyAnsweredCyclesEndWithTheFirstCycleWithoutThem)
     EXPECT_TRUE(run.PollTickLate());
     EXPECT_FALSE(run.PollTickLate());
     EXPECT_TRUE(run.PollTickOverBudget());
-    EXPECT_FALSE(run.PollCycleEnded(true).lateTicks) << "the cycle that was late does not end it";
-    EXPECT_TRUE(run.PollCyclePartlyAnswered());
+    const PollVerdict late = run.JudgePollCycle(kPartly);
+    EXPECT_FALSE(late.ended.lateTicks) << "the cycle that was late does not end it";
+    EXPECT_TRUE(late.partialStarted);
 
     run.PollCycleStarted(2.0);
     EXPECT_FALSE(run.PollTickLate()) << "still the same run of late cycles";
-    EXPECT_FALSE(run.PollCyclePartlyAnswered());
-    const EndedPollFaults stillFailing = run.PollCycleEnded(true);
-    EXPECT_FALSE(stillFailing.lateTicks);
-    EXPECT_EQ(stillFailing.overBudgetTicks, 1u) << "this cycle kept to its budget";
-    EXPECT_FALSE(stillFailing.partialCycles);
+    const PollVerdict stillFailing = run.JudgePollCycle(kPartly);
+    EXPECT_FALSE(stillFailing.partialStarted);
+    EXPECT_FALSE(stillFailing.ended.lateTicks);
+    EXPECT_EQ(stillFailing.ended.overBudgetTicks, 1u) << "this cycle kept to its budget";
+    EXPECT_FALSE(stillFailing.ended.partialCycles);
 
     run.PollCycleStarted(3.0);
-    const EndedPollFaults clean = run.PollCycleEnded(false);
-    EXPECT_EQ(clean.lateTicks, 3u);
-    EXPECT_EQ(clean.partialCycles, 2u);
-    EXPECT_FALSE(clean.overBudgetTicks);
-    EXPECT_EQ(run.PollCycleStart(), 3.0);
+    const PollVerdict clean = run.JudgePollCycle(kAnswered);
+    EXPECT_EQ(clean.ended.lateTicks, 3u);
+    EXPECT_EQ(clean.ended.partialCycles, 2u);
+    EXPECT_FALSE(clean.ended.overBudgetTicks);
+    EXPECT_EQ(run.PollCycleStart(), 3.0) << "the cycle judged last";
+    run.PollCycleStarted(4.0);
+    EXPECT_EQ(run.PollCycleStart(), 3.0) << "a cycle under way has read nothing yet";
 
     // Off line ends whatever is under way.
     run.PollTickLate();
     EXPECT_EQ(run.WentOffline().lateTicks, 1u);
+}
+
+TEST(WindowRunState, RepliesLaterThanTheAnswerWaitAreToldOnceUntilACycleHasNone)
+{
+    OnLine on;
+    const PollVerdict first = on.Judge({MODBUS_OK, MODBUS_OUT_OF_STEP, MODBUS_OUT_OF_STEP});
+    EXPECT_TRUE(first.lateRepliesStarted);
+    EXPECT_EQ(first.outOfStep, 2u);
+    EXPECT_FALSE(on.Judge({MODBUS_OUT_OF_STEP, MODBUS_OK}).lateRepliesStarted);
+    EXPECT_EQ(on.Judge(kAnswered).ended.lateReplyCycles, 2u);
+}
+
+// A fault that keeps starting and stopping: the first start and end are told;
+// a start less than a minute after the last end is not; while it flaps its
+// count is told at most once a minute, and once it keeps away a minute.
+TEST(WindowRunState, AFlappingFaultIsCountedNotRetold)
+{
+    OnLine on;
+    int starts = 0, countLines = 0;
+    unsigned counted = 0;
+    const auto judge = [&](const Results& results, std::chrono::seconds later) {
+        const PollVerdict verdict = on.Judge(results, later);
+        starts += verdict.silenceStarted;
+        if (verdict.ended.silentCycles) {
+            ++countLines;
+            counted += *verdict.ended.silentCycles;
+        }
+    };
+    // Two minutes of a device that answers every other cycle, one cycle a second.
+    for (int i = 0; i < 60; ++i) {
+        judge(kSilent, std::chrono::seconds{1});
+        judge(kAnswered, std::chrono::seconds{1});
+    }
+    EXPECT_EQ(starts, 1) << "told when it started, not at every return";
+    EXPECT_GE(countLines, 2);
+    EXPECT_LE(countLines, 3) << "one count line a minute at most";
+    // A minute of quiet tells what still waited.
+    judge(kAnswered, std::chrono::seconds{61});
+    EXPECT_EQ(counted, 60u) << "every silent cycle counted once";
+
+    // Long after, it is news again.
+    judge(kSilent, std::chrono::seconds{120});
+    EXPECT_EQ(starts, 2);
+
+    // Off line tells whatever is counted, at once.
+    OnLine off;
+    off.Judge(kSilent);
+    off.Judge(kAnswered);
+    off.Judge(kSilent);
+    off.Judge(kAnswered);
+    EXPECT_EQ(off.run.WentOffline().silentCycles, 1u) << "the flapping return, not yet told";
 }
 
 TEST(WindowRunState, OnlyTheDeviceOrTheImageGivesCurrentValues)
@@ -96,7 +238,9 @@ TEST(WindowRunState, OnlyTheDeviceOrTheImageGivesCurrentValues)
         {"off line", [](WindowRunState&) {}, false},
         {"connected", [](WindowRunState& r) { r.GoneOnline(); }, true},
         {"file mode", [](WindowRunState& r) { r.EnteredFileMode(); }, true},
-        {"silent", [](WindowRunState& r) { r.GoneOnline(), r.CycleUnanswered(false); }, false},
+        {"silent", [](WindowRunState& r) { r.GoneOnline(), r.JudgePollCycle(kSilent); }, false},
+        {"refused", [](WindowRunState& r) { r.GoneOnline(), r.JudgePollCycle(kRefused); }, false},
+        {"partly answered", [](WindowRunState& r) { r.GoneOnline(), r.JudgePollCycle(kPartly); }, true},
         {"poll stopped", [](WindowRunState& r) { r.GoneOnline(), r.PollStopped(); }, false},
         {"off line again", [](WindowRunState& r) { r.GoneOnline(), r.WentOffline(); }, false},
     };
@@ -107,10 +251,126 @@ TEST(WindowRunState, OnlyTheDeviceOrTheImageGivesCurrentValues)
     }
     WindowRunState stopped;
     stopped.GoneOnline();
-    stopped.CycleUnanswered(false);
+    stopped.JudgePollCycle(kSilent);
     EXPECT_EQ(stopped.PollStopped().silentCycles, 1u) << "a stopped poll is no silence";
     EXPECT_TRUE(stopped.PollingStopped());
     EXPECT_FALSE(stopped.LinkDown());
+}
+
+// Every transition that changes what the views show tells every listener
+// once, with the view before and after; one that changes nothing tells none.
+TEST(WindowRunState, EveryChangeOfTheViewIsToldOnceToEveryListener)
+{
+    struct Told {
+        RunView was, now;
+    };
+    struct Case {
+        const char* what;
+        void (*before)(WindowRunState&);
+        void (*change)(WindowRunState&);
+        bool told;
+        LinkState link;
+        bool pollRuns, retryWaits;
+    };
+    const auto online = [](WindowRunState& r) { r.GoneOnline(), r.ResumePoll(); };
+    const Case cases[] = {
+        {"going on line holds the poll until the first cycle", [](WindowRunState&) {},
+         [](WindowRunState& r) { r.GoneOnline(); }, true, LinkState::Connected, false, false},
+        {"the first cycle lets it run", [](WindowRunState& r) { r.GoneOnline(); },
+         [](WindowRunState& r) { r.ResumePoll(); }, true, LinkState::Connected, true, false},
+        {"an answered cycle while connected", online,
+         [](WindowRunState& r) { r.JudgePollCycle(kAnswered); }, false, LinkState::Connected, true, false},
+        {"an empty cycle", online, [](WindowRunState& r) { r.JudgePollCycle({}); }, false, LinkState::Connected,
+         true, false},
+        {"part of a cycle fails", online, [](WindowRunState& r) { r.JudgePollCycle(kPartly); }, true,
+         LinkState::PartlyAnswered, true, false},
+        {"the device falls silent", online, [](WindowRunState& r) { r.JudgePollCycle(kSilent); }, true,
+         LinkState::Silent, true, false},
+        {"its replies are refused", online, [](WindowRunState& r) { r.JudgePollCycle(kRefused); }, true,
+         LinkState::Refused, true, false},
+        {"the port is lost", online, [](WindowRunState& r) { r.JudgePollCycle(kLost); }, true, LinkState::Lost,
+         true, false},
+        {"off line from connected", online, [](WindowRunState& r) { r.WentOffline(); }, true, LinkState::OffLine,
+         false, false},
+        {"off line from silent", [](WindowRunState& r) { r.GoneOnline(), r.ResumePoll(), r.JudgePollCycle(kSilent); },
+         [](WindowRunState& r) { r.WentOffline(); }, true, LinkState::OffLine, false, false},
+        {"the cycle builder fails", online, [](WindowRunState& r) { r.PollStopped(); }, true,
+         LinkState::PollStopped, false, false},
+        {"a page holds the poll", online, [](WindowRunState& r) { r.HoldPoll(); }, true, LinkState::Connected,
+         false, false},
+        {"resumed off line nothing runs", [](WindowRunState&) {}, [](WindowRunState& r) { r.ResumePoll(); }, false,
+         LinkState::OffLine, false, false},
+        {"a page waits for the plan", [](WindowRunState&) {}, [](WindowRunState& r) { r.RetryWhenFree(4); }, true,
+         LinkState::OffLine, false, true},
+        {"the retry is taken", [](WindowRunState& r) { r.RetryWhenFree(4); },
+         [](WindowRunState& r) { r.TakeRetry(); }, true, LinkState::OffLine, false, false},
+        {"synchronous work drops a waiting retry", [](WindowRunState& r) { r.RetryClickWhenFree(); },
+         [](WindowRunState& r) { r.EnterSyncWork(); }, true, LinkState::OffLine, false, false},
+        {"file mode", [](WindowRunState&) {}, [](WindowRunState& r) { r.EnteredFileMode(); }, true,
+         LinkState::FileMode, false, false},
+    };
+    for (const Case& c : cases) {
+        WindowRunState run;
+        c.before(run);
+        std::vector<Told> first, second;
+        run.Listen([&](const RunView& was, const RunView& now) { first.push_back({was, now}); });
+        run.Listen([&](const RunView& was, const RunView& now) { second.push_back({was, now}); });
+        const RunView before = run.View();
+        c.change(run);
+        ASSERT_EQ(first.size(), c.told ? 1u : 0u) << c.what;
+        EXPECT_EQ(second.size(), first.size()) << c.what;
+        EXPECT_EQ(run.Link(), c.link) << c.what;
+        EXPECT_EQ(run.PollRuns(), c.pollRuns) << c.what;
+        EXPECT_EQ(run.View().retryWaits, c.retryWaits) << c.what;
+        if (c.told) {
+            EXPECT_EQ(first[0].was, before) << c.what;
+            EXPECT_EQ(first[0].now, run.View()) << c.what;
+        }
+    }
+}
+
+TEST(WindowRunState, TheSwitchAndTheWaitingWorkAreNamedTransitions)
+{
+    WindowRunState run;
+    EXPECT_FALSE(run.OfflineWhenNoAnswer());
+    run.SetOfflineWhenNoAnswer(true);
+    EXPECT_TRUE(run.OfflineWhenNoAnswer());
+
+    int calls = 0;
+    EXPECT_TRUE(run.DeferCallUnlessWaiting([&](TObject*) { ++calls; }));
+    EXPECT_FALSE(run.DeferCallUnlessWaiting([&](TObject*) { calls += 10; })) << "the first waits on";
+    TNotifyEvent call = run.TakeDeferredCall();
+    ASSERT_TRUE(call);
+    call(nullptr);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(run.TakeDeferredCall());
+
+    EXPECT_TRUE(run.EnterOpTick());
+    EXPECT_FALSE(run.EnterOpTick()) << "not from inside its own handling";
+    run.LeaveOpTick();
+    EXPECT_TRUE(run.EnterOpTick());
+
+    run.ReconnectWhenDone();
+    EXPECT_TRUE(run.ReconnectPending());
+    EXPECT_TRUE(run.TakeReconnect());
+    EXPECT_FALSE(run.ReconnectPending());
+    run.SkipNextTreeClick(true);
+    EXPECT_TRUE(run.TakeTreeClickSkip());
+    EXPECT_FALSE(run.TakeTreeClickSkip());
+    run.ReportPollListLater();
+    EXPECT_TRUE(run.TakePollListReport());
+    EXPECT_FALSE(run.PollListReportPending());
+    run.AskOffline();
+    EXPECT_TRUE(run.OfflineAsked());
+    run.ForgetOfflineAsked();
+    EXPECT_FALSE(run.OfflineAsked());
+
+    // A modal form sets the retry aside and puts it back.
+    run.RetryWhenFree(7);
+    const std::optional<int> aside = run.SetRetryAside();
+    EXPECT_FALSE(run.View().retryWaits);
+    run.PutRetryBack(aside);
+    EXPECT_EQ(run.TakeRetry(), 7);
 }
 
 TEST(WindowRunState, TheLaterPageChoiceWins)
@@ -147,13 +407,13 @@ TEST(WindowRunStateDeathTest, ImpossiblePairsAreRefusedInDebugBuilds)
             WindowRunState run;
             run.GoneOnline();
             run.PollStopped();
-            run.CycleUnanswered(false);
+            run.JudgePollCycle(kSilent);
         },
         "not polling");
     EXPECT_DEATH(
         {
             WindowRunState run;
-            run.CycleAnswered();
+            run.JudgePollCycle(kAnswered);
         },
         "not polling");
 }

@@ -7,6 +7,8 @@
 #include "window/model/IndicatorLogLines.h"
 #include "platform/Codepage.h"
 
+#include <set>
+
 TEST(IndicatorFields, EachQuantityWithItsUnit)
 {
     PmFixture device;
@@ -47,6 +49,28 @@ TEST(IndicatorLogLines, HeaderAndRowHaveTwentyOneTabEndedColumns)
                    "Temperature\tUnitTemperature\tCorrVolumeFlow\tUnitCorrVolumeFlow\tRefDensity\tUnitRefDensity\t"
                    "Sum1+4\tSumUnit1\tSum2+4\tSumUnit2\tSum3+4\tSumUnit3\tSum4+4\tSumUnit4\t\r\n");
     EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), static_cast<long>(kIndicatorLogColumns));
+}
+
+// A column whose parameter the cycle did not read gets the poll list's
+// "-----", never the last stored value; the columns read keep theirs.
+TEST(IndicatorLogLines, AColumnNotReadInTheCycleIsDashed)
+{
+    const ParamTextFn text = NamingTexts();
+    const auto readBut = [](std::set<std::string> missing) {
+        return [missing](const std::string& name) { return !missing.contains(name); };
+    };
+    const std::string row =
+        IndicatorLogRow(text, {2022, 1, 13, 23, 59, 7, 0}, readBut({"MassFlow", "UnitMassFlow", "Sum3"}));
+    EXPECT_EQ(row, "23:59:07\t-----\t-----\tVolumeFlow\tUnitVolumeFlow\tDensity\tUnitDensity\t"
+                   "Temperature\tUnitTemperature\tCorrVolumeFlow\tUnitCorrVolumeFlow\tRefDensity\tUnitRefDensity\t"
+                   "Sum1+4\tSumUnit1\tSum2+4\tSumUnit2\t-----\tSumUnit3\tSum4+4\tSumUnit4\t\r\n");
+    const std::string none = IndicatorLogRow(text, {2022, 1, 13, 0, 0, 0, 0}, [](const std::string&) { return false; });
+    EXPECT_EQ(none, "00:00:00\t" + [] {
+        std::string dashes;
+        for (std::size_t i = 1; i < kIndicatorLogColumns; ++i)
+            dashes += "-----\t";
+        return dashes;
+    }() + "\r\n");
 }
 
 TEST(IndicatorLog, HeaderAfterEachSwitchingOnThenOneLinePerCycle)

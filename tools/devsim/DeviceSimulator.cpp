@@ -236,7 +236,7 @@ std::optional<DeviceSimulator::Outgoing> DeviceSimulator::Answer(const std::vect
         return Outgoing{};
     }
 
-    Outgoing out{{}, faults_.Next(), link, options_.pace};
+    Outgoing out{{}, faults_.Next(pdu), link, options_.pace};
     ServedReply reply;
     if (out.fault.kind == FaultKind::Exception)
         reply = {ExceptionReply(pdu[0], out.fault.exceptionCode), true};
@@ -358,6 +358,12 @@ void DeviceSimulator::InjectFault(const Fault& fault, int requests)
 {
     std::lock_guard lock(mutex_);
     faults_.Queue(fault, requests);
+}
+
+void DeviceSimulator::InjectFaultAt(std::uint32_t reg, const Fault& fault)
+{
+    std::lock_guard lock(mutex_);
+    faults_.SetForRegister(reg, fault);
 }
 
 void DeviceSimulator::SetRandomFaults(const RandomFaults& random)

@@ -60,6 +60,9 @@ public:
     LinkSettings Link() const;
 
     void InjectFault(const Fault& fault, int requests = 1);
+    // A block that fails every time: each read covering `reg` gets `fault`
+    // until ClearFaults; other requests are served as usual.
+    void InjectFaultAt(std::uint32_t reg, const Fault& fault);
     void SetRandomFaults(const RandomFaults& random);
     void ClearFaults();
 

@@ -17,10 +17,24 @@ void FaultInjector::SetRandom(const RandomFaults& random)
     generator_.seed(random_.seed);
 }
 
+void FaultInjector::SetForRegister(std::uint32_t reg, const Fault& fault) { forRegister_.emplace(reg, fault); }
+
 void FaultInjector::Clear()
 {
     queued_.clear();
     random_ = {};
+    forRegister_.reset();
+}
+
+Fault FaultInjector::Next(std::span<const std::uint8_t> pdu)
+{
+    if (forRegister_ && pdu.size() >= 5 && pdu[0] == 3) {
+        const std::uint32_t first = (static_cast<std::uint32_t>(pdu[1]) << 8) | pdu[2];
+        const std::uint32_t count = (static_cast<std::uint32_t>(pdu[3]) << 8) | pdu[4];
+        if (forRegister_->first >= first && forRegister_->first < first + count)
+            return forRegister_->second;
+    }
+    return Next();
 }
 
 Fault FaultInjector::Next()

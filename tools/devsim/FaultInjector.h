@@ -1,9 +1,12 @@
 #pragma once
-// Chooses the fault for each request addressed to the simulator: first the
-// faults queued on demand, one per request, then, when enabled, a random one
-// drawn from a seeded generator so that a failing run can be repeated.
+// Chooses the fault for each request addressed to the simulator: a fault set
+// for a register, on every read that covers it; then the faults queued on
+// demand, one per request; then, when enabled, a random one drawn from a
+// seeded generator so that a failing run can be repeated.
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <span>
 #include <random>
 #include <vector>
 
@@ -21,14 +24,19 @@ class FaultInjector {
 public:
     void Queue(const Fault& fault, int requests = 1);
     void SetRandom(const RandomFaults& random);
+    // Every function-3 read whose registers include `reg`, until Clear.
+    void SetForRegister(std::uint32_t reg, const Fault& fault);
     void Clear();
 
     // The fault for the next request (None when it is to be served as is).
     Fault Next();
+    // The same for the request `pdu` (function code onward).
+    Fault Next(std::span<const std::uint8_t> pdu);
 
 private:
     std::deque<Fault> queued_;
     RandomFaults random_;
+    std::optional<std::pair<std::uint32_t, Fault>> forRegister_;
     std::mt19937 generator_{1};
 };
 

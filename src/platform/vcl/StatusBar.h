@@ -28,16 +28,22 @@ public:
     {
         return index >= 0 && index < PanelCount() ? panels_[index]->Caption() : std::string();
     }
+    // A text longer than its panel is cut; its tip shows the whole of it.
     void SetPanelText(int index, const std::string& text)
     {
-        if (index >= 0 && index < PanelCount())
-            panels_[index]->SetCaption(text);
+        if (index < 0 || index >= PanelCount())
+            return;
+        panels_[index]->SetCaption(text);
+        if (!panels_[index]->path)
+            panels_[index]->setToolTip(QString::fromStdString(text));
     }
     // The panel shows paths, elided in the middle as every path label is.
     void SetPanelShowsPath(int index)
     {
-        if (index >= 0 && index < PanelCount())
-            panels_[index]->SetShowsPath(true);
+        if (index < 0 || index >= PanelCount())
+            return;
+        panels_[index]->path = true;
+        panels_[index]->SetShowsPath(true);
     }
 
 private:
@@ -53,6 +59,7 @@ private:
             return width_ > 0 ? QSize(width_, TLabel::sizeHint().height()) : TLabel::sizeHint();
         }
         QSize minimumSizeHint() const override { return {width_ / 2, TLabel::minimumSizeHint().height()}; }
+        bool path = false; // elided in the middle with its own tip
 
     private:
         int width_;

@@ -11,8 +11,8 @@
 #include "device/ParametersStorage.h"
 #include "window/model/OncePerCause.h"
 
-// Colours as 0x00BBGGRR.
-enum : std::uint32_t { kColourRed = 0x0000D0, kColourOrange = 0x0080FF, kColourGreen = 0x00C000 };
+// Colours as 0x00BBGGRR. Yellow is no device state: part of the poll fails.
+enum : std::uint32_t { kColourRed = 0x0000D0, kColourOrange = 0x0080FF, kColourGreen = 0x00C000, kColourYellow = 0x00E8FF };
 
 struct ErrorIndicator {
     std::uint32_t colour = kColourGreen;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Codepage.h"
+#include "window/model/PollList.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -44,11 +45,16 @@ std::string IndicatorLogHeader(const ParamTextFn& text)
     return line + "\r\n";
 }
 
-std::string IndicatorLogRow(const ParamTextFn& text, const DateTime& now)
+std::string IndicatorLogRow(const ParamTextFn& text, const DateTime& now, const ParamReadFn& read)
 {
     std::string line = FormatDateTime("hh:nn:ss", now) + '\t';
-    for (const LogColumn& column : kColumns)
-        line += text(column.name, column.assign != nullptr ? kTextTotalsOption : kTextFlagsNone) + '\t';
+    for (const LogColumn& column : kColumns) {
+        if (read && !read(column.name))
+            line += kStaleValueText;
+        else
+            line += text(column.name, column.assign != nullptr ? kTextTotalsOption : kTextFlagsNone);
+        line += '\t';
+    }
     return line + "\r\n";
 }
 
@@ -65,7 +71,8 @@ FileWriteResult WriteIndicatorLogLine(std::FILE* file, std::string_view utf8Line
     return FileWriteResult::Failed(std::strerror(errno != 0 ? errno : EIO));
 }
 
-FileWriteResult TIndicatorLog::WriteRow(std::FILE* file, const ParamTextFn& text, const DateTime& now)
+FileWriteResult TIndicatorLog::WriteRow(std::FILE* file, const ParamTextFn& text, const DateTime& now,
+                                        const ParamReadFn& read)
 {
     if (headerPending_) {
         FileWriteResult header = WriteIndicatorLogLine(file, IndicatorLogHeader(text));
@@ -73,5 +80,5 @@ FileWriteResult TIndicatorLog::WriteRow(std::FILE* file, const ParamTextFn& text
             return header;
         headerPending_ = false;
     }
-    return WriteIndicatorLogLine(file, IndicatorLogRow(text, now));
+    return WriteIndicatorLogLine(file, IndicatorLogRow(text, now, read));
 }

@@ -3,6 +3,7 @@
 // ended by CR LF, in Windows-1251. A header leads the first row after each
 // switching-on.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,13 @@
 
 constexpr std::size_t kIndicatorLogColumns = 21;
 
-// UTF-8 lines, each ending in "\t\r\n".
+// Whether a parameter was read in the poll cycle a line is written for; none: all were.
+using ParamReadFn = std::function<bool(const std::string& name)>;
+
+// UTF-8 lines, each ending in "\t\r\n". A column whose parameter was not
+// read gets the poll list's "-----", never the last value stored.
 std::string IndicatorLogHeader(const ParamTextFn& text);
-std::string IndicatorLogRow(const ParamTextFn& text, const DateTime& now);
+std::string IndicatorLogRow(const ParamTextFn& text, const DateTime& now, const ParamReadFn& read = {});
 
 // Writes the whole line, converted to Windows-1251 (characters it lacks become
 // '?'), and flushes it. Only a line whose every byte reached the file counts.
@@ -29,7 +34,8 @@ public:
 
     // Header first when one is pending (it stays pending until written), then
     // the row. A failure names the reason; the caller switches the log off.
-    FileWriteResult WriteRow(std::FILE* file, const ParamTextFn& text, const DateTime& now);
+    FileWriteResult WriteRow(std::FILE* file, const ParamTextFn& text, const DateTime& now,
+                             const ParamReadFn& read = {});
 
 private:
     bool headerPending_ = false;

@@ -1,0 +1,197 @@
+// What the window shows and writes while part of the poll, or all of it,
+// fails against the simulator: a value not read in a cycle is greyed wherever
+// it stands and never written as a value; the lamps and the status bar follow
+// the one run state; a device that sends unusable replies is not called silent.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "gui/OnlineFixture.h"
+#include "comm/ModbusResult.h"
+#include "lib/IndicatorLog.h"
+#include "pages/ErrorsPage.h"
+#include "pages/PageWidgets.h"
+#include "platform/Codepage.h"
+#include "platform/DateTime.h"
+#include "window/model/ErrorsList.h"
+
+namespace {
+
+constexpr int kMainVarsPage = 6;
+constexpr int kErrorsPage = 5;
+constexpr std::uint32_t kMassFlowRegister = 300;
+const char* const kPartlyText = "Часть опроса без верного ответа";
+
+class PollFaultViewsTest : public OnlineTest {
+protected:
+    // The values hold still, so that an old one is told from a new one.
+    void StartStillDevice()
+    {
+        extraSettings = "[Settings]\r\nSwitchOfflineWhenNoAnswer=0\r\n";
+        devsim::SimulatorOptions options;
+        options.liveValues = false;
+        StartDevice(options);
+        sim->SetFloat("MassFlow", 3.142f);
+        Start();
+        Connect();
+    }
+
+    std::string LampStyle() { return Main().ShapeErrorI->styleSheet().toStdString(); }
+    std::string Style(std::uint32_t colour) { return BackgroundStyle(colour).toStdString(); }
+
+    // The indicator log's data lines, split into columns (the time first).
+    std::vector<std::vector<std::string>> LogRows()
+    {
+        std::fflush(IndicatorLogFile);
+        const auto file = folder / "IndicatorLogs" / (FormatDateTime("yyyy_mm_dd", DateTime::Now()) + ".txt");
+        std::ifstream in(file, std::ios::binary);
+        std::vector<std::vector<std::string>> rows;
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> columns;
+            std::istringstream split(Cp1251ToUtf8(line));
+            for (std::string column; std::getline(split, column, '\t');)
+                columns.push_back(column);
+            if (columns.size() > 14 && columns[0].size() == 8 && columns[0][2] == ':')
+                rows.push_back(std::move(columns));
+        }
+        return rows;
+    }
+    int Count(const std::string& text)
+    {
+        const auto lines = Journal();
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
+    }
+};
+
+// A tap drops the block that holds MassFlow in every cycle (each of its
+// replies refused) while the device goes on to 5.0: the last 3,142 stays
+// where it stood, greyed, on the indicator and the page; the indicator log
+// writes "-----" for it and the real values of the blocks still read; the
+// lamp turns yellow and the status says part of the poll fails. Once the
+// block answers again everything is black, current and green.
+TEST_F(PollFaultViewsTest, ABlockThatFailsEveryCycleIsGreyedAndNotLogged)
+{
+    StartStillDevice();
+    ClickPage(kMainVarsPage);
+    ASSERT_TRUE(SpinUntil([&] { return ActivePage() == kMainVarsPage; }));
+    TLabel* massFlow = Main().Indicators[0].value;
+    TLabel* frequency = Main().Indicators[2].value;
+    Main().Indicators[2].selector->SetItemIndex(10); // "Частота датчика", in another block
+    Main().MenuLogInd->Click();
+    ASSERT_EQ(Main().StatusBar1->PanelText(3), "Лог индикатора");
+    TLabel* pageMassFlow = Main().Sheets.As<TLabel>("LabelMassFlow");
+    const auto showsOld = [](TLabel* label) { return label->Caption().rfind("3,14", 0) == 0 || label->Caption().rfind("3.14", 0) == 0; };
+    ASSERT_TRUE(SpinUntil([&] { return showsOld(massFlow) && showsOld(pageMassFlow) && LogRows().size() >= 1; }))
+        << massFlow->Caption();
+    EXPECT_EQ(LampStyle(), Style(kColourGreen));
+
+    sim->InjectFaultAt(kMassFlowRegister, devsim::Fault::BadCrc());
+    sim->SetFloat("MassFlow", 5.0f);
+    sim->SetFloat("Frequency", 81.5f);
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == kPartlyText; }, 60000))
+        << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+    const std::size_t rowsBefore = LogRows().size();
+    // Two whole cycles more, so that every view has had its refresh.
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        const std::string got = Main().LabelGot->Caption();
+        ASSERT_TRUE(SpinUntil([&] { return Main().LabelGot->Caption() != got; }, 60000));
+    }
+    ASSERT_TRUE(SpinUntil([&] { return LogRows().size() >= rowsBefore + 2; }, 60000));
+    EXPECT_TRUE(showsOld(massFlow)) << massFlow->Caption();
+    EXPECT_FALSE(massFlow->isEnabled()) << "the last value is not the device's now";
+    EXPECT_FALSE(Main().Indicators[0].unit->isEnabled());
+    EXPECT_TRUE(frequency->isEnabled()) << "a value read in the cycle is current";
+    EXPECT_NE(frequency->Caption().find("81"), std::string::npos) << frequency->Caption();
+    EXPECT_TRUE(showsOld(pageMassFlow)) << pageMassFlow->Caption();
+    EXPECT_FALSE(pageMassFlow->isEnabled());
+    EXPECT_EQ(LampStyle(), Style(kColourYellow));
+    EXPECT_EQ(Main().StatusBar1->PanelText(1), kPartlyText);
+    const std::vector<std::string> failing = LogRows().back();
+    EXPECT_EQ(failing[1], "-----") << "MassFlow";
+    EXPECT_EQ(failing[2], "-----") << "its unit, in the same block";
+    EXPECT_NE(failing[13], "-----") << "Sum1, read";
+    EXPECT_NE(failing[14], "-----") << "its unit, read";
+    // Told once, not once a cycle.
+    EXPECT_EQ(Count("Не все данные получены."), 1) << ::testing::PrintToString(Journal());
+
+    const std::string shots = std::getenv("KANTRELO_SHOTS_DIR") ? std::getenv("KANTRELO_SHOTS_DIR") : "";
+    if (!shots.empty())
+        Main().grab().toImage().save(QString::fromStdString(shots + "/block-greyed.png"));
+
+    sim->ClearFaults();
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 60000));
+    ASSERT_TRUE(SpinUntil([&] { return massFlow->Caption().rfind("5", 0) == 0 && pageMassFlow->isEnabled(); }, 60000))
+        << massFlow->Caption();
+    EXPECT_TRUE(massFlow->isEnabled());
+    EXPECT_TRUE(Main().Indicators[0].unit->isEnabled());
+    EXPECT_EQ(pageMassFlow->Caption().rfind("5", 0), 0u) << pageMassFlow->Caption();
+    EXPECT_EQ(LampStyle(), Style(kColourGreen));
+    const std::size_t rowsBack = LogRows().size();
+    ASSERT_TRUE(SpinUntil([&] { return LogRows().size() > rowsBack; }, 60000));
+    EXPECT_EQ(LogRows().back()[1].rfind("5", 0), 0u) << LogRows().back()[1];
+    EXPECT_EQ(Count("): Произошла ошибка при получении данных из расходомера."), 1)
+        << ::testing::PrintToString(Journal());
+}
+
+// Going off line from a connected state turns both lamps white, the errors
+// page's too, through the run state's one notification.
+TEST_F(PollFaultViewsTest, OffLineTheErrorsPageLampFollowsTheMainLamp)
+{
+    StartStillDevice();
+    ErrorsPage& errors = Main().Features().Errors();
+    ClickPage(kErrorsPage);
+    ASSERT_TRUE(SpinUntil([&] { return ActivePage() == kErrorsPage && errors.ShapeError != nullptr; }));
+    const auto pageLamp = [&] { return errors.ShapeError->styleSheet().toStdString(); };
+    ASSERT_TRUE(SpinUntil([&] { return LampStyle() == Style(kColourGreen) && pageLamp() == LampStyle(); }))
+        << LampStyle() << " / " << pageLamp();
+
+    Main().MenuOffline->Click();
+    ASSERT_EQ(Mode(), WorkMode::Offline);
+    EXPECT_NE(LampStyle().find("white"), std::string::npos) << LampStyle();
+    EXPECT_EQ(pageLamp(), LampStyle()) << "the errors page keeps no device state off line";
+    EXPECT_EQ(errors.LabelErrCnt->Caption(), Main().LabelErrCntI->Caption());
+}
+
+// Every reply of every cycle refused (here a damaged CRC): the device does
+// answer, so the journal and the status bar tell what its replies were, once,
+// and once with the count when they are taken again; no "no answer" is said.
+TEST_F(PollFaultViewsTest, RefusedRepliesAreToldAsSuchNotAsSilence)
+{
+    // Each refused attempt costs the answer wait: keep it short.
+    answerTimeoutMs = 200;
+    StartStillDevice();
+    const std::string refused = "Ответы расходомера не приняты: " + GetModbusErrorText(MODBUS_BAD_CRC);
+    const int from = static_cast<int>(Journal().size());
+    sim->InjectFault(devsim::Fault::BadCrc(), 100000);
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == refused; }, 60000))
+        << Main().StatusBar1->PanelText(1);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        const std::string lost = Main().LabelLost->Caption();
+        ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 60000));
+    }
+    EXPECT_FALSE(Main().Indicators[0].value->isEnabled()) << "nothing current while nothing is taken";
+    EXPECT_NE(LampStyle().find("white"), std::string::npos);
+    EXPECT_EQ(Count(refused), 1) << ::testing::PrintToString(Journal());
+    EXPECT_EQ(Count("Нет ответа от расходомера"), 0) << ::testing::PrintToString(Journal());
+
+    sim->ClearFaults();
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 60000));
+    std::vector<std::string> after = Journal();
+    after.erase(after.begin(), after.begin() + from);
+    EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                            [&](const std::string& line) {
+                                return line.find("Прекратилось (повторов: ") != std::string::npos &&
+                                       line.find("): " + refused) != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(after);
+    EXPECT_TRUE(Main().Indicators[0].value->isEnabled());
+}
+
+} // namespace
