@@ -154,8 +154,10 @@ ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, std::uint8_t s
     std::size_t scanned = 0; // frame ends looked at so far
     const auto scan = [&](Clock::time_point at) {
         for (std::size_t end = std::max<std::size_t>(scanned, from) + 1; end <= bytes.size(); ++end)
-            if (StrikeOffAnswered(std::span<const std::uint8_t>(bytes.data(), end), from, at))
+            if (StrikeOffAnswered(std::span<const std::uint8_t>(bytes.data(), end), from, at)) {
                 from = end;
+                heard.recognised = true;
+            }
         scanned = bytes.size();
     };
     const auto endsInAwaited = [&] {
@@ -226,7 +228,19 @@ ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, std::uint8_t s
         }
         until = std::max(until, at + quietFor);
     }
+    if (awaited != nullptr && heard.any)
+        heard.awaitedFault = AwaitedFault(*awaited, bytes);
     return heard;
+}
+
+ModbusResult ModbusMaster::AwaitedFault(const RequestFrame& awaited, std::span<const std::uint8_t> bytes)
+{
+    const std::size_t length = awaited.expectedReply;
+    for (std::size_t at = 0; at + length <= bytes.size(); ++at)
+        if (CheckReply(Sent(awaited), length, bytes.subspan(at, length)) == MODBUS_OK)
+            return MODBUS_REPLY_TOO_LONG; // it was there, but more came behind it
+    const std::size_t tail = std::min(length, bytes.size());
+    return CheckReply(Sent(awaited), length, bytes.subspan(bytes.size() - tail));
 }
 
 RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index)
@@ -301,7 +315,14 @@ ModbusResult ModbusMaster::ProveInStep(ISerialConnection& port, const ComSetup& 
         quietFor_ = wait;
         return MODBUS_LINE_NOT_QUIET;
     }
-    return heard.any ? MODBUS_OUT_OF_STEP : MODBUS_NO_REPLY;
+    if (!heard.any)
+        return MODBUS_NO_REPLY;
+    // Answers to earlier attempts came: the device is late. Otherwise what came
+    // is told by what was wrong with it (a damaged or longer reply, say), for
+    // such a device is not late, and raising the wait would not help it.
+    if (heard.recognised || heard.awaitedFault == MODBUS_OK)
+        return MODBUS_OUT_OF_STEP;
+    return heard.awaitedFault;
 }
 
 ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port,

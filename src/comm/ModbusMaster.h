@@ -119,6 +119,10 @@ private:
         bool quiet = false;
         bool awaited = false;
         bool refused = false;
+        bool recognised = false; // a frame of an owed attempt came: the device answers late
+        // What was wrong with what came in place of `awaited`'s reply, by its
+        // own checks: a sound reply with bytes behind it, or the tail's fault.
+        ModbusResult awaitedFault = MODBUS_OK;
     };
 
     // Listens until the line has been quiet for `quietFor` (bounded by a few
@@ -128,6 +132,8 @@ private:
     // `seed`: bytes already read that belong to what follows.
     Heard Listen(ISerialConnection& port, std::uint8_t slave, std::span<const std::uint8_t> seed,
                  const RequestFrame* awaited, Clock::time_point start, std::chrono::milliseconds quietFor);
+    // What was wrong with `bytes` as the reply to `awaited`.
+    static ModbusResult AwaitedFault(const RequestFrame& awaited, std::span<const std::uint8_t> bytes);
     // Strikes off the owed attempts a frame ending `heard` may answer, from
     // the oldest to the earliest it may answer; true when one was.
     bool StrikeOffAnswered(std::span<const std::uint8_t> heard, std::size_t from, Clock::time_point at);

@@ -342,6 +342,63 @@ TEST_F(ReplyWithMoreBehindTest, IsALongerFrameAndNeverStored)
     }
 }
 
+// A device that answers every read, each request with its own registers, but
+// always spoilt the same way: once out of step the link proves its way back
+// with probes, and those get the same answers. What the requests fail with is
+// what was wrong with the replies, never "answers late": waiting longer would
+// not help such a device.
+class SpoiltEveryReplyTest : public PlayedDeviceTest {
+protected:
+    enum class Spoil { Crc, ByteBehind };
+    void PlayDevice(Spoil spoil)
+    {
+        Play([this, spoil] {
+            for (;;) {
+                const std::vector<std::uint8_t> request = pty.ReadFromPort(8, 5000);
+                if (request.size() != 8)
+                    return;
+                const std::uint8_t count = request[5];
+                std::vector<std::uint8_t> reply{17, 0x03, static_cast<std::uint8_t>(2 * count)};
+                for (int k = 0; k < count; ++k) {
+                    reply.push_back(0x12);
+                    reply.push_back(static_cast<std::uint8_t>(k));
+                }
+                reply = WithCrc(reply);
+                if (spoil == Spoil::Crc)
+                    reply.back() ^= 0x5A;
+                else
+                    reply.push_back(0x00);
+                pty.WriteToPort(reply);
+            }
+        });
+    }
+    // Three reads of the same length, each tried three times.
+    void ExpectEveryRequestFailsWith(ModbusResult expected)
+    {
+        ResetPlan(&pollPlan);
+        for (std::uint16_t block : {100, 200, 300})
+            Append(pollPlan, CMD_READ_REGISTERS, block, 4);
+        pollPlan.values.fill(0xFFFF);
+        ASSERT_TRUE(Run(pollPlan));
+        for (unsigned i = 0; i < pollPlan.requestCount; ++i)
+            EXPECT_EQ(pollPlan.result[i], expected) << "request " << i;
+        EXPECT_TRUE(std::all_of(pollPlan.values.begin(), pollPlan.values.begin() + 12,
+                                [](std::uint16_t v) { return v == 0xFFFF; }));
+    }
+};
+
+TEST_F(SpoiltEveryReplyTest, DamagedRepliesAreToldAsDamagedNotAsLate)
+{
+    PlayDevice(Spoil::Crc);
+    ExpectEveryRequestFailsWith(MODBUS_BAD_CRC);
+}
+
+TEST_F(SpoiltEveryReplyTest, RepliesWithAByteBehindAreToldAsLonger)
+{
+    PlayDevice(Spoil::ByteBehind);
+    ExpectEveryRequestFailsWith(MODBUS_REPLY_TOO_LONG);
+}
+
 // A line that goes on sending after the first request (noise, or another
 // talker): the worker is not held by it and sends nothing more into it; once
 // it falls quiet, the next request is answered.
