@@ -52,6 +52,9 @@ enum : int {
     kTextRepliesRefused = 3340, // the code's text follows
     kTextPartlyAnswered = 3341, // status panel 1
     kTextLateReplies = 3342,    // the hint to raise the answer time-out
+    kTextLatenessMeasured = 3343, // when the late reply came (ms after its request),
+    kTextLatenessWait = 3344,     // the answer time-out it is set against (ms)
+    kTextLatenessEnd = 3345,
 };
 // "Ответы расходомера не приняты: " and the text of `code`.
 std::string RepliesRefusedText(ModbusResult code);
@@ -337,6 +340,7 @@ private:
     void EndImageOperationWhenDone();
 
     std::unique_ptr<ModbusMaster> master_;
+    unsigned latestLatenessMs_ = 0; // the latest replies the link measured while late replies are told
     std::unique_ptr<ThreadCom> comThread_;
     std::unique_ptr<TreeViewPages> treePages_;
     std::unique_ptr<JournalListSink> journalSink_;

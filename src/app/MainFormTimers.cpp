@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "window/MainState.h"
 #include "window/OperationBudget.h"
+#include "comm/ModbusMaster.h"
 #include "comm/PlanRequestMask.h"
 #include "comm/PlanTimeBudget.h"
 #include "comm/PollOptimiser.h"
@@ -224,8 +225,11 @@ void TForm1::TimerPollTimer(TObject*)
     // The run state judges the cycle by its results: the link state every view
     // follows, and the faults it shows, each told once when it starts and once,
     // counted, when it ends.
-    const PollVerdict verdict =
-        run_.JudgePollCycle(std::span<const ModbusResult>(plan->result.data(), plan->requestCount));
+    const std::optional<ModbusMaster::LateReplyTally> late = master_->TakeLateReplyTally();
+    if (late)
+        latestLatenessMs_ = std::max(latestLatenessMs_, late->largestLatenessMs);
+    const PollVerdict verdict = run_.JudgePollCycle(
+        std::span<const ModbusResult>(plan->result.data(), plan->requestCount), late && late->largestLatenessMs > 0);
     JournalPollVerdict(verdict);
     if (verdict.unanswered) {
         if (run_.OfflineWhenNoAnswer())
@@ -266,6 +270,8 @@ void TForm1::JournalEndedFaults(const EndedPollFaults& ended)
     tell(ended.overBudgetTicks, LoadStr(115));
     tell(ended.partialCycles, LoadStr(122));
     tell(ended.lateReplyCycles, LoadStr(kTextLateReplies));
+    if (ended.lateReplyCycles)
+        latestLatenessMs_ = 0;
 }
 
 void TForm1::JournalPollVerdict(const PollVerdict& verdict)
@@ -278,8 +284,14 @@ void TForm1::JournalPollVerdict(const PollVerdict& verdict)
         WriteToLog(RepliesRefusedText(verdict.refusal), LogError);
     if (verdict.partialStarted)
         WriteToLog(LoadStr(122), LogError);
-    if (verdict.lateRepliesStarted)
-        WriteToLog(LoadStr(kTextLateReplies), LogError);
+    if (verdict.lateRepliesStarted) {
+        // How late, as the link measured it: what the answer time-out must at least become.
+        std::string line = LoadStr(kTextLateReplies);
+        if (latestLatenessMs_ > 0)
+            line += LoadStr(kTextLatenessMeasured) + std::to_string(latestLatenessMs_) + LoadStr(kTextLatenessWait) +
+                    std::to_string(Program().ActiveComSetup.Settings().answerTimeout) + LoadStr(kTextLatenessEnd);
+        WriteToLog(line, LogError);
+    }
 }
 
 void TForm1::BuildPollPlan(bool force)

@@ -174,7 +174,7 @@ bool WindowRunState::PollTickOverBudget()
     return overBudget_.Occurred(Now());
 }
 
-PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results)
+PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results, bool lateReplies)
 {
     const Time now = Now();
     PollVerdict verdict;
@@ -217,7 +217,7 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
         Add(ended.lateTicks, late_.End(now));
     if (!cycleOverBudget_)
         Add(ended.overBudgetTicks, overBudget_.End(now));
-    if (verdict.outOfStep > 0)
+    if (verdict.outOfStep > 0 || lateReplies)
         verdict.lateRepliesStarted = lateReplies_.Occurred(now);
     else
         Add(ended.lateReplyCycles, lateReplies_.End(now));

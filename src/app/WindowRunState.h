@@ -164,8 +164,10 @@ public:
     // read in it (while it is completed, and until the next is judged).
     double PollCycleStart() const { return judgedStart_; }
     // The ended cycle, by the result of each request: moves the link, counts
-    // the faults it shows and ends those it no longer shows.
-    PollVerdict JudgePollCycle(std::span<const ModbusResult> results);
+    // the faults it shows and ends those it no longer shows. `lateReplies`:
+    // the link heard the device answer after the answer wait in the cycle,
+    // though a retry may have got the value.
+    PollVerdict JudgePollCycle(std::span<const ModbusResult> results, bool lateReplies = false);
     // The requests of the judged cycle that failed, by index.
     const std::vector<unsigned>& FailedRequests() const { return failed_; }
     // The tick after an unanswered cycle finds nothing of it to complete.

@@ -194,4 +194,36 @@ TEST_F(PollFaultViewsTest, RefusedRepliesAreToldAsSuchNotAsSilence)
     EXPECT_TRUE(Main().Indicators[0].value->isEnabled());
 }
 
+// The block that holds MassFlow answered well after the answer wait, every
+// cycle: the journal tells once that the device answers late, with when the
+// reply came as the link measured it and the answer time-out to raise, and
+// once, counted, when it answers in time again; never a line per cycle.
+TEST_F(PollFaultViewsTest, LateRepliesAreToldOnceWithHowLateTheyCame)
+{
+    answerTimeoutMs = 200;
+    StartStillDevice();
+    const std::string late = "Расходомер отвечает позже, чем программа ждет ответ";
+    sim->InjectFaultAt(kMassFlowRegister, devsim::Fault::Delay(std::chrono::milliseconds(450)));
+    ASSERT_TRUE(SpinUntil([&] { return Count(late) > 0; }, 60000)) << ::testing::PrintToString(Journal());
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        const std::string lost = Main().LabelLost->Caption();
+        ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 60000));
+    }
+    const auto lines = Journal();
+    const auto told = std::find_if(lines.begin(), lines.end(),
+                                   [&](const std::string& line) { return line.find(late) != std::string::npos; });
+    ASSERT_NE(told, lines.end());
+    EXPECT_EQ(Count(late), 1) << ::testing::PrintToString(lines);
+    const std::string came = " (ответ пришёл через ";
+    const std::size_t at = told->find(came);
+    ASSERT_NE(at, std::string::npos) << *told;
+    const int measuredMs = std::atoi(told->c_str() + at + came.size());
+    EXPECT_GT(measuredMs, answerTimeoutMs) << *told;
+    EXPECT_NE(told->find("таймаут ответа 200 мс)"), std::string::npos) << *told;
+
+    sim->ClearFaults();
+    ASSERT_TRUE(SpinUntil([&] { return Count("): " + late) == 1; }, 60000)) << ::testing::PrintToString(Journal());
+    EXPECT_EQ(Count(late), 2) << "told when it started and when it ended";
+}
+
 } // namespace
