@@ -11,6 +11,7 @@
 //   build/dev/bin/bench_startup                    # 30 rounds, own Xvfb if no DISPLAY
 //   KANTRELO_STARTUP_PROGRAM=path                  # another program to time
 //   KANTRELO_STARTUP_ANCHOR=path                   # another anchor
+//   KANTRELO_STARTUP_SETTLE_MS=0                   # peak size at the map, not 1 s later
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -116,7 +117,12 @@ double PeakRssMib(pid_t pid)
 
 // What a start leaves after its map: the first paint and the work queued
 // behind the show belong to the start as well.
-constexpr auto kSettleAfterMap = std::chrono::milliseconds(1000);
+// KANTRELO_STARTUP_SETTLE_MS=0 reads the mark at the map instead.
+std::chrono::milliseconds SettleAfterMap()
+{
+    const char* ms = std::getenv("KANTRELO_STARTUP_SETTLE_MS");
+    return std::chrono::milliseconds(ms != nullptr && *ms != '\0' ? std::atoi(ms) : 1000);
+}
 
 struct Start {
     double seconds = 0;
@@ -133,7 +139,7 @@ bool StartOnce(const char* path, Start& result)
     const bool mapped = watch->WaitForMap(start + std::chrono::seconds(30));
     const auto end = Clock::now();
     if (mapped) { // outside the time: it is measured by hand
-        std::this_thread::sleep_for(kSettleAfterMap);
+        std::this_thread::sleep_for(SettleAfterMap());
         result.peakRssMib = PeakRssMib(pid);
     }
     StopProcess(pid);
