@@ -176,8 +176,13 @@ private:
         auto next = Clock::now();
         while (!stop_) {
             for (const Read& read : reads) {
-                if (modbus_read_registers(ctx_, read.address, read.count, words.data()) != read.count)
+                if (modbus_read_registers(ctx_, read.address, read.count, words.data()) != read.count) {
+                    // A reply that came after its time-out would be taken for
+                    // the next request's: the line is cleared, as the
+                    // program's link gets in step again after a failure.
                     ++failed_;
+                    modbus_flush(ctx_);
+                }
                 std::this_thread::sleep_for(pauseAfterReply);
             }
             ++cycles_;
