@@ -1,13 +1,22 @@
 // Start-up time: from exec to the first mapped top-level window, for the
-// program and for a bare QMainWindow built with the same flags, in one run,
-// and the ratio of the two; beside it the peak resident size of each (the
-// process's high-water mark once its window is mapped and drawn). Windows are
-// real X11 windows: the benchmark uses the display in DISPLAY, or starts its
-// own Xvfb when there is none, and watches the root window for MapNotify.
+// program and for a plain QMainWindow (bench_plain_window: QApplication and a
+// shown QMainWindow, linked with Qt Widgets alone), in one run, and the ratio
+// of the two; beside it the peak resident size of each (VmHWM, the process's
+// high-water mark once its window is mapped and drawn and its start-up work
+// done). Windows are real X11 windows: the benchmark uses the display in
+// DISPLAY, or starts its own Xvfb when there is none, and watches the root
+// window for MapNotify. The load average is printed with the figures: the
+// ratio climbs with the load, as the program does more work than the anchor.
+//
+//   build/dev/bin/bench_startup                    # 30 rounds, own Xvfb if no DISPLAY
+//   KANTRELO_STARTUP_PROGRAM=path                  # another program to time
+//   KANTRELO_STARTUP_ANCHOR=path                   # another anchor
+//   KANTRELO_STARTUP_SETTLE_MS=0                   # peak size at the map, not 1 s later
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,19 +34,11 @@
 #include <vector>
 
 #include "SmokeRun.h"
+#include "XSession.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The processes a benchmark starts go with it, also when it crashes: left
-// behind they would hold the output of whatever ran it open.
-void DieWithParent(pid_t parent)
-{
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent)
-        _exit(1);
-}
 
 pid_t Spawn(const char* path, const char* const* argv, int keepFd = -1)
 {
@@ -56,76 +57,6 @@ pid_t Spawn(const char* path, const char* const* argv, int keepFd = -1)
     }
     return pid;
 }
-
-void Stop(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
-// No X display, and no Xvfb to start one.
-struct NoXServer : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// Our own X server when the environment has none.
-class OwnDisplay {
-public:
-    OwnDisplay()
-    {
-        if (std::getenv("DISPLAY") != nullptr)
-            return;
-        int fds[2];
-        if (pipe(fds) != 0)
-            throw std::runtime_error("pipe");
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                              nullptr};
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            DieWithParent(parent);
-            close(fds[0]);
-            execvp("Xvfb", const_cast<char* const*>(argv));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes the number and then its line end apart, and dies
-        // when the second write finds the pipe closed: read up to the line end.
-        std::string number;
-        const auto limit = Clock::now() + std::chrono::seconds(60); // a loaded machine takes its time
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count();
-            pollfd p{fds[0], POLLIN, 0};
-            char part[16];
-            const ssize_t got =
-                left > 0 && poll(&p, 1, static_cast<int>(left)) > 0 ? read(fds[0], part, sizeof part) : 0;
-            if (got <= 0)
-                break;
-            number.append(part, static_cast<std::size_t>(got));
-            if (number.find('\n') != std::string::npos)
-                break;
-        }
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos) {
-            // A child that could not run Xvfb leaves 127.
-            kill(pid_, SIGKILL);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-                throw NoXServer("no DISPLAY, and Xvfb is not installed (the xvfb package)");
-            throw std::runtime_error("Xvfb did not start");
-        }
-        const std::string display = ":" + number.substr(0, number.find('\n'));
-        setenv("DISPLAY", display.c_str(), 1);
-    }
-    ~OwnDisplay() { Stop(pid_); }
-
-private:
-    pid_t pid_ = -1;
-};
 
 // Sees every top-level window that is mapped on the display.
 class MapWatch {
@@ -186,7 +117,12 @@ double PeakRssMib(pid_t pid)
 
 // What a start leaves after its map: the first paint and the work queued
 // behind the show belong to the start as well.
-constexpr auto kSettleAfterMap = std::chrono::milliseconds(1000);
+// KANTRELO_STARTUP_SETTLE_MS=0 reads the mark at the map instead.
+std::chrono::milliseconds SettleAfterMap()
+{
+    const char* ms = std::getenv("KANTRELO_STARTUP_SETTLE_MS");
+    return std::chrono::milliseconds(ms != nullptr && *ms != '\0' ? std::atoi(ms) : 1000);
+}
 
 struct Start {
     double seconds = 0;
@@ -203,10 +139,10 @@ bool StartOnce(const char* path, Start& result)
     const bool mapped = watch->WaitForMap(start + std::chrono::seconds(30));
     const auto end = Clock::now();
     if (mapped) { // outside the time: it is measured by hand
-        std::this_thread::sleep_for(kSettleAfterMap);
+        std::this_thread::sleep_for(SettleAfterMap());
         result.peakRssMib = PeakRssMib(pid);
     }
-    Stop(pid);
+    StopProcess(pid);
     result.seconds = std::chrono::duration<double>(end - start).count();
     return mapped;
 }
@@ -220,28 +156,49 @@ double Median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
+// The programs compared: the build's, unless the environment names others.
+const char* ProgramPath()
+{
+    const char* path = std::getenv("KANTRELO_STARTUP_PROGRAM");
+    return path != nullptr && *path != '\0' ? path : KANTRELO_PROGRAM;
+}
+
+const char* AnchorPath()
+{
+    const char* path = std::getenv("KANTRELO_STARTUP_ANCHOR");
+    return path != nullptr && *path != '\0' ? path : KANTRELO_PLAIN_WINDOW;
+}
+
+double LoadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 struct Medians {
-    double programMs = 0, bareMs = 0, programRssMib = 0, bareRssMib = 0;
+    double programMs = 0, plainMs = 0, programRssMib = 0, plainRssMib = 0;
     double ratio = 0; // of the rounds' own ratios
 } medians;
 
-// The program and the bare window start in turn, the one that goes first
+// The program and the plain window start in turn, the one that goes first
 // changing every round, so that both meet the same state of the machine:
 // run one after the other, they drift apart by more than the program's
 // own changes.
 void StartToMappedWindow(benchmark::State& state)
 {
+    const char* programPath = ProgramPath();
+    const char* anchorPath = AnchorPath();
     Start warm; // one start of each outside the timing fills the file cache
-    StartOnce(KANTRELO_BARE_WINDOW, warm);
-    StartOnce(KANTRELO_PROGRAM, warm);
-    std::vector<double> programMs, bareMs, programRss, bareRss, ratios;
+    StartOnce(anchorPath, warm);
+    StartOnce(programPath, warm);
+    std::vector<double> programMs, plainMs, programRss, plainRss, ratios;
     bool programFirst = false;
     bool cutShort = false;
     for (auto _ : state) {
-        Start program, bare;
+        Start program, plain;
         const bool mapped = programFirst
-                                ? StartOnce(KANTRELO_PROGRAM, program) && StartOnce(KANTRELO_BARE_WINDOW, bare)
-                                : StartOnce(KANTRELO_BARE_WINDOW, bare) && StartOnce(KANTRELO_PROGRAM, program);
+                                ? StartOnce(programPath, program) && StartOnce(anchorPath, plain)
+                                : StartOnce(anchorPath, plain) && StartOnce(programPath, program);
         programFirst = !programFirst;
         if (!mapped) {
             state.SkipWithError("no window was mapped within 30 s");
@@ -250,24 +207,24 @@ void StartToMappedWindow(benchmark::State& state)
         }
         state.SetIterationTime(program.seconds);
         programMs.push_back(program.seconds * 1e3);
-        bareMs.push_back(bare.seconds * 1e3);
-        ratios.push_back(program.seconds / bare.seconds);
+        plainMs.push_back(plain.seconds * 1e3);
+        ratios.push_back(program.seconds / plain.seconds);
         programRss.push_back(program.peakRssMib);
-        bareRss.push_back(bare.peakRssMib);
+        plainRss.push_back(plain.peakRssMib);
     }
     if (cutShort)
         return; // no figures from a run cut short
-    medians = {Median(programMs), Median(bareMs), Median(programRss), Median(bareRss), Median(ratios)};
-    state.counters["bare_window_ms"] = medians.bareMs;
+    medians = {Median(programMs), Median(plainMs), Median(programRss), Median(plainRss), Median(ratios)};
+    state.counters["plain_window_ms"] = medians.plainMs;
     state.counters["program_ms"] = medians.programMs;
     state.counters["peak_rss_mib"] = medians.programRssMib;
-    state.counters["bare_peak_rss_mib"] = medians.bareRssMib;
+    state.counters["plain_peak_rss_mib"] = medians.plainRssMib;
     state.counters["ratio"] = medians.ratio;
 }
 
 } // namespace
 
-// Iteration time is the program's; the bare window's median is a counter.
+// Iteration time is the program's; the plain window's median is a counter.
 BENCHMARK(StartToMappedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds(30));
 
 // What main returns when there is no X display to start windows on: the
@@ -277,6 +234,7 @@ constexpr int kNoDisplay = 77;
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    const double loadBefore = LoadAverage();
     try {
         OwnDisplay display;
         MapWatch mapWatch;
@@ -292,14 +250,16 @@ int main(int argc, char** argv)
     }
     const auto ratio = [](const char* what, double program, double bare, const char* unit) {
         if (bare > 0 && program > 0)
-            std::printf("%s, medians: program %.1f %s, bare window %.1f %s, ratio %.2fx\n", what, program, unit, bare,
-                        unit, program / bare);
+            std::printf("%s, medians: program %.1f %s, plain QMainWindow %.1f %s, ratio %.2fx\n", what, program, unit,
+                        bare, unit, program / bare);
     };
-    ratio("start to mapped window", medians.programMs, medians.bareMs, "ms");
+    std::printf("program %s\nanchor  %s\nload average (1 min) %.2f before, %.2f after\n", ProgramPath(), AnchorPath(),
+                loadBefore, LoadAverage());
+    ratio("start to mapped window", medians.programMs, medians.plainMs, "ms");
     // The machine drifts over a run by more than the program's own changes:
     // each round's two starts are close in time, so their ratio drifts less.
     if (medians.ratio > 0)
         std::printf("start to mapped window, median of the rounds' ratios: %.2fx\n", medians.ratio);
-    ratio("peak resident size", medians.programRssMib, medians.bareRssMib, "MiB");
+    ratio("peak resident size", medians.programRssMib, medians.plainRssMib, "MiB");
     return 0;
 }
