@@ -1,11 +1,15 @@
 #include "app/DataControl.h"
 
+#include <algorithm>
+#include <bit>
+#include <limits>
 #include <map>
 
 #include "window/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "comm/RequestComposers.h"
 #include "device/ParametersDescription.h"
+#include "device/ParametersStorage.h"
 #include "lib/Exception.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Edit.h"
@@ -25,7 +29,9 @@ ValueService& TDataControl::FindOrInsert(const std::string& name)
 
 bool TDataControl::AddControl(const std::string& name, TControl* control, tControlType type)
 {
-    FindOrInsert(name).controls.emplace(control, type); // a bound control keeps its first kind
+    ValueService& binding = FindOrInsert(name);
+    binding.controls.emplace(control, type); // a bound control keeps its first kind
+    binding.roomLanguage = -1;
     namesByControl_[control].insert(name);
     return description_->IsParamDefined(name);
 }
@@ -48,6 +54,7 @@ void TDataControl::SetMenu(const std::string& name, const TMenuStrings* menu)
     ValueService& binding = FindOrInsert(name);
     binding.menu = menu;
     binding.adaptableMenu = nullptr;
+    binding.roomLanguage = -1;
 }
 
 void TDataControl::SetList(const std::string& name, const TMenuStrings* list)
@@ -55,6 +62,7 @@ void TDataControl::SetList(const std::string& name, const TMenuStrings* list)
     ValueService& binding = FindOrInsert(name);
     binding.list = list;
     binding.adaptableMenu = nullptr;
+    binding.roomLanguage = -1;
 }
 
 void TDataControl::SetAdaptableMenu(const std::string& name, const TAdaptableMenu* menu)
@@ -63,11 +71,14 @@ void TDataControl::SetAdaptableMenu(const std::string& name, const TAdaptableMen
     binding.adaptableMenu = menu;
     binding.menu = nullptr;
     binding.list = nullptr;
+    binding.roomLanguage = -1;
 }
 
 void TDataControl::SetFormat(const std::string& name, const std::string& format)
 {
-    FindOrInsert(name).format = format;
+    ValueService& binding = FindOrInsert(name);
+    binding.format = format;
+    binding.roomLanguage = -1;
 }
 
 void TDataControl::SetProtected(const std::string& name, bool isProtected)
@@ -181,9 +192,20 @@ void TDataControl::PutValueToControls(const TParametersStorage* store, const std
 {
     if (store == nullptr || !description_->IsParamDefined(name))
         return;
-    const ValueService* binding = GetValueService(name);
+    ValueService* binding = GetValueService(name);
     if (binding == nullptr)
         return;
+    if (binding->roomLanguage != SelectedLanguage) {
+        // Once per binding and language: then no new value lays a page out.
+        binding->roomLanguage = SelectedLanguage;
+        std::vector<std::string> widest;
+        for (const auto& [control, type] : binding->controls)
+            if (auto* label = dynamic_cast<TLabel*>(control); label && ReceivesValue(type)) {
+                if (widest.empty())
+                    widest = WidestValueTexts(name);
+                label->ReserveRoomFor(widest);
+            }
+    }
     // The stamp is not consulted: a value never read shows as 0.
     const std::uint16_t index = store->GetValue(name).AsUShort();
     const std::string text = ParamValueToText(store, name, kTextDisplay);
@@ -202,6 +224,43 @@ void TDataControl::PutValueToControls(const TParametersStorage* store, const std
             edit->SetText(text);
         // Check boxes and buttons: a value-update hook sets them.
     }
+}
+
+std::vector<std::string> TDataControl::WidestValueTexts(const std::string& name) const
+{
+    std::vector<std::string> texts;
+    const ValueService* binding = GetValueService(name);
+    TParametersStorage samples(description_);
+    const auto add = [&](std::uint32_t raw) {
+        samples.SetValue(name, raw);
+        std::string text = ParamValueToText(&samples, name, kTextDisplay);
+        if (std::find(texts.begin(), texts.end(), text) == texts.end())
+            texts.push_back(std::move(text));
+    };
+    // The extremes of every number type, and floats of the longest texts: 7
+    // digits before the point (beyond them the default is the exponent form,
+    // a display format shows them all: the room grows once if one comes), the
+    // exponent form, a small number, not a number.
+    for (std::uint32_t raw : {0u, 0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 0xFFFFu, 0x8000u, 0x7FFFu})
+        add(raw);
+    for (float x : {-9999999.0f, -1.8888e-38f, -0.0012345f, std::numeric_limits<float>::quiet_NaN()})
+        add(std::bit_cast<std::uint32_t>(x));
+    if (binding == nullptr)
+        return texts;
+    for (const TMenuStrings* menu : {binding->menu, binding->list})
+        for (std::size_t i = 0; i < MenuItems(menu, SelectedLanguage).size(); ++i)
+            add(static_cast<std::uint32_t>(i));
+    if (const TAdaptableMenu* units = binding->adaptableMenu) {
+        // Each list the assignment can choose.
+        constexpr unsigned kMostAssignments = 256;
+        for (unsigned key = 0; key < kMostAssignments; ++key)
+            if (const TMenuStrings* menu = units->GetMenu(key)) {
+                samples.SetValue(units->GetParamName(), key);
+                for (std::size_t i = 0; i < MenuItems(menu, SelectedLanguage).size(); ++i)
+                    add(static_cast<std::uint32_t>(i));
+            }
+    }
+    return texts;
 }
 
 void TDataControl::CallOnUpdateValue(const std::string& name)

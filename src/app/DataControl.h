@@ -82,6 +82,12 @@ public:
                                      const TControl* control) const;
     const std::map<std::string, ValueService>& Bindings() const { return bindings_; }
 
+    // The texts of the widest values the name can show (flags kTextDisplay):
+    // every item of its menus, list or unit lists in the language chosen, the
+    // extremes of each number type through its format, "NaN". A label given
+    // room for them shows any value without laying its page out again.
+    std::vector<std::string> WidestValueTexts(const std::string& name) const;
+
     // --- controls ---
     // The text once, then by class: a label's caption always; a combo box's
     // item index, a scroll bar's position and an edit's text only with

@@ -258,6 +258,7 @@ public:
     void OfferPollParams(std::function<std::vector<std::string>()> names) override;
     std::string ParamValueText(bool dsp, const std::string& name, unsigned flags) const override;
     const ValueService* ParamValueService(const std::string& name) const override;
+    std::vector<std::string> WidestValueTexts(const std::string& name) const override;
     std::string ParamFormat(const std::string& name) const override;
 
     // Re-reads the captions from the active language and puts back what the

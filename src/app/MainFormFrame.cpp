@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <cstdint>
+#include <limits>
+#include <string>
 
 #include "app/MainForm.h"
 #include "device/TreeViewDescription.h"
@@ -161,6 +164,7 @@ QWidget* TForm1::BuildIndicatorRow()
     LabelErrCntCaption = new TLabel(GroupBox6, "Label294");
     LabelErrCntI = new TLabel(GroupBox6, "LabelErrCntI");
     LabelErrCntI->SetCaption("0");
+    LabelErrCntI->ReserveRoomFor({"15"}); // the most the device counts
     countLine->addWidget(ShapeErrorI);
     countLine->addWidget(LabelErrCntCaption);
     countLine->addWidget(LabelErrCntI, 1);
@@ -192,7 +196,10 @@ QWidget* TForm1::BuildExchangeBox()
     for (TLabel* label : {LabelGot, LabelLost}) {
         label->SetCaption("0");
         label->SetFontBold(true);
+        // Room for any count: a new one changes pixels, not the window's layout.
+        label->ReserveRoomFor({std::to_string(std::numeric_limits<std::uint32_t>::max())});
     }
+    LabelGot->setAlignment(Qt::AlignRight | Qt::AlignVCenter); // against the slash
     counts->addWidget(LabelGotLost);
     counts->addSpacing(6);
     counts->addWidget(LabelGot);

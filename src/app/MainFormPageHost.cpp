@@ -101,6 +101,11 @@ const ValueService* TForm1::ParamValueService(const std::string& name) const
     return PmDataControl ? PmDataControl->GetValueService(name) : nullptr;
 }
 
+std::vector<std::string> TForm1::WidestValueTexts(const std::string& name) const
+{
+    return PmDataControl ? PmDataControl->WidestValueTexts(name) : std::vector<std::string>();
+}
+
 std::string TForm1::ParamFormat(const std::string& name) const
 {
     return PmDataControl ? PmDataControl->GetFormat(name) : std::string();

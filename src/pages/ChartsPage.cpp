@@ -118,6 +118,7 @@ void ChartsPage::UpdateCharts()
         startTime_ = now;
     const std::uint32_t spell = host_->CurrentSpell();
     const bool newSpell = spell != std::exchange(spell_, spell);
+    const AxisRange range = ChartAxisRange(startTime_, now);
     for (std::size_t i = 0; i < TrendCharts.size(); ++i) {
         TFastLineSeries* series = TrendCharts[i]->Series(0);
         if (newSpell)
@@ -130,20 +131,18 @@ void ChartsPage::UpdateCharts()
             // The charts plot the raw values, not the display texts.
             const double value = store.GetValue(kLiveQuantities[i].value).AsFloat();
             TimeWindowSeries& window = windows_[i];
-            bool firstAdded = false;
-            bool added = false;
-            std::size_t dropped = 0;
-            if (fresh)
-                dropped += window.Add(now, value * kFirstPointFactor, &firstAdded);
-            dropped += window.Add(now, value, &added);
-            // The series follows the window, so a day of polling keeps three minutes of points.
-            series->DeleteFirst(static_cast<int>(dropped));
+            const bool firstAdded = fresh && window.Append(now, value * kFirstPointFactor);
+            const bool added = window.Append(now, value);
+            // The series keeps what the axis shows, so a day of polling keeps
+            // three minutes and a step of points; they go a step at a time,
+            // with the axis, so that Qt's line changes once in most cycles.
+            series->DeleteFirst(static_cast<int>(window.DropBefore(range.min)));
             if (firstAdded)
                 series->AddXY(now, value * kFirstPointFactor);
             if (added)
                 series->AddXY(now, value);
         }
-        const AxisRange range = ChartAxisRange(startTime_, now);
+        TrendCharts[i]->BottomAxis().SetTickCount(range.ticks);
         TrendCharts[i]->BottomAxis().SetMinMax(range.min, range.max);
         TrendCharts[i]->SetTitleLine(0, ComposeChartTitle(TrendCharts[i]->TitleLine(0), text(kLiveQuantities[i].unit, 0)));
     }

@@ -1,8 +1,9 @@
 #pragma once
 // "Графики": while "Обновлять" is checked on line, every poll cycle adds a
 // point to each of six trend charts; the bottom axes show the first three
-// minutes, then the last three. Points that leave the window are dropped. A
-// cycle that did not read a quantity adds no point: its line breaks there.
+// minutes, then move a label step at a time so as to show the last three
+// (ChartAxisRange). Points that leave the axis are dropped. A cycle that did
+// not read a quantity adds no point: its line breaks there.
 #include <array>
 #include <functional>
 

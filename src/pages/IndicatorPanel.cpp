@@ -5,6 +5,7 @@
 #include "lib/Journal.h"
 #include "pages/ErrorsPage.h"
 #include "pages/PageWidgets.h"
+#include "window/MainState.h"
 #include "window/model/IndicatorFields.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/ComboBox.h"
@@ -32,6 +33,7 @@ void IndicatorPanel::UpdateIndicator(int field)
 {
     const IndicatorField& controls = host_->IndicatorFields()[static_cast<std::size_t>(field)];
     const int item = controls.selector->ItemIndex();
+    ReserveRoom(field, item);
     const IndicatorTexts texts = IndicatorFieldTexts(item, Program().PmParamsStorage, PmValueText(*host_));
     controls.value->SetCaption(texts.value);
     controls.unit->SetCaption(texts.unit);
@@ -42,6 +44,34 @@ void IndicatorPanel::UpdateIndicator(int field)
                       ReadThisCycle(*host_, kIndicatorTable[static_cast<std::size_t>(item)].value);
     controls.value->SetEnabled(read);
     controls.unit->SetEnabled(read);
+}
+
+void IndicatorPanel::ReserveRoom(int field, int item)
+{
+    // Once per choice of quantity, language and binding: the value and the
+    // unit then change pixels, not the window's layout.
+    const bool known = item >= 0 && item < static_cast<int>(kIndicatorTable.size());
+    const IndicatorQuantity* quantity = known ? &kIndicatorTable[static_cast<std::size_t>(item)] : nullptr;
+    const ValueService* binding = quantity ? host_->ParamValueService(quantity->value) : nullptr;
+    Room& room = rooms_[static_cast<std::size_t>(field)];
+    const Room now{item, SelectedLanguage, binding};
+    if (room == now)
+        return;
+    room = now;
+    std::vector<std::string> values{kNoValueText};
+    std::vector<std::string> units{kNoUnitText};
+    if (quantity) {
+        for (std::string& text : host_->WidestValueTexts(quantity->value))
+            values.push_back(std::move(text));
+        if (quantity->kind == IndicatorKind::Frequency)
+            units.push_back(LoadStr(kTextHertz));
+        else if (*quantity->unit)
+            for (std::string& text : host_->WidestValueTexts(quantity->unit))
+                units.push_back(std::move(text));
+    }
+    const IndicatorField& controls = host_->IndicatorFields()[static_cast<std::size_t>(field)];
+    controls.value->ReserveRoomFor(values);
+    controls.unit->ReserveRoomFor(units);
 }
 
 void IndicatorPanel::WriteIndicatorLogRow()

@@ -2,6 +2,7 @@
 // The four indicator fields under the pages and the indicator log: every poll
 // cycle that carries the indicator reads refreshes the status box (through
 // the errors page), the fields, and writes a log line while the log is on.
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -26,7 +27,18 @@ public:
     std::function<DateTime()> Now = &DateTime::Now;
 
 private:
+    // Gives the field's labels room for the chosen quantity's widest texts.
+    void ReserveRoom(int field, int item);
+    // What a field's labels were last given room for.
+    struct Room {
+        int item = -2;
+        int language = -1;
+        const ValueService* binding = nullptr;
+        friend bool operator==(const Room&, const Room&) = default;
+    };
+
     PageHost* host_ = nullptr;
+    std::array<Room, 4> rooms_{};
     ErrorsPage& errors_;
     TIndicatorLog log_;
     std::uint64_t openingsSeen_ = 0;

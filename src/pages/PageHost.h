@@ -125,6 +125,9 @@ public:
     // null and empty when it is not bound.
     virtual const ValueService* ParamValueService(const std::string& name) const = 0;
     virtual std::string ParamFormat(const std::string& name) const = 0;
+    // The texts of its widest values (TDataControl::WidestValueTexts); none
+    // while the window has no binding tables.
+    virtual std::vector<std::string> WidestValueTexts(const std::string& name) const = 0;
 
     // --- what the pages offer the poll cycle ---
     // A page's check box: the cycle reads `source` while one offered for it is checked.

@@ -6,8 +6,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QChart>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QXYSeries>
 
+#include <cmath>
 #include <fstream>
 
 #include "comm/AdcCodes.h"
@@ -24,6 +29,8 @@
 #include "platform/vcl/StringGrid.h"
 
 namespace {
+constexpr double kSecond = 1.0 / 86400.0;
+
 class LivePagesTest : public PagesSimTest {
 protected:
     // A poll cycle with the live switches: "MassFlow" and the twelve after it.
@@ -202,16 +209,17 @@ TEST_F(LivePagesTest, ChartsStartWithTwoPointsAndShowThreeMinutes)
     const std::string unit = PmValueText(Main())("UnitMassFlow", 0);
     EXPECT_EQ(chartsPage->TrendCharts[0]->TitleLine(0), "Массовый расход, " + unit);
 
-    // One point per cycle; past three minutes the window slides and old points go.
-    for (int second = 1; second <= 240; ++second) {
+    // One point per cycle; past three minutes the window slides a label step
+    // (a minute) at a time and the points left of the axis go.
+    for (int second = 1; second <= 270; ++second) {
         now.minute = second / 60;
         now.second = second % 60;
         LiveCycle(Charts);
     }
     for (TChart* chart : chartsPage->TrendCharts) {
-        EXPECT_DOUBLE_EQ(chart->BottomAxis().Maximum(), ToVclDateTime(now));
-        EXPECT_NEAR(chart->BottomAxis().Maximum() - chart->BottomAxis().Minimum(), kChartTimeWindow, 1e-12);
-        EXPECT_EQ(chart->Series(0)->Count(), 181); // the points of the last three minutes
+        EXPECT_NEAR(chart->BottomAxis().Minimum(), start + 60 * kSecond, 1e-9);
+        EXPECT_NEAR(chart->BottomAxis().Maximum(), start + 300 * kSecond, 1e-9);
+        EXPECT_EQ(chart->Series(0)->Count(), 211); // the points from 60 s to 270 s
         EXPECT_GE(chart->Series(0)->XValue(0), chart->BottomAxis().Minimum() - 1e-9);
     }
     // A unit change replaces the unit in the title.
@@ -236,6 +244,59 @@ TEST_F(LivePagesTest, ChartsStartWithTwoPointsAndShowThreeMinutes)
     QApplication::processEvents();
     EXPECT_EQ(line(chartsPage->TrendCharts[0])->count(), chartsPage->TrendCharts[0]->Series(0)->Count());
     Shot(&Main(), "charts-online");
+}
+
+// Each move of the time axis lays its labels out again: on the page, past
+// the first three minutes, the axis moves by whole label steps only, while
+// every cycle's point reaches the drawn line at once and stands inside it.
+TEST_F(LivePagesTest, ChartTimeAxisMovesByWholeLabelStepsWhilePointsAppearAtOnce)
+{
+    StartPages();
+    Connect(10, 7);
+    Main().PageControl1->SetActivePageIndex(PageIndexOf("PageCharts"));
+    chartsPage->CheckBoxPollCharts->SetChecked(true);
+    sim->SetLiveValues(true);
+    DateTime now{2026, 12, 14, 10, 0, 0, 0};
+    chartsPage->Now = [&now] { return now; };
+    TChart* chart = chartsPage->TrendCharts[2];
+    auto* axis = qobject_cast<QDateTimeAxis*>(chart->chart()->axes(Qt::Horizontal).at(0));
+    ASSERT_NE(axis, nullptr);
+    const auto line = static_cast<QXYSeries*>(chart->chart()->series().at(0));
+    std::vector<std::pair<qint64, qint64>> ranges; // as Qt was given them, in ms
+    QObject::connect(axis, &QDateTimeAxis::rangeChanged, axis, [&](const QDateTime& min, const QDateTime& max) {
+        ranges.emplace_back(min.toMSecsSinceEpoch(), max.toMSecsSinceEpoch());
+    });
+    for (int second = 0; second <= 360; ++second) {
+        now.minute = second / 60;
+        now.second = second % 60;
+        LiveCycle(Charts);
+        QApplication::processEvents();
+        ASSERT_EQ(line->count(), chart->Series(0)->Count()) << second;
+        const qint64 newest = std::llround(line->at(line->count() - 1).x());
+        EXPECT_GE(axis->max().toMSecsSinceEpoch(), newest) << second;
+        if (second >= 180) { // the last three minutes are shown
+            EXPECT_LE(axis->min().toMSecsSinceEpoch(), newest - 180000) << second;
+        }
+    }
+    // The first range, then four minutes (the window and a step) ending at
+    // 240 s, 300 s and 360 s.
+    ASSERT_EQ(ranges.size(), 4u);
+    const qint64 first = ranges[0].first;
+    EXPECT_EQ(ranges[0].second - first, 180000);
+    for (std::size_t k = 1; k < ranges.size(); ++k) {
+        EXPECT_EQ(ranges[k].first - first, static_cast<qint64>(k - 1) * 60000) << k;
+        EXPECT_EQ(ranges[k].second - ranges[k].first, 240000) << k;
+    }
+    // Labels stand on steps, each of them whole.
+    EXPECT_EQ(4 % (axis->tickCount() - 1), 0) << axis->tickCount();
+    for (TChart* each : chartsPage->TrendCharts) {
+        for (QGraphicsItem* item : each->chart()->scene()->items()) {
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
+                EXPECT_FALSE(text->toPlainText().contains("...")) << text->toPlainText().toStdString();
+            }
+        }
+    }
+    Shot(&Main(), "charts-steps");
 }
 
 TEST_F(LivePagesTest, AdcRowsCarryTheSimulatorsCodes)

@@ -87,6 +87,40 @@ TEST_F(VclChart, ALowChartShowsWholeAxisLabels)
     }
 }
 
+// A time axis asked for a label on each of four steps shows as many of
+// them as it has room for whole, on steps: every one, every second one, or
+// its ends alone.
+TEST_F(VclChart, TimeLabelsThinOutOnStepsWhereTheChartIsNarrow)
+{
+    chart.SetBottomAxisDateTime("hh:nn:ss");
+    const double start = ToVclDateTime(DateTime{2026, 12, 14, 10, 0, 0, 0});
+    chart.BottomAxis().SetTickCount(5);
+    chart.BottomAxis().SetMinMax(start, start + 240 / 86400.0);
+    chart.show();
+    auto* axis = static_cast<QDateTimeAxis*>(chart.chart()->axes(Qt::Horizontal).front());
+    int last = 6;
+    for (int width : {900, 330, 220}) {
+        chart.resize(width, 200);
+        QApplication::processEvents();
+        chart.Flush();
+        QApplication::processEvents();
+        const int ticks = axis->tickCount();
+        EXPECT_TRUE(ticks == 5 || ticks == 3 || ticks == 2) << width << ": " << ticks;
+        EXPECT_LE(ticks, last) << width;
+        if (width == 900) {
+            EXPECT_EQ(ticks, 5);
+        }
+        last = ticks;
+        for (QGraphicsItem* item : chart.chart()->scene()->items()) {
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
+                EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("...")))
+                    << width << ": " << text->toPlainText().toStdString();
+            }
+        }
+    }
+    EXPECT_LT(last, 5);
+}
+
 TEST_F(VclChart, PointsReachQtInBatchesAndAxesFollowTheData)
 {
     chart.show();

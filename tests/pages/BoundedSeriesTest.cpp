@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "window/model/BoundedSeries.h"
 
@@ -43,15 +44,50 @@ TEST(BoundedGrid, TheOldestRowsGoPastTheCap)
     EXPECT_EQ(RowsToDrop(kGridRowCap + 1), 1u);
 }
 
-TEST(ChartAxis, FirstTheWindowFromTheStartThenTheLastThreeMinutes)
+TEST(ChartAxis, FirstTheWindowFromTheStartThenWholeLabelStepsOverTheLastThreeMinutes)
 {
     const double start = 45000.0 + 10.0 / 24.0; // 10:00:00
-    AxisRange r = ChartAxisRange(start, start + 60 * kSecond);
-    EXPECT_EQ(r.min, start);
-    EXPECT_EQ(r.max, start + kChartTimeWindow);
-    r = ChartAxisRange(start, start + 200 * kSecond);
-    EXPECT_NEAR(r.max - r.min, kChartTimeWindow, 1e-9);
-    EXPECT_EQ(r.max, start + 200 * kSecond);
+    const double step = kChartTimeWindow / kChartTimeSteps;
+    for (int second : {0, 60, 180}) {
+        const AxisRange r = ChartAxisRange(start, start + second * kSecond);
+        EXPECT_EQ(r.min, start) << second;
+        EXPECT_EQ(r.max, start + kChartTimeWindow) << second;
+        EXPECT_EQ(r.ticks, kChartTimeSteps + 1) << second;
+    }
+    // Past the window, at every second of a quarter of an hour and at a
+    // millisecond past a step: the axis stands on whole steps from the start,
+    // shows the newest point and at least the last three minutes, and spans
+    // one step more, with a label on each step.
+    std::vector<double> moments;
+    for (int second = 181; second < 1080; ++second)
+        moments.push_back(start + second * kSecond);
+    moments.push_back(start + kChartTimeWindow + 2 * step + 0.001 * kSecond);
+    moments.push_back(start + kChartTimeWindow + 2 * step);
+    for (const double now : moments) {
+        const AxisRange r = ChartAxisRange(start, now);
+        const double steps = (r.min - start) / step;
+        EXPECT_NEAR(steps, std::round(steps), 1e-6) << (now - start) / kSecond;
+        EXPECT_NEAR(r.max - r.min, kChartTimeWindow + step, 1e-9);
+        EXPECT_EQ(r.ticks, kChartTimeSteps + 2);
+        EXPECT_GE(r.max, now - 1e-9) << (now - start) / kSecond;
+        EXPECT_LT(r.max - now, step) << (now - start) / kSecond;
+        EXPECT_LE(r.min, now - kChartTimeWindow + 1e-9) << (now - start) / kSecond;
+    }
+    // A millisecond past a step takes the next one; the step itself does not.
+    EXPECT_NEAR(ChartAxisRange(start, moments.back()).max, start + kChartTimeWindow + 2 * step, 1e-9);
+    EXPECT_NEAR(ChartAxisRange(start, moments[moments.size() - 2]).max, start + kChartTimeWindow + 3 * step, 1e-9);
+}
+
+TEST(TimeWindowSeries, AppendKeepsEverythingUntilDroppedBeforeAnEdge)
+{
+    TimeWindowSeries series;
+    for (int s = 0; s < 300; ++s)
+        EXPECT_TRUE(series.Append(45000.0 + s * kSecond, s));
+    EXPECT_FALSE(series.Append(45000.0 + 300 * kSecond, std::nan("")));
+    EXPECT_EQ(series.Points().size(), 300u);
+    EXPECT_EQ(series.DropBefore(45000.0 + 45 * kSecond), 45u);
+    EXPECT_EQ(series.Points().front().y, 45.0);
+    EXPECT_EQ(series.DropBefore(45000.0 + 45 * kSecond), 0u);
 }
 
 TEST(ChartTitle, TheUnitIsAddedOnceAndThenReplaced)

@@ -4,6 +4,7 @@
 
 #include "platform/MainThreadQueue.h"
 #include "platform/vcl/ExceptionDialog.h"
+#include "platform/vcl/GroupBoxFrames.h"
 
 namespace {
 void RunQueuedCalls()
@@ -52,6 +53,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     fontConfig_.Start();
     InstallMainThreadWakeup();
+    KeepGroupBoxFrames();
 }
 
 TApplication::~TApplication() { RemoveMainThreadWakeup(); }

@@ -9,6 +9,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QPen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -31,6 +32,8 @@ double VclDayZeroMs()
 }
 
 constexpr int kMostTicks = 5;
+// Room between two time labels, beyond the text: Qt elides a label with less.
+constexpr int kTimeLabelGap = 12;
 
 // Visible charts with points not yet handed to Qt, in the order they asked.
 std::vector<TChart*>& ChartsToFlush()
@@ -114,6 +117,15 @@ void TFastLineSeries::MakeLine()
     flushed_ = 0;
     unshifted_ = 0;
     replace_ = true;
+    // A fast line is one pixel wide, as the theme's two would be stroked as
+    // an outline at every repaint. Qt takes the line's box for the part of the
+    // chart that a new point repaints, its sharp turns mitred: without miters
+    // the box stays off the time labels below the plot, which then are not
+    // drawn again with every point.
+    QPen pen = line_->pen();
+    pen.setWidth(1);
+    pen.setMiterLimit(0);
+    line_->setPen(pen);
     // Set once on the chart, as the theme would otherwise colour it.
     line_->setName(QString::fromStdString(title_));
     if (colour_)
@@ -291,6 +303,14 @@ void TChartAxis::SetMinMax(double min, double max)
         chart_->ScheduleFlush();
 }
 
+void TChartAxis::SetTickCount(int ticks)
+{
+    if (ticks == ticks_)
+        return;
+    ticks_ = ticks;
+    chart_->ScheduleFlush();
+}
+
 std::optional<std::pair<double, double>> TChartAxis::SeriesRange() const
 {
     std::optional<std::pair<double, double>> range;
@@ -349,6 +369,11 @@ void TChart::Build()
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
     view_->setRenderHint(QPainter::Antialiasing, false);
+    // A new point repaints the line's box only: not widened for antialiasing
+    // (there is none), it leaves the axis labels beside the plot alone, and
+    // square corners fill the background as a plain rectangle.
+    view_->setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
+    chart->setBackgroundRoundness(0);
     left_.axis_ = new QValueAxis;
     chart->addAxis(left_.axis_, Qt::AlignLeft);
     if (dateTime_) {
@@ -370,6 +395,7 @@ void TChart::Build()
         ApplyTitle();
     QObject::connect(chart, &QChart::plotAreaChanged, this, [this] {
         ApplyAxisRange(left_);
+        ApplyAxisRange(bottom_);
         if (right_.axis_ != nullptr)
             ApplyAxisRange(right_);
     });
@@ -570,14 +596,33 @@ void TChart::ApplyAxisRange(TChartAxis& axis)
     if (&axis == &bottom_ && dateTime_) {
         // Each local date-time asks for the zone again: the same ends are
         // not handed over again (the axis forgets them when its range moves).
-        const std::pair<qint64, qint64> ends{qint64(ToAxisX(axis.min_)), qint64(ToAxisX(axis.max_))};
+        auto* timeAxis = static_cast<QDateTimeAxis*>(axis.axis_);
+        if (const int ticks = TimeTickCount(axis); ticks > 1 && timeAxis->tickCount() != ticks)
+            timeAxis->setTickCount(ticks);
+        // Rounded: a millisecond short of a whole second would show the second before it.
+        const std::pair<qint64, qint64> ends{std::llround(ToAxisX(axis.min_)), std::llround(ToAxisX(axis.max_))};
         if (timeRangeShown_ != ends) {
-            static_cast<QDateTimeAxis*>(axis.axis_)->setRange(QDateTime::fromMSecsSinceEpoch(ends.first),
-                                                               QDateTime::fromMSecsSinceEpoch(ends.second));
+            timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(ends.first), QDateTime::fromMSecsSinceEpoch(ends.second));
             timeRangeShown_ = ends;
         }
     } else
         SetValueRange(static_cast<QValueAxis*>(axis.axis_), axis.min_, axis.max_, TickCount(axis));
+}
+
+int TChart::TimeTickCount(const TChartAxis& axis) const
+{
+    // As many of the ticks asked for as have room for a whole label, on
+    // ticks asked for: every second, every third, ..., or the ends alone.
+    const double width = view_->chart()->plotArea().width();
+    if (axis.ticks_ < 2 || width <= 0)
+        return axis.ticks_;
+    const QString widest = QDateTime(QDate(2000, 1, 1), QTime(20, 28, 28)).toString(QtTimePattern(timePattern_));
+    const int label = QFontMetrics(axis.axis_->labelsFont()).horizontalAdvance(widest) + kTimeLabelGap;
+    const int steps = axis.ticks_ - 1;
+    for (int shown = steps; shown > 1; --shown)
+        if (steps % shown == 0 && (shown + 1) * label <= width)
+            return shown + 1;
+    return 2;
 }
 
 int TChart::TickCount(const TChartAxis& axis) const

@@ -91,6 +91,10 @@ public:
     void SetAutomatic(bool automatic);
     // A fixed range; automatic scaling goes off.
     void SetMinMax(double min, double max);
+    // The labels of a date-time axis, both ends included, evenly spaced over
+    // its range (Qt's default: 5). A narrow chart shows every second, third,
+    // ... of them, as many as it has room for whole.
+    void SetTickCount(int ticks);
     double Minimum() const { return min_; }
     double Maximum() const { return max_; }
     // The smallest and largest value of the visible series along this axis
@@ -108,6 +112,7 @@ private:
     bool right_;
     bool automatic_ = true;
     double min_ = 0, max_ = 1;
+    int ticks_ = 0; // 0: Qt's default
     QAbstractAxis* axis_ = nullptr;
 };
 
@@ -157,6 +162,7 @@ private:
     static void FlushScheduled();
     void ApplyAxisRange(TChartAxis& axis);
     int TickCount(const TChartAxis& axis) const;
+    int TimeTickCount(const TChartAxis& axis) const;
     double ToAxisX(double x) const;
 
     std::vector<std::unique_ptr<TFastLineSeries>> series_;

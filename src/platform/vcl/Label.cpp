@@ -39,7 +39,104 @@ void TLabel::SetCaption(const std::string& caption)
         updateGeometry();
         return;
     }
-    setText(unitsWhole_ ? JoinUnits(text) : text);
+    const QString shown = unitsWhole_ ? JoinUnits(text) : text;
+    if (Reserved()) {
+        if (shown == QLabel::text())
+            return;
+        if (Fits(shown)) {
+            SetTextInPlace(shown);
+            return;
+        }
+        // Wider than any value foreseen: the room grows once, for good.
+        reserve_.texts.push_back(shown);
+        reserve_.measured = false;
+        measured_.valid = false;
+    }
+    setText(shown);
+}
+
+void TLabel::ReserveRoomFor(const std::vector<std::string>& texts)
+{
+    std::vector<QString> shown;
+    shown.reserve(texts.size());
+    for (const std::string& text : texts)
+        shown.push_back(unitsWhole_ ? JoinUnits(QString::fromStdString(text)) : QString::fromStdString(text));
+    if (shown == reserve_.texts)
+        return;
+    reserve_ = Reserve{};
+    reserve_.texts = std::move(shown);
+    measured_.valid = false;
+    if (Reserved() && !QLabel::text().isEmpty() && !Fits(QLabel::text())) {
+        reserve_.texts.push_back(QLabel::text());
+        reserve_.measured = false;
+    }
+    updateGeometry();
+}
+
+const TLabel::Reserve& TLabel::Measured() const
+{
+    if (reserve_.measured && reserve_.font == font())
+        return reserve_;
+    const QFontMetrics metrics = fontMetrics();
+    reserve_.font = font();
+    reserve_.line = 0;
+    reserve_.word = 0;
+    reserve_.widest = QString();
+    reserve_.hints.reset();
+    reserve_.heights.clear();
+    for (const QString& text : reserve_.texts) {
+        for (const QString& part : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            reserve_.word = std::max(reserve_.word, metrics.horizontalAdvance(part));
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            const int advance = metrics.horizontalAdvance(line);
+            if (advance > reserve_.line || reserve_.widest.isNull()) {
+                reserve_.line = std::max(reserve_.line, advance);
+                reserve_.widest = text;
+            }
+        }
+    }
+    reserve_.measured = true;
+    return reserve_;
+}
+
+bool TLabel::Fits(const QString& shown) const
+{
+    const Reserve& reserve = Measured();
+    if (std::find(reserve.texts.begin(), reserve.texts.end(), shown) != reserve.texts.end())
+        return true;
+    if (shown.contains(QLatin1Char('\n')))
+        return false;
+    const int advance = fontMetrics().horizontalAdvance(shown);
+    if (!wordWrap())
+        return advance <= reserve.line;
+    // One word breaks nowhere: it fits where the longest word does.
+    return advance <= reserve.word && std::none_of(shown.begin(), shown.end(), [](QChar c) { return c.isSpace(); });
+}
+
+void TLabel::SetTextInPlace(const QString& shown)
+{
+    // Qt tells the parent's layout of every new text (which lays out the
+    // label's group box, then its page) unless the label is hidden or of a
+    // fixed size. This one's size follows its reserve, not its text: it
+    // passes for hidden while the text changes, and is repainted all the same.
+    if (isHidden()) {
+        setText(shown);
+        return;
+    }
+    setAttribute(Qt::WA_WState_Hidden, true);
+    setText(shown);
+    setAttribute(Qt::WA_WState_Hidden, false);
+}
+
+void TLabel::ForEachReserved(const std::function<void()>& measure) const
+{
+    auto* self = const_cast<TLabel*>(this);
+    const QString shown = QLabel::text();
+    for (const QString& text : reserve_.texts) {
+        self->SetTextInPlace(text);
+        measure();
+    }
+    self->SetTextInPlace(shown);
 }
 
 void TLabel::SetShowsPath(bool path)
@@ -79,24 +176,51 @@ void TLabel::SetWrapsWhenSqueezed(int least)
 
 const TLabel::Widths& TLabel::Measure() const
 {
-    // Layouts ask for the hints many times a pass: measured once per text and font.
-    if (measured_.valid && measured_.text == text() && measured_.font == font())
+    // Layouts ask for the hints many times a pass: measured once per text
+    // (the widest reserved one, for a reserving label) and font.
+    const QString text = Reserved() ? Measured().widest : QLabel::text();
+    if (measured_.valid && measured_.text == text && measured_.font == font())
         return measured_;
     const QFontMetrics metrics = fontMetrics();
     int word = 0;
-    for (const QString& part : text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    for (const QString& part : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
         word = std::max(word, metrics.horizontalAdvance(part));
     int line = 0;
-    for (const QString& part : text().split(QLatin1Char('\n')))
+    for (const QString& part : text.split(QLatin1Char('\n')))
         line = std::max(line, metrics.horizontalAdvance(part));
     // QLabel measures with rounded glyph boxes and may break a line a pixel
     // or two narrower than its advance: the first width that keeps its lines.
-    const int unbroken = heightForWidth(QWIDGETSIZE_MAX);
+    auto* self = const_cast<TLabel*>(this);
+    const QString shown = QLabel::text();
+    if (text != shown)
+        self->SetTextInPlace(text);
+    const int unbroken = QLabel::heightForWidth(QWIDGETSIZE_MAX);
     int width = line + Surround();
-    for (int more = 0; more < 8 && heightForWidth(width) > unbroken; ++more)
+    for (int more = 0; more < 8 && QLabel::heightForWidth(width) > unbroken; ++more)
         ++width;
-    measured_ = {text(), font(), word + Surround(), width, true};
+    if (text != shown)
+        self->SetTextInPlace(shown);
+    if (Reserved())
+        word = std::max(word, reserve_.word);
+    measured_ = {text, font(), word + Surround(), width, true};
     return measured_;
+}
+
+int TLabel::heightForWidth(int width) const
+{
+    if (!Reserved() || !wordWrap())
+        return QLabel::heightForWidth(width);
+    // The most lines any reserved text takes at this width.
+    Measured();
+    for (const auto& [asked, height] : reserve_.heights)
+        if (asked == width)
+            return height;
+    int most = 0;
+    ForEachReserved([&] { most = std::max(most, QLabel::heightForWidth(width)); });
+    if (reserve_.heights.size() >= 4)
+        reserve_.heights.erase(reserve_.heights.begin());
+    reserve_.heights.emplace_back(width, most);
+    return most;
 }
 
 QSize TLabel::sizeHint() const
@@ -108,7 +232,24 @@ QSize TLabel::sizeHint() const
         const int width = std::max({widths.unbroken, squeezedLeast_, widths.longestWord});
         return {width, heightForWidth(width)};
     }
+    if (Reserved())
+        return ReservedHints().first;
     return QLabel::sizeHint();
+}
+
+std::pair<QSize, QSize> TLabel::ReservedHints() const
+{
+    Measured();
+    if (!reserve_.hints) {
+        QSize hint;
+        QSize least;
+        ForEachReserved([&] {
+            hint = hint.expandedTo(QLabel::sizeHint());
+            least = least.expandedTo(QLabel::minimumSizeHint());
+        });
+        reserve_.hints = std::pair(hint, least);
+    }
+    return *reserve_.hints;
 }
 
 QSize TLabel::minimumSizeHint() const
@@ -120,6 +261,8 @@ QSize TLabel::minimumSizeHint() const
         const int width = std::max(squeezedLeast_, Measure().longestWord);
         return {width, heightForWidth(width)};
     }
+    if (Reserved())
+        return ReservedHints().second;
     return QLabel::minimumSizeHint();
 }
 
@@ -132,6 +275,8 @@ void TLabel::resizeEvent(QResizeEvent* event)
 
 void TLabel::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        reserve_.measured = false;
     QLabel::changeEvent(event);
     if (showsPath_ && event->type() == QEvent::FontChange)
         ShowPathInWidth();

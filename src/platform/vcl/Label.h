@@ -1,5 +1,9 @@
 #pragma once
 #include <QLabel>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/vcl/Control.h"
 
@@ -30,8 +34,17 @@ public:
     // much room its page has.)
     void SetWrapsWhenSqueezed(int least = 0);
 
+    // A label that shows changing values (a parameter's value or unit, a
+    // count): its size is that of the widest of `texts` (and of any wider
+    // text it has shown since), whatever it shows now, and a caption that
+    // fits them changes pixels only: its layout and its page are not laid
+    // out again. Texts as SetCaption takes them; the same texts again change
+    // nothing.
+    void ReserveRoomFor(const std::vector<std::string>& texts);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
     void SetFontColor(TColor color);
     void SetFontBold(bool bold);
@@ -52,6 +65,26 @@ private:
         bool valid = false;
     };
     const Widths& Measure() const;
+    // The reserve's own measures, for its font.
+    struct Reserve {
+        std::vector<QString> texts; // as shown
+        QFont font;
+        int line = 0; // the widest line's advance
+        int word = 0; // the longest word's advance
+        QString widest; // the text with the widest line
+        bool measured = false;
+        std::optional<std::pair<QSize, QSize>> hints; // Qt's size and least size hints, the largest of the texts
+        std::vector<std::pair<int, int>> heights; // width -> height, the last few asked
+    };
+    bool Reserved() const { return !reserve_.texts.empty() && !showsPath_; }
+    const Reserve& Measured() const;
+    std::pair<QSize, QSize> ReservedHints() const;
+    bool Fits(const QString& shown) const;
+    // Sets the text without telling the layout, whose hints it does not change.
+    void SetTextInPlace(const QString& shown);
+    // What QLabel's `measure` gives for each reserved text, the text shown
+    // meanwhile and back.
+    void ForEachReserved(const std::function<void()>& measure) const;
 
     static constexpr int kNoSqueeze = -1;
 
@@ -59,5 +92,6 @@ private:
     bool showsPath_ = false;
     int squeezedLeast_ = kNoSqueeze; // SetWrapsWhenSqueezed's least width
     mutable Widths measured_;
+    mutable Reserve reserve_;
     QString path_;
 };

@@ -36,6 +36,9 @@ struct ValueService {
     const TAdaptableMenu* adaptableMenu = nullptr; // unit list chosen by an assignment
     tUpdateValueHook onUpdateValue;
     bool isProtected = false; // written only with the access key
+    // The language its labels were last given room for (WidestValueTexts);
+    // -1: none yet, or the binding changed since.
+    int roomLanguage = -1;
 
     // The unit text of item `index` in `language` of the list that the adaptable
     // menu maps to `key`; "" when there is no such list, language or item.

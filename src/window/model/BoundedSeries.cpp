@@ -4,14 +4,24 @@
 
 std::size_t TimeWindowSeries::Add(double x, double y, bool* added)
 {
-    const bool take = !std::isnan(y) && !std::isnan(x);
+    const bool take = Append(x, y);
     if (added != nullptr)
         *added = take;
+    return DropBefore(x - window_);
+}
+
+bool TimeWindowSeries::Append(double x, double y)
+{
+    const bool take = !std::isnan(y) && !std::isnan(x);
     if (take)
         points_.push_back({x, y});
+    return take;
+}
+
+std::size_t TimeWindowSeries::DropBefore(double left)
+{
     std::size_t dropped = 0;
-    const double oldest = x - window_;
-    while (!points_.empty() && points_.front().x < oldest) {
+    while (!points_.empty() && points_.front().x < left) {
         points_.pop_front();
         ++dropped;
     }
@@ -20,9 +30,13 @@ std::size_t TimeWindowSeries::Add(double x, double y, bool* added)
 
 AxisRange ChartAxisRange(double startTime, double now, double window)
 {
-    if (now - startTime >= window)
-        return {now - window, now};
-    return {startTime, startTime + window};
+    const double step = window / kChartTimeSteps;
+    // A date-time is some 45000 days: a hair of rounding must not cost a step.
+    const double steps = std::ceil((now - startTime - window) / step - 1e-6);
+    if (!(steps >= 1))
+        return {startTime, startTime + window, kChartTimeSteps + 1};
+    const double max = startTime + window + steps * step;
+    return {max - window - step, max, kChartTimeSteps + 2};
 }
 
 std::string ComposeChartTitle(const std::string& title, const std::string& unit)

@@ -8,6 +8,8 @@
 
 // Three minutes as a date-time span (days).
 constexpr double kChartTimeWindow = 3.0 / 1440.0;
+// The trend charts' time labels split the window into minutes.
+constexpr int kChartTimeSteps = 3;
 // Data rows a live grid keeps: over 5 hours of 1 s polling.
 constexpr std::size_t kGridRowCap = 20000;
 
@@ -24,6 +26,10 @@ public:
     // that have left the window ending at x. Returns how many points were
     // dropped from the front, for the chart's series to follow.
     std::size_t Add(double x, double y, bool* added = nullptr);
+    // Adds the point unless its value is not a number, dropping nothing.
+    bool Append(double x, double y);
+    // Drops the points before `left`; returns how many.
+    std::size_t DropBefore(double left);
     void Clear() { points_.clear(); }
     const std::deque<ChartPoint>& Points() const { return points_; }
 
@@ -39,11 +45,16 @@ constexpr std::size_t RowsToDrop(std::size_t rows, std::size_t cap = kGridRowCap
     return rows > cap ? rows - cap : 0;
 }
 
-// The bottom axis of the trend charts: from the first point until the window
-// is full, then the last window up to now.
+// The bottom axis of the trend charts: the window from the first point until
+// it is full, then the window and one step more, ending at the first step at
+// or after now. The axis thus moves by whole label steps (a third of the
+// window, a minute), rarely rather than every cycle, as each move lays its labels out
+// again, and it always shows at least the last window. `ticks` counts its
+// labels, both ends included.
 struct AxisRange {
     double min = 0;
     double max = 0;
+    int ticks = 0;
 };
 AxisRange ChartAxisRange(double startTime, double now, double window = kChartTimeWindow);
 
