@@ -305,6 +305,7 @@ ModbusResult ModbusMaster::ProveInStep(ISerialConnection& port, const ComSetup& 
         return MODBUS_PORT_LOST;
     if (heard.awaited) {
         owed_.clear();
+        retryTaken_ = false;
         return MODBUS_OK;
     }
     if (heard.refused)
@@ -349,7 +350,13 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
     // what was sent to another address is owed by no device this one is.
     std::erase_if(owed_, [&](const Attempt& a) { return a.frame.bytes[0] != link.address; });
     bool inStep = owed_.empty();
-    if (!inStep && !OnlyOwedIs(request)) {
+    if (inStep)
+        retryTaken_ = false; // late replies heard in full may have struck off every owed attempt
+    // The same frame may go out unproven until it is answered; after that it
+    // proves the line like any other, or a request repeated alone (a plan of
+    // one read) would stay out of step for good and its device's refusals
+    // would pass for lateness.
+    if (!inStep && (retryTaken_ || !OnlyOwedIs(request))) {
         const ModbusResult proof = ProveInStep(port, link, plan, index);
         if (proof != MODBUS_OK)
             return CountFailure(proof);
@@ -405,6 +412,7 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
             owed_.pop_front();
             Owe(request, sentAt, wait);
             owed_.back().lateBefore = late;
+            retryTaken_ = true;
         }
         DecodeReply(plan, index, std::span<const std::uint8_t>(reply.data(), received), ctx);
         return MODBUS_OK;
@@ -412,7 +420,10 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
     if (IsDeviceException(result)) {
         if (inStep)
             return result;
-        // Out of step, a refusal may be an earlier attempt's: taken for none.
+        // Out of step, a refusal may be an earlier attempt's: taken for none,
+        // and the next attempt proves the line, so that the device's own
+        // refusal is told as such.
+        retryTaken_ = true;
         result = MODBUS_OUT_OF_STEP;
     }
     // The device may still be sending, or answer late: this attempt is owed,

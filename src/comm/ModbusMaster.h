@@ -12,9 +12,11 @@
 // wait. So the master keeps the attempts that may still be answered ("owed").
 // While none is owed it is in step and works as any master does. Once one is,
 // it trusts a reply again only where no owed attempt could have sent it:
-//  - a retry of the very same frame, with nothing else owed, may take a frame
-//    of its length, since any of its attempts' answers carries its registers;
-//    it stays out of step, as one of them may still be owed;
+//  - one retry of the very same frame, with nothing else owed, may take a
+//    frame of its length, since any of its attempts' answers carries its
+//    registers; it stays out of step, as one of them may still be owed, and
+//    once it is answered the next attempt proves the line (else a request repeated alone would
+//    stay out of step for good, and its device's refusals pass for lateness);
 //  - anything else first proves the line in step with a probe: a short read
 //    of registers the device answered lately, its reply length unlike that of
 //    any owed attempt. The device answers in order, so once the probe's reply
@@ -149,6 +151,7 @@ private:
     // Set when the line was still sending after an attempt, until it has been
     // quiet for `quietFor_`: that attempt's read time-out.
     bool unsettled_ = false;
+    bool retryTaken_ = false; // the same frame was answered out of step: next, a probe
     std::chrono::milliseconds quietFor_{};
 
     std::deque<Attempt> owed_; // oldest first

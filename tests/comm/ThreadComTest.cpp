@@ -2,9 +2,11 @@
 // slave, a silent line, and a device that answers only the third attempt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <future>
+#include <utility>
 
 #include "LibmodbusSlave.h"
 #include "WorkerFixture.h"
@@ -397,6 +399,47 @@ TEST_F(SpoiltEveryReplyTest, RepliesWithAByteBehindAreToldAsLonger)
 {
     PlayDevice(Spoil::ByteBehind);
     ExpectEveryRequestFailsWith(MODBUS_REPLY_TOO_LONG);
+}
+
+// A plan of one read, whose first attempt got no answer, and a device that
+// then refuses that read (busy, say) but answers others: the link proves its
+// way back with a probe, so the refusal is told as the device's, not as a
+// device that answers late, in this run and the next.
+class RefusalAfterALossTest : public PlayedDeviceTest {
+protected:
+    void SetUp() override
+    {
+        Play([this] {
+            bool first = true;
+            for (;;) {
+                const std::vector<std::uint8_t> request = pty.ReadFromPort(8, 5000);
+                if (request.size() != 8)
+                    return;
+                if (std::exchange(first, false))
+                    continue; // lost
+                const std::uint8_t count = request[5];
+                if (count == 4) {
+                    pty.WriteToPort(WithCrc({17, 0x83, 0x06}));
+                    continue;
+                }
+                std::vector<std::uint8_t> reply{17, 0x03, static_cast<std::uint8_t>(2 * count)};
+                for (int k = 0; k < 2 * count; ++k)
+                    reply.push_back(0x11);
+                pty.WriteToPort(WithCrc(reply));
+            }
+        });
+    }
+};
+
+TEST_F(RefusalAfterALossTest, IsToldAsTheDevicesRefusal)
+{
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ResetPlan(&pollPlan);
+        Append(pollPlan, CMD_READ_REGISTERS, 102, 4);
+        ASSERT_TRUE(Run(pollPlan));
+        EXPECT_EQ(pollPlan.result[0], 6);
+    }
 }
 
 // A line that goes on sending after the first request (noise, or another
