@@ -196,6 +196,10 @@ void TForm1::TimerPollTimer(TObject*)
 {
     if (run_.InSyncWork())
         return;
+    if (!run_.PollRuns()) {
+        TimerPoll->SetEnabled(false); // switched on from elsewhere: the run state holds the poll
+        return;
+    }
     CommunicationPlan* plan = &Program().PollPlan;
     // A cycle that keeps running late, or past its budget, is told when that
     // starts and, with a count, when a cycle ends in time again.

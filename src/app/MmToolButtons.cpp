@@ -1,5 +1,9 @@
 #include "app/MmToolButtons.h"
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include "app/MainForm.h"
 #include "window/MainState.h"
 #include "comm/ModbusCommunicator.h"
@@ -37,7 +41,26 @@ MmWizardHost MmToolButtons::Host(TNotifyEvent repeat) const
     host.owner = form;
     host.online = form->Mode() == WorkMode::Online;
     host.offerToGoOnline = [form, repeat] { form->OfferToGoOnline(repeat); };
-    host.timers = {form->TimerOp, form->TimerPoll, form->TimerRetry, form->TimerCorio};
+    host.timers = {form->TimerOp, form->TimerCorio};
+    // The poll and retry timers follow the run state alone: switched here,
+    // they would part from it for good once it changed meanwhile.
+    struct Held {
+        bool pollRan = false;
+        std::optional<int> retry;
+    };
+    auto held = std::make_shared<Held>();
+    host.holdPoll = [form, held] {
+        WindowRunState& run = form->RunState();
+        held->pollRan = run.PollRuns();
+        run.HoldPoll();
+        held->retry = run.SetRetryAside();
+    };
+    host.releasePoll = [form, held] {
+        WindowRunState& run = form->RunState();
+        if (held->pollRan)
+            run.ResumePoll();
+        run.PutRetryBack(std::exchange(held->retry, std::nullopt));
+    };
     host.stillOnline = [form] { return form->Mode() == WorkMode::Online; };
     host.afterClose = [form] { form->ShowPage(form->PageControl1->ActivePageIndex()); };
     host.accessLevel = AccessLevel;

@@ -22,6 +22,11 @@ struct MmWizardHost {
     // as long as `stillOnline` (when given) says the mode holds.
     std::vector<TTimer*> timers;
     std::function<bool()> stillOnline;
+    // The poll and a waiting retry are the host's run state's, not timers to
+    // switch here: held while the wizard is open, and let go afterwards on the
+    // same terms as the timers.
+    std::function<void()> holdPoll;
+    std::function<void()> releasePoll;
     // Runs after the window is gone: the main window shows its page again.
     std::function<void()> afterClose;
     // The wizard's own pauses (trial settling, restart); the system clock when null.

@@ -19,6 +19,8 @@ class StoppedTimers {
 public:
     explicit StoppedTimers(const MmWizardHost& host) : host_(host)
     {
+        if (host.holdPoll)
+            host.holdPoll();
         for (TTimer* timer : host.timers) {
             states_.push_back(timer->Enabled());
             timer->SetEnabled(false);
@@ -30,6 +32,8 @@ public:
             return;
         for (std::size_t i = 0; i < host_.timers.size(); ++i)
             host_.timers[i]->SetEnabled(states_[i]);
+        if (host_.releasePoll)
+            host_.releasePoll();
     }
     StoppedTimers(const StoppedTimers&) = delete;
     StoppedTimers& operator=(const StoppedTimers&) = delete;
