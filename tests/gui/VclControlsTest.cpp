@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <set>
 
@@ -380,6 +382,86 @@ TEST_F(VclControls, TitleRowStaysInViewWhileAGrowingGridScrolls)
     EXPECT_EQ(titles->indexAt(QPoint(5, 5)).data().toString(), QString::fromUtf8("чч:мм:сс"));
     grid->SetFixedRows(0);
     EXPECT_FALSE(titles->isVisible());
+    form.Hide();
+}
+
+// Collects what a widget is asked to paint.
+class PaintedArea : public QObject {
+public:
+    explicit PaintedArea(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// A live grid grows by a row a poll cycle. Drawing the whole viewport for it
+// was most of the window's CPU on line, so an append leaves the rows above
+// the new one undrawn; what is on screen must still be what a full drawing
+// gives, also when the grid scrolls to follow the new row, when the oldest
+// row goes at the cap, and when the user has scrolled up.
+TEST_F(VclControls, AnAppendedRowLeavesTheRowsAboveUndrawnAndTheScreenRight)
+{
+    auto* grid = new TStringGrid(&form, "GridLive");
+    grid->SetColCount(7);
+    grid->SetRowCount(2);
+    grid->SetFixedCols(0);
+    grid->SetDefaultRowHeight(15);
+    grid->SetCell(0, 0, "title");
+    grid->setGeometry(0, 0, 500, 300);
+    form.resize(500, 300);
+    form.Show();
+    QApplication::processEvents();
+    // What the window shows, not a fresh drawing of it.
+    const auto screen = [&] {
+        QApplication::processEvents();
+        return form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto redrawn = [&] { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    // As the live page does it: fill the empty last row, add the next, drop
+    // the oldest at the cap, follow the new row.
+    const auto append = [&](int n, int drop, bool follow = true) {
+        grid->SetCell(0, grid->RowCount() - 1, "10:00:" + std::to_string(n));
+        grid->SetCell(1, grid->RowCount() - 1, std::to_string(n) + ",5");
+        grid->AppendRow();
+        grid->DeleteRows(1, drop);
+        if (follow)
+            grid->SetRow(grid->RowCount() - 1);
+    };
+    int n = 0;
+    for (; n < 8; ++n) // the rows fill the top of the viewport
+        append(n, 0);
+    EXPECT_EQ(screen(), redrawn()) << "filled";
+    PaintedArea painted(grid->viewport());
+    const int filled = grid->rowViewportPosition(grid->RowCount() - 1);
+    append(n++, 0);
+    const QImage shown = screen();
+    const QRect drawn = painted.region.boundingRect(); // before a fresh drawing adds to it
+    EXPECT_GE(drawn.top(), filled) << "the rows above the new one are drawn again";
+    EXPECT_EQ(shown, redrawn()) << "filling";
+
+    for (; n < 40; ++n) // past the bottom: the grid scrolls to the new row
+        append(n, 0);
+    ASSERT_GT(grid->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(screen(), redrawn()) << "following the new row";
+    for (int k = 0; k < 3; ++k) // at the cap the oldest data row goes
+        append(n++, 1);
+    EXPECT_EQ(screen(), redrawn()) << "dropping the oldest";
+    EXPECT_EQ(grid->Cell(0, 1), "10:00:3");
+    grid->DeleteRows(1, 1); // a row gone before an append, both drawn at once
+    append(n++, 0);
+    EXPECT_EQ(screen(), redrawn()) << "dropping, then appending";
+    grid->verticalScrollBar()->setValue(5); // to read older rows
+    screen();
+    for (int k = 0; k < 3; ++k)
+        append(n++, 0, false);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 5);
+    EXPECT_EQ(screen(), redrawn()) << "scrolled up";
     form.Hide();
 }
 

@@ -96,6 +96,19 @@ TStringGrid::TStringGrid(QWidget* parent, const std::string& name) : TControlOf(
     setColumnCount(5);
     setRowCount(5);
     StyleAll();
+    // Anything but an append may move the rows on screen: the next layout repaints them all.
+    const auto moved = [this] { appendedFrom_ = kRowsMoved; };
+    connect(model(), &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex&, int first) {
+        if (first < rowCount())
+            appendedFrom_ = kRowsMoved;
+    });
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, moved);
+    connect(model(), &QAbstractItemModel::rowsAboutToBeMoved, this, moved);
+    connect(model(), &QAbstractItemModel::columnsAboutToBeInserted, this, moved);
+    connect(model(), &QAbstractItemModel::columnsAboutToBeRemoved, this, moved);
+    connect(model(), &QAbstractItemModel::columnsAboutToBeMoved, this, moved);
+    connect(model(), &QAbstractItemModel::layoutAboutToBeChanged, this, moved);
+    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, moved);
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int col, int oldRow, int oldCol) {
         if (!OnSelectCell || row < 0 || col < 0)
             return;
@@ -175,6 +188,8 @@ void TStringGrid::SetRowCount(int count)
 void TStringGrid::AppendRow()
 {
     const int row = rowCount();
+    if (appendedFrom_ == kNothingAppended)
+        appendedFrom_ = row;
     insertRow(row);
     for (int c = 0; c < columnCount(); ++c)
         if (row < fixedRows_ || c < fixedCols_)
@@ -246,6 +261,36 @@ void TStringGrid::SetObject(int col, int row, intptr_t value)
 {
     if (col >= 0 && row >= 0 && col < columnCount() && row < rowCount())
         ItemAt(col, row)->setData(Qt::UserRole, QVariant::fromValue<qintptr>(value));
+}
+
+void TStringGrid::doItemsLayout()
+{
+    const int appended = appendedFrom_;
+    appendedFrom_ = kNothingAppended;
+    if (appended < 0 || appended >= rowCount()) {
+        QTableWidget::doItemsLayout();
+        return;
+    }
+    // Rows added at the bottom leave the rows above them where they were, so
+    // only the new rows' strip is drawn, not the whole viewport: on a live
+    // grid that grows by a row a poll cycle, drawing every visible cell again
+    // was most of the window's CPU. (Once the grid scrolls to follow its new
+    // row, Qt draws the viewport anew: the title rows lie over it.)
+    updateGeometries();
+    const int top = rowViewportPosition(appended);
+    if (top < viewport()->height()) {
+        QRect strip = viewport()->rect();
+        strip.setTop(std::max(top, 0));
+        viewport()->update(strip);
+    }
+}
+
+bool TStringGrid::event(QEvent* event)
+{
+    // A new style lays the grid out anew and redraws all of it.
+    if (event->type() == QEvent::StyleChange)
+        appendedFrom_ = kRowsMoved;
+    return QTableWidget::event(event);
 }
 
 void TStringGrid::resizeEvent(QResizeEvent* event)

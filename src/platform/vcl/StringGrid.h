@@ -75,6 +75,8 @@ public:
     TNotifyEvent OnResize;
 
 protected:
+    void doItemsLayout() override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -83,6 +85,12 @@ private:
     void StyleCell(int col, int row);
     void StyleAll();
     GridTitleRows* titleRows_;
+    // Since the grid was last laid out: the first row AppendRow added, while
+    // nothing else changed the rows or columns; kNothingAppended, or
+    // kRowsMoved once anything else did.
+    static constexpr int kNothingAppended = -1;
+    static constexpr int kRowsMoved = -2;
+    int appendedFrom_ = kNothingAppended;
     int fixedCols_ = 1;
     int fixedRows_ = 1;
 };
