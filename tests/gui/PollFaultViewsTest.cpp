@@ -226,4 +226,20 @@ TEST_F(PollFaultViewsTest, LateRepliesAreToldOnceWithHowLateTheyCame)
     EXPECT_EQ(Count(late), 2) << "told when it started and when it ended";
 }
 
+// Whatever switches the poll timer on while the run state holds the poll (a
+// tool that put its timers back as it found them), the poll does not run:
+// the first tick switches the timer off, and the poll goes on once released.
+TEST_F(PollFaultViewsTest, APollTimerSwitchedOnWhileThePollIsHeldGoesOff)
+{
+    StartStillDevice();
+    WindowRunState& run = Main().RunState();
+    ASSERT_TRUE(run.PollRuns());
+    run.HoldPoll();
+    EXPECT_FALSE(Main().TimerPoll->Enabled());
+    Main().TimerPoll->SetEnabled(true);
+    EXPECT_TRUE(SpinUntil([&] { return !Main().TimerPoll->Enabled(); }, 30000));
+    run.ResumePoll();
+    EXPECT_TRUE(Main().TimerPoll->Enabled());
+}
+
 } // namespace
