@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyleOption>
-#include <memory>
 
 TGroupBoxFrameStyle::TGroupBoxFrameStyle(QStyle* base) : QProxyStyle(base) {}
 
@@ -35,11 +34,20 @@ void TGroupBoxFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOp
         frame.setDevicePixelRatio(ratio);
         frame.fill(Qt::transparent);
         QPainter onFrame(&frame);
-        std::unique_ptr<QStyleOption> atOrigin(option->type == QStyleOption::SO_Frame
-                                                   ? new QStyleOptionFrame(*static_cast<const QStyleOptionFrame*>(option))
-                                                   : new QStyleOption(*option));
+        // The copy keeps the option's own type: the style reads a frame's
+        // fields through it. (Style options have no virtual destructor, so
+        // the copy is never held through a base pointer that owns it.)
+        QStyleOptionFrame frameCopy;
+        QStyleOption plainCopy;
+        QStyleOption* atOrigin = &plainCopy;
+        if (option->type == QStyleOption::SO_Frame) {
+            frameCopy = *static_cast<const QStyleOptionFrame*>(option);
+            atOrigin = &frameCopy;
+        } else {
+            plainCopy = *option;
+        }
         atOrigin->rect.moveTopLeft(QPoint(0, 0));
-        QProxyStyle::drawPrimitive(element, atOrigin.get(), &onFrame, widget);
+        QProxyStyle::drawPrimitive(element, atOrigin, &onFrame, widget);
         onFrame.end();
         QPixmapCache::insert(key, frame);
     }
