@@ -83,6 +83,13 @@ private:
 };
 } // namespace
 
+TStringGrid::~TStringGrid()
+{
+    // The base deletes the model after this part is gone: its last signals
+    // must not reach the grid's own handlers.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 TStringGrid::TStringGrid(QWidget* parent, const std::string& name) : TControlOf(parent, name)
 {
     horizontalHeader()->hide();

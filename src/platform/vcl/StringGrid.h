@@ -29,6 +29,7 @@ using TKeyDownEvent = std::function<void(TObject* sender, int& key)>;
 class TStringGrid : public TControlOf<QTableWidget> {
 public:
     TStringGrid(QWidget* parent, const std::string& name = {});
+    ~TStringGrid() override;
 
     std::string Cell(int col, int row) const;
     void SetCell(int col, int row, const std::string& text);
