@@ -127,17 +127,14 @@ bool ModbusMaster::StrikeOffAnswered(std::span<const std::uint8_t> heard, std::s
         NoteLateness(owed_[*earliest].lateBefore);
     // Late by at least this much: the latest attempt it may answer, once that
     // attempt's own wait has passed.
-    const auto lateAfter = [&](const Attempt& a) {
-        return at > a.sentAt + a.wait ? at - a.sentAt : Clock::duration::zero();
-    };
-    if (const Clock::duration late = lateAfter(owed_[*latest]); late > Clock::duration::zero())
+    if (const Clock::duration late = owed_[*latest].LateAt(at); late > Clock::duration::zero())
         NoteLateness(late);
     // Should a later frame answer one of the other alike attempts, this one
     // answered an attempt before it.
     const Attempt* before = &owed_[*earliest];
     for (std::size_t i = *earliest + 1; i <= *latest; ++i)
         if (SameFrame(owed_[i].frame, before->frame)) {
-            owed_[i].lateBefore = lateAfter(*before);
+            owed_[i].lateBefore = before->LateAt(at);
             before = &owed_[i];
         }
     owed_.erase(owed_.begin(), owed_.begin() + static_cast<std::ptrdiff_t>(*earliest + 1));
@@ -406,9 +403,7 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
         if (!inStep) {
             // The same frame again: its registers, whichever attempt this
             // answers; the oldest is done, this one may still be owed.
-            const Attempt& before = owed_.back();
-            const Clock::time_point at = now_();
-            const Clock::duration late = at > before.sentAt + before.wait ? at - before.sentAt : Clock::duration::zero();
+            const Clock::duration late = owed_.back().LateAt(now_());
             owed_.pop_front();
             Owe(request, sentAt, wait);
             owed_.back().lateBefore = late;

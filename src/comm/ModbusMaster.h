@@ -108,6 +108,12 @@ private:
         // long after an earlier attempt: its lateness, once a later frame
         // shows that this attempt was answered after it.
         Clock::duration lateBefore{};
+        // How late a frame heard at `at` is, if it answers this attempt: zero
+        // within the attempt's own wait.
+        Clock::duration LateAt(Clock::time_point at) const
+        {
+            return at > sentAt + wait ? at - sentAt : Clock::duration::zero();
+        }
     };
     struct ReadBlock {
         std::uint16_t start = 0;
