@@ -22,7 +22,16 @@ enum : ModbusResult {
     MODBUS_REPLY_TOO_LONG = 136,   // a sound frame of the expected length with more bytes right behind it
     MODBUS_LINE_NOT_QUIET = 137,   // the line kept sending, so the request was not sent
     MODBUS_OUT_OF_STEP = 138,      // the device answers later than the answer wait: no reply can be trusted yet
+    MODBUS_NOT_PROVEN = 139,       // after a failure the line could not be proven in step: the request was not sent
+    MODBUS_NOT_PERFORMED = 140,    // the run ended before this request was reached: it was not sent
 };
+
+// The request never went out: it was neither answered nor refused.
+constexpr bool IsUnsent(ModbusResult result)
+{
+    return result == MODBUS_NOT_CONNECTED || result == MODBUS_LINE_NOT_QUIET || result == MODBUS_NOT_PROVEN ||
+           result == MODBUS_NOT_PERFORMED;
+}
 
 constexpr bool IsDeviceException(ModbusResult result)
 {

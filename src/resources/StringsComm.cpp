@@ -43,6 +43,10 @@ const StringEntry kStrings[] = {
     {831, "Ошибка связи: ответ длиннее ожидаемого"},
     {832, "Ошибка связи: линия не затихает, запрос не отправлен"},
     {833, "Ошибка связи: расходомер отвечает позже времени ожидания ответа, ответ не принят"},
+    // Requests that never went out: the line could not be proven after a
+    // failure, or the run ended before them.
+    {834, "Ошибка связи: запрос не отправлен, после сбоя линия не проверена"},
+    {835, "Запрос не выполнен: обмен прерван до него"},
     // Journal line of a lost port (ends with a blank, the port's name follows).
     {830, "Потерян порт "},
     // How many requests failed on a lost port, journalled when it is opened again
