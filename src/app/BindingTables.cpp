@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/AccessGate.h"
 #include "app/AdaptableMenus.h"
 #include "window/MainState.h"
 #include "comm/ModbusMaster.h"
@@ -73,6 +74,9 @@ void RebindTables(TForm1& form, bool fillCombos)
     BindPmControls(form, PmDataControl);
     BindMmControls(form, MmDataControl);
     InitAdaptableMenu();
+    // What the description keeps from the level shows the device's value only.
+    ShowWriteRights(*PmDataControl, AccessLevel);
+    ShowWriteRights(*MmDataControl, AccessLevel);
     if (fillCombos) {
         PmDataControl->FillComboBoxes(SelectedLanguage);
         MmDataControl->FillComboBoxes(SelectedLanguage);

@@ -41,8 +41,9 @@ void BindMmControls(TForm1& form, TDataControl* table);
 void InitAdaptableMenu();
 void InitAdaptableMenu(const TDataControl& table, const TMenuTexts& texts);
 
-// Clear both tables, BindPmControls, BindMmControls, InitAdaptableMenu, in
-// that order; with `fillCombos` also FillComboBoxes (SelectedLanguage) on the
+// Clear both tables, BindPmControls, BindMmControls, InitAdaptableMenu,
+// ShowWriteRights of both at the program's access level, in that order; with
+// `fillCombos` also FillComboBoxes (SelectedLanguage) on the
 // processor-module table, then the measuring-module one.
 void RebindTables(TForm1& form, bool fillCombos);
 

@@ -9,6 +9,8 @@
 #include "platform/DialogService.h"
 #include "platform/FormatFloat.h"
 #include "platform/StringTable.h"
+#include "resources/PageTextIds.h"
+#include "services/WriteRights.h"
 
 TFormCurCalibr* FormCurCalibr = nullptr;
 
@@ -244,6 +246,13 @@ void TFormCurCalibr::RunCommand(const PendingCommand& command, bool announceFirs
     if (!links_.plan || !store_)
         return;
     CheckCalibrationParams(command.command, *store_->GetDescription());
+    if (const auto refused = CalibrationCommandRefusals(command.command, *store_->GetDescription(), AccessLevel);
+        !refused.empty()) {
+        JournalRefusedWrites(refused);
+        LabelStatus->SetCaption(LoadStr(kTextParamReadOnly));
+        Dialogs().MessageBox(WriteRefusedLine(refused.front()), MessageCaption, MB_OK | MB_ICONERROR);
+        return;
+    }
     Timer1->SetEnabled(false);
     if (announceFirst)
         AnnounceRequest(command);

@@ -3,6 +3,7 @@
 // depend on what the boards can do, in that order.
 #include "app/BindingTables.h"
 #include "app/MainForm.h"
+#include "app/ServiceCommandButtons.h"
 #include "window/MainState.h"
 #include "comm/ProgramObjects.h"
 #include "lib/Journal.h"
@@ -83,5 +84,6 @@ void TForm1::ShowCapabilityControls()
     // Each device decides afresh: an old board before a new one in the same
     // run must not keep the tool away; the access gate has the last word.
     Sheets.Require("DelayOnAmpDepGetterBtn")->SetVisible(IsNewMmBoard(versions));
+    serviceButtons_->ShowRights();
     HideAccessGatedControls();
 }

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "app/AccessGate.h"
 #include "app/BindingTables.h"
 #include "window/DeviceRoutines.h"
 #include "window/MainState.h"
@@ -13,6 +14,7 @@
 #include "platform/DialogService.h"
 #include "platform/StringTable.h"
 #include "services/InPlaceRun.h"
+#include "services/WriteRights.h"
 
 TForm_MMI* Form_MMI = nullptr;
 
@@ -81,6 +83,11 @@ int TForm_MMI::Execute()
     data_->Clear();
     BindMmiControls(*this, *data_, PmDataControl);
     InitAdaptableMenuMmi(*data_);
+    // A stage whose parameter the level may not write shows the device's value only.
+    for (const auto& page : pageControls_)
+        for (TControl* control : page)
+            if (const std::string name = data_->GetParamNameByControl(control); !name.empty() && !IsLabel(control))
+                ShowWriteRight(control, MayWriteParam(program.PmParamsDescription, name, AccessLevel));
 
     // One read of every bound parameter of every page; a parameter bound to
     // several controls is read once.
@@ -184,7 +191,9 @@ void TForm_MMI::LeavePage(int page)
 
 void TForm_MMI::StoreControlValue(const std::string& name, TControl* control)
 {
-    if (!Program().PmParamsDescription.IsParamDefined(name))
+    const TParametersDescription& map = Program().PmParamsDescription;
+    // What the level may not write keeps the value read.
+    if (!map.IsParamDefined(name) || !MayWriteParam(map, name, AccessLevel))
         return;
     if (auto* combo = dynamic_cast<TComboBox*>(control)) {
         // A box that shows no item keeps the value read: writing its -1 would
@@ -260,11 +269,12 @@ void TForm_MMI::ButtonCancelClick(TObject*) { SetModalResult(mrCancel); }
 
 bool TForm_MMI::WritePages()
 {
-    const bool ok = WriteMmiPages(Links(window_), store_);
+    const MmiWriteOutcome outcome = WriteMmiPages(Links(window_), store_, Program().PmParamsStorage, AccessLevel);
+    JournalRefusedWrites(outcome.refused);
     deviceChanged_ = true;
     CommunicationPlan& plan = Program().OperationPlan;
     const unsigned failed = PostProcessing(&plan, Program().PmParamsDescription);
-    if (ok && failed == 0)
+    if (outcome.ok && failed == 0)
         return true;
     WriteToLog(Text(kTextTimeout), LogError);
     return false;

@@ -10,6 +10,7 @@
 #include "comm/ThreadCom.h"
 #include "device/ParametersDescription.h"
 #include "lib/Exception.h"
+#include "services/WriteRights.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/GroupBox.h"
@@ -86,15 +87,25 @@ bool MmTextToValue(const TDataControl& table, const std::string& name, TParamete
 }
 
 PageWrite ComposePageWrite(TTabSheet& sheet, const TDataControl& pm, const TDataControl& mm,
-                           const RequestComposers& composers, CommunicationPlan* plan)
+                           const RequestComposers& composers, CommunicationPlan* plan, int accessLevel)
 {
-    PageWrite write{ScratchOver(pm), ScratchOver(mm), {}, {}, false, {}};
+    PageWrite write{ScratchOver(pm), ScratchOver(mm), {}, {}, false, {}, {}};
     if (sheet.Name() == "PageRS485")
         plan->requestMask |= LinkSettingsWritten;
+    // What the level may not write is refused before its text is even read.
+    const auto refused = [&](const TDataControl& table, const std::string& name) {
+        if (MayWriteParam(*table.GetDescription(), name, accessLevel))
+            return false;
+        write.refused.push_back(name);
+        return true;
+    };
+    // False when the control's parameter was refused: its mark is not given back.
     const auto addWrites = [&](TControl* control) {
         if (std::string name = pm.GetParamNameByControl(control); !name.empty()) {
+            if (refused(pm, name))
+                return false;
             if (!PmTextToValue(pm, name, *write.pmScratch))
-                return;
+                return true;
             const ValueService* binding = pm.GetValueService(name);
             if (binding->isProtected && !write.protectedOpened) {
                 composers.CloseAccessToProtectedParameters(plan);
@@ -103,11 +114,14 @@ PageWrite ComposePageWrite(TTabSheet& sheet, const TDataControl& pm, const TData
             composers.ComposeRequestToWriteParam(plan, write.pmScratch.get(), name);
             write.pmNames.push_back(name);
         } else if (name = mm.GetParamNameByControl(control); !name.empty()) {
+            if (refused(mm, name))
+                return false;
             if (!MmTextToValue(mm, name, *write.mmScratch))
-                return;
+                return true;
             composers.ComposeRequestToWriteParam(plan, write.mmScratch.get(), name);
             write.mmNames.push_back(name);
         }
+        return true;
     };
     for (int i = 0; i < sheet.ControlCount(); ++i) {
         auto* box = dynamic_cast<TGroupBox*>(sheet.Controls(i));
@@ -117,14 +131,16 @@ PageWrite ComposePageWrite(TTabSheet& sheet, const TDataControl& pm, const TData
             TControl* control = box->Controls(k);
             if (control->Tag == 0 || !control->Visible())
                 continue;
+            bool taken = false;
             try {
-                addWrites(control);
+                taken = addWrites(control);
             } catch (const std::exception& e) {
                 control->Tag = 0;
                 throw Exception(e.what());
             }
             control->Tag = 0;
-            write.unmarked.push_back(control);
+            if (taken)
+                write.unmarked.push_back(control);
         }
     }
     if (write.protectedOpened)
@@ -151,7 +167,8 @@ int SavePage(TTabSheet& sheet, bool windowReady, const ThreadCom* worker, PageWr
     if (!IsPlanIdle(plan) || plan->busy.load())
         return 3;
     ResetPlan(plan);
-    write = ComposePageWrite(sheet, *PmDataControl, *MmDataControl, program.Composers, plan);
+    write = ComposePageWrite(sheet, *PmDataControl, *MmDataControl, program.Composers, plan, AccessLevel);
+    JournalRefusedWrites(write.refused);
     StartPlan(plan);
     return 0;
 }

@@ -24,6 +24,7 @@ struct PageWrite {
     std::vector<std::string> pmNames, mmNames; // in the order they were composed
     bool protectedOpened = false;              // the access key is in the plan
     std::vector<TControl*> unmarked;           // the controls whose marks the write took; not owned
+    std::vector<std::string> refused;          // parameters the level may not write: not sent
 };
 
 // The processor-module value of `name` from the first of its bound controls
@@ -41,11 +42,13 @@ bool MmTextToValue(const TDataControl& table, const std::string& name, TParamete
 // appended last (the worker performs a plan from its end, so the key goes out
 // first and the closing write right after the last protected write);
 // "PageRS485" sets the link-settings bit of the request mask. Each handled
-// control loses its mark; a hidden control keeps it. A text that does not
-// convert clears that control's mark and throws Exception with the
-// converter's message: the plan must then not be started.
+// control loses its mark; a hidden control keeps it. A parameter that
+// `accessLevel` may not write is not composed: its control loses its mark for
+// good and its name goes into `refused`. A text that does not convert clears
+// that control's mark and throws Exception with the converter's message: the
+// plan must then not be started.
 PageWrite ComposePageWrite(TTabSheet& sheet, const TDataControl& pm, const TDataControl& mm,
-                           const RequestComposers& composers, CommunicationPlan* plan);
+                           const RequestComposers& composers, CommunicationPlan* plan, int accessLevel);
 
 // Puts the written values into the value stores: after the device (or the
 // image) accepted every write.
@@ -54,7 +57,8 @@ void CommitPageWrite(const PageWrite& write, TParametersStorage& pmStore, TParam
 // The save button's write of `sheet` through the window's `worker` (null
 // before it starts): 1 the window is not ready (its first show has not set it
 // up), 2 off line, 3 the operation plan runs or its end is not handled yet;
-// otherwise the plan is reset, composed and started (0). `write` receives what
+// otherwise the plan is reset, composed at the program's access level and
+// started (0), each refused parameter journalled. `write` receives what
 // was composed; the caller starts the operation supervision and commits on
 // success.
 int SavePage(TTabSheet& sheet, bool windowReady, const ThreadCom* worker, PageWrite& write);

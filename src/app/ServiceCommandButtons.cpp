@@ -1,5 +1,8 @@
 #include "app/ServiceCommandButtons.h"
 
+#include <utility>
+
+#include "app/AccessGate.h"
 #include "app/CurCalibrForm.h"
 #include "app/MainForm.h"
 #include "window/MainState.h"
@@ -11,6 +14,7 @@
 #include "platform/DialogService.h"
 #include "platform/StringTable.h"
 #include "services/CurrentCalibration.h"
+#include "services/WriteRights.h"
 
 namespace {
 constexpr int kTextAskRestore = 128;
@@ -18,6 +22,14 @@ constexpr int kTextAskResetTotals = 153;
 constexpr int kTextOutputUnused = 194;
 constexpr int kTextWritten = 119;
 constexpr int kTextResultUnknown = 506;
+
+// The buttons whose command writes parameters.
+constexpr std::pair<const char*, ServiceCommand> kCommandButtons[] = {
+    {"ButtonCurRestore", ServiceCommand::RestoreCurrentCalibration},
+    {"ButtonCurCopyToHid", ServiceCommand::CopyCurrentToHidden},
+    {"ResetAllTotalsBtn", ServiceCommand::ResetAllTotals},
+    {"SaveFactoryZeroPointBtn", ServiceCommand::SaveFactoryZeroPoint},
+};
 } // namespace
 
 ServiceCommandButtons::ServiceCommandButtons(TForm1& form) : form_(&form)
@@ -60,6 +72,23 @@ bool ServiceCommandButtons::Ready(bool fileToo, Handler again)
     // unless another handler already waits for that moment.
     form_->RunState().DeferCallUnlessWaiting([this, again](TObject* sender) { (this->*again)(sender); });
     return false;
+}
+
+bool ServiceCommandButtons::Refused(ServiceCommand command)
+{
+    const auto refused = ServiceCommandRefusals(command, Program().PmParamsDescription, AccessLevel);
+    if (refused.empty())
+        return false;
+    JournalRefusedWrites(refused);
+    Dialogs().MessageBox(WriteRefusedLine(refused.front()), MessageCaption, MB_OK | MB_ICONERROR);
+    return true;
+}
+
+void ServiceCommandButtons::ShowRights()
+{
+    const TParametersDescription& pm = Program().PmParamsDescription;
+    for (const auto& [button, command] : kCommandButtons)
+        ShowWriteRight(form_->Sheets.Require(button), ServiceCommandRefusals(command, pm, AccessLevel).empty());
 }
 
 bool ServiceCommandButtons::OperationPlanFree() const
@@ -123,7 +152,7 @@ void ServiceCommandButtons::ButtonCurCalWizClick(TObject*)
 
 void ServiceCommandButtons::ButtonCurRestoreClick(TObject*)
 {
-    if (!Ready(true, &ServiceCommandButtons::ButtonCurRestoreClick))
+    if (!Ready(true, &ServiceCommandButtons::ButtonCurRestoreClick) || Refused(ServiceCommand::RestoreCurrentCalibration))
         return;
     if (Dialogs().MessageBox(LoadStr(kTextAskRestore), MessageCaption, MB_OKCANCEL) != IDOK)
         return;
@@ -133,7 +162,7 @@ void ServiceCommandButtons::ButtonCurRestoreClick(TObject*)
 
 void ServiceCommandButtons::ButtonCurCopyToHidClick(TObject*)
 {
-    if (!Ready(true, &ServiceCommandButtons::ButtonCurCopyToHidClick))
+    if (!Ready(true, &ServiceCommandButtons::ButtonCurCopyToHidClick) || Refused(ServiceCommand::CopyCurrentToHidden))
         return;
     RunAndJournal(ServiceCommand::CopyCurrentToHidden);
     ShowActivePage();
@@ -148,7 +177,7 @@ void ServiceCommandButtons::ButtonResetDspClick(TObject*)
 
 void ServiceCommandButtons::ResetAllTotalsBtnClick(TObject*)
 {
-    if (!Ready(true, &ServiceCommandButtons::ResetAllTotalsBtnClick))
+    if (!Ready(true, &ServiceCommandButtons::ResetAllTotalsBtnClick) || Refused(ServiceCommand::ResetAllTotals))
         return;
     if (Dialogs().MessageBox(LoadStr(kTextAskResetTotals), MessageCaption, MB_OKCANCEL | MB_ICONWARNING) != IDOK)
         return;
@@ -169,7 +198,7 @@ void ServiceCommandButtons::ResetAllTotalsBtnClick(TObject*)
 
 void ServiceCommandButtons::SaveFactoryZeroPointBtnClick(TObject*)
 {
-    if (!Ready(true, &ServiceCommandButtons::SaveFactoryZeroPointBtnClick))
+    if (!Ready(true, &ServiceCommandButtons::SaveFactoryZeroPointBtnClick) || Refused(ServiceCommand::SaveFactoryZeroPoint))
         return;
     RunAndJournal(ServiceCommand::SaveFactoryZeroPoint);
     ShowActivePage();

@@ -24,6 +24,10 @@ public:
     void ButtonResetDspClick(TObject* sender);
     void ResetAllTotalsBtnClick(TObject* sender);
     void SaveFactoryZeroPointBtnClick(TObject* sender);
+    // A button whose command writes what the program's level may not write is
+    // disabled (ShowWriteRight); the description decides, so whatever loads
+    // another runs it.
+    void ShowRights();
 
 private:
     using Handler = void (ServiceCommandButtons::*)(TObject*);
@@ -36,6 +40,9 @@ private:
     // The operation plan is idle and its last run handled.
     bool OperationPlanFree() const;
     InPlaceLinks Links() const;
+    // A command that writes what the program's level may not write is not
+    // run: each such parameter is journalled and the first one told.
+    bool Refused(ServiceCommand command);
     // A synchronous command with its journal line; false when it failed.
     bool RunAndJournal(ServiceCommand command);
     void ShowActivePage();

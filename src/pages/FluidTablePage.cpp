@@ -135,6 +135,8 @@ int TFluidTablePage::PageSave()
         pending_.Abandon(); // refused before anything was staged: the mark stays
         throw;
     }
+    if (RefuseUnwritable(env_, parts.plan, pending_))
+        return kSaveRefused;
     tableWritten_ = table;
     StartPlan(&parts.plan);
     return kSaveStarted;

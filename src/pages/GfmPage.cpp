@@ -126,6 +126,8 @@ int TGfmPage::PageGfmSave()
         pending_.Abandon();
         return kSaveStarted; // nothing to write
     }
+    if (RefuseUnwritable(env_, parts.plan, pending_))
+        return kSaveRefused;
     gasWritten_ = gas;
     flowWritten_ = flow;
     StartPlan(&parts.plan);

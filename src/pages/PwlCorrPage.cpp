@@ -168,6 +168,8 @@ int TPwlCorrPage::PagePwlCorrSave()
         pending_.Abandon(); // the compose converts everything before it stages
         throw;
     }
+    if (RefuseUnwritable(env_, parts.plan, pending_))
+        return kSaveRefused;
     StartPlan(&parts.plan);
     return kSaveStarted;
 }

@@ -11,6 +11,7 @@
 #include "window/model/PwlTable.h"
 #include "platform/DialogService.h"
 #include "platform/FormatFloat.h"
+#include "services/WriteRights.h"
 
 int TableWriteGate(const TablePageEnv& env)
 {
@@ -35,6 +36,18 @@ bool PendingTableWrite::End(bool accepted)
     if (!accepted)
         staged_->Restore();
     staged_.reset();
+    return true;
+}
+
+bool RefuseUnwritable(const TablePageEnv& env, CommunicationPlan& plan, PendingTableWrite& pending)
+{
+    const auto refused = PlanWriteRefusals(plan, *env.store->GetDescription(), env.accessLevel());
+    if (refused.empty())
+        return false;
+    ResetPlan(&plan);
+    pending.End(false);
+    JournalRefusedWrites(refused);
+    Dialogs().MessageBox(WriteRefusedLine(refused.front()), MessageCaption, MB_OK | MB_ICONERROR);
     return true;
 }
 

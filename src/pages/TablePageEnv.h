@@ -22,6 +22,8 @@ struct TablePageEnv {
     std::function<WorkMode()> mode;
     // The window's shared change handler: marks the sender, enables the save panel.
     std::function<void(TObject* sender)> anyEditChange;
+    // The level whose rights a write keeps to.
+    std::function<int()> accessLevel;
 };
 
 // The result of a page writer: 0 started (or nothing to write), 1 refused by
@@ -45,6 +47,11 @@ public:
 private:
     std::unique_ptr<StagedStoreValues> staged_;
 };
+
+// A composed table write that sets a parameter the env's level may not write
+// is not started: the plan is emptied, what was staged goes back, each
+// such parameter is journalled and the first one told; true then.
+bool RefuseUnwritable(const TablePageEnv& env, CommunicationPlan& plan, PendingTableWrite& pending);
 
 // A layout for a page's controls below what `box` already holds.
 class QGridLayout;

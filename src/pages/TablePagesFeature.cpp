@@ -1,5 +1,7 @@
 #include "pages/TablePagesFeature.h"
 
+#include "window/MainState.h"
+
 #include "comm/ProgramObjects.h"
 #include "device/TreeViewDescription.h"
 #include "pages/FluidTablePage.h"
@@ -27,6 +29,7 @@ void TablePagesFeature::Attach(PageHost& host, CompletionRefreshers& refreshers)
     };
     env_.mode = [&host] { return host.Mode(); };
     env_.anyEditChange = [&host](TObject* sender) { host.AnyEditChange(sender); };
+    env_.accessLevel = [] { return AccessLevel; };
     // Each page is built into its sheet's table-made box before the box is
     // first shown or walked: a tree click on these pages reads them first,
     // and their refresher builds them ahead of the method rule and the show.

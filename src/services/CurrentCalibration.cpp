@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lib/Exception.h"
+#include "services/WriteRights.h"
 #include "platform/FormatFloat.h"
 
 namespace {
@@ -85,6 +86,15 @@ void CheckCalibrationParams(CalibrationCommand command, const TParametersDescrip
     const bool withMode = command == CalibrationCommand::SetCurrent;
     if (!pm.IsParamDefined(row.param) || (withMode && !pm.IsParamDefined("CUR_Simulation_Mode")))
         throw Exception(std::string("Parameter is not determined; Function ") + row.handler);
+}
+
+std::vector<std::string> CalibrationCommandRefusals(CalibrationCommand command, const TParametersDescription& pm,
+                                                    int level)
+{
+    std::vector<std::string> written{RowOf(command).param};
+    if (command == CalibrationCommand::SetCurrent)
+        written.emplace_back("CUR_Simulation_Mode");
+    return RefusedParams(pm, written, level);
 }
 
 void ComposeCalibrationCommand(const PendingCommand& pending, const RequestComposers& composers,

@@ -6,6 +6,7 @@
 // never by comparing a status text.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "services/InPlaceRun.h"
 
@@ -60,6 +61,10 @@ void ComposeCalibrationCommand(const PendingCommand& pending, const RequestCompo
 // Throws Exception "Parameter is not determined; Function <handler>" when the map
 // lacks a parameter of the command.
 void CheckCalibrationParams(CalibrationCommand command, const TParametersDescription& pm);
+// The parameters the command writes that `level` may not write: such a
+// command is not sent.
+std::vector<std::string> CalibrationCommandRefusals(CalibrationCommand command, const TParametersDescription& pm,
+                                                    int level);
 
 // The simulation settings as they stood when the wizard opened, and their
 // write-back when it has closed (the device gets the current, then the mode).

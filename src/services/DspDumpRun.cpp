@@ -13,6 +13,9 @@ void TDspDumpRun::Start(Mode mode)
     if (IsRunning())
         throw Exception("A dump run is under way! Function TDspDumpRun::Start()");
     current_ = dsp_.GetFirstSlot();
+    // A write sends only what the level may write, the first parameter too.
+    if (mode == Mode::Writing && current_ != nullptr && !IsParamWritable(*current_, accessLevel_))
+        current_ = dsp_.GetNextWritableParam(accessLevel_, current_->name);
     if (current_ == nullptr)
         throw Exception("No accessible parameters!");
     mode_ = mode;

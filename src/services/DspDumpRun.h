@@ -1,6 +1,7 @@
 #pragma once
 // The DSP EEPROM dump's two runs, one parameter per step: the first parameter
-// of the measuring-module map, then each one writable at the access level.
+// of the measuring-module map (a write: when the access level may write it),
+// then each one writable at the access level.
 // A failed step is tried again until it succeeds or the user aborts, and
 // Tries() counts the failures of the parameter in flight. The protected
 // access of the processor module is not involved.

@@ -5,6 +5,7 @@
 
 #include "services/TableParams.h"
 #include "services/MmiWizardData.h"
+#include "services/WriteRights.h"
 
 namespace {
 
@@ -119,11 +120,23 @@ int MmiCutoffUnitIndex(int assignment, int massFlowUnit, int volumeFlowUnit)
     return assignment == 1 ? massFlowUnit : assignment == 2 ? volumeFlowUnit : -1;
 }
 
-bool WriteMmiPages(const InPlaceLinks& links, const TParametersStorage& mmi)
+MmiWriteOutcome WriteMmiPages(const InPlaceLinks& links, const TParametersStorage& mmi, const TParametersStorage& read,
+                              int level)
 {
-    return RunInPlace(links, [&](CommunicationPlan* plan) {
-        for (const char* name : MmiWrittenParams())
-            if (mmi.GetDescription()->IsParamDefined(name))
-                links.composers->ComposeRequestToWriteParam(plan, &mmi, name);
+    const TParametersDescription& map = *mmi.GetDescription();
+    MmiWriteOutcome outcome;
+    std::vector<std::string> written;
+    for (const char* name : MmiWrittenParams()) {
+        if (!map.IsParamDefined(name))
+            continue;
+        if (MayWriteParam(map, name, level))
+            written.emplace_back(name);
+        else if (mmi.GetValue(name) != read.GetValue(name))
+            outcome.refused.emplace_back(name);
+    }
+    outcome.ok = RunInPlace(links, [&](CommunicationPlan* plan) {
+        for (const std::string& name : written)
+            links.composers->ComposeRequestToWriteParam(plan, &mmi, name);
     });
+    return outcome;
 }

@@ -6,6 +6,7 @@
 // between its controls and the store.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "device/ParametersStorage.h"
 #include "services/InPlaceRun.h"
@@ -48,7 +49,15 @@ private:
 // volume-flow unit chosen on the flow-unit page; -1 leaves it.
 int MmiCutoffUnitIndex(int assignment, int massFlowUnit, int volumeFlowUnit);
 
+struct MmiWriteOutcome {
+    bool ok = false;                  // every request sent succeeded
+    std::vector<std::string> refused; // changed, but not the level's to write: not sent
+};
 // The write of every page from the working store in one plan (the device gets
-// the pressure page first and "FloatByteOrder" last). True only when every
-// request succeeded; a partly failed run still changed the device.
-bool WriteMmiPages(const InPlaceLinks& links, const TParametersStorage& mmi);
+// the pressure page first and "FloatByteOrder" last). `ok` only when every
+// request succeeded; a partly failed run still changed the device. A parameter
+// `level` may not write is never sent: the wizard shows it read-only, and it
+// is refused only when the working store holds another value for it than
+// `read`, the device's values the wizard started from.
+MmiWriteOutcome WriteMmiPages(const InPlaceLinks& links, const TParametersStorage& mmi, const TParametersStorage& read,
+                              int level);

@@ -4,26 +4,30 @@
 
 #include "comm/PlanAppend.h"
 #include "lib/Exception.h"
+#include "services/WriteRights.h"
 
 namespace {
 
 struct CommandRow {
     ServiceCommand command;
-    std::initializer_list<const char*> params;
+    std::initializer_list<const char*> params; // what it needs the map to have
+    std::initializer_list<const char*> written;
     const char* missingText;
     ServiceCommandTexts texts;
 };
 
 const CommandRow kCommands[] = {
-    {ServiceCommand::RestoreCurrentCalibration, {"CUR_Restore_Coefficient"},
+    {ServiceCommand::RestoreCurrentCalibration, {"CUR_Restore_Coefficient"}, {"CUR_Restore_Coefficient"},
      "Parameter is not determined; Function ButtonCurRestoreClick()", {130, 129}},
     {ServiceCommand::CopyCurrentToHidden,
      {"CUR_Hidden_Offset", "CUR_Hidden_Gain", "CUR_Current_Offset", "CUR_Current_Gain"},
-     "Parameter is not determined! Function ButtonCurCopyToHidClick", {132, 131}},
-    {ServiceCommand::ResetDsp, {}, "", {119, 0}},
+     {"CUR_Hidden_Offset", "CUR_Hidden_Gain"}, "Parameter is not determined! Function ButtonCurCopyToHidClick",
+     {132, 131}},
+    {ServiceCommand::ResetDsp, {}, {}, "", {119, 0}},
     {ServiceCommand::ResetAllTotals, {"SumReset4", "SumReset3", "SumReset2", "SumReset1"},
-     "Parameters is not determined; Function ResetAllTotalsBtnClick", {0, 0}},
-    {ServiceCommand::SaveFactoryZeroPoint, {"FactoryZeroPoint", "ZeroPoint"},
+     {"SumReset4", "SumReset3", "SumReset2", "SumReset1"}, "Parameters is not determined; Function ResetAllTotalsBtnClick",
+     {0, 0}},
+    {ServiceCommand::SaveFactoryZeroPoint, {"FactoryZeroPoint", "ZeroPoint"}, {"FactoryZeroPoint"},
      "Parameter is not determined; Function SaveFactoryZeroPointBtnClick", {155, 154}},
 };
 
@@ -52,6 +56,12 @@ void CheckServiceCommandParams(ServiceCommand command, const TParametersDescript
     for (const char* name : row.params)
         if (!pm.IsParamDefined(name))
             throw Exception(row.missingText);
+}
+
+std::vector<std::string> ServiceCommandRefusals(ServiceCommand command, const TParametersDescription& pm, int level)
+{
+    const CommandRow& row = RowOf(command);
+    return RefusedParams(pm, std::vector<std::string>(row.written.begin(), row.written.end()), level);
 }
 
 void ComposeServiceCommand(ServiceCommand command, const RequestComposers& composers, CommunicationPlan* plan,

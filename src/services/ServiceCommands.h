@@ -3,6 +3,9 @@
 // in which order the device gets it, and what the journal says after it.
 // The commands write what the store holds at the click (none reads the device
 // first); the values they put into the store are restored when the run fails.
+#include <string>
+#include <vector>
+
 #include "services/InPlaceRun.h"
 
 enum class ServiceCommand {
@@ -22,6 +25,10 @@ ServiceCommandTexts TextsOf(ServiceCommand command);
 // Throws Exception with the command's own text when the map lacks one of its
 // parameters; nothing is staged or composed then.
 void CheckServiceCommandParams(ServiceCommand command, const TParametersDescription& pm);
+
+// The parameters the command writes that `level` may not write: a command
+// with any is not run (its device command is the parameter's write).
+std::vector<std::string> ServiceCommandRefusals(ServiceCommand command, const TParametersDescription& pm, int level);
 
 // Stages the values and composes the requests into an empty plan.
 void ComposeServiceCommand(ServiceCommand command, const RequestComposers& composers, CommunicationPlan* plan,

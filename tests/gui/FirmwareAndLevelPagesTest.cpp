@@ -13,6 +13,7 @@
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/GroupBox.h"
+#include "platform/StringTable.h"
 #include "support/SimulatorWrites.h"
 #include "window/PageIndexTable.h"
 
@@ -114,6 +115,51 @@ TEST_F(FirmwareAndLevelPages, AtLevelThreeTheFactoryZeroPointIsShownButNotWritte
     EXPECT_EQ(factory->Tag, 0);
 }
 
+// No description set lets level 3 write "Предел СКО нуля", "Предел отклонения
+// от заводского нуля" or "Отсечка плотности": their edits show the device's
+// value read-only, and a save that finds one marked anyway refuses it in the
+// register page's words and sends it not, while the page's other edit goes.
+TEST_F(FirmwareAndLevelPages, AtLevelThreeWhatTheDescriptionKeepsFromItIsShownButNotWritten)
+{
+    ASSERT_EQ(AccessLevel, 3);
+    StartDevice();
+    sim->SetValue("AssLowFlow_CutOff", 1); // the cutoff's other edits show
+    Start();
+    Connect();
+    const auto reg = [&](const char* name) { return objects->PmParamsDescription.GetParamByName(name)->address; };
+    const struct {
+        const char* page;
+        const char* edit;
+        const char* param;
+        const char* other; // a writable edit of the same page, and its parameter
+        const char* otherParam;
+    } cases[] = {
+        {"PageSetup0", "ZpStdDevLimitEd", "ZpStdDevLimit", "ZpZeroingTimeEd", "ZpZeroingTime"},
+        {"PageSetup0", "ZpToFactoryOffsetLimitEd", "ZpToFactoryOffsetLimit", "ZpZeroingTimeEd", "ZpZeroingTime"},
+        {"PageCutOff", "DensCutoffEd", "DensityCutoff", "EditTimeShockH", "TimeShock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.param);
+        Open(c.page);
+        auto* edit = Main().Sheets.As<TEdit>(c.edit);
+        EXPECT_TRUE(OnScreen(c.edit));
+        EXPECT_TRUE(edit->ReadOnly());
+        EXPECT_EQ(edit->palette().color(QPalette::Base), edit->palette().color(QPalette::Window));
+        const std::uint32_t held = sim->GetValue(c.param);
+        edit->SetText("7,25");
+        edit->Tag = 1;
+        Main().Sheets.As<TEdit>(c.other)->SetText("33");
+        sim->ResetCounters();
+        Main().ButtonSave->Click();
+        ASSERT_TRUE(SpinUntil([&] { return !WrittenRegisters(*sim).empty() && RunEnded(); }));
+        EXPECT_EQ(WrittenRegisters(*sim), std::vector<std::uint32_t>{reg(c.otherParam)});
+        EXPECT_EQ(sim->GetValue(c.param), held);
+        EXPECT_TRUE(Journalled(std::string(c.param) + " - " + LoadStr(146)));
+        EXPECT_FALSE(Journalled(std::string(c.param) + " - " + LoadStr(119)));
+        EXPECT_EQ(edit->Tag, 0);
+    }
+}
+
 // The factory build keeps the edit, and its save reaches the device.
 TEST_F(FirmwareAndLevelPages, AtLevelOneTheFactoryZeroPointIsEditedAndSaved)
 {
@@ -124,6 +170,8 @@ TEST_F(FirmwareAndLevelPages, AtLevelOneTheFactoryZeroPointIsEditedAndSaved)
     Open("PageSetup0");
     auto* factory = Main().Sheets.As<TEdit>("FactoryZpEd");
     EXPECT_FALSE(factory->ReadOnly());
+    for (const char* name : {"ZpStdDevLimitEd", "ZpToFactoryOffsetLimitEd", "DensCutoffEd"})
+        EXPECT_FALSE(Main().Sheets.As<TEdit>(name)->ReadOnly()) << name;
     factory->SetText("7,25");
     EXPECT_NE(factory->Tag, 0);
     sim->ResetCounters();

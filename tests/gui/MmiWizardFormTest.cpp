@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QRadioButton>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -14,6 +15,7 @@
 #include "gui/OnlineFixture.h"
 #include "platform/StringTable.h"
 #include "platform/vcl/Button.h"
+#include "platform/vcl/Edit.h"
 #include "platform/vcl/HeaderControl.h"
 #include "platform/vcl/StringGrid.h"
 #include "support/ScriptedDialogs.h"
@@ -30,7 +32,11 @@ protected:
         Start();
         Connect();
     }
-    void TearDown() override { SetModalRunner(nullptr); }
+    void TearDown() override
+    {
+        SetModalRunner(nullptr);
+        AccessLevel = kBuildAccessLevel;
+    }
 
     // Opens the wizard from the RS-485 page; `drive` works the shown window.
     // Returns whether the window was shown at all.
@@ -163,8 +169,10 @@ TEST_F(MmiWizardForm, OnlySwitchAsksFirstThenWritesOnlyTheMapModeAndTheNextConne
     EXPECT_EQ(Mode(), WorkMode::Offline);
 }
 
+// The factory level, where every stage's parameter is the user's to write.
 TEST_F(MmiWizardForm, TheLongWayWritesEveryPageWithTheByteOrderLastAndReconnects)
 {
+    AccessLevel = 1;
     sim->SetValue("UnitMassFlow", 6);  // t/s: the MMI map cannot show it
     sim->SetValue("SumAssign1", 2);    // the map needs mass flow here
     for (const auto& [name, assign] : {std::pair{"SumAssign2", 2u}, {"SumAssign3", 1u}, {"SumAssign4", 2u}})
@@ -264,6 +272,39 @@ TEST_F(MmiWizardForm, TheLongWayWritesEveryPageWithTheByteOrderLastAndReconnects
     EXPECT_EQ(Mode(), WorkMode::Online) << "the written configuration brings a new connect";
 }
 
+// No description set lets level 3 write "DensityCutoff": its stage shows the
+// device's value read-only and the write leaves it out. Changed all the same,
+// it is refused in the register page's words and still not sent.
+TEST_F(MmiWizardForm, AtLevelThreeTheDensityCutoffIsShownButNotWritten)
+{
+    ASSERT_EQ(AccessLevel, 3);
+    const std::uint32_t held = sim->GetValue("DensityCutoff");
+    const std::string refused = "DensityCutoff - " + LoadStr(146);
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed in the working store" : "as read");
+        ASSERT_TRUE(RunWizard([&](TForm_MMI& w) {
+            WalkTo(w, 13);
+            auto* density = w.Find<TEdit>("EditDCutoff_Level");
+            EXPECT_TRUE(density->ReadOnly());
+            density->SetText("123"); // a program's change: the stage keeps the value read
+            WalkTo(w, kMmiResultPage);
+            EXPECT_EQ(w.WorkingStore().GetValue("DensityCutoff").AsUInt(), held);
+            if (changed)
+                w.WorkingStore().SetFloatValue("DensityCutoff", 5.0f);
+            Next(w);
+            EXPECT_TRUE(w.IsConfigWritten());
+            const auto writes = Writes();
+            EXPECT_EQ(writes.size(), 38u);
+            EXPECT_EQ(std::count(writes.begin(), writes.end(), Reg("DensityCutoff")), 0);
+            w.RadioButton_SwitchLater->SetChecked(true);
+            Next(w);
+        }));
+        EXPECT_EQ(sim->GetValue("DensityCutoff"), held);
+        EXPECT_EQ(Journalled(refused), changed);
+        ASSERT_TRUE(SpinUntil([&] { return Mode() == WorkMode::Online; }));
+    }
+}
+
 TEST_F(MmiWizardForm, CancelBeforeWritingSendsNothing)
 {
     ASSERT_TRUE(RunWizard([&](TForm_MMI& w) {
@@ -290,7 +331,7 @@ TEST_F(MmiWizardForm, APartlyFailedWriteStaysOnTheResultPageAndTheMainWindowConn
         EXPECT_EQ(w.ButtonNext->Caption(), "Записать");
         EXPECT_FALSE(w.IsConfigWritten());
         EXPECT_TRUE(w.DeviceChanged());
-        EXPECT_EQ(Writes().size(), 39u);
+        EXPECT_EQ(Writes().size(), 38u) << "every stage but the density cutoff, not level 3's to write";
         w.ButtonCancel->Click();
     }));
     ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }));

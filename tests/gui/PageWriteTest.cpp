@@ -27,6 +27,8 @@ protected:
     void SetUp() override
     {
         Start();
+        // The factory build's: the pages here write parameters level 3 may not.
+        AccessLevel = 1;
         InitDecimalSeparators();
         objects->PmParamsDescription.LoadDescription(10);
         objects->DspParamsDescription.LoadDescription(7);
@@ -50,6 +52,7 @@ protected:
     }
     void TearDown() override
     {
+        AccessLevel = kBuildAccessLevel;
         Main().ComThread()->SetWorkMode(WorkMode::Offline);
         objects->ActiveComSetup.CloseComPort();
         sim->Stop();
@@ -190,7 +193,7 @@ TEST_F(PageWriteTest, LinkPageSetsItsMaskAndHiddenEditsKeepTheirMark)
     CommunicationPlan* plan = &objects->OperationPlan;
     ResetPlan(plan);
     Type("EditDevAddr", "5");
-    ComposePageWrite(*Main().Pages[Page("PageRS485")], *PmDataControl, *MmDataControl, objects->Composers, plan);
+    ComposePageWrite(*Main().Pages[Page("PageRS485")], *PmDataControl, *MmDataControl, objects->Composers, plan, AccessLevel);
     EXPECT_EQ(plan->requestMask, LinkSettingsWritten);
     EXPECT_EQ(plan->requestCount, 1);
     ResetPlan(plan);
@@ -199,14 +202,14 @@ TEST_F(PageWriteTest, LinkPageSetsItsMaskAndHiddenEditsKeepTheirMark)
     auto* baud = Main().Sheets.As<TComboBox>("ComboBaudIndex");
     baud->SetItemIndex(-1);
     baud->Tag = 1;
-    ComposePageWrite(*Main().Pages[Page("PageRS485")], *PmDataControl, *MmDataControl, objects->Composers, plan);
+    ComposePageWrite(*Main().Pages[Page("PageRS485")], *PmDataControl, *MmDataControl, objects->Composers, plan, AccessLevel);
     EXPECT_EQ(plan->requestCount, 0);
     EXPECT_EQ(baud->Tag, 0);
     ResetPlan(plan);
 
     TEdit* hidden = Type("EditF1_V100", "3");
     hidden->SetVisible(false);
-    ComposePageWrite(*Main().Pages[Page("PageField1")], *PmDataControl, *MmDataControl, objects->Composers, plan);
+    ComposePageWrite(*Main().Pages[Page("PageField1")], *PmDataControl, *MmDataControl, objects->Composers, plan, AccessLevel);
     EXPECT_EQ(plan->requestCount, 0);
     EXPECT_EQ(plan->requestMask, 0);
     EXPECT_EQ(hidden->Tag, 1);

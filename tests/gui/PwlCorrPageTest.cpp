@@ -169,6 +169,20 @@ TEST_F(PwlCorrPageTest, OffLineAndBusyAreRefusedBeforeAnyCheck)
     EXPECT_TRUE(ShownTexts().empty());
 }
 
+// The table is not level 3's in any set: a save at that level sends nothing,
+// leaves the store as the device holds it and says which parameter it refused.
+TEST_F(PwlCorrPageTest, AtLevelThreeTheSaveIsRefusedBeforeAnythingGoes)
+{
+    level = 3;
+    Grid().SetCell(2, 1, "77");
+    EXPECT_EQ(page.PagePwlCorrSave(), kSaveRefused);
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"PointInterpolation1 - " + LoadStr(146)});
+    EXPECT_TRUE(sim->Requests().empty());
+    EXPECT_EQ(plan.requestCount, 0u);
+    EXPECT_EQ(pmStore.GetValue("dQ_Correction1").AsFloat(), 10.5f);
+    EXPECT_FALSE(page.WriteEnded(false)) << "no write in flight";
+}
+
 // A run the device refused puts the staged values back into the store.
 TEST_F(PwlCorrPageTest, ARefusedRunRestoresTheStore)
 {

@@ -14,10 +14,14 @@
 
 class ServiceButtonsTest : public OnlineTest {
 protected:
+    ~ServiceButtonsTest() override { AccessLevel = kBuildAccessLevel; }
+    int level = kBuildAccessLevel;
+
     void SetUp() override
     {
         StartDevice();
         Start();
+        AccessLevel = level; // before the connect, which sets the buttons for the device
         Connect();
         // A button meets a page read still in flight with nothing, as the save button does.
         ASSERT_TRUE(OperationsDone());
@@ -53,4 +57,10 @@ protected:
         return n;
     }
     TButton* Button(const char* name) { return Main().Sheets.As<TButton>(name); }
+};
+
+// The factory build, whose level may write what every command sends.
+class FactoryServiceButtonsTest : public ServiceButtonsTest {
+protected:
+    FactoryServiceButtonsTest() { level = 1; }
 };

@@ -2,6 +2,8 @@
 // window on line to the simulator.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/CurCalibrForm.h"
 #include "window/PageIndexTable.h"
 #include "device/AccessKey.h"
@@ -48,7 +50,7 @@ TEST_F(ServiceButtonsTest, PartlyRefusedTotalsResetPutsNoneOfItsOnesIntoTheStore
     EXPECT_TRUE(Journalled("SumReset4 - " + LoadStr(119)));
 }
 
-TEST_F(ServiceButtonsTest, DeviceExceptionOnRestoreJournalsTheFailureNeverTheSuccess)
+TEST_F(FactoryServiceButtonsTest, DeviceExceptionOnRestoreJournalsTheFailureNeverTheSuccess)
 {
     QuietLink();
     ScriptedDialogs().QueueAnswer(IDCANCEL);
@@ -70,7 +72,7 @@ TEST_F(ServiceButtonsTest, DeviceExceptionOnRestoreJournalsTheFailureNeverTheSuc
     EXPECT_EQ(sim->GetValue("CUR_Restore_Coefficient"), 1u);
 }
 
-TEST_F(ServiceButtonsTest, DspResetIsCommand175AndTheOtherWritesGoInTheirOrder)
+TEST_F(FactoryServiceButtonsTest, DspResetIsCommand175AndTheOtherWritesGoInTheirOrder)
 {
     QuietLink();
     Button("ButtonResetDsp")->Click();
@@ -99,6 +101,30 @@ TEST_F(ServiceButtonsTest, DspResetIsCommand175AndTheOtherWritesGoInTheirOrder)
     EXPECT_EQ(sim->GetFloat("FactoryZeroPoint"), 0.125f);
     EXPECT_FALSE(sim->AccessOpen());
     EXPECT_TRUE(Journalled(LoadStr(155)));
+}
+
+// A command whose parameter the description keeps from level 3 is not run
+// there: its button is disabled, and a click that comes all the same asks
+// nothing, sends nothing and says why, in the register page's words. The
+// commands level 3 may send keep working.
+TEST_F(ServiceButtonsTest, AtLevelThreeACommandTheDescriptionKeepsFromItIsRefused)
+{
+    ASSERT_EQ(AccessLevel, 3);
+    QuietLink();
+    for (const auto& [button, param] : {std::pair{"ButtonCurRestore", "CUR_Restore_Coefficient"},
+                                        std::pair{"ButtonCurCopyToHid", "CUR_Hidden_Offset"},
+                                        std::pair{"SaveFactoryZeroPointBtn", "FactoryZeroPoint"}}) {
+        SCOPED_TRACE(button);
+        EXPECT_FALSE(Button(button)->Enabled());
+        Button(button)->Click();
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, std::string(param) + " - " + LoadStr(146));
+        EXPECT_TRUE(Journalled(std::string(param) + " - " + LoadStr(146)));
+        EXPECT_EQ(RequestsWith(16), 0u);
+    }
+    EXPECT_TRUE(Button("ResetAllTotalsBtn")->Enabled());
+    EXPECT_TRUE(Button("ButtonResetDsp")->Enabled());
 }
 
 TEST_F(ServiceButtonsTest, WizardRefusedWhileTheOutputIsUnusedAndTheTimersRunOn)

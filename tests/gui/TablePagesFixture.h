@@ -25,6 +25,9 @@ protected:
     }
     ~TablePagesFixture() override { SetFileDialogRunner(nullptr); }
 
+    // The factory's: the PWL and GFM pages are not level 3's.
+    int level = 1;
+
     void Online()
     {
         StartDevice();
@@ -45,6 +48,7 @@ protected:
             if (auto* component = dynamic_cast<TComponent*>(sender))
                 component->Tag = 1;
         };
+        env.accessLevel = [this] { return level; };
         return env;
     }
 

@@ -1,6 +1,8 @@
 // The DSP EEPROM dump against the simulator: read, image, write back, retries.
 #include "DumpFixture.h"
 
+#include <utility>
+
 #include "platform/TempFolder.h"
 #include "services/DspDumpRun.h"
 #include "services/ImageFiles.h"
@@ -37,6 +39,27 @@ TEST_F(DspDumpTest, DumpThenLoadWritesTheSameValuesBack)
     write.StartWrite();
     ASSERT_EQ(RunToEnd(write), DumpTick::Done);
     EXPECT_EQ(*sim->GetDspValue(changed.name), before);
+}
+
+// The map's first parameter, the board's serial number, is level 2's to read
+// only: a level-2 write run leaves it as the device holds it, the factory's
+// writes it back.
+TEST_F(DspDumpTest, AWriteRunSendsTheFirstParameterOnlyAtALevelThatMayWriteIt)
+{
+    const tParam& first = *dsp.GetFirstSlot();
+    ASSERT_STREQ(first.name, "SnBoard");
+    ASSERT_FALSE(IsParamWritable(first, 2));
+    TDspDumpRun read(Links(), dspStore, 1);
+    read.StartRead();
+    ASSERT_EQ(RunToEnd(read), DumpTick::Done);
+    const std::uint32_t held = *sim->GetDspValue(first.name);
+    dspStore.SetUIntValue(first.name, held + 1);
+    for (const auto& [level, expected] : {std::pair{2, held}, std::pair{1, held + 1}}) {
+        TDspDumpRun write(Links(), dspStore, level);
+        write.StartWrite();
+        ASSERT_EQ(RunToEnd(write), DumpTick::Done);
+        EXPECT_EQ(*sim->GetDspValue(first.name), expected) << "level " << level;
+    }
 }
 
 TEST_F(DspDumpTest, AFailedParameterIsTriedAgainAndCounted)

@@ -51,14 +51,19 @@ TEST_F(MmiMapSimTest, TheWrittenMapModeSwitchesWhatTheDeviceServes)
 
 TEST_F(MmiMapSimTest, PagesAreWrittenInOneRunWithTheByteOrderLast)
 {
+    TParametersStorage read{&pm};
+    for (const char* name : MmiWrittenParams())
+        read.SetValue(name, sim->GetValue(name));
     TParametersStorage mmi{&pm};
     for (const char* name : MmiWrittenParams())
-        mmi.SetValue(name, sim->GetValue(name));
+        mmi.SetValue(name, read.GetValue(name));
     mmi.SetUShortValue("UnitMassFlow", 5);
     mmi.SetUShortValue("SumMode1", 2);
     mmi.SetValue("DensityCutoff", 0x7FA00000u);
     sim->ResetCounters();
-    ASSERT_TRUE(WriteMmiPages(Links(), mmi));
+    const MmiWriteOutcome written = WriteMmiPages(Links(), mmi, read, 1);
+    ASSERT_TRUE(written.ok);
+    EXPECT_TRUE(written.refused.empty());
     const auto requests = sim->Requests();
     ASSERT_EQ(requests.size(), 39u);
     EXPECT_EQ((requests.back()[1] << 8) | requests.back()[2], Reg("FloatByteOrder"));
@@ -68,7 +73,34 @@ TEST_F(MmiMapSimTest, PagesAreWrittenInOneRunWithTheByteOrderLast)
     EXPECT_EQ(sim->GetValue("DensityCutoff"), 0x7FA00000u);
 
     sim->InjectFault(devsim::Fault::Exception(4));
-    EXPECT_FALSE(WriteMmiPages(Links(), mmi)) << "one refused write fails the run";
+    EXPECT_FALSE(WriteMmiPages(Links(), mmi, read, 1).ok) << "one refused write fails the run";
+}
+
+// Level 3 may not write "DensityCutoff" in any set: the run leaves it out,
+// silently while it holds the value read, refused once it was changed.
+TEST_F(MmiMapSimTest, AtLevelThreeTheDensityCutoffIsLeftOutAndAChangeOfItRefused)
+{
+    TParametersStorage read{&pm};
+    for (const char* name : MmiWrittenParams())
+        read.SetValue(name, sim->GetValue(name));
+    const std::uint32_t held = sim->GetValue("DensityCutoff");
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed" : "as read");
+        TParametersStorage mmi{&pm};
+        for (const char* name : MmiWrittenParams())
+            mmi.SetValue(name, read.GetValue(name));
+        if (changed)
+            mmi.SetValue("DensityCutoff", 0x7FA00000u);
+        sim->ResetCounters();
+        const MmiWriteOutcome written = WriteMmiPages(Links(), mmi, read, 3);
+        EXPECT_TRUE(written.ok);
+        EXPECT_EQ(written.refused, changed ? std::vector<std::string>{"DensityCutoff"} : std::vector<std::string>{});
+        const auto requests = sim->Requests();
+        EXPECT_EQ(requests.size(), 38u);
+        for (const auto& pdu : requests)
+            EXPECT_NE((pdu[1] << 8) | pdu[2], Reg("DensityCutoff"));
+        EXPECT_EQ(sim->GetValue("DensityCutoff"), held);
+    }
 }
 
 } // namespace

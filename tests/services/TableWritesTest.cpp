@@ -2,8 +2,11 @@
 // write, the fluid table's write with and without the table, the GFM sets.
 #include "DumpFixture.h"
 
+#include <algorithm>
+
 #include "lib/DecimalSeparators.h"
 #include "lib/Exception.h"
+#include "services/WriteRights.h"
 #include "window/model/FluidTable.h"
 #include "window/model/GfmPoly.h"
 #include "window/model/PwlTable.h"
@@ -51,6 +54,23 @@ TEST_F(TableWritesTest, PwlIsWrittenUnderTheKeyAndTheAccessIsClosedAfter)
     StagedStoreValues refused(pmStore);
     EXPECT_THROW(ComposePwlWrite(grid, "8", composers, &plan, refused), Exception);
     EXPECT_EQ(plan.requestCount, 19u) << "the plan of the earlier run is left as it was";
+}
+
+// The table pages ask the composed plan: at level 3 every parameter of the
+// PWL write is refused, the access key never; level 2 may write them all.
+TEST_F(TableWritesTest, ThePlanOfAPwlWriteIsRefusedAtLevelThreeButTheAccessKey)
+{
+    PwlGrid grid{};
+    StagedStoreValues staged(pmStore);
+    ResetPlan(&plan);
+    ComposePwlWrite(grid, "0", composers, &plan, staged);
+    const std::vector<std::string> refused = PlanWriteRefusals(plan, pm, 3);
+    EXPECT_EQ(refused.size(), plan.requestCount - 2u);
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), "Count_LinearInterpolation"), 1);
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), kAccessKeyParam), 0);
+    EXPECT_TRUE(PlanWriteRefusals(plan, pm, 2).empty());
+    staged.Restore();
+    ResetPlan(&plan);
 }
 
 TEST_F(TableWritesTest, FluidWritesTheTableOnlyWhenTouchedAndRefusesABadCount)
