@@ -241,6 +241,7 @@ public:
     void WithControls(std::function<void()> use) override { Sheets.WhenBuilt(std::move(use)); }
     std::span<const IndicatorField> IndicatorFields() const override { return Indicators; }
     void StartOperation() override;
+    std::optional<std::string> ImageWriteRefusal() const override;
     void EnablePolling(bool on) override;
     void SetRegisterRefresh(std::function<void()> tick) override;
     void EnableRegisterRefresh(bool on) override;

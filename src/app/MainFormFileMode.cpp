@@ -168,11 +168,18 @@ bool TForm1::ImageWritesRefused() const
     return image && image->WritesRefused(Program().OperationPlan);
 }
 
+std::optional<std::string> TForm1::ImageWriteRefusal() const
+{
+    if (!ImageWritesRefused())
+        return std::nullopt;
+    return LoadStr(kChangedBeforeWriteText) + imageFile_;
+}
+
 void TForm1::EndRefusedImageWrite()
 {
     // The worker's box said it; the journal tells the refusal alone: nothing
     // failed to answer, and nothing of the save went into the file.
-    WriteToLog(LoadStr(kChangedBeforeWriteText) + imageFile_, LogError);
+    WriteToLog(*ImageWriteRefusal(), LogError);
     CommunicationPlan* plan = &Program().OperationPlan;
     OwnPageWriteEnded(false);
     ClearPlanFailures(plan);

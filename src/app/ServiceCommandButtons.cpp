@@ -118,6 +118,10 @@ bool ServiceCommandButtons::RunAndJournal(ServiceCommand command)
             WriteToLog("ResetDsp - " + LoadStr(kTextWritten), LogInfo);
     } else if (ok) {
         WriteToLog(LoadStr(texts.success), LogInfo);
+    } else if (const std::optional<std::string> refusal = form_->ImageWriteRefusal()) {
+        // The file changed since it was read: nothing failed and nothing of
+        // the command went into it, as the worker's box said.
+        WriteToLog(*refusal, LogError);
     } else {
         WriteToLog(LoadStr(texts.failure), LogError);
     }

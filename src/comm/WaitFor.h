@@ -4,7 +4,8 @@
 // spent. Meanwhile it runs only the calls that the worker queued for the main
 // thread (never the GUI's own event handlers) and sleeps 10 ms at a time.
 // Time the worker spends on a file in place of the link (onFile) is not spent
-// from the budget.
+// from the budget, nor is time spent in the calls it queued (a box it raised
+// stays up while the user reads it).
 // A finished run has its busy flag cleared; results, failures and the mask are
 // the caller's. A time-out leaves the plan as it is, still running.
 #include "comm/ComLink.h"

@@ -75,6 +75,10 @@ public:
     // Off line: asks to connect; yes keeps `handler` for after the first
     // completed operation, no selects the page still shown again.
     virtual void OfferToGoOnline(TNotifyEvent handler) = 0;
+    // In file mode, once the operation plan's run is over: the text that
+    // tells that the image refused its writes because the file changed since
+    // its values were read (text 3308 and the file's name); else nullopt.
+    virtual std::optional<std::string> ImageWriteRefusal() const = 0;
     // The poll timer, held off while a page fetches what a poll would disturb.
     virtual void EnablePolling(bool on) = 0;
     // The re-read timer of the register pages: its tick and whether it runs.

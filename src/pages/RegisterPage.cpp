@@ -9,6 +9,7 @@
 #include "device/Param.h"
 #include "device/ParametersDescription.h"
 #include "lib/Exception.h"
+#include "lib/Journal.h"
 #include "window/model/SingleRegister.h"
 #include "platform/DateTime.h"
 #include "platform/StringTable.h"
@@ -238,6 +239,13 @@ void TRegisterPage::WriteClick(TObject*)
         return env_.dsp ? MmTextToRaw(p, text) : PmTextToRaw(p, format, text);
     };
     const RegisterRunOutcome outcome = RunRegisterWrite(env_.parts(), *env_.description, *env_.store, write, toRaw);
+    if (!outcome.refusal.empty()) {
+        // As after a refused page save: the box said it, the journal tells it,
+        // and the value shown is what the file holds now, not what was read
+        // before the other program changed it.
+        WriteToLog(outcome.refusal, LogError);
+        RunRegisterRead(env_.parts(), *env_.description, name);
+    }
     // The store holds the written value only when the device took it, so after
     // a failure both fields show what the device has.
     ShowStoredValue(name);

@@ -155,9 +155,10 @@ RegisterPageEnv RegisterPagesFeature::RegisterEnv(bool dsp, const TParametersDes
     env.dsp = dsp;
     env.description = &description;
     env.store = &store;
-    env.parts = [] {
+    env.parts = [host = host_] {
         ProgramObjects& program = Program();
-        return RegisterRunParts{program.OperationPlan, program.Waiter, program.Composers};
+        return RegisterRunParts{program.OperationPlan, program.Waiter, program.Composers,
+                                [host] { return host->ImageWriteRefusal(); }};
     };
     if (dsp)
         env.text = [host = host_](const std::string& name, unsigned flags) {

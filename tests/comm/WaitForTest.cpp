@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "ComposerFixture.h"
 #include "WaitStepClock.h"
@@ -20,6 +21,15 @@ namespace {
 class StepClock : public WaitStepClock {
 public:
     StepClock() { now = 0xFFFFFFFFFFFFFF00ULL; } // near the wrap: only differences count
+};
+
+// Runs `onSleep` at each step: the worker's side of a scripted run.
+class ScriptedClock : public WaitStepClock {
+public:
+    std::function<void()> onSleep;
+
+protected:
+    void OnSleep() override { onSleep(); }
 };
 
 class WaitForTest : public ::testing::Test {
@@ -79,38 +89,41 @@ TEST_F(WaitForTest, TimeOutAfterTheBudgetLeavesThePlanRunning)
     StopPlan(&plan);
 }
 
-// The worker works on a file for the first 2 s of the wait (file mode's image,
-// read or rewritten), then the run ends 300 ms later, or never: the budget is
-// for the link, and starts to run only once the file is done with.
-TEST_F(WaitForTest, TimeOnAFileIsNotSpentFromTheBudget)
+// The worker works on a file (file mode's image, read or rewritten) for the
+// first 2 s of the wait; or, on the file, it raises a box and waits for the
+// user to read it for a minute, and is done with the file as soon as the box
+// closes. Then the run ends 300 ms later, or never: the budget is for the
+// link, and starts to run only once the file is done with.
+TEST_F(WaitForTest, TimeOnAFileOrOnABoxAboutItIsNotSpentFromTheBudget)
 {
-    class ScriptedClock : public WaitStepClock {
-    public:
-        std::function<void()> onSleep;
-
-    protected:
-        void OnSleep() override { onSleep(); }
-    };
-    for (const bool ends : {true, false}) {
-        SCOPED_TRACE(ends ? "the run ends" : "the run never ends");
-        ResetPlan(&plan);
-        ComposeRequestToReadPmParam(&plan, 300, PM_TYPE_FLOAT);
-        StartPlan(&plan);
-        ScriptedClock fileClock;
-        const PlanWaiter fileWaiter{link, check, fileClock};
-        plan.onFile.store(true);
-        fileClock.onSleep = [&] {
-            if (fileClock.now == 2000)
-                plan.onFile.store(false);
-            if (ends && fileClock.now == 2300)
-                StopPlan(&plan);
-        };
-        EXPECT_EQ(fileWaiter.WaitFor(&plan), ends);
-        if (!ends) { // 945 ms after the file, in steps of 10 ms
-            EXPECT_GE(fileClock.now, 2000u + 930u);
-            EXPECT_LE(fileClock.now, 2000u + 960u);
+    for (const bool box : {false, true}) {
+        for (const bool ends : {true, false}) {
+            SCOPED_TRACE(std::string(box ? "a box" : "the file") + (ends ? ", the run ends" : ", the run never ends"));
+            const std::uint64_t fileDone = box ? 60000 : 2000;
+            ResetPlan(&plan);
+            ComposeRequestToReadPmParam(&plan, 300, PM_TYPE_FLOAT);
+            StartPlan(&plan);
+            ScriptedClock fileClock;
+            const PlanWaiter fileWaiter{link, check, fileClock};
+            plan.onFile.store(true);
+            if (box)
+                QueueOnMainThread([&] {
+                    fileClock.now += fileDone;
+                    plan.onFile.store(false);
+                });
+            fileClock.onSleep = [&] {
+                if (fileClock.now == fileDone)
+                    plan.onFile.store(false);
+                if (ends && fileClock.now == fileDone + 300)
+                    StopPlan(&plan);
+            };
+            EXPECT_EQ(fileWaiter.WaitFor(&plan), ends);
+            if (!ends) { // 945 ms after the file, in steps of 10 ms
+                EXPECT_GE(fileClock.now, fileDone + 930u);
+                EXPECT_LE(fileClock.now, fileDone + 960u);
+            }
+            StopPlan(&plan);
         }
-        StopPlan(&plan);
     }
 }
 

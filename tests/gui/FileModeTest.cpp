@@ -27,7 +27,10 @@
 #include "device/AccessKey.h"
 #include "platform/FileOpenCounter.h"
 #include "platform/IniFile.h"
+#include "platform/vcl/Button.h"
 #include "platform/vcl/Edit.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/TreeView.h"
 #include "platform/vcl/FileDialogs.h"
 #include "support/ScriptedDialogs.h"
 
@@ -472,6 +475,131 @@ TEST_F(FileMode, ASaveAnswersToTheStateItsPageWasReadFrom)
         EXPECT_EQ(Mode(), WorkMode::File);
         EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 4.5f);
     }
+}
+
+// A user who reads a box for a while: meanwhile no link time passes.
+class SlowBoxReader : public ScriptedDialogService {
+public:
+    SlowBoxReader() : before_(Dialogs()) { SetDialogService(this); }
+    ~SlowBoxReader() override { SetDialogService(&before_); }
+    SlowBoxReader(const SlowBoxReader&) = delete;
+    SlowBoxReader& operator=(const SlowBoxReader&) = delete;
+
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override
+    {
+        std::this_thread::sleep_for(std::chrono::seconds(1)); // far past a 20 ms link's budget
+        return ScriptedDialogService::MessageBox(text, caption, flags);
+    }
+
+private:
+    IDialogService& before_;
+};
+
+// "Отдельные параметры" writes FlowDamping after another program changed it
+// in the file. As for a page save: the box, the file left as the other
+// program made it, one journal line with text 3308 and no other reason (no
+// failed read of the file, no time-out, however long the box is read), and the
+// page shows what the file holds now. The next write goes in.
+TEST_F(FileMode, TheSingleParameterPagesWriteToAChangedFileIsRefusedAsASaveIs)
+{
+    sim->SetFloat("FlowDamping", 2.0f);
+    sim->SaveImage(image);
+    IniFile(folder / "Kantrelo.ini").WriteString("ComPort", "AnsDelay", "20");
+    Start();
+    Main().MenuFile->Click();
+    ASSERT_EQ(Mode(), WorkMode::File);
+    const int corio = PageIndexOf("PageCorio");
+    ClickPage(corio);
+    const auto operationDone = [&] { return IsPlanIdle(&objects->OperationPlan) && !Main().TimerOp->Enabled(); };
+    ASSERT_TRUE(SpinUntil([&] { return ActivePage() == corio && operationDone(); }));
+    const auto find = [&](const char* name) { return FindComponent(&Main(), name); };
+    auto* tree = dynamic_cast<TTreeView*>(find("TreeAllRegsCorio"));
+    ASSERT_NE(tree, nullptr);
+    for (int i = 0; i < tree->Count(); ++i)
+        if (tree->Item(i)->Text() == "FlowDamping")
+            tree->SetSelected(tree->Item(i)); // the change event reads it
+    auto* value = dynamic_cast<TEdit*>(find("EditValueCorio"));
+    auto* decoded = dynamic_cast<TLabel*>(find("LabelStringCorio"));
+    auto* result = dynamic_cast<TLabel*>(find("LabelResultCorio"));
+    ASSERT_TRUE(value && decoded && result);
+    ASSERT_EQ(decoded->Caption(), "2,000");
+
+    sim->SetFloat("FlowDamping", 3.0f); // another program
+    sim->SaveImage(image);
+    const std::string theirs = ReadText(image);
+    Shown();
+    {
+        SlowBoxReader user;
+        value->SetText("2,5");
+        dynamic_cast<TButton&>(*find("ButtonWriteCorio")).Click();
+        const auto shown = user.TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, "Файл конфигурации изменился после чтения, новые значения в него не записаны: " +
+                                     image.string());
+    }
+    EXPECT_TRUE(operationDone());
+    EXPECT_EQ(ReadText(image), theirs);
+    const std::string refused = "Файл конфигурации изменился после чтения, новые значения в него не записаны: " +
+                                image.string();
+    const auto lines = Journal();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(refused) != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(lines);
+    for (const char* other : {"Не найден узел с данными", "Превышен интервал ожидания", "FlowDamping - "}) {
+        EXPECT_FALSE(Journalled(other)) << other;
+        EXPECT_EQ(result->Caption().find(other), std::string::npos) << result->Caption();
+    }
+    EXPECT_NE(result->Caption().find("FlowDamping : " + refused), std::string::npos) << result->Caption();
+    EXPECT_EQ(decoded->Caption(), "3,000");
+    EXPECT_EQ(value->Text(), "3,000");
+    EXPECT_EQ(objects->PmParamsStorage.GetValue("FlowDamping").AsFloat(), 3.0f);
+    Grab("filemode-register-refused.png");
+
+    // The page now shows the file as it is: a write from it goes in.
+    value->SetText("2,5");
+    dynamic_cast<TButton&>(*find("ButtonWriteCorio")).Click();
+    EXPECT_NE(result->Caption().find("FlowDamping : Новые значения успешно записаны в файл конфигурации."),
+              std::string::npos)
+        << result->Caption();
+    const auto regs = UserRegs(image);
+    EXPECT_EQ(regs.at(Register("FlowDamping")) | regs.at(Register("FlowDamping", 1)) << 16,
+              tRawValue::FromFloat(2.5f).word);
+    EXPECT_TRUE(CheckSumMatches(image));
+    EXPECT_TRUE(Shown().empty());
+}
+
+// A service command written into a file that became another device's image
+// since its page was read: the refusal is told, not a link failure whose
+// result is unknown, and nothing goes into the file.
+TEST_F(FileMode, AServiceCommandRefusedByAChangedFileTellsTheRefusal)
+{
+    Start();
+    Main().MenuFile->Click();
+    ASSERT_EQ(Mode(), WorkMode::File);
+    const int page = PageIndexOf("PageSystem"); // the button works from any page
+    ClickPage(page);
+    const auto operationDone = [&] { return IsPlanIdle(&objects->OperationPlan) && !Main().TimerOp->Enabled(); };
+    ASSERT_TRUE(SpinUntil([&] { return ActivePage() == page && operationDone(); }));
+    sim->SetValue("SerialNumberDevice", 815);
+    sim->SaveImage(image);
+    const std::string theirs = ReadText(image);
+    Shown();
+    Main().Sheets.As<TButton>("ButtonCurCopyToHid")->Click();
+    ASSERT_TRUE(SpinUntil(operationDone));
+    const std::string refused = "Файл конфигурации изменился после чтения, новые значения в него не записаны: " +
+                                image.string();
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, refused);
+    EXPECT_EQ(ReadText(image), theirs);
+    const auto lines = Journal();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(refused) != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(lines);
+    EXPECT_FALSE(Journalled("Ошибка связи")) << ::testing::PrintToString(lines);
+    EXPECT_FALSE(Journalled("Превышен интервал ожидания"));
 }
 
 // A file that was within the bound when chosen but has grown past it when the

@@ -1,5 +1,7 @@
 #include "window/model/SingleRegisterRun.h"
 
+#include <utility>
+
 #include "comm/CommunicationPlan.h"
 #include "comm/RequestComposers.h"
 #include "comm/WaitFor.h"
@@ -21,8 +23,18 @@ RegisterRunOutcome FinishRun(const RegisterRunParts& parts)
         StopPlan(&plan);
         plan.busy.store(false);
     }
-    NotifyPlanCompleted(&plan);
     RegisterRunOutcome outcome;
+    if (std::optional<std::string> refusal = parts.imageRefusal ? parts.imageRefusal() : std::nullopt) {
+        // The image kept another program's change and took nothing: no request
+        // went unanswered or failed, so the completion tells no failure.
+        ClearPlanFailures(&plan);
+        plan.result.fill(MODBUS_OK);
+        plan.busy.store(false);
+        outcome.failed = true;
+        outcome.refusal = std::move(*refusal);
+        return outcome;
+    }
+    NotifyPlanCompleted(&plan);
     outcome.result = plan.result[0];
     outcome.timedOut = !finished;
     outcome.failed = !finished || HasPlanFailures(&plan) || plan.result[0] != MODBUS_OK;
@@ -33,6 +45,8 @@ RegisterRunOutcome FinishRun(const RegisterRunParts& parts)
 
 std::string RegisterRunOutcome::FailureText() const
 {
+    if (!refusal.empty())
+        return refusal;
     // A stopped run may hold no result yet for request 0: its code would read 0.
     return timedOut ? LoadStr(kTextWaitTimedOut) : GetModbusErrorText(result);
 }

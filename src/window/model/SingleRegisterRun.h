@@ -6,6 +6,7 @@
 // the device (or the image) accepted every request of the run.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "comm/ModbusResult.h"
@@ -21,15 +22,22 @@ struct RegisterRunParts {
     CommunicationPlan& plan; // the operation plan
     const PlanWaiter& waiter;
     const RequestComposers& composers;
+    // In file mode, once a run is over: what tells that the image refused its
+    // writes because the file changed since its values were read; nullopt
+    // when it did not (and where none is given).
+    std::function<std::optional<std::string>()> imageRefusal = {};
 };
 
 struct RegisterRunOutcome {
     bool failed = false;           // a request failed, or the run did not finish
     bool timedOut = false;         // the run outlasted its budget and was stopped
     ModbusResult result = MODBUS_OK; // of request 0
+    // The image's refusal of the run's writes: no request failed, nothing was
+    // written, and nothing else is the reason.
+    std::string refusal;
 
-    // What the result line says of a failure: the time-out (text 115), or
-    // the result of request 0.
+    // What the result line says of a failure: the refusal, the time-out
+    // (text 115), or the result of request 0.
     std::string FailureText() const;
 };
 
@@ -57,6 +65,7 @@ struct RegisterWrite {
 
 // Converts, composes and runs the write; on a run without failures the value
 // store takes the written value with the time of the run. A text that does not
-// convert throws before anything is composed and leaves the plan idle.
+// convert throws before anything is composed and leaves the plan idle. A run
+// the image refused has no completion: no request of it failed.
 RegisterRunOutcome RunRegisterWrite(const RegisterRunParts& parts, const TParametersDescription& description,
                                     TParametersStorage& store, RegisterWrite& write, const RegisterTextToRaw& toRaw);
