@@ -307,31 +307,6 @@ void TStringGrid::resizeEvent(QResizeEvent* event)
     Fire(OnResize, this);
 }
 
-void TStringGrid::scrollContentsBy(int dx, int dy)
-{
-    // Qt moves the drawn cells only where no other widget lies over them, and
-    // draws all the viewport anew otherwise; the title rows lie over its top.
-    // They are opaque and drawn again above whatever comes to lie under them,
-    // so the cells are moved as if they were not there: a grid following its
-    // new rows then draws the new strip, not every visible cell.
-    if (!titleRows_->isVisible()) {
-        QTableWidget::scrollContentsBy(dx, dy);
-        return;
-    }
-    const QRect titles = titleRows_->geometry().translated(-viewport()->pos());
-    const QPoint before(horizontalOffset(), verticalOffset());
-    titleRows_->setAttribute(Qt::WA_WState_Visible, false);
-    QTableWidget::scrollContentsBy(dx, dy);
-    titleRows_->setAttribute(Qt::WA_WState_Visible, true);
-    titleRows_->viewport()->update();
-    // The title rows' pixels moved with the cells: where they came out from
-    // under the title rows, the cells are drawn again.
-    const QPoint moved = before - QPoint(horizontalOffset(), verticalOffset());
-    const QRegion uncovered = QRegion(titles.translated(moved)) - QRegion(titles);
-    if (!uncovered.isEmpty())
-        viewport()->update(uncovered);
-}
-
 void TStringGrid::keyPressEvent(QKeyEvent* event)
 {
     if (OnKeyDown) {

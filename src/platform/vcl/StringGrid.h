@@ -79,7 +79,6 @@ protected:
     void doItemsLayout() override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
