@@ -1,6 +1,5 @@
 // Going off line, in any mode and also after the worker has failed, and the
 // close of the main window; the exchange counters of the "Обмен" box.
-#include <QApplication>
 
 #include "app/ConnectingForm.h"
 #include "app/DataControl.h"
@@ -94,7 +93,7 @@ void TForm1::ShowPollStatistics()
     if (lost != previousLost_)
         LabelLost->SetFontColor(clRed);
     else
-        LabelLost->setPalette(QApplication::palette(LabelLost)); // the window-text colour
+        LabelLost->ResetFontColor();
 
     previousLost_ = lost;
 }
@@ -106,7 +105,7 @@ void TForm1::ResetPollStatistics()
     previousLost_ = 0;
     LabelGot->SetCaption("0");
     LabelLost->SetCaption("0");
-    LabelLost->setPalette(QApplication::palette(LabelLost));
+    LabelLost->ResetFontColor();
 }
 
 namespace {

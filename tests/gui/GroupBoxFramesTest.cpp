@@ -1,7 +1,10 @@
 // The kept group box frames look as the style draws them: a box of each kind
 // (with a title, without, checkable), drawn through the frame cache twice
 // (the second time from the cache) and by the plain style, gives the same
-// picture; a box of another size gets a frame of its own.
+// picture; a box of another size gets a frame of its own. A box's frame and
+// title are drawn once for each look and kept: shown again, nothing is drawn
+// by the style; resized, retitled, recoloured or disabled, it is drawn anew,
+// and it looks as a box drawn by the style every time.
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
@@ -9,14 +12,26 @@
 #include <QLabel>
 #include <QStyleFactory>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "gui/GuiTestApp.h"
+#include "platform/vcl/GroupBox.h"
 #include "platform/vcl/GroupBoxFrames.h"
+#include "platform/vcl/Label.h"
 
 namespace {
+
+// Whether the shown window came on screen (within the fault guard's time).
+bool Exposed(QWidget* window)
+{
+    return SpinUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); });
+}
 
 // The largest difference of a colour channel between two pictures of one
 // size; 256 when their sizes differ. A frame drawn on a clear picture and then
@@ -69,6 +84,78 @@ TEST(GroupBoxFrames, KeptFramesLookAsTheStyleDrawsThem)
             EXPECT_LE(MostDifference(first, expected), 1) << kind.title << " " << size.width();
             EXPECT_EQ(again, first) << kind.title << " " << size.width();
         }
+    }
+}
+
+// A page holding one box, of the kept kind or Qt's own, with a value in it.
+template <class Box>
+struct BoxPage {
+    QWidget page;
+    Box* box;
+    BoxPage()
+    {
+        page.setAutoFillBackground(true);
+        auto* rows = new QVBoxLayout(&page);
+        box = new Box(&page);
+        box->setTitle(QStringLiteral("Измеренные значения"));
+        auto* inside = new QVBoxLayout(box);
+        inside->addWidget(new QLabel(QStringLiteral("1200,000 т/ч"), box));
+        rows->addWidget(box);
+        page.resize(320, 140);
+    }
+    QImage Shot()
+    {
+        QApplication::processEvents();
+        return page.grab().toImage();
+    }
+};
+
+TEST(GroupBoxFrames, ABoxDrawsItsFrameAndTitleOncePerLook)
+{
+    EnsureGuiApp();
+    BoxPage<TGroupBox> kept;
+    BoxPage<QGroupBox> plain;
+    plain.page.show();
+    kept.page.show();
+    ASSERT_TRUE(Exposed(&kept.page));
+    ASSERT_TRUE(Exposed(&plain.page));
+    QApplication::processEvents();
+    const int first = kept.box->ChromeDrawings();
+    EXPECT_GE(first, 1);
+    EXPECT_LE(MostDifference(kept.Shot(), plain.Shot()), 1);
+    // Shown again and repainted: laid down from what was drawn.
+    for (int show = 0; show < 3; ++show) {
+        kept.box->hide();
+        kept.box->show();
+        kept.box->repaint();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(kept.box->ChromeDrawings(), first);
+
+    // Each change of look draws the box once more, as the style draws it.
+    const std::vector<std::pair<const char*, std::function<void(QWidget&, QGroupBox&)>>> changes{
+        {"resized", [](QWidget& page, QGroupBox&) { page.resize(360, 170); }},
+        {"retitled", [](QWidget&, QGroupBox& box) { box.setTitle(QStringLiteral("Опрос")); }},
+        {"recoloured",
+         [](QWidget&, QGroupBox& box) {
+             QPalette colours = box.palette();
+             colours.setColor(QPalette::WindowText, Qt::darkBlue);
+             box.setPalette(colours);
+         }},
+        {"disabled", [](QWidget&, QGroupBox& box) { box.setEnabled(false); }},
+        {"checkable", [](QWidget&, QGroupBox& box) { box.setCheckable(true); }},
+    };
+    int drawings = kept.box->ChromeDrawings();
+    for (const auto& [name, change] : changes) {
+        change(kept.page, *kept.box);
+        change(plain.page, *plain.box);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QImage shot = kept.Shot();
+        EXPECT_EQ(kept.box->ChromeDrawings(), drawings + 1) << name;
+        EXPECT_LE(MostDifference(shot, plain.Shot()), 1) << name;
+        kept.box->repaint();
+        EXPECT_EQ(kept.box->ChromeDrawings(), drawings + 1) << name;
+        drawings = kept.box->ChromeDrawings();
     }
 }
 

@@ -95,6 +95,18 @@ const TLabel::Reserve& TLabel::Measured() const
             }
         }
     }
+    const QFontMetricsF exact(reserve_.font);
+    reserve_.advances.clear();
+    const auto take = [&](QChar c) {
+        if (!c.isSurrogate() && !reserve_.advances.contains(c.unicode()))
+            reserve_.advances.insert(c.unicode(), exact.horizontalAdvance(c));
+    };
+    for (const QString& text : reserve_.texts)
+        for (QChar c : text)
+            take(c);
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        take(QChar(digit));
+    ++measurings_;
     reserve_.measured = true;
     return reserve_;
 }
@@ -106,11 +118,28 @@ bool TLabel::Fits(const QString& shown) const
         return true;
     if (shown.contains(QLatin1Char('\n')))
         return false;
-    const int advance = fontMetrics().horizontalAdvance(shown);
-    if (!wordWrap())
-        return advance <= reserve.line;
     // One word breaks nowhere: it fits where the longest word does.
-    return advance <= reserve.word && std::none_of(shown.begin(), shown.end(), [](QChar c) { return c.isSpace(); });
+    if (wordWrap() && std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isSpace(); }))
+        return false;
+    const int room = wordWrap() ? reserve.word : reserve.line;
+    // A value is shown with every poll cycle: it is judged by its characters'
+    // advances, taken with the reserve, which shaping only narrows (no two
+    // digits, signs or points kern apart). Only a text of other characters,
+    // or one that may be too wide, is measured.
+    qreal sum = 0;
+    for (QChar c : shown) {
+        const auto known = reserve.advances.constFind(c.unicode());
+        if (known == reserve.advances.constEnd())
+            return Advance(shown) <= room;
+        sum += *known;
+    }
+    return sum <= room || Advance(shown) <= room;
+}
+
+int TLabel::Advance(const QString& text) const
+{
+    ++measurings_;
+    return fontMetrics().horizontalAdvance(text);
 }
 
 void TLabel::SetTextInPlace(const QString& shown)
@@ -284,9 +313,23 @@ void TLabel::changeEvent(QEvent* event)
 
 void TLabel::SetFontColor(TColor color)
 {
+    // A new palette resolves the label's against its parent's and repaints
+    // it: not to be paid for a colour it already has.
+    const QColor colour = ToQColor(color);
+    if (ownColour_ == colour && testAttribute(Qt::WA_SetPalette))
+        return;
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, ToQColor(color));
+    p.setColor(QPalette::WindowText, colour);
     setPalette(p);
+    ownColour_ = colour;
+}
+
+void TLabel::ResetFontColor()
+{
+    if (!ownColour_ && !testAttribute(Qt::WA_SetPalette))
+        return;
+    setPalette(QPalette());
+    ownColour_.reset();
 }
 
 void TLabel::SetFontBold(bool bold)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QLabel>
 #include <functional>
 #include <optional>
@@ -46,8 +47,18 @@ public:
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
 
+    // The text's colour; a label given the colour it has already changes
+    // nothing (no new palette, no repaint), so a value's colour may be set
+    // with every value.
     void SetFontColor(TColor color);
+    // The text takes its parent's colour again; as cheap when it has it.
+    void ResetFontColor();
     void SetFontBold(bool bold);
+
+    // How many times the label has measured a text with its font outside
+    // Qt's own size hints. A value that fits the room reserved for it adds
+    // nothing: the reserve is measured once per font.
+    int Measurings() const { return measurings_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -72,6 +83,10 @@ private:
         int line = 0; // the widest line's advance
         int word = 0; // the longest word's advance
         QString widest; // the text with the widest line
+        // Each character's advance in this font, of the reserved texts and
+        // the ten digits: a new value made of them is judged by their sum,
+        // not measured.
+        QHash<char16_t, qreal> advances;
         bool measured = false;
         std::optional<std::pair<QSize, QSize>> hints; // Qt's size and least size hints, the largest of the texts
         std::vector<std::pair<int, int>> heights; // width -> height, the last few asked
@@ -80,6 +95,8 @@ private:
     const Reserve& Measured() const;
     std::pair<QSize, QSize> ReservedHints() const;
     bool Fits(const QString& shown) const;
+    // The text's advance in the label's font, counted in Measurings.
+    int Advance(const QString& text) const;
     // Sets the text without telling the layout, whose hints it does not change.
     void SetTextInPlace(const QString& shown);
     // What QLabel's `measure` gives for each reserved text, the text shown
@@ -93,5 +110,7 @@ private:
     int squeezedLeast_ = kNoSqueeze; // SetWrapsWhenSqueezed's least width
     mutable Widths measured_;
     mutable Reserve reserve_;
+    mutable int measurings_ = 0;
+    std::optional<QColor> ownColour_; // what SetFontColor gave, until reset
     QString path_;
 };
