@@ -151,7 +151,9 @@ TEST(ModbusResultTest, EveryCodeHasAText)
     EXPECT_EQ(GetModbusErrorText(MODBUS_LINE_NOT_QUIET), "Ошибка связи: линия не затихает, запрос не отправлен");
     EXPECT_EQ(GetModbusErrorText(MODBUS_OUT_OF_STEP),
               "Ошибка связи: расходомер отвечает позже времени ожидания ответа, ответ не принят");
-    EXPECT_EQ(GetModbusErrorText(139), "Unknown error code 0x8B");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_NOT_PROVEN), "Ошибка связи: запрос не отправлен, после сбоя линия не проверена");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_NOT_PERFORMED), "Запрос не выполнен: обмен прерван до него");
+    EXPECT_EQ(GetModbusErrorText(141), "Unknown error code 0x8D");
 }
 
 TEST(ModbusResultTest, TheLinksOwnFindingsHaveEnglishTexts)
