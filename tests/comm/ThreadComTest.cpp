@@ -360,8 +360,13 @@ protected:
     void PlayDevice(Spoil spoil, bool dropFirst = false)
     {
         Play([this, spoil, dropFirst] {
-            for (bool first = true;; first = false) {
-                const std::vector<std::uint8_t> request = pty.ReadFromPort(8, 5000);
+            bool first = true;
+            while (!stopPlaying) {
+                std::vector<std::uint8_t> request = pty.ReadFromPort(1, 50);
+                if (request.empty())
+                    continue;
+                const std::vector<std::uint8_t> rest = pty.ReadFromPort(7, 2000);
+                request.insert(request.end(), rest.begin(), rest.end());
                 if (request.size() != 8)
                     return;
                 const std::uint16_t start = static_cast<std::uint16_t>(request[2] << 8 | request[3]);
@@ -370,7 +375,7 @@ protected:
                     const std::lock_guard lock(seenMutex);
                     seen.emplace_back(start, count);
                 }
-                if (first && dropFirst)
+                if (std::exchange(first, false) && dropFirst)
                     continue;
                 std::vector<std::uint8_t> reply{17, 0x03, static_cast<std::uint8_t>(2 * count)};
                 for (int k = 0; k < count; ++k) {
@@ -386,9 +391,17 @@ protected:
             }
         });
     }
+    void TearDown() override
+    {
+        stopPlaying = true;
+        PlayedDeviceTest::TearDown();
+    }
     // Three reads of the same length, each tried three times; the results.
+    // The wait is generous: a device held up on a loaded machine would
+    // otherwise pass for a silent one.
     std::vector<ModbusResult> RunThreeReads()
     {
+        UsePlainWords(300);
         ResetPlan(&pollPlan);
         for (std::uint16_t block : kBlocks)
             Append(pollPlan, CMD_READ_REGISTERS, block, 4);
@@ -413,6 +426,7 @@ protected:
         });
     }
     static constexpr std::uint16_t kBlocks[] = {100, 200, 300};
+    std::atomic<bool> stopPlaying{false};
     std::mutex seenMutex;
     std::vector<std::pair<std::uint16_t, std::uint8_t>> seen;
 };
