@@ -23,6 +23,14 @@ constexpr std::size_t kOwedLimit = 64;
 constexpr std::uint16_t kFallbackProbeRegisters = 8;
 constexpr std::uint16_t kMaxProbeRegisters = (kFrameBytes - 5) / 2;
 constexpr std::size_t kExceptionReplyLength = 5;
+// Probes one attempt may send while the device refuses them.
+constexpr int kProbesPerAttempt = 3;
+// What ProveInStep gives for a probe the device refused (any device
+// exception would do): never a request's result.
+constexpr ModbusResult kProbeRefused = 1;
+// A listen for a late answer lasts the device's lateness and an eighth more,
+// at most this many of the longest wait owed.
+constexpr int kLateListenWaits = 5;
 constexpr std::uint8_t kExceptionBit = 0x80;
 
 bool SameFrame(const RequestFrame& a, const RequestFrame& b)
@@ -62,6 +70,14 @@ ModbusMaster::ModbusMaster(const IRegisterMap* pmMap)
 {
 }
 
+void ModbusMaster::SetRegisterMap(const IRegisterMap* pmMap)
+{
+    map_ = pmMap;
+    probeBase_.reset();
+    widestBase_.reset();
+    refusedProbes_.clear();
+}
+
 void ModbusMaster::SetFloatByteOrder(unsigned mode)
 {
     if (IsValidFloatByteOrder(mode))
@@ -78,9 +94,27 @@ std::optional<ModbusMaster::LateReplyTally> ModbusMaster::TakeLateReplyTally()
 
 void ModbusMaster::NoteLateness(Clock::duration late)
 {
+    lateness_ = std::max(lateness_, late);
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(late).count();
     const std::lock_guard lock(tallyMutex_);
     tally_.largestLatenessMs = std::max(tally_.largestLatenessMs, static_cast<unsigned>(std::max<long long>(ms, 1)));
+}
+
+ModbusMaster::Clock::duration ModbusMaster::LateListen(std::chrono::milliseconds wait) const
+{
+    if (lateness_ <= Clock::duration::zero())
+        return Clock::duration::zero();
+    return std::min<Clock::duration>(lateness_ + lateness_ / 8, kLateListenWaits * wait);
+}
+
+void ModbusMaster::NoteAnsweredInStep(const CommunicationPlan& plan, unsigned index)
+{
+    if (plan.command[index] != CMD_READ_REGISTERS || plan.count[index] == 0)
+        return;
+    probeBase_ = ReadBlock{plan.address[index], plan.count[index]};
+    if (!widestBase_ || widestBase_->count <= probeBase_->count)
+        widestBase_ = probeBase_;
+    refusedProbes_.clear();
 }
 
 ModbusResult ModbusMaster::CountFailure(ModbusResult result)
@@ -104,6 +138,29 @@ bool ModbusMaster::OnlyOwedIs(const RequestFrame& request) const
     return std::all_of(owed_.begin(), owed_.end(), [&](const Attempt& a) { return SameFrame(a.frame, request); });
 }
 
+bool ModbusMaster::MayAnswer(const Attempt& a, std::span<const std::uint8_t> heard, std::size_t from)
+{
+    const std::size_t length = a.frame.expectedReply;
+    if (length == 0 || heard.size() < from + length)
+        return false;
+    const auto tail = heard.subspan(heard.size() - length);
+    return tail[0] == a.frame.bytes[0] && CheckReply(Sent(a.frame), length, tail) == MODBUS_OK;
+}
+
+bool ModbusMaster::OnlySendsOfMayAnswer(const RequestFrame& frame, std::span<const std::uint8_t> heard,
+                                        std::size_t from) const
+{
+    bool any = false;
+    for (const Attempt& a : owed_) {
+        if (!MayAnswer(a, heard, from))
+            continue;
+        if (!SameFrame(a.frame, frame))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 bool ModbusMaster::StrikeOffAnswered(std::span<const std::uint8_t> heard, std::size_t from, Clock::time_point at)
 {
     // The device answers in order: a frame that answers owed attempt i also
@@ -111,12 +168,7 @@ bool ModbusMaster::StrikeOffAnswered(std::span<const std::uint8_t> heard, std::s
     std::optional<std::size_t> earliest;
     std::optional<std::size_t> latest;
     for (std::size_t i = 0; i < owed_.size(); ++i) {
-        const RequestFrame& frame = owed_[i].frame;
-        const std::size_t length = frame.expectedReply;
-        if (length == 0 || heard.size() < from + length)
-            continue;
-        const auto tail = heard.subspan(heard.size() - length);
-        if (tail[0] != frame.bytes[0] || CheckReply(Sent(frame), length, tail) != MODBUS_OK)
+        if (!MayAnswer(owed_[i], heard, from))
             continue;
         earliest = earliest.value_or(i);
         latest = i;
@@ -142,113 +194,129 @@ bool ModbusMaster::StrikeOffAnswered(std::span<const std::uint8_t> heard, std::s
 }
 
 ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, std::uint8_t slave, std::span<const std::uint8_t> seed,
-                                         const RequestFrame* awaited, Clock::time_point start,
+                                         const Attempt* awaited, Clock::time_point start,
                                          std::chrono::milliseconds quietFor)
 {
     Heard heard;
     std::vector<std::uint8_t> bytes(seed.begin(), seed.end());
     std::size_t from = 0;    // bytes before it belong to a frame already recognised
     std::size_t scanned = 0; // frame ends looked at so far
+    std::optional<std::size_t> takenEnd; // where a frame that may be taken for `awaited` ended
+
+    // While the device answers late, the awaited answer may come that long
+    // after its send, or after the answer before it, by the longest wait owed.
+    std::chrono::milliseconds longestWait = quietFor;
+    for (const Attempt& a : owed_)
+        longestWait = std::max(longestWait, a.wait);
+    const Clock::duration lateListen = awaited != nullptr ? LateListen(longestWait) : Clock::duration::zero();
+    Clock::time_point expectUntil = awaited != nullptr ? awaited->sentAt + lateListen : start;
+
     const auto scan = [&](Clock::time_point at) {
-        for (std::size_t end = std::max<std::size_t>(scanned, from) + 1; end <= bytes.size(); ++end)
-            if (StrikeOffAnswered(std::span<const std::uint8_t>(bytes.data(), end), from, at)) {
+        for (std::size_t end = std::max<std::size_t>(scanned, from) + 1; end <= bytes.size(); ++end) {
+            const std::span<const std::uint8_t> upTo(bytes.data(), end);
+            const bool takeable = awaited != nullptr && OnlySendsOfMayAnswer(awaited->frame, upTo, from);
+            if (StrikeOffAnswered(upTo, from, at)) {
                 from = end;
                 heard.recognised = true;
+                takenEnd = takeable ? std::optional(end) : std::nullopt;
+                if (lateListen > Clock::duration::zero())
+                    expectUntil = std::max(expectUntil, at + lateListen); // the next answer takes its time too
             }
+        }
         scanned = bytes.size();
-    };
-    const auto endsInAwaited = [&] {
-        const std::size_t length = awaited->expectedReply;
-        return bytes.size() >= from + length &&
-               CheckReply(Sent(*awaited), length, std::span(bytes).subspan(bytes.size() - length)) == MODBUS_OK;
     };
     const auto endsInRefusal = [&] {
         if (bytes.size() < from + kExceptionReplyLength)
             return false;
         const auto tail = std::span(bytes).subspan(bytes.size() - kExceptionReplyLength);
-        return tail[0] == slave && tail[1] == (awaited->bytes[1] | kExceptionBit) && HasValidModbusCrc(tail);
+        return tail[0] == slave && tail[1] == (awaited->frame.bytes[1] | kExceptionBit) && HasValidModbusCrc(tail);
     };
 
-    // Quiet once nothing came for `quietFor`; still sending at `limit`: not quiet.
-    const Clock::time_point limit = start + kSettleSpans * quietFor;
+    // Quiet once nothing came for `quietFor`, and nothing awaited is still
+    // due; still sending at `limit`: not quiet.
     Clock::time_point until = start + quietFor;
+    const auto limit = [&] { return std::max(start + kSettleSpans * quietFor, expectUntil + quietFor); };
+    const auto done = [&] { return std::max(until, expectUntil); };
+    Scratch chunk{};
+    // A frame is whole only with silence behind it.
+    const auto takeIfWhole = [&](Clock::time_point at) {
+        if (!takenEnd || *takenEnd != bytes.size())
+            return false;
+        const std::size_t behind = port.Read(chunk, pause_);
+        if (port.LineLost())
+            return false;
+        if (behind == 0) {
+            heard.taken = true;
+            heard.quiet = true;
+            const std::size_t length = awaited->frame.expectedReply;
+            heard.reply.assign(bytes.end() - static_cast<std::ptrdiff_t>(length), bytes.end());
+            return true;
+        }
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(behind));
+        scan(at);
+        return false;
+    };
     if (!bytes.empty()) {
         heard.any = true;
-        scan(now_());
+        const Clock::time_point at = now_();
+        scan(at);
+        if (takeIfWhole(at) || port.LineLost())
+            return heard;
     }
-    Scratch chunk{};
     for (;;) {
         const Clock::time_point now = now_();
-        if (now >= until) {
+        if (now >= done()) {
             heard.quiet = true;
             break;
         }
-        if (now >= limit)
+        if (now >= limit())
             break;
         // One byte as soon as it comes, then whatever is there already: each
         // frame is looked at as it ends, and the quiet is timed from the last byte.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::min(until, limit) - now);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::min(done(), limit()) - now);
         std::size_t n = port.Read(std::span(chunk.data(), 1), left);
         if (n > 0)
             n += port.Read(std::span(chunk.data() + 1, chunk.size() - 1), std::chrono::milliseconds(0));
         if (port.LineLost())
             return heard;
         if (n == 0) {
-            heard.quiet = until <= limit; // else the line was still sending at the limit
+            heard.quiet = done() <= limit(); // else the line was still sending at the limit
             break;
         }
         heard.any = true;
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
         const Clock::time_point at = now_();
         scan(at);
-        if (awaited != nullptr && endsInAwaited()) {
-            // A frame is whole only with silence behind it.
-            const std::size_t behind = port.Read(chunk, pause_);
-            if (port.LineLost())
-                return heard;
-            if (behind == 0) {
-                heard.awaited = true;
-                if (at > start + quietFor)
-                    NoteLateness(at - start);
-                return heard;
-            }
-            bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(behind));
-            scan(at);
-        }
+        if (takeIfWhole(at) || port.LineLost())
+            return heard;
         heard.refused = awaited != nullptr && endsInRefusal();
+        if (heard.refused)
+            expectUntil = std::min(expectUntil, at); // an answer came: nothing more is due
         if (bytes.size() > 4 * kFrameBytes) {
             // Only the last frame's worth can still end a frame.
             const std::size_t drop = bytes.size() - kFrameBytes;
             bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(drop));
             from = from > drop ? from - drop : 0;
             scanned = bytes.size();
+            takenEnd.reset();
         }
         until = std::max(until, at + quietFor);
     }
-    if (awaited != nullptr && heard.any)
-        heard.awaitedFault = AwaitedFault(*awaited, bytes);
+    if (!heard.any && lateListen > Clock::duration::zero())
+        lateness_ = Clock::duration::zero(); // the device no longer answers late: it is silent
     return heard;
-}
-
-ModbusResult ModbusMaster::AwaitedFault(const RequestFrame& awaited, std::span<const std::uint8_t> bytes)
-{
-    const std::size_t length = awaited.expectedReply;
-    for (std::size_t at = 0; at + length <= bytes.size(); ++at)
-        if (CheckReply(Sent(awaited), length, bytes.subspan(at, length)) == MODBUS_OK)
-            return MODBUS_REPLY_TOO_LONG; // it was there, but more came behind it
-    const std::size_t tail = std::min(length, bytes.size());
-    return CheckReply(Sent(awaited), length, bytes.subspan(bytes.size() - tail));
 }
 
 RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index)
 {
     // Registers the device answered lately, then the most it answered at
     // once, then the ones asked for now, then the first few: the later ones
-    // only when the earlier have no free length. A base the device refused is
-    // not tried again until a read is answered in step.
+    // only when the earlier have no free length. A read the device refused is
+    // not tried again until a read is answered in step, and once one was, the
+    // whole reads go first (a device may refuse reads shorter than its blocks).
     std::vector<ReadBlock> bases;
     const auto add = [&](const ReadBlock& b) {
-        if (b.count > 0 && (!refusedBase_ || !(b == *refusedBase_)))
+        if (b.count > 0 && std::find(bases.begin(), bases.end(), b) == bases.end())
             bases.push_back(b);
     };
     if (probeBase_)
@@ -258,22 +326,33 @@ RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPl
     if (plan.command[index] == CMD_READ_REGISTERS && plan.count[index] <= kMaxProbeRegisters)
         add({plan.address[index], plan.count[index]});
     add({0, kFallbackProbeRegisters});
-    if (bases.empty())
-        bases.push_back({0, kFallbackProbeRegisters}); // refused, but nothing else is known
     const auto owedLength = [&](std::size_t length) {
         return std::any_of(owed_.begin(), owed_.end(), [&](const Attempt& a) { return a.frame.expectedReply == length; });
     };
+    const auto refused = [&](const ReadBlock& b) {
+        return std::find(refusedProbes_.begin(), refusedProbes_.end(), b) != refusedProbes_.end();
+    };
+    const auto free = [&](const ReadBlock& read) {
+        return !owedLength(5 + 2 * std::size_t{read.count}) && !refused(read);
+    };
     for (;;) {
+        if (!refusedProbes_.empty())
+            for (const ReadBlock& base : bases)
+                if (free(base))
+                    return ReadFrame(slave, base.start, base.count);
         // The fewest registers whose reply length no owed attempt shares (the
         // shortest wait), not ending inside a two-register value.
         for (const ReadBlock& base : bases)
             for (unsigned k = 1; k <= base.count; ++k) {
+                const ReadBlock read{base.start, static_cast<std::uint16_t>(k)};
                 const bool splits = k < base.count && IsTwoRegisterStart(map_, base.start + k - 1u);
-                if (!splits && !owedLength(5 + 2 * std::size_t{k})) {
-                    lastProbeBase_ = base;
-                    return ReadFrame(slave, base.start, static_cast<std::uint16_t>(k));
-                }
+                if (!splits && free(read))
+                    return ReadFrame(slave, read.start, read.count);
             }
+        if (!refusedProbes_.empty() && owed_.empty()) {
+            refusedProbes_.clear(); // every read refused: try them again, nothing else is known
+            continue;
+        }
         // Every length is owed: the last read sent goes again. Its reply, or
         // its twin's, closes everything before it, which frees the lengths;
         // it cannot pass for a proof, as its length is owed.
@@ -293,34 +372,34 @@ ModbusResult ModbusMaster::ProveInStep(ISerialConnection& port, const ComSetup& 
     const std::size_t written = port.Write(Sent(probe), TransferTimeout(link, probe.length));
     if (port.LineLost())
         return MODBUS_PORT_LOST;
-    if (written != probe.length) {
-        Owe(probe, sentAt, wait); // a part may have gone out
-        return MODBUS_NO_REPLY;
-    }
-    const Heard heard = Listen(port, link.address, {}, &probe, sentAt, wait);
+    Owe(probe, sentAt, wait);
+    if (written != probe.length)
+        return MODBUS_NOT_PROVEN; // a part may have gone out
+    const Attempt awaited = owed_.back();
+    const Heard heard = Listen(port, link.address, {}, &awaited, sentAt, wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
-    if (heard.awaited) {
-        owed_.clear();
+    // Only a frame that the probe alone may have drawn strikes it off, and
+    // with it everything before it: the device answers in order.
+    if (heard.taken || (owed_.empty() && heard.quiet)) {
         retryTaken_ = false;
         return MODBUS_OK;
     }
-    if (heard.refused)
-        refusedBase_ = lastProbeBase_;
-    Owe(probe, sentAt, wait);
+    if (heard.refused) {
+        const ReadBlock read{static_cast<std::uint16_t>(probe.bytes[2] << 8 | probe.bytes[3]),
+                             static_cast<std::uint16_t>(probe.bytes[4] << 8 | probe.bytes[5])};
+        if (std::find(refusedProbes_.begin(), refusedProbes_.end(), read) == refusedProbes_.end())
+            refusedProbes_.push_back(read);
+        return kProbeRefused;
+    }
     if (!heard.quiet) {
         unsettled_ = true;
         quietFor_ = wait;
         return MODBUS_LINE_NOT_QUIET;
     }
-    if (!heard.any)
-        return MODBUS_NO_REPLY;
-    // Answers to earlier attempts came: the device is late. Otherwise what came
-    // is told by what was wrong with it (a damaged or longer reply, say), for
-    // such a device is not late, and raising the wait would not help it.
-    if (heard.recognised || heard.awaitedFault == MODBUS_OK)
-        return MODBUS_OUT_OF_STEP;
-    return heard.awaitedFault;
+    // Answers to earlier attempts came: the device is late. Otherwise the
+    // probe got no answer, or a spoilt one: the request was held back.
+    return heard.recognised ? MODBUS_OUT_OF_STEP : MODBUS_NOT_PROVEN;
 }
 
 ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port,
@@ -353,10 +432,14 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
     // proves the line like any other, or a request repeated alone (a plan of
     // one read) would stay out of step for good and its device's refusals
     // would pass for lateness.
-    if (!inStep && (retryTaken_ || !OnlyOwedIs(request))) {
+    // A probe the device refuses proves nothing and answers nothing: another
+    // is tried, and the request is held back if none proves the line.
+    for (int probes = 1; !inStep && (retryTaken_ || !OnlyOwedIs(request)); ++probes) {
         const ModbusResult proof = ProveInStep(port, link, plan, index);
+        if (proof == kProbeRefused && probes < kProbesPerAttempt)
+            continue;
         if (proof != MODBUS_OK)
-            return CountFailure(proof);
+            return CountFailure(proof == kProbeRefused ? ModbusResult{MODBUS_NOT_PROVEN} : proof);
         inStep = true;
     }
 
@@ -394,16 +477,13 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
             return MODBUS_PORT_LOST;
     }
     if (result == MODBUS_OK) {
-        if (inStep && command == CMD_READ_REGISTERS && plan.count[index] > 0) {
-            probeBase_ = ReadBlock{plan.address[index], plan.count[index]};
-            if (!widestBase_ || widestBase_->count <= probeBase_->count)
-                widestBase_ = probeBase_;
-            refusedBase_.reset();
-        }
+        if (inStep)
+            NoteAnsweredInStep(plan, index);
         if (!inStep) {
             // The same frame again: its registers, whichever attempt this
             // answers; the oldest is done, this one may still be owed.
             const Clock::duration late = owed_.back().LateAt(now_());
+            lateness_ = std::max(lateness_, late); // if it was that one's: enough to listen by
             owed_.pop_front();
             Owe(request, sentAt, wait);
             owed_.back().lateBefore = late;
@@ -423,13 +503,25 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
     }
     // The device may still be sending, or answer late: this attempt is owed,
     // and the line is listened to until it has been quiet for as long as this
-    // attempt waited.
+    // attempt waited (or the device's lateness has passed).
     Owe(request, sentAt, wait);
     std::vector<std::uint8_t> heardSoFar(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(received));
     heardSoFar.insert(heardSoFar.end(), trailing.begin(), trailing.begin() + static_cast<std::ptrdiff_t>(behind));
-    const Heard heard = Listen(port, link.address, heardSoFar, nullptr, now_(), wait);
+    const Attempt awaited = owed_.back();
+    const Heard heard = Listen(port, link.address, heardSoFar, &awaited, now_(), wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
+    if (heard.taken) {
+        // Its answer, or that of an earlier send of the very same frame: its
+        // registers either way, and nothing goes out again. Should a send of
+        // it still be owed, the next attempt proves the line.
+        if (owed_.empty() && inStep)
+            NoteAnsweredInStep(plan, index);
+        retryTaken_ = !owed_.empty();
+        ctx.now = clock_();
+        DecodeReply(plan, index, heard.reply, ctx);
+        return MODBUS_OK;
+    }
     if (!heard.quiet) {
         unsettled_ = true;
         quietFor_ = wait;

@@ -11,25 +11,42 @@
 // that attempt's, and waiting for a quiet line only covers lateness up to the
 // wait. So the master keeps the attempts that may still be answered ("owed").
 // While none is owed it is in step and works as any master does. Once one is,
-// it trusts a reply again only where no owed attempt could have sent it:
+// it trusts a reply again only where no owed attempt but sends of the very
+// frame it answers could have drawn it:
+//  - after a failed attempt the line is listened to, and a frame that ends
+//    what came, with silence behind it, and that only sends of this very
+//    request could have drawn, is taken as its answer: decoded, and nothing
+//    is sent again (a write answered late runs once, and a device a little
+//    slower than the wait is read at its pace);
 //  - one retry of the very same frame, with nothing else owed, may take a
 //    frame of its length, since any of its attempts' answers carries its
 //    registers; it stays out of step, as one of them may still be owed, and
-//    once it is answered the next attempt proves the line (else a request repeated alone would
-//    stay out of step for good, and its device's refusals pass for lateness);
+//    once it is answered the next attempt proves the line (else a request
+//    repeated alone would stay out of step for good, and its device's
+//    refusals pass for lateness);
 //  - anything else first proves the line in step with a probe: a short read
 //    of registers the device answered lately, its reply length unlike that of
 //    any owed attempt. The device answers in order, so once the probe's reply
 //    comes, everything before it was answered or is lost, and the request
-//    goes out in step. Without it the request fails unsent. Should every
+//    goes out in step. A probe the device refuses is the probe's own affair:
+//    another one is tried (the whole read the device answered, should it
+//    refuse shorter ones), and with none proving the line the request fails
+//    unsent (MODBUS_NOT_PROVEN), never with the probe's refusal. Should every
 //    length be owed, the last read sent goes again instead: it proves
 //    nothing, but its answer closes every attempt before it, and lengths
 //    come free.
 // Frames of owed attempts recognised while listening tell how late the device
-// answers (see TakeLateReplyTally) and strike those attempts off. A silent
-// device costs one wait and the quiet after it per attempt, as before; a
-// healthy link pays nothing. Owed attempts are remembered up to a bound: a
-// reply later than dozens of waits is beyond any device.
+// answers (see TakeLateReplyTally) and strike those attempts off. Once the
+// device was heard answering late, a listen that awaits an answer (after a
+// failed attempt, or a probe's) lasts until that lateness has passed, a
+// little more, since the send and again after each owed answer heard on the
+// way (a device works off what it received one by one), at most a few waits:
+// so one late block neither piles retries on the device nor keeps the others
+// from being proven. A listen that hears nothing at all forgets the lateness:
+// a device that falls silent costs that one longer listen, then one wait and
+// the quiet after it per attempt, as it always did. A healthy link pays
+// nothing. Owed attempts are remembered up to a bound: a reply later than
+// dozens of waits is beyond any device.
 //
 // A good reply with bytes right behind it is a longer frame, which answers
 // nothing (MODBUS_REPLY_TOO_LONG). After an attempt without a frame of its
@@ -47,6 +64,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "comm/ComSetup.h"
 #include "comm/CommunicationPlan.h"
@@ -64,7 +82,9 @@ public:
     // It must outlive the master and change only while no plan runs.
     explicit ModbusMaster(const IRegisterMap* pmMap = nullptr);
 
-    void SetRegisterMap(const IRegisterMap* pmMap) { map_ = pmMap; }
+    // Registers answered under the old map say nothing of the new one: the
+    // probes start afresh.
+    void SetRegisterMap(const IRegisterMap* pmMap);
     const IRegisterMap* RegisterMap() const { return map_; }
 
     // Modes 0 to 3; any other value changes nothing.
@@ -121,37 +141,47 @@ private:
         bool operator==(const ReadBlock&) const = default;
     };
     // What a listen heard: anything at all, the line quiet at its end, the
-    // awaited frame, and a device exception to it at the end.
+    // awaited attempt's answer at the end with silence behind it (taken), and
+    // a device exception to it at the end.
     struct Heard {
         bool any = false;
         bool quiet = false;
-        bool awaited = false;
+        bool taken = false;
         bool refused = false;
         bool recognised = false; // a frame of an owed attempt came: the device answers late
-        // What was wrong with what came in place of `awaited`'s reply, by its
-        // own checks: a sound reply with bytes behind it, or the tail's fault.
-        ModbusResult awaitedFault = MODBUS_OK;
+        std::vector<std::uint8_t> reply; // the taken frame
     };
 
     // Listens until the line has been quiet for `quietFor` (bounded by a few
-    // such spans from `start`), or until `awaited` (whose frame was sent at
-    // `start`) is answered by a frame at the end of what came, with nothing
-    // behind it. Frames of owed attempts found on the way strike them off.
-    // `seed`: bytes already read that belong to what follows.
+    // such spans from `start`), or until the owed attempt `awaited` is
+    // answered by a frame at the end of what came, with nothing behind it,
+    // that no other owed attempt but sends of the same frame could have
+    // drawn. Frames of owed attempts found on the way strike them off. While
+    // the device is known to answer late, the listen for `awaited` lasts
+    // until that lateness has passed. `seed`: bytes already read that belong
+    // to what follows.
     Heard Listen(ISerialConnection& port, std::uint8_t slave, std::span<const std::uint8_t> seed,
-                 const RequestFrame* awaited, Clock::time_point start, std::chrono::milliseconds quietFor);
-    // What was wrong with `bytes` as the reply to `awaited`.
-    static ModbusResult AwaitedFault(const RequestFrame& awaited, std::span<const std::uint8_t> bytes);
+                 const Attempt* awaited, Clock::time_point start, std::chrono::milliseconds quietFor);
+    // Whether owed attempt `a` may be answered by the frame ending `heard`.
+    static bool MayAnswer(const Attempt& a, std::span<const std::uint8_t> heard, std::size_t from);
+    // Whether the frame ending `heard` may answer owed attempts, all of them sends of `frame`.
+    bool OnlySendsOfMayAnswer(const RequestFrame& frame, std::span<const std::uint8_t> heard, std::size_t from) const;
     // Strikes off the owed attempts a frame ending `heard` may answer, from
     // the oldest to the earliest it may answer; true when one was.
     bool StrikeOffAnswered(std::span<const std::uint8_t> heard, std::size_t from, Clock::time_point at);
-    // Sends a probe and listens for its reply. MODBUS_OK: back in step.
+    // Sends a probe and listens for its reply. MODBUS_OK: back in step; a
+    // device exception: the probe was refused.
     ModbusResult ProveInStep(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan,
                              unsigned index);
     RequestFrame ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index);
     bool OnlyOwedIs(const RequestFrame& request) const;
     void Owe(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait);
     void NoteLateness(Clock::duration late);
+    // How long after the last of them a listen for an answer lasts while the
+    // device answers late; zero while it does not.
+    Clock::duration LateListen(std::chrono::milliseconds wait) const;
+    // A read answered in step: a base for the probes.
+    void NoteAnsweredInStep(const CommunicationPlan& plan, unsigned index);
     ModbusResult CountFailure(ModbusResult result);
 
     // Set when the line was still sending after an attempt, until it has been
@@ -161,10 +191,12 @@ private:
     std::chrono::milliseconds quietFor_{};
 
     std::deque<Attempt> owed_; // oldest first
-    std::optional<ReadBlock> probeBase_;   // the read answered in step most recently
-    std::optional<ReadBlock> widestBase_;  // the read of the most registers answered in step
-    std::optional<ReadBlock> refusedBase_; // a probe read the device refused
-    ReadBlock lastProbeBase_;
+    std::optional<ReadBlock> probeBase_;  // the read answered in step most recently
+    std::optional<ReadBlock> widestBase_; // the read of the most registers answered in step
+    std::vector<ReadBlock> refusedProbes_; // probe reads the device refused since a read was answered in step
+    // The latest a late frame came after the attempt it answers, since the
+    // last listen for an answer that heard nothing at all.
+    Clock::duration lateness_{};
 
     std::mutex tallyMutex_;
     LateReplyTally tally_;

@@ -84,8 +84,11 @@ TEST_F(LateReplyTest, NoValueIsEverStoredUnderAnotherRegister)
         ASSERT_EQ(wrong, "") << "cycle " << cycle << (late ? ", a late one" : "");
         answeredCycles += pollPlan.failedCount == 0 ? 1 : 0;
     }
-    // The late cycles did time out, and the line came back for the others.
-    EXPECT_GT(worker->Counters().failedRequests, 0u);
+    // The late replies came after the wait (they are taken from the listen
+    // after their attempt, or fail), and the line came back for the others.
+    const std::optional<ModbusMaster::LateReplyTally> tally = master.TakeLateReplyTally();
+    ASSERT_TRUE(tally.has_value());
+    EXPECT_GT(tally->largestLatenessMs, static_cast<unsigned>(TransferTimeout(link.Settings(), 5 + 2 * kCount).count()));
     EXPECT_GT(answeredCycles, kCycles / 2);
 }
 

@@ -56,6 +56,7 @@ void LibmodbusSlave::Serve()
                 const std::lock_guard lock(mutex_);
                 modbus_reply(ctx_, next.query.data(), static_cast<int>(next.query.size()), mapping_);
                 ++served_;
+                ++servedByFunction_[next.query[1] & 0x7F];
                 free = Clock::now();
                 queue.pop_front();
                 continue;
@@ -85,6 +86,7 @@ void LibmodbusSlave::Serve()
         const std::lock_guard lock(mutex_);
         modbus_reply(ctx_, query, length, mapping_);
         ++served_;
+        ++servedByFunction_[query[1] & 0x7F];
     }
 }
 
@@ -105,6 +107,12 @@ void LibmodbusSlave::SetReplyDelay(ReplyDelay delay)
     sched_param priority{};
     priority.sched_priority = 10;
     pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &priority); // refused: ordinary timing
+}
+
+int LibmodbusSlave::Served(int function)
+{
+    const std::lock_guard lock(mutex_);
+    return servedByFunction_[function & 0x7F];
 }
 
 void LibmodbusSlave::SetRegister(int address, std::uint16_t value)

@@ -89,14 +89,8 @@ TEST_F(SimulatorTest, FloatsReadAndWrittenInEveryByteOrder)
 
 TEST_F(SimulatorTest, RetryRule)
 {
-    sim.InjectFault(devsim::Fault::Silence(), 2);
-    Append(operationPlan, CMD_READ_REGISTERS, Reg("DevAddr"), 3);
-    ASSERT_TRUE(Run(operationPlan));
-    EXPECT_EQ(operationPlan.result[0], MODBUS_OK);
-    EXPECT_EQ(operationPlan.values[0], 17);
-    EXPECT_EQ(operationPlan.failedCount, 0);
-    EXPECT_EQ(worker->Counters().failedRequests, 2u);
-
+    // Each fault first, while the link is in step: a request that went out
+    // is told by what was wrong with its replies.
     struct Case {
         devsim::Fault fault;
         ModbusResult result;
@@ -112,6 +106,16 @@ TEST_F(SimulatorTest, RetryRule)
         EXPECT_EQ(operationPlan.failedCount, 1);
         EXPECT_EQ(Served(3), 3u); // given up after the third attempt
     }
+
+    ResetPlan(&operationPlan);
+    const unsigned failedBefore = worker->Counters().failedRequests;
+    sim.InjectFault(devsim::Fault::Silence(), 2);
+    Append(operationPlan, CMD_READ_REGISTERS, Reg("DevAddr"), 3);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[0], MODBUS_OK);
+    EXPECT_EQ(operationPlan.values[0], 17);
+    EXPECT_EQ(operationPlan.failedCount, 0);
+    EXPECT_EQ(worker->Counters().failedRequests - failedBefore, 2u);
 }
 
 TEST_F(SimulatorTest, LateReplyToAGivenUpRequestIsNeverTakenForTheNext)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <utility>
 
 #include "LibmodbusSlave.h"
@@ -151,12 +152,14 @@ TEST_F(SilentLineTest, UnansweredRequestIsSentThreeTimesThenGivenUp)
     Append(operationPlan, CMD_READ_REGISTERS, 100, 2);
     Append(operationPlan, CMD_READ_REGISTERS, 102, 1);
     ASSERT_TRUE(Run(operationPlan));
-    EXPECT_EQ(operationPlan.result[0], MODBUS_NO_REPLY);
-    EXPECT_EQ(operationPlan.result[1], MODBUS_NO_REPLY);
+    EXPECT_EQ(operationPlan.result[1], MODBUS_NO_REPLY); // the plan runs from its last request
+    // The other waits for a probe to show the line in step, which gets no
+    // answer either: it never goes out, and says so.
+    EXPECT_EQ(operationPlan.result[0], MODBUS_NOT_PROVEN);
     EXPECT_EQ(operationPlan.failedCount, 2);
     EXPECT_TRUE(AllPlanRequestsFailed(&operationPlan));
     EXPECT_EQ(worker->Counters().failedRequests, 6u);
-    EXPECT_EQ(pty.ReadFromPort(6 * 8, 100).size(), 6u * 8u); // six frames went out
+    EXPECT_EQ(pty.ReadFromPort(6 * 8, 100).size(), 6u * 8u); // six frames went out: three attempts, three probes
 }
 
 TEST_F(SilentLineTest, StopRequestEndsTheRunAfterTheStepUnderWay)
@@ -345,21 +348,35 @@ TEST_F(ReplyWithMoreBehindTest, IsALongerFrameAndNeverStored)
 }
 
 // A device that answers every read, each request with its own registers, but
-// always spoilt the same way: once out of step the link proves its way back
-// with probes, and those get the same answers. What the requests fail with is
-// what was wrong with the replies, never "answers late": waiting longer would
-// not help such a device.
+// always spoilt the same way. What a request that went out fails with is what
+// was wrong with its replies, never "answers late": waiting longer would not
+// help such a device. Once out of step the link proves its way back with
+// probes, and those get the same answers.
 class SpoiltEveryReplyTest : public PlayedDeviceTest {
 protected:
     enum class Spoil { Crc, ByteBehind };
-    void PlayDevice(Spoil spoil)
+    // `dropFirst`: the very first request gets no answer, so that the link is
+    // out of step from the start.
+    void PlayDevice(Spoil spoil, bool dropFirst = false)
     {
-        Play([this, spoil] {
-            for (;;) {
-                const std::vector<std::uint8_t> request = pty.ReadFromPort(8, 5000);
+        Play([this, spoil, dropFirst] {
+            bool first = true;
+            while (!stopPlaying) {
+                std::vector<std::uint8_t> request = pty.ReadFromPort(1, 50);
+                if (request.empty())
+                    continue;
+                const std::vector<std::uint8_t> rest = pty.ReadFromPort(7, 2000);
+                request.insert(request.end(), rest.begin(), rest.end());
                 if (request.size() != 8)
                     return;
+                const std::uint16_t start = static_cast<std::uint16_t>(request[2] << 8 | request[3]);
                 const std::uint8_t count = request[5];
+                {
+                    const std::lock_guard lock(seenMutex);
+                    seen.emplace_back(start, count);
+                }
+                if (std::exchange(first, false) && dropFirst)
+                    continue;
                 std::vector<std::uint8_t> reply{17, 0x03, static_cast<std::uint8_t>(2 * count)};
                 for (int k = 0; k < count; ++k) {
                     reply.push_back(0x12);
@@ -374,31 +391,68 @@ protected:
             }
         });
     }
-    // Three reads of the same length, each tried three times.
-    void ExpectEveryRequestFailsWith(ModbusResult expected)
+    void TearDown() override
     {
+        stopPlaying = true;
+        PlayedDeviceTest::TearDown();
+    }
+    // Three reads of the same length, each tried three times; the results.
+    // The wait is generous: a device held up on a loaded machine would
+    // otherwise pass for a silent one.
+    std::vector<ModbusResult> RunThreeReads()
+    {
+        UsePlainWords(300);
         ResetPlan(&pollPlan);
-        for (std::uint16_t block : {100, 200, 300})
+        for (std::uint16_t block : kBlocks)
             Append(pollPlan, CMD_READ_REGISTERS, block, 4);
         pollPlan.values.fill(0xFFFF);
-        ASSERT_TRUE(Run(pollPlan));
-        for (unsigned i = 0; i < pollPlan.requestCount; ++i)
-            EXPECT_EQ(pollPlan.result[i], expected) << "request " << i;
+        EXPECT_TRUE(Run(pollPlan));
         EXPECT_TRUE(std::all_of(pollPlan.values.begin(), pollPlan.values.begin() + 12,
                                 [](std::uint16_t v) { return v == 0xFFFF; }));
+        return {pollPlan.result.begin(), pollPlan.result.begin() + 3};
     }
+    // Whether the device was asked for `count` registers from `start`.
+    bool Seen(std::uint16_t start, std::uint8_t count)
+    {
+        const std::lock_guard lock(seenMutex);
+        return std::find(seen.begin(), seen.end(), std::pair(start, count)) != seen.end();
+    }
+    // Whether the device got a read the plan does not hold: a probe.
+    bool SawAProbe()
+    {
+        const std::lock_guard lock(seenMutex);
+        return std::any_of(seen.begin(), seen.end(), [](const auto& read) {
+            return read.second != 4 || std::find(std::begin(kBlocks), std::end(kBlocks), read.first) == std::end(kBlocks);
+        });
+    }
+    static constexpr std::uint16_t kBlocks[] = {100, 200, 300};
+    std::atomic<bool> stopPlaying{false};
+    std::mutex seenMutex;
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> seen;
 };
 
 TEST_F(SpoiltEveryReplyTest, DamagedRepliesAreToldAsDamagedNotAsLate)
 {
     PlayDevice(Spoil::Crc);
-    ExpectEveryRequestFailsWith(MODBUS_BAD_CRC);
+    // The plan runs from its last read, which goes out in step. A damaged
+    // reply answers nothing, so the probes before the others get none: they
+    // are held back, and say so.
+    EXPECT_EQ(RunThreeReads(), (std::vector<ModbusResult>{MODBUS_NOT_PROVEN, MODBUS_NOT_PROVEN, MODBUS_BAD_CRC}));
+    EXPECT_TRUE(SawAProbe());
+    EXPECT_FALSE(Seen(100, 4));
+    EXPECT_FALSE(Seen(200, 4));
 }
 
 TEST_F(SpoiltEveryReplyTest, RepliesWithAByteBehindAreToldAsLonger)
 {
-    PlayDevice(Spoil::ByteBehind);
-    ExpectEveryRequestFailsWith(MODBUS_REPLY_TOO_LONG);
+    // The first read is lost, so the second one waits for a probe; the
+    // probe's reply has its byte behind too, but only the probe could have
+    // drawn it: the line is in step, and every read goes out.
+    PlayDevice(Spoil::ByteBehind, true);
+    EXPECT_EQ(RunThreeReads(), std::vector<ModbusResult>(3, MODBUS_REPLY_TOO_LONG));
+    EXPECT_TRUE(SawAProbe());
+    for (std::uint16_t block : kBlocks)
+        EXPECT_TRUE(Seen(block, 4)) << block;
 }
 
 // A plan of one read, whose first attempt got no answer, and a device that

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <iostream>
 
 #include "comm/ISerialConnection.h"
 #include "comm/ModbusCrc.h"
@@ -27,8 +28,9 @@ constexpr std::uint16_t kUnread = 0xFFFF;
 // takes until its bytes have come or its time-out has run out.
 class TurnaroundDevice : public ISerialConnection {
 public:
-    // How long the device takes to answer the nth request (from 0) of `count` registers.
-    explicit TurnaroundDevice(std::function<microseconds(int, int)> turnaround) : turnaround_(std::move(turnaround)) {}
+    // How long the device takes to answer the nth request (from 0), of `count` registers from `start`.
+    using Turnaround = std::function<microseconds(int n, int start, int count)>;
+    explicit TurnaroundDevice(Turnaround turnaround) : turnaround_(std::move(turnaround)) {}
 
     Clock::time_point Now() const { return now_; }
 
@@ -55,7 +57,7 @@ public:
         reply.push_back(static_cast<std::uint8_t>(crc >> 8));
         // One at a time, in order: a request that comes while the device is
         // still answering the one before gets its turnaround after that.
-        Clock::time_point at = std::max(now_, free_) + turnaround_(n, count);
+        Clock::time_point at = std::max(now_, free_) + turnaround_(n, start, count);
         for (const std::uint8_t b : reply) {
             at += kByteTime;
             line_.push_back({b, at});
@@ -83,7 +85,7 @@ private:
         std::uint8_t byte;
         Clock::time_point at;
     };
-    std::function<microseconds(int, int)> turnaround_;
+    Turnaround turnaround_;
     std::deque<Byte> line_;
     Clock::time_point now_{};
     Clock::time_point free_{};
@@ -99,7 +101,7 @@ constexpr Block kBlocks[] = {{1500, 9}, {850, 9}, {800, 9}, {750, 9}, {701, 9}, 
 // Runs poll cycles of the blocks over the device, checking every value stored.
 class PollOverDevice {
 public:
-    explicit PollOverDevice(std::function<microseconds(int, int)> turnaround) : device(std::move(turnaround))
+    explicit PollOverDevice(TurnaroundDevice::Turnaround turnaround) : device(std::move(turnaround))
     {
         master.SetTimeSource([this] { return device.Now(); });
         link.address = kSlave;
@@ -133,6 +135,7 @@ public:
             for (unsigned k = 0; k < plan.count[i]; ++k) {
                 const std::uint16_t found = plan.values[plan.valueIndex[i] + k];
                 if (found != kUnread) {
+                    ++checked;
                     EXPECT_EQ(found, ValueOf(plan.address[i] + static_cast<int>(k))) << "register " << plan.address[i] + k;
                 }
             }
@@ -145,12 +148,20 @@ public:
     SampleBuffer samples{};
     CommunicationPlan plan{nullptr, samples};
     AnswerCounters counters;
+    unsigned checked = 0; // values stored, all checked
 };
+
+// How long the device takes for a reply of `count` registers: `factor` times
+// the wait the master gives it.
+microseconds Times(double factor, int count)
+{
+    return microseconds(static_cast<long>(factor * 1000 * (74 + 2 * (5 + 2 * count))));
+}
 
 TEST(TurnaroundDeviceTest, OneAnswerFarTooLateShiftsNoValue)
 {
     constexpr int kLateRequest = 8; // in the second cycle
-    PollOverDevice poll([](int n, int) { return n == kLateRequest ? microseconds(250'000) : microseconds(10'000); });
+    PollOverDevice poll([](int n, int, int) { return n == kLateRequest ? microseconds(250'000) : microseconds(10'000); });
     constexpr int kCycles = 12;
     std::vector<bool> whole;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
@@ -174,9 +185,10 @@ TEST(TurnaroundDeviceTest, OneAnswerFarTooLateShiftsNoValue)
 TEST(TurnaroundDeviceTest, APileOfUnansweredRequestsShiftsNoValue)
 {
     bool slow = true;
-    // 2.2 times the wait for the reply's length.
-    const auto slowFor = [](int count) { return microseconds(2200 * (74 + 2 * (5 + 2 * count))); };
-    PollOverDevice poll([&](int, int count) { return slow ? slowFor(count) : microseconds(10'000); });
+    // Eight times the wait for the reply's length: later than the master
+    // listens for a late answer, so that the requests do pile up.
+    const auto slowFor = [](int count) { return microseconds(8000 * (74 + 2 * (5 + 2 * count))); };
+    PollOverDevice poll([&](int, int, int count) { return slow ? slowFor(count) : microseconds(10'000); });
     constexpr int kSlowCycles = 8;
     for (int cycle = 0; cycle < kSlowCycles; ++cycle) {
         SCOPED_TRACE(cycle);
@@ -193,6 +205,60 @@ TEST(TurnaroundDeviceTest, APileOfUnansweredRequestsShiftsNoValue)
         ++cycles;
     EXPECT_LT(cycles, 50) << "no whole cycle once the device was quick again";
     EXPECT_TRUE(poll.Cycle());
+}
+
+// A device a little slower than the wait for every request: each answer
+// comes in the listen after its attempt, and is taken there, so the poll is
+// whole at the pace the device allows, each request sent once, and the
+// lateness is told with the time it took.
+TEST(TurnaroundDeviceTest, EveryAnswerALittleLateIsRead)
+{
+    for (const double factor : {1.2, 1.25, 1.5}) {
+        SCOPED_TRACE(factor);
+        int sent = 0;
+        PollOverDevice poll([&](int, int, int count) {
+            ++sent;
+            return Times(factor, count);
+        });
+        constexpr int kCycles = 10;
+        for (int cycle = 0; cycle < kCycles; ++cycle)
+            EXPECT_TRUE(poll.Cycle()) << "cycle " << cycle;
+        EXPECT_EQ(sent, kCycles * static_cast<int>(std::size(kBlocks)));
+        const std::optional<ModbusMaster::LateReplyTally> tally = poll.master.TakeLateReplyTally();
+        ASSERT_TRUE(tally.has_value());
+        EXPECT_GT(tally->largestLatenessMs, 120u * factor);
+        EXPECT_EQ(tally->outOfStepFailures, 0u);
+    }
+}
+
+// One block answered late every cycle, the others at once: the master waits
+// out the lateness it measured, in the listen after the late block's attempt
+// (and in a probe's listen while a send of it is still owed), so the prompt
+// blocks are read in nearly every cycle, never wrongly, and retries do not
+// pile up on the device.
+TEST(TurnaroundDeviceTest, OneLateBlockLeavesThePromptOnesRead)
+{
+    constexpr std::uint16_t kLate = 750;
+    for (const double factor : {2.5, 3.5}) {
+        SCOPED_TRACE(factor);
+        PollOverDevice poll([&](int, int start, int count) {
+            return start == kLate ? Times(factor, count) : microseconds(10'000);
+        });
+        constexpr int kCycles = 40;
+        int promptRead = 0;
+        int lateRead = 0;
+        for (int cycle = 0; cycle < kCycles; ++cycle) {
+            lateRead += poll.Cycle() ? 1 : 0;
+            bool prompt = true;
+            for (unsigned i = 0; i < poll.plan.requestCount; ++i)
+                prompt = prompt && (poll.plan.address[i] == kLate || poll.plan.result[i] == MODBUS_OK);
+            promptRead += prompt ? 1 : 0;
+        }
+        std::cout << "[ figures  ] " << factor << "x: prompt blocks read in " << promptRead << " of " << kCycles
+                  << " cycles, the late one too in " << lateRead << "; " << poll.checked << " values checked\n";
+        EXPECT_GE(promptRead, kCycles * 3 / 4);
+        EXPECT_GT(poll.checked, 0u);
+    }
 }
 
 } // namespace

@@ -205,9 +205,11 @@ TEST_F(PollFaultViewsTest, LateRepliesAreToldOnceWithHowLateTheyCame)
     const std::string late = "Расходомер отвечает позже, чем программа ждет ответ";
     sim->InjectFaultAt(kMassFlowRegister, devsim::Fault::Delay(std::chrono::milliseconds(450)));
     ASSERT_TRUE(SpinUntil([&] { return Count(late) > 0; }, 60000)) << ::testing::PrintToString(Journal());
+    // The late block is taken from the listen after its attempt: the cycles
+    // go on answered.
     for (int cycle = 0; cycle < 2; ++cycle) {
-        const std::string lost = Main().LabelLost->Caption();
-        ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 60000));
+        const std::string got = Main().LabelGot->Caption();
+        ASSERT_TRUE(SpinUntil([&] { return Main().LabelGot->Caption() != got; }, 60000));
     }
     const auto lines = Journal();
     const auto told = std::find_if(lines.begin(), lines.end(),
