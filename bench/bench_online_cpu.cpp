@@ -458,9 +458,13 @@ void Print(const std::vector<PageFigures>& pages, int intervalMs, int seconds)
     // page, program ms a cycle, anchor ms a cycle, ratio, goal.
     for (const PageFigures& f : pages)
         for (const Row& row : kRows)
-            if (f.name == row.page)
-                std::printf("figure\t%s\t%.2f\t%.2f\t%.2fx\t<= %gx\n", row.title, f.processMsPerCycle,
-                            f.anchorMsPerCycle, f.processMsPerCycle / std::max(f.anchorMsPerCycle, 1e-9), row.goal);
+            if (f.name == row.page) {
+                char ratio[32] = "-"; // an anchor that /proc saw use no tick has no ratio
+                if (f.anchorMsPerCycle > 0)
+                    std::snprintf(ratio, sizeof ratio, "%.2fx", f.processMsPerCycle / f.anchorMsPerCycle);
+                std::printf("figure\t%s\t%.2f\t%.2f\t%s\t<= %gx\n", row.title, f.processMsPerCycle,
+                            f.anchorMsPerCycle, ratio, row.goal);
+            }
 }
 
 } // namespace
