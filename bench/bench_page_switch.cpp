@@ -416,12 +416,14 @@ private:
 
 RunningProgram* program = nullptr;
 
-// The figures of each kind, for the table of the window's figures.
+// The figures of each kind, for the table of the window's figures, in the
+// order the kinds ran.
 struct KindFigures {
+    std::string kind;
     double guiCpuMs = 0;
     double readsToScreenMs = 0;
 };
-std::map<std::string, KindFigures> figures;
+std::vector<KindFigures> figures;
 
 double Median(std::vector<double> values)
 {
@@ -496,7 +498,7 @@ void ClickToScreen(benchmark::State& state, const std::string& kind, const std::
     state.counters["gui_cpu_ms"] = cpuMs / n;
     if (watch && watch->Grabs() > grabsBefore)
         state.counters["grab_ms"] = (watch->GrabMs() - grabMsBefore) / static_cast<double>(watch->Grabs() - grabsBefore);
-    figures[kind] = {cpuMs / n, Median(reads)};
+    figures.push_back({kind, cpuMs / n, Median(reads)});
 }
 
 void OneRead(benchmark::State& state) { ClickToScreen(state, "one-read", program->Pages().oneRead); }
@@ -515,10 +517,10 @@ BENCHMARK(MainVars)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(
 // page, program ms, anchor ms, ratio, goal.
 void PrintFigureRows()
 {
-    for (const auto& [kind, f] : figures)
-        std::printf("figure\tpage switch GUI CPU per click, %s\t%.2f\t-\t-\t<= 3 ms\n", kind.c_str(), f.guiCpuMs);
-    for (const auto& [kind, f] : figures)
-        std::printf("figure\tpage switch last reply -> on screen, %s\t%+.2f\t-\t-\t<= +10 ms\n", kind.c_str(),
+    for (const KindFigures& f : figures)
+        std::printf("figure\tpage switch GUI CPU per click, %s\t%.2f\t-\t-\t<= 3 ms\n", f.kind.c_str(), f.guiCpuMs);
+    for (const KindFigures& f : figures)
+        std::printf("figure\tpage switch last reply -> on screen, %s\t%+.2f\t-\t-\t<= +10 ms\n", f.kind.c_str(),
                     f.readsToScreenMs);
 }
 
