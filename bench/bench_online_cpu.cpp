@@ -1,24 +1,36 @@
 // The CPU of the program on line, page by page, beside its anchor: libmodbus
-// doing the same reads with the same pauses at the same interval, in the same
-// run and at the same time, on a thread of its own. The window is a real X11
-// window (DISPLAY, or an Xvfb of the benchmark's own) and the poll runs, as a
-// user has it. Each side talks to its own simulator, a separate
+// doing the same reads with the same pauses at the same interval, over the
+// same seconds, in a process of its own (bench_anchor_poller, started here).
+// Both are counted as the system counts them, from /proc: each process's user
+// and system time, and the program's GUI thread's alone. The window is a real
+// X11 window (DISPLAY, or an Xvfb of the benchmark's own) and the poll runs,
+// as a user has it. Each side talks to its own simulator, a separate
 // `kantrelo-devsim` process paced at 115200 baud, so that only the masters'
 // CPU is counted.
 //
-// The pages, each reached by a click on its tree node: the start page,
-// "Главные переменные", the charts with their box ticked (measured once the
-// charts' three-minute window is full: the series are filled to it first, on
-// a clock run ahead, so that every cycle drops a point as well as adding one)
-// and the live values with their box ticked (the charts' box unticked).
-// Per poll cycle it gives the GUI thread's CPU, the whole process's (GUI,
-// worker and Qt's own threads) and libmodbus's, and their ratios; the budget
-// is the process's against libmodbus's.
+// The pages, each reached by a click on its tree node, each in the state a
+// user leaves it in:
+//   start     the start page;
+//   mainvars  "Главные переменные";
+//   charts    the charts with their box ticked, their three-minute window
+//             full (filled first on a clock run ahead, so that every cycle
+//             drops a point as well as adding one);
+//   live      the live values with their box ticked (the charts' unticked),
+//             the grid filled past its view first, so that it follows each
+//             new row;
+//   both      the charts and the live grid both ticked, both filled so, the
+//             charts shown.
+// Per poll cycle it gives the GUI thread's CPU, the program process's (GUI,
+// worker and Qt's own threads) and the anchor process's, and their ratios;
+// the budget is the program's against the anchor's. /proc counts in clock
+// ticks (10 ms), summed over the whole run of a page: a minute a page keeps
+// that within a few per cent.
 //
 //   build/dev/bin/bench_online_cpu                 # 60 s a page
 //   KANTRELO_BENCH_SECONDS=120 build/dev/bin/bench_online_cpu
-//   KANTRELO_BENCH_PAGES=charts,live ...           # some of start,mainvars,charts,live
+//   KANTRELO_BENCH_PAGES=charts,live ...           # some of start,mainvars,charts,live,both
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -28,18 +40,18 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QScrollBar>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <modbus/modbus.h>
 
 #include "GuiBench.h"
 #include "app/FeaturePages.h"
@@ -52,6 +64,7 @@
 #include "platform/ProgramDir.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/CheckBox.h"
+#include "platform/vcl/StringGrid.h"
 #include "window/model/BoundedSeries.h"
 
 namespace {
@@ -125,80 +138,130 @@ PollReads SnapshotPollPlan()
     return snapshot;
 }
 
-// libmodbus polling: the same reads every interval, with the link's pause
-// after each reply, until told to stop.
-class LibmodbusPoller {
-public:
-    explicit LibmodbusPoller(const std::filesystem::path& link)
-    {
-        ctx_ = modbus_new_rtu(link.c_str(), 115200, 'N', 8, 1);
-        if (ctx_ == nullptr)
-            throw std::runtime_error("libmodbus made no context");
-        modbus_set_slave(ctx_, 1);
-        const std::uint16_t timeoutMs = AnswerTimeoutMs(100);
-        modbus_set_response_timeout(ctx_, timeoutMs / 1000, (timeoutMs % 1000) * 1000u);
-        if (modbus_connect(ctx_) != 0)
-            throw std::runtime_error("libmodbus did not open the link");
+// User and system time, in seconds, of the process or thread whose /proc
+// folder is `folder` (e.g. "/proc/self", "/proc/self/task/<tid>").
+double ProcCpuSeconds(const std::string& folder)
+{
+    std::ifstream file(folder + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    // The name in parentheses may hold spaces: the fields count from its end.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        throw std::runtime_error("no " + folder + "/stat");
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0;
+    unsigned long long stime = 0;
+    for (int k = 3; k <= 15 && fields >> field; ++k) {
+        if (k == 14)
+            utime = std::stoull(field);
+        if (k == 15)
+            stime = std::stoull(field);
     }
-    ~LibmodbusPoller()
-    {
-        Stop();
-        modbus_close(ctx_);
-        modbus_free(ctx_);
-    }
-    LibmodbusPoller(const LibmodbusPoller&) = delete;
-    LibmodbusPoller& operator=(const LibmodbusPoller&) = delete;
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
 
-    void Start(std::vector<Read> reads, int intervalMs)
+std::string GuiThreadFolder() { return "/proc/self/task/" + std::to_string(::gettid()); }
+
+// bench_anchor_poller in a process of its own: started with the reads, it
+// polls between Go and Stop; its CPU is read in /proc while it stands.
+class AnchorProcess {
+public:
+    AnchorProcess(const std::filesystem::path& link, const PollReads& plan, int intervalMs)
     {
-        stop_ = false;
-        cycles_ = 0;
-        failed_ = 0;
-        cpu_ = 0;
-        thread_ = std::thread([this, reads = std::move(reads), intervalMs] { Poll(reads, intervalMs); });
+        std::vector<std::string> args{KANTRELO_ANCHOR_POLLER, link.string(), std::to_string(intervalMs),
+                                      std::to_string(AnswerTimeoutMs(100))};
+        for (const Read& read : plan.reads)
+            args.push_back(std::to_string(read.address) + ":" + std::to_string(read.count));
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        int in[2];
+        int out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0)
+            throw std::runtime_error("pipe");
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            DieWithParent(parent);
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            for (int fd : {in[0], in[1], out[0], out[1]})
+                ::close(fd);
+            ::execv(argv[0], argv.data());
+            _exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        toAnchor_ = in[1];
+        fromAnchor_ = out[0];
+        if (pid_ < 0)
+            throw std::runtime_error("cannot start the anchor poller");
+        if (ReadLine() != "ready")
+            throw std::runtime_error("the anchor poller did not open its link");
     }
+    ~AnchorProcess()
+    {
+        ::close(toAnchor_); // its input's end stops it
+        ::close(fromAnchor_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    AnchorProcess(const AnchorProcess&) = delete;
+    AnchorProcess& operator=(const AnchorProcess&) = delete;
+
+    void Go()
+    {
+        cpu_ = Cpu();
+        Say("go\n");
+    }
+    // Ends its last cycle; its CPU since Go, its cycles and failed reads.
     void Stop()
     {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
+        Say("stop\n");
+        const std::string counts = ReadLine();
+        if (std::sscanf(counts.c_str(), "%ld %ld", &cycles_, &failed_) != 2)
+            throw std::runtime_error("the anchor poller did not say what it did");
+        cpu_ = Cpu() - cpu_;
     }
+    double CpuSeconds() const { return cpu_; }
     long Cycles() const { return cycles_; }
     long Failed() const { return failed_; }
-    double CpuSeconds() const { return cpu_; }
 
 private:
-    void Poll(const std::vector<Read>& reads, int intervalMs)
+    double Cpu() const { return ProcCpuSeconds("/proc/" + std::to_string(pid_)); }
+    void Say(const char* line)
     {
-        std::vector<std::uint16_t> words(256);
-        const auto pauseAfterReply = std::chrono::milliseconds(2);
-        const double before = ThreadCpuSeconds();
-        auto next = Clock::now();
-        while (!stop_) {
-            for (const Read& read : reads) {
-                if (modbus_read_registers(ctx_, read.address, read.count, words.data()) != read.count) {
-                    // A reply that came after its time-out would be taken for
-                    // the next request's: the line is cleared, as the
-                    // program's link gets in step again after a failure.
-                    ++failed_;
-                    modbus_flush(ctx_);
-                }
-                std::this_thread::sleep_for(pauseAfterReply);
-            }
-            ++cycles_;
-            next += std::chrono::milliseconds(intervalMs);
-            while (!stop_ && Clock::now() < next)
-                std::this_thread::sleep_for(std::min<Clock::duration>(next - Clock::now(), std::chrono::milliseconds(50)));
+        const std::size_t size = std::strlen(line);
+        if (::write(toAnchor_, line, size) != static_cast<ssize_t>(size))
+            throw std::runtime_error("the anchor poller is gone");
+    }
+    // Its next line; the guard is generous for a loaded machine, not a measurement.
+    std::string ReadLine()
+    {
+        std::string line;
+        const auto limit = Clock::now() + std::chrono::seconds(60);
+        for (char c = 0; Clock::now() < limit;) {
+            pollfd p{fromAnchor_, POLLIN, 0};
+            if (::poll(&p, 1, 1000) <= 0)
+                continue;
+            if (::read(fromAnchor_, &c, 1) != 1)
+                break;
+            if (c == '\n')
+                return line;
+            line += c;
         }
-        cpu_ = ThreadCpuSeconds() - before;
+        throw std::runtime_error("the anchor poller fell silent");
     }
 
-    modbus_t* ctx_ = nullptr;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
+    pid_t pid_ = -1;
+    int toAnchor_ = -1;
+    int fromAnchor_ = -1;
+    double cpu_ = 0;
     long cycles_ = 0;
     long failed_ = 0;
-    double cpu_ = 0;
 };
 
 struct PageFigures {
@@ -237,11 +300,50 @@ void FillChartWindow(ChartsPage& charts, int intervalMs)
     }
 }
 
+// Ten minutes of rows, many times the grid's view: from then on it scrolls to
+// follow each new row, as it does for a user who left it polling.
+constexpr int kLiveRowsBefore = 600;
+
+// Ticks the live grid's box unless ticked, and fills the grid past its view
+// once it has a row of its own (its first real row sets the units, and a
+// change of them would restart it).
+void FillLiveGrid(LiveDataPage& live)
+{
+    live.EnsureBuilt();
+    if (!live.CheckBoxPollLive->Checked())
+        live.CheckBoxPollLive->SetChecked(true);
+    if (!live.PollLiveChecked())
+        throw std::runtime_error("the live grid did not start polling");
+    if (!RunUntil([&] { return live.GridLive->RowCount() > 2; }))
+        throw std::runtime_error("the live grid got no row");
+    for (int k = live.GridLive->RowCount() - 2; k < kLiveRowsBefore; ++k)
+        live.AppendLiveRow();
+}
+
+// The grid shown has more rows than its view and stands at its newest: the
+// state the live page is measured in.
+void CheckGridFollows(LiveDataPage& live)
+{
+    const QScrollBar* bar = live.GridLive->verticalScrollBar();
+    if (!RunUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 5000))
+        throw std::runtime_error("the live grid does not follow its newest row");
+}
+
+// Ticks the charts' box (which starts them afresh) and fills their window.
+void StartChartsFull(TForm1& main, ChartsPage& charts)
+{
+    charts.EnsureBuilt();
+    charts.CheckBoxPollCharts->SetChecked(true);
+    if (!charts.PollChartsChecked())
+        throw std::runtime_error("the charts did not start polling");
+    RunFor(SmokeRun() ? 200 : 2000); // their first real point
+    FillChartWindow(charts, main.TimerPoll->Interval());
+}
+
 class Bench {
 public:
     Bench(const std::filesystem::path& folder, int seconds)
-        : seconds_(seconds), programSim_(folder, "program-link"), anchorSim_(folder, "libmodbus-link"),
-          anchor_(anchorSim_.Link())
+        : seconds_(seconds), programSim_(folder, "program-link"), anchorSim_(folder, "libmodbus-link")
     {
         std::ofstream(folder / "Kantrelo.ini", std::ios::binary)
             << "[ComPort]\r\nAddress=1\r\nComNumber=" << programSim_.Link().string()
@@ -253,7 +355,6 @@ public:
     }
     ~Bench()
     {
-        anchor_.Stop();
         if (forms_) {
             Main().MenuOnline->Click(); // off line before the window goes
             RunUntil([&] { return Main().StatusBar1->PanelText(1) != "Расходомер подключен"; }, 5000);
@@ -266,16 +367,12 @@ public:
 
     TForm1& Main() { return forms_->MainForm(); }
 
-    // Opens the page as `open` does, lets the poll settle on it, then counts.
-    PageFigures Measure(const std::string& name, const std::function<void()>& open,
-                        const std::function<void()>& beforeCount = {})
+    // Brings the page to its state as `open` does, lets the poll settle on
+    // it, then counts.
+    PageFigures Measure(const std::string& name, const std::function<void()>& open)
     {
         open();
-        RunFor(SmokeRun() ? 500 : 3000); // the first cycles and the page's first layout
-        if (beforeCount) {
-            beforeCount();
-            RunFor(SmokeRun() ? 200 : 2000);
-        }
+        RunFor(SmokeRun() ? 500 : 3000); // the first cycles and the page's layout
         const PollReads plan = SnapshotPollPlan();
         const int intervalMs = Main().TimerPoll->Interval();
 
@@ -283,28 +380,29 @@ public:
         f.name = name;
         f.requests = plan.requests;
         f.reads = static_cast<int>(plan.reads.size());
-        anchor_.Start(plan.reads, intervalMs);
-        const double gui = ThreadCpuSeconds();
-        const double process = ProcessCpuSeconds();
+        AnchorProcess anchor(anchorSim_.Link(), plan, intervalMs);
+        const std::string guiThread = GuiThreadFolder();
+        const double gui = ProcCpuSeconds(guiThread);
+        const double process = ProcCpuSeconds("/proc/self");
         const std::uint32_t good = GoodAnswers(Main());
         const std::uint32_t failed = FailedRequests(Main());
         const auto start = Clock::now();
+        anchor.Go();
         RunFor(seconds_ * 1000);
-        const double guiCpu = ThreadCpuSeconds() - gui;
-        const double processCpu = ProcessCpuSeconds() - process;
+        const double guiCpu = ProcCpuSeconds(guiThread) - gui;
+        const double processCpu = ProcCpuSeconds("/proc/self") - process;
         const std::uint32_t answered = GoodAnswers(Main()) - good;
         f.programFailed = FailedRequests(Main()) - failed;
         f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        anchor_.Stop();
+        anchor.Stop();
         // The program's cycles by its answers: every request of a cycle is answered once.
         f.programCycles = plan.requests > 0 ? double(answered) / plan.requests : 0;
         const double cycles = std::max(f.programCycles, 1.0);
         f.guiMsPerCycle = 1e3 * guiCpu / cycles;
-        // The process's CPU holds the anchor's thread too: it is taken out.
-        f.processMsPerCycle = 1e3 * (processCpu - anchor_.CpuSeconds()) / cycles;
-        f.anchorCycles = anchor_.Cycles();
-        f.anchorFailed = anchor_.Failed();
-        f.anchorMsPerCycle = 1e3 * anchor_.CpuSeconds() / std::max<double>(double(f.anchorCycles), 1.0);
+        f.processMsPerCycle = 1e3 * processCpu / cycles;
+        f.anchorCycles = anchor.Cycles();
+        f.anchorFailed = anchor.Failed();
+        f.anchorMsPerCycle = 1e3 * anchor.CpuSeconds() / std::max<double>(double(f.anchorCycles), 1.0);
         return f;
     }
 
@@ -312,7 +410,6 @@ private:
     int seconds_;
     SimulatorProcess programSim_;
     SimulatorProcess anchorSim_;
-    LibmodbusPoller anchor_;
     std::unique_ptr<ProgramObjects> objects_;
     std::unique_ptr<ProgramForms> forms_;
 };
@@ -326,24 +423,48 @@ bool Wanted(const std::string& page)
     return all.find("," + page + ",") != std::string::npos;
 }
 
-void Print(const std::vector<PageFigures>& pages, int intervalMs)
+struct Row {
+    const char* page; // the short name
+    const char* title;
+    double goal;       // the budget of program/anchor
+};
+constexpr Row kRows[] = {
+    {"start", "start page", 1.5},
+    {"mainvars", "\"Главные переменные\"", 1.5},
+    {"charts", "charts, 3-minute window full", 2},
+    {"live", "live page, grid following new rows", 2},
+    {"both", "charts and live grid on, charts shown", 2},
+};
+
+void Print(const std::vector<PageFigures>& pages, int intervalMs, int seconds)
 {
     double load[1] = {0};
     getloadavg(load, 1);
-    std::printf("poll interval %d ms, platform %s, load average (1 min) %.2f at the end\n", intervalMs,
-                qPrintable(QGuiApplication::platformName()), load[0]);
-    std::printf("%-10s %5s %5s %8s %6s | %9s %9s | %9s %8s %6s | %7s %7s\n", "page", "reqs", "reads", "cycles",
-                "failed", "GUI ms", "proc ms", "modbus ms", "cycles", "failed", "GUI/mb", "proc/mb");
+    std::printf("poll interval %d ms, %d s a page, platform %s, load average (1 min) %.2f at the end\n", intervalMs,
+                seconds, qPrintable(QGuiApplication::platformName()), load[0]);
+    std::printf("%-8s %5s %5s %8s %6s | %9s %9s | %9s %8s %6s | %7s %7s\n", "page", "reqs", "reads", "cycles",
+                "failed", "GUI ms", "proc ms", "anchor ms", "cycles", "failed", "GUI/an", "proc/an");
     for (const PageFigures& f : pages) {
         const double anchor = f.anchorMsPerCycle > 0 ? f.anchorMsPerCycle : NAN;
-        std::printf("%-10s %5d %5d %8.1f %6ld | %9.3f %9.3f | %9.3f %8ld %6ld | %6.2fx %6.2fx\n", f.name.c_str(),
+        std::printf("%-8s %5d %5d %8.1f %6ld | %9.3f %9.3f | %9.3f %8ld %6ld | %6.2fx %6.2fx\n", f.name.c_str(),
                     f.requests, f.reads, f.programCycles, f.programFailed, f.guiMsPerCycle, f.processMsPerCycle,
                     f.anchorMsPerCycle, f.anchorCycles, f.anchorFailed, f.guiMsPerCycle / anchor,
                     f.processMsPerCycle / anchor);
     }
-    std::printf("(CPU per poll cycle: the GUI thread's, the whole program's without the anchor's thread, and\n"
-                " libmodbus's doing the same reads with the same pauses at the same time; budget: proc/mb <= 1.5x,\n"
-                " 2x with the charts and the live grid)\n");
+    std::printf("(CPU per poll cycle from /proc: the program's GUI thread, the program's process, and the anchor's\n"
+                " process, libmodbus doing the same reads with the same pauses at the same time; budget: proc/an\n"
+                " <= 1.5x, 2x with the charts or the live grid)\n");
+    // The rows of the window's figures (bench/window_figures.sh gathers them):
+    // page, program ms a cycle, anchor ms a cycle, ratio, goal.
+    for (const PageFigures& f : pages)
+        for (const Row& row : kRows)
+            if (f.name == row.page) {
+                char ratio[32] = "-"; // an anchor that /proc saw use no tick has no ratio
+                if (f.anchorMsPerCycle > 0)
+                    std::snprintf(ratio, sizeof ratio, "%.2fx", f.processMsPerCycle / f.anchorMsPerCycle);
+                std::printf("figure\t%s\t%.2f\t%.2f\t%s\t<= %gx\n", row.title, f.processMsPerCycle,
+                            f.anchorMsPerCycle, ratio, row.goal);
+            }
 }
 
 } // namespace
@@ -371,33 +492,41 @@ int main(int argc, char** argv)
         Bench bench(folder, seconds);
         TForm1& main = bench.Main();
         std::vector<PageFigures> pages;
+        ChartsPage& charts = main.Features().Charts();
+        LiveDataPage& live = main.Features().Live();
+        const auto untickCharts = [&] {
+            if (charts.PollChartsChecked())
+                charts.CheckBoxPollCharts->SetChecked(false);
+        };
+        const auto untickLive = [&] {
+            if (live.PollLiveChecked())
+                live.CheckBoxPollLive->SetChecked(false);
+        };
         if (Wanted("start"))
             pages.push_back(bench.Measure("start", [&] { OpenPage(main, "TabSheet1"); }));
         if (Wanted("mainvars"))
             pages.push_back(bench.Measure("mainvars", [&] { OpenPage(main, "PageMainVars"); }));
-        ChartsPage& charts = main.Features().Charts();
-        LiveDataPage& live = main.Features().Live();
         if (Wanted("charts"))
-            pages.push_back(bench.Measure(
-                "charts",
-                [&] {
-                    OpenPage(main, "PageCharts");
-                    charts.CheckBoxPollCharts->SetChecked(true);
-                    if (!charts.PollChartsChecked())
-                        throw std::runtime_error("the charts did not start polling");
-                },
-                [&] { FillChartWindow(charts, main.TimerPoll->Interval()); }));
+            pages.push_back(bench.Measure("charts", [&] {
+                untickLive();
+                OpenPage(main, "PageCharts");
+                StartChartsFull(main, charts);
+            }));
         if (Wanted("live"))
             pages.push_back(bench.Measure("live", [&] {
-                if (charts.PollChartsChecked())
-                    charts.CheckBoxPollCharts->SetChecked(false);
+                untickCharts();
                 OpenPage(main, "LiveData");
-                live.CheckBoxPollLive->SetChecked(true);
-                if (!live.CheckBoxPollLive->Checked())
-                    throw std::runtime_error("the live grid did not start polling");
+                FillLiveGrid(live);
+                CheckGridFollows(live);
             }));
-        std::printf("seconds a page %d\n", seconds);
-        Print(pages, main.TimerPoll->Interval());
+        if (Wanted("both"))
+            pages.push_back(bench.Measure("both", [&] {
+                OpenPage(main, "LiveData");
+                FillLiveGrid(live);
+                OpenPage(main, "PageCharts");
+                StartChartsFull(main, charts);
+            }));
+        Print(pages, main.TimerPoll->Interval(), seconds);
         // A smoke run's second may end before a cycle does; a measurement's may not.
         for (const PageFigures& f : pages)
             if (!SmokeRun() && (f.programCycles < 1 || f.anchorCycles < 1))

@@ -1,16 +1,32 @@
 // A page switch as the user sees it: from the click on a tree node to the
-// page drawn, in the real main window on line to the simulator paced at
-// 115200 baud, with the poll running (a real X11 window: DISPLAY, or an Xvfb
-// of the benchmark's own). Two kinds of page: those whose controls the device
-// answers in one read, and those it answers in several. The anchor of each is
-// its reads' wire time plus the pauses the link mandates (wire_and_pauses_ms);
-// extra_ms is the median click-to-drawn time beyond it, the window's own
-// share, which holds as well the rest of a poll request in flight at the click
-// (the worker takes the page's reads before the next poll request).
-// gui_cpu_ms is the GUI thread's CPU from the click to the page drawn, on
-// average, poll work done meanwhile included. Every page is visited once
-// before the count (first_visit_extra_ms: the median of those visits, which
-// make the pages' contents).
+// new page's pixels on the screen, in the real main window on line to the
+// simulator paced at 115200 baud, with the poll running (a real X11 window:
+// DISPLAY, or an Xvfb of the benchmark's own). The pixels are read from the X
+// server on a connection of the benchmark's own, apart from Qt's, over and
+// over from the click until the page area shows what it showed when the page
+// stood settled (its pixels that kept still then; the first pass over the
+// pages takes those looks). A paint event is not the page on screen: the
+// painting, the copy to the window and the server's drawing come after it.
+//
+// The kinds of page: those whose controls the device answers in one read,
+// those it answers in several, "Информация о приборе" and "Главные
+// переменные" (a kind of one page is clicked from another page each time).
+// Per click it gives:
+//   reads_to_screen_ms  median time from the end of the page's reads (the
+//                       worker's notice that the run ended, stamped as it is
+//                       sent) to the page on screen: the window's own share;
+//   click_to_screen_ms  median time from the click to the page on screen,
+//                       beside wire_and_pauses_ms, the reads' wire time and the
+//                       pauses the link mandates (the rest of a poll request in
+//                       flight at the click comes on top: the worker takes the
+//                       page's reads before the next poll request);
+//   gui_cpu_ms          the GUI thread's CPU from the click to the page on
+//                       screen, on average (its painting, and poll work done
+//                       meanwhile, included);
+//   grab_ms             how long one reading of the page area took: a page is
+//                       seen at the end of the first reading that shows it.
+// Without an X display (a smoke run with no Xvfb) the page counts as shown at
+// its first paint event, and the figures mean nothing.
 //
 //   build/dev/bin/bench_page_switch                # 60 clicks of each kind
 //   build/dev/bin/bench_page_switch --benchmark_filter=MultiRead
@@ -20,15 +36,22 @@
 #include <QApplication>
 #include <QEvent>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DeviceSimulator.h"
 #include "GuiBench.h"
+#include "ScreenPixels.h"
 #include "app/MainForm.h"
 #include "app/ProgramForms.h"
 #include "comm/PollOptimiser.h"
@@ -36,6 +59,8 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/ProgramDir.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/PageControl.h"
+#include "window/PageIndexTable.h"
 
 namespace {
 
@@ -69,9 +94,129 @@ struct ReadPage {
     double wireAndPausesMs;
 };
 
+// The pages of each kind, in tree order.
 struct PageSets {
     std::vector<ReadPage> oneRead;
     std::vector<ReadPage> multiRead;
+    std::vector<ReadPage> deviceInfo; // "Информация о приборе"
+    std::vector<ReadPage> mainVars;   // "Главные переменные"
+};
+
+// Reads the page area again and again, on a thread of its own, from the
+// moment it is armed until the area shows the look it is given.
+class ScreenWatch {
+public:
+    explicit ScreenWatch(const WindowArea& area) : area_(area), thread_([this] { Run(); }) {}
+    ~ScreenWatch()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    ScreenWatch(const ScreenWatch&) = delete;
+    ScreenWatch& operator=(const ScreenWatch&) = delete;
+
+    // Looks for `look`, up to `tolerance` of its still pixels apart.
+    void Arm(const SettledLook& look, std::size_t tolerance)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            look_ = &look;
+            tolerance_ = tolerance;
+            armed_ = true;
+            done_.store(false);
+        }
+        wake_.notify_one();
+    }
+    bool Done() const { return done_.load(std::memory_order_acquire); }
+    // When the look was first seen; nothing when it was not within the guard.
+    std::optional<Clock::time_point> ShownAt() const
+    {
+        std::lock_guard lock(mutex_);
+        return shownAt_;
+    }
+    const std::string& Error() const { return error_; }
+    // The readings of the area so far, and the time they took (the
+    // resolution of the time to the screen: a page is seen at the end of
+    // the first reading that shows it).
+    long Grabs() const { return grabs_.load(); }
+    double GrabMs() const { return 1e-6 * static_cast<double>(grabNs_.load()); }
+    // Pixels apart from the look at the last reading.
+    std::size_t LastMismatch() const
+    {
+        std::lock_guard lock(mutex_);
+        return lastMismatch_;
+    }
+
+private:
+    void Run()
+    {
+        std::optional<ScreenPixels> pixels;
+        try {
+            pixels.emplace();
+        } catch (const std::exception& e) {
+            error_ = e.what();
+        }
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return armed_ || quit_; });
+            if (quit_)
+                return;
+            armed_ = false;
+            const SettledLook& look = *look_;
+            const std::size_t tolerance = tolerance_;
+            shownAt_.reset();
+            lock.unlock();
+            std::optional<Clock::time_point> shown;
+            std::size_t mismatch = 0;
+            const auto limit = Clock::now() + std::chrono::seconds(20); // a fault guard
+            try {
+                while (pixels && !shown && Clock::now() < limit) {
+                    const auto asked = Clock::now();
+                    const std::vector<std::uint32_t> seen = pixels->Grab(area_);
+                    const auto read = Clock::now();
+                    mismatch = Mismatch(look, seen);
+                    if (mismatch <= tolerance)
+                        shown = read;
+                    grabs_.fetch_add(1);
+                    grabNs_.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(read - asked).count());
+                }
+            } catch (const std::exception& e) {
+                error_ = e.what();
+            }
+            lock.lock();
+            shownAt_ = shown;
+            lastMismatch_ = mismatch;
+            lock.unlock();
+            done_.store(true, std::memory_order_release);
+            // Wakes the GUI's wait, which sleeps while nothing happens.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+        }
+    }
+
+    const WindowArea area_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    const SettledLook* look_ = nullptr;
+    std::size_t tolerance_ = 0;
+    bool armed_ = false;
+    bool quit_ = false;
+    std::optional<Clock::time_point> shownAt_;
+    std::size_t lastMismatch_ = 0;
+    std::atomic<long> grabs_{0};
+    std::atomic<long long> grabNs_{0};
+    std::atomic<bool> done_{false};
+    std::string error_; // written before done_, read after it
+    std::thread thread_; // last: starts once everything above is built
+};
+
+struct Switched {
+    double clickToScreenMs = -1; // negative: not on screen within the guard
+    double readsToScreenMs = 0;
+    double guiCpuMs = 0;
 };
 
 class RunningProgram {
@@ -93,11 +238,27 @@ public:
         SetProgramFolder(folder_);
         objects_ = std::make_unique<ProgramObjects>();
         forms_ = std::make_unique<ProgramForms>();
-        ShowOnLine(Main()); // and the poll stays on
+        TForm1& main = Main();
+        // The window's own notice of a run's end, stamped as the worker sends
+        // it: the moment the page's last reply has been taken in.
+        main.ComThread()->SetOperationEndedNotice([this, &main] {
+            readsEnded_.store(Clock::now().time_since_epoch().count(), std::memory_order_release);
+            QMetaObject::invokeMethod(&main, [&main] { main.OperationRunEnded(); }, Qt::QueuedConnection);
+        });
+        ShowOnLine(main); // and the poll stays on
         pages_ = FindPages();
+        if (QGuiApplication::platformName() == "xcb") {
+            const qreal scale = main.devicePixelRatioF();
+            const QPoint at = main.PageControl1->mapTo(&main, QPoint(0, 0)) * scale;
+            const QSize size = main.PageControl1->size() * scale;
+            area_ = WindowArea{static_cast<std::uint32_t>(main.winId()), at.x(), at.y(), size.width(), size.height()};
+            pixels_.emplace();
+            watch_.emplace(area_);
+        }
     }
     ~RunningProgram()
     {
+        watch_.reset();
         forms_.reset();
         objects_.reset();
         sim_->Stop();
@@ -109,28 +270,98 @@ public:
 
     TForm1& Main() { return forms_->MainForm(); }
     const PageSets& Pages() const { return pages_; }
+    bool OnScreen() const { return watch_.has_value(); }
+    const ScreenWatch* Watch() const { return watch_ ? &*watch_ : nullptr; }
+    int ShownPage() { return Main().PageControl1->ActivePageIndex(); }
 
-    // Clicks the node; the milliseconds until its page was drawn and the GUI
-    // thread's CPU meanwhile, or a negative time when it was not drawn within
-    // the guard.
-    std::pair<double, double> Switch(const ReadPage& target)
+    // The page's first visit, which makes its contents: once it has stood a
+    // while, what it shows is taken as its look. False when it was not shown.
+    bool Visit(const ReadPage& target)
+    {
+        if (ShownPage() == target.page && (!pixels_ || looks_.count(target.page) > 0))
+            return true; // a click on the page shown draws nothing new
+        if (!SwitchByPaint(target))
+            return false;
+        if (!pixels_ || looks_.count(target.page) > 0)
+            return true;
+        const int looks = SmokeRun() ? 2 : 3;
+        RunFor(SmokeRun() ? 100 : 500);
+        SettledLook& look = looks_[target.page];
+        look.pixels = pixels_->Grab(area_);
+        look.still.assign(look.pixels.size(), true);
+        for (int k = 1; k < looks; ++k) {
+            RunFor(SmokeRun() ? 50 : 150);
+            const std::vector<std::uint32_t> again = pixels_->Grab(area_);
+            for (std::size_t i = 0; i < again.size(); ++i)
+                look.still[i] = look.still[i] && again[i] == look.pixels[i];
+        }
+        return true;
+    }
+
+    // Clicks the node of a page visited before, from another page also
+    // visited; the times until its pixels were on screen and the GUI
+    // thread's CPU meanwhile.
+    Switched Switch(const ReadPage& target)
+    {
+        std::size_t tolerance = 0;
+        if (watch_) {
+            const SettledLook& from = looks_.at(ShownPage());
+            const SettledLook& to = looks_.at(target.page);
+            const std::size_t differ = LookDifference(from, to);
+            if (differ == 0)
+                throw std::runtime_error("two pages look the same: " + std::string(PageSheetNames[target.page]));
+            // The page is shown when it shows all but a sliver of what sets
+            // it apart from the page before.
+            tolerance = differ / 100;
+        }
+        readsEnded_.store(0);
+        Switched result;
+        const double cpu = ThreadCpuSeconds();
+        const auto start = Clock::now();
+        ClickNode(Main(), target.node);
+        if (IsPlanIdle(&Program().OperationPlan) && readsEnded_.load() == 0)
+            throw std::runtime_error("the click started no reads");
+        if (!watch_) {
+            // Offscreen: to the first paint (a smoke run's stand-in).
+            const bool drawn = WaitForPaint(target);
+            result.guiCpuMs = 1e3 * (ThreadCpuSeconds() - cpu);
+            result.clickToScreenMs = drawn ? std::chrono::duration<double, std::milli>(Clock::now() - start).count() : -1;
+        } else {
+            watch_->Arm(looks_.at(target.page), tolerance);
+            RunUntil([&] { return watch_->Done(); }, 30000);
+            result.guiCpuMs = 1e3 * (ThreadCpuSeconds() - cpu);
+            if (!watch_->Error().empty())
+                throw std::runtime_error(watch_->Error());
+            if (const auto shown = watch_->ShownAt()) {
+                result.clickToScreenMs = std::chrono::duration<double, std::milli>(*shown - start).count();
+                const Clock::time_point ended{Clock::duration(readsEnded_.load(std::memory_order_acquire))};
+                result.readsToScreenMs = std::chrono::duration<double, std::milli>(*shown - ended).count();
+            } else {
+                std::fprintf(stderr, "%s: %zu pixels apart from its look (%zu allowed)\n",
+                             std::string(PageSheetNames[target.page]).c_str(), watch_->LastMismatch(), tolerance);
+            }
+        }
+        // What the switch leaves to do is done before the next click counts.
+        RunFor(SmokeRun() ? 20 : 200);
+        return result;
+    }
+
+private:
+    bool WaitForPaint(const ReadPage& target)
     {
         TTabSheet* sheet = Main().Pages[target.page];
         PaintWatch watch;
         sheet->installEventFilter(&watch);
-        const double cpu = ThreadCpuSeconds();
-        const auto start = Clock::now();
-        ClickNode(Main(), target.node);
-        const bool drawn = RunUntil([&] {
-            return Main().PageControl1->ActivePageIndex() == target.page && watch.painted;
-        });
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        const double cpuMs = 1e3 * (ThreadCpuSeconds() - cpu);
+        const bool drawn = RunUntil([&] { return ShownPage() == target.page && watch.painted; });
         sheet->removeEventFilter(&watch);
-        return {drawn ? ms : -1, cpuMs};
+        return drawn;
+    }
+    bool SwitchByPaint(const ReadPage& target)
+    {
+        ClickNode(Main(), target.node);
+        return WaitForPaint(target);
     }
 
-private:
     // The tree's pages that register reads alone answer, by their count of
     // reads (not the outputs' nodes, whose click reads the output's mode first).
     PageSets FindPages()
@@ -138,12 +369,14 @@ private:
         PageSets found;
         CommunicationPlan* plan = &Program().OperationPlan;
         TTreeView* tree = Main().TreeView1;
-        const auto seen = [](const std::vector<ReadPage>& pages, int page) {
-            return std::any_of(pages.begin(), pages.end(), [page](const ReadPage& p) { return p.page == page; });
-        };
+        const int deviceInfo = PageIndexOf("FmInfo");
+        const int mainVars = PageIndexOf("PageMainVars");
+        std::vector<int> seen;
         for (int i = 0; i < tree->Count(); ++i) {
             const int page = static_cast<int>(tree->Item(i)->Data);
             if (page <= 0 || page >= kPageCount || (page >= 17 && page <= 22))
+                continue;
+            if (std::find(seen.begin(), seen.end(), page) != seen.end())
                 continue;
             ResetPlan(plan);
             Main().AddPageReads(Main().Pages[page]);
@@ -156,9 +389,14 @@ private:
                 readsOnly = readsOnly && plan->command[r] == CMD_READ_REGISTERS;
                 wire += WireAndPausesMs(plan->count[r]);
             }
-            std::vector<ReadPage>& kind = plan->requestCount == 1 ? found.oneRead : found.multiRead;
-            if (readsOnly && !seen(found.oneRead, page) && !seen(found.multiRead, page))
-                kind.push_back({i, page, wire});
+            if (!readsOnly)
+                continue;
+            seen.push_back(page);
+            std::vector<ReadPage>& kind = page == deviceInfo ? found.deviceInfo
+                                          : page == mainVars ? found.mainVars
+                                          : plan->requestCount == 1 ? found.oneRead
+                                                                    : found.multiRead;
+            kind.push_back({i, page, wire});
         }
         ResetPlan(plan);
         return found;
@@ -169,60 +407,122 @@ private:
     std::unique_ptr<ProgramObjects> objects_;
     std::unique_ptr<ProgramForms> forms_;
     PageSets pages_;
+    std::atomic<Clock::rep> readsEnded_{0};
+    WindowArea area_;
+    std::optional<ScreenPixels> pixels_;
+    std::map<int, SettledLook> looks_;
+    std::optional<ScreenWatch> watch_;
 };
 
 RunningProgram* program = nullptr;
 
-void ClickToDrawn(benchmark::State& state, const std::vector<ReadPage>& pages)
+// The figures of each kind, for the table of the window's figures, in the
+// order the kinds ran.
+struct KindFigures {
+    std::string kind;
+    double guiCpuMs = 0;
+    double readsToScreenMs = 0;
+};
+std::vector<KindFigures> figures;
+
+double Median(std::vector<double> values)
 {
-    if (pages.size() < 2) {
-        state.SkipWithError("fewer than two pages of the kind");
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Percentile90(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(0.9 * static_cast<double>(values.size())))];
+}
+
+void ClickToScreen(benchmark::State& state, const std::string& kind, const std::vector<ReadPage>& pages)
+{
+    // A kind of one page is clicked from another page each time.
+    const std::vector<ReadPage>& others = program->Pages().oneRead;
+    const ReadPage* away = nullptr;
+    for (const ReadPage& other : others)
+        if (pages.size() == 1 && other.page != pages.front().page)
+            away = &other;
+    if (pages.empty() || (pages.size() == 1 && away == nullptr)) {
+        state.SkipWithError("no page of the kind, or none to come from");
         return;
     }
-    // The first visit of a page makes its contents, which later ones find
-    // made: a pass over every page before the count, its median aside.
-    std::vector<double> first;
-    for (const ReadPage& target : pages) {
-        const double ms = program->Switch(target).first;
-        if (ms < 0) {
+    // Every page is visited once before the count: the first visit makes
+    // the page's contents, and leaves the look it is known by on screen.
+    for (const ReadPage* target : {away, &pages.front()})
+        if (target != nullptr && !program->Visit(*target)) {
             state.SkipWithError("a page was not drawn within 20 s");
             return;
         }
-        first.push_back(ms - target.wireAndPausesMs);
-    }
-    std::sort(first.begin(), first.end());
-    std::vector<double> extra;
-    double anchor = 0;
+    for (const ReadPage& target : pages)
+        if (!program->Visit(target)) {
+            state.SkipWithError("a page was not drawn within 20 s");
+            return;
+        }
+    const ScreenWatch* watch = program->Watch();
+    const long grabsBefore = watch ? watch->Grabs() : 0;
+    const double grabMsBefore = watch ? watch->GrabMs() : 0;
+    std::vector<double> click;
+    std::vector<double> reads;
+    double wire = 0;
     double cpuMs = 0;
     std::size_t k = 0;
     for (auto _ : state) {
         const ReadPage& target = pages[k++ % pages.size()];
-        const auto [ms, cpu] = program->Switch(target);
-        if (ms < 0) {
-            state.SkipWithError("a page was not drawn within 20 s");
-            break;
+        if (program->ShownPage() == target.page) {
+            state.PauseTiming();
+            program->Switch(*away);
+            state.ResumeTiming();
         }
-        extra.push_back(ms - target.wireAndPausesMs);
-        anchor += target.wireAndPausesMs;
-        cpuMs += cpu;
-        state.SetIterationTime(ms / 1000.0);
+        const Switched switched = program->Switch(target);
+        if (switched.clickToScreenMs < 0) {
+            state.SkipWithError("a page was not on screen within 20 s");
+            return;
+        }
+        click.push_back(switched.clickToScreenMs);
+        reads.push_back(switched.readsToScreenMs);
+        wire += target.wireAndPausesMs;
+        cpuMs += switched.guiCpuMs;
+        state.SetIterationTime(switched.clickToScreenMs / 1000.0);
     }
-    if (extra.empty())
+    if (click.empty())
         return;
-    std::sort(extra.begin(), extra.end());
-    const double n = static_cast<double>(extra.size());
+    const double n = static_cast<double>(click.size());
     state.counters["pages"] = static_cast<double>(pages.size());
-    state.counters["wire_and_pauses_ms"] = anchor / n;
-    state.counters["extra_ms"] = extra[extra.size() / 2];
-    state.counters["extra_p90_ms"] = extra[std::min(extra.size() - 1, static_cast<std::size_t>(0.9 * n))];
+    state.counters["wire_and_pauses_ms"] = wire / n;
+    state.counters["click_to_screen_ms"] = Median(click);
+    state.counters["reads_to_screen_ms"] = Median(reads);
+    state.counters["reads_to_screen_p90_ms"] = Percentile90(reads);
     state.counters["gui_cpu_ms"] = cpuMs / n;
-    state.counters["first_visit_extra_ms"] = first[first.size() / 2];
+    if (watch && watch->Grabs() > grabsBefore)
+        state.counters["grab_ms"] = (watch->GrabMs() - grabMsBefore) / static_cast<double>(watch->Grabs() - grabsBefore);
+    figures.push_back({kind, cpuMs / n, Median(reads)});
 }
 
-void OneRead(benchmark::State& state) { ClickToDrawn(state, program->Pages().oneRead); }
-void MultiRead(benchmark::State& state) { ClickToDrawn(state, program->Pages().multiRead); }
+void OneRead(benchmark::State& state) { ClickToScreen(state, "one-read", program->Pages().oneRead); }
+void MultiRead(benchmark::State& state) { ClickToScreen(state, "multi-read", program->Pages().multiRead); }
+void DeviceInfo(benchmark::State& state)
+{
+    ClickToScreen(state, "\"Информация о приборе\"", program->Pages().deviceInfo);
+}
+void MainVars(benchmark::State& state) { ClickToScreen(state, "\"Главные переменные\"", program->Pages().mainVars); }
 BENCHMARK(OneRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds(60));
 BENCHMARK(MultiRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds(60));
+BENCHMARK(DeviceInfo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds(60));
+BENCHMARK(MainVars)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds(60));
+
+// The rows of the window's figures (bench/window_figures.sh gathers them):
+// page, program ms, anchor ms, ratio, goal.
+void PrintFigureRows()
+{
+    for (const KindFigures& f : figures)
+        std::printf("figure\tpage switch GUI CPU per click, %s\t%.2f\t-\t-\t<= 3 ms\n", f.kind.c_str(), f.guiCpuMs);
+    for (const KindFigures& f : figures)
+        std::printf("figure\tpage switch last reply -> on screen, %s\t%+.2f\t-\t-\t<= +10 ms\n", f.kind.c_str(),
+                    f.readsToScreenMs);
+}
 
 } // namespace
 
@@ -238,17 +538,24 @@ int main(int argc, char** argv)
     }
     TApplication app(argc, argv);
     SetMainThread();
-    {
+    try {
         RunningProgram running;
         program = &running;
         double load[1] = {0};
         getloadavg(load, 1);
-        std::printf("platform %s, poll interval %d ms, one-read pages %zu, multi-read pages %zu, load average %.2f\n",
-                    qPrintable(QGuiApplication::platformName()), running.Main().TimerPoll->Interval(),
-                    running.Pages().oneRead.size(), running.Pages().multiRead.size(), load[0]);
+        const PageSets& pages = running.Pages();
+        std::printf("platform %s (%s), poll interval %d ms, pages: one-read %zu, multi-read %zu, load average %.2f\n",
+                    qPrintable(QGuiApplication::platformName()),
+                    running.OnScreen() ? "timed to the pixels" : "timed to the first paint, figures void",
+                    running.Main().TimerPoll->Interval(), pages.oneRead.size(), pages.multiRead.size(), load[0]);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         program = nullptr;
+        if (running.OnScreen())
+            PrintFigureRows();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_page_switch: %s\n", e.what());
+        return 1;
     }
     return 0;
 }
