@@ -24,6 +24,7 @@
 #include "lib/DecimalSeparators.h"
 #include "lib/IndicatorLog.h"
 #include "lib/Journal.h"
+#include "platform/AtomicFile.h"
 #include "platform/DialogService.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramDir.h"
@@ -96,7 +97,13 @@ TForm1::TForm1() : TForm("Form1")
     // A missing file is no error: every read gives its default, and the first
     // write creates it, readable by its owner alone (it may hold the access
     // secret). Running copies share it through the INI class's lock.
-    SettingsIni = std::make_unique<IniFile>(ProgramFolder() / "Kantrelo.ini", 0600);
+    const std::filesystem::path settingsFile = ProgramFolder() / "Kantrelo.ini";
+    // A save cut short by a crash left its temporary file beside its file:
+    // those of runs that are over go from the folders this run knows.
+    for (const std::filesystem::path& folder : {ProgramFolder(), WriteFolderOf(settingsFile), ProgramFolder() / "Logs",
+                                                ProgramFolder() / "IndicatorLogs"})
+        RemoveAbandonedTemporaryFiles(folder);
+    SettingsIni = std::make_unique<IniFile>(settingsFile, 0600);
     KeepAccessKeySecretPrivate(*SettingsIni); // an older file may be readable by all
     // A file that is no settings text (damaged, or saved in another encoding)
     // is neither read nor rewritten: the run takes the defaults, and the file
