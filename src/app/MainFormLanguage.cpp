@@ -76,7 +76,6 @@ void TForm1::MenuEnglishClick(TObject* sender)
     } else if (mode == WorkMode::File) {
         ShowFileMode();
     } else {
-        run_.ResumePoll();
         ShowOnlineMode();
     }
     ListBoxLog->ClearItems();

@@ -68,6 +68,7 @@ TForm1::TForm1() : TForm("Form1")
     BuildFrame();
     // The window follows its run state first, the pages after it.
     run_.Listen([this](const RunView& was, const RunView& now) { FollowRunState(was, now); });
+    run_.FollowOperation([this](bool runs) { TimerOp->SetEnabled(runs); });
     treePages_ = std::make_unique<TreeViewPages>(*TreeView1);
     journalSink_ = std::make_unique<JournalListSink>(*ListBoxLog);
     Journal().SetSink(journalSink_.get());
@@ -86,9 +87,9 @@ TForm1::TForm1() : TForm("Form1")
         [this] { QMetaObject::invokeMethod(this, [this] { OperationRunEnded(); }, Qt::QueuedConnection); });
     program.WorkerCheck.SetWorkerFailedTest([thread = comThread_.get()] { return thread->HasFailed(); });
     program.WorkerCheck.SetStopTimers([this] {
-        run_.HoldPoll();
+        run_.WorkerFailed();
         run_.CancelRetry(); // a page waiting for the plan would wait for ever
-        TimerOp->SetEnabled(false);
+        run_.OperationEnded();
     });
     waiter_ = std::make_unique<PlanWaiter>(program.ActiveComSetup, program.WorkerCheck, PaintingWaitClock());
     for (CommunicationPlan* plan : {&program.OperationPlan, &program.PollPlan})
