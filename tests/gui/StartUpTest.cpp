@@ -214,8 +214,8 @@ TEST_F(StartUpTest, ReadsTheSettingsFileAndWritesNothingAtExit)
 // can be in the file: it is journalled and its default taken, without a box,
 // and the file keeps it until the user saves the link settings.
 // Saves cut short in earlier runs left their temporary files: the start
-// removes them from the program folder and from the folder of the settings
-// file (the one it links to), and keeps those of processes still running.
+// removes them from the program folder and the log folders, and keeps those
+// of processes still running.
 TEST_F(StartUpTest, TheTemporaryFilesOfEndedRunsGoAtStart)
 {
     const pid_t gone = ::fork();
@@ -224,24 +224,22 @@ TEST_F(StartUpTest, TheTemporaryFilesOfEndedRunsGoAtStart)
     ASSERT_GT(gone, 0);
     ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
     const std::string ended = ".tmp" + std::to_string(gone) + "-0";
-    const std::string running = ".tmp" + std::to_string(::getpid()) + "-0";
+    // A number this run's own writes do not reach: the name stays free for them.
+    const std::string running = ".tmp" + std::to_string(::getpid()) + "-999999";
 
-    TempFolder elsewhere;
-    WriteFile(elsewhere / "settings.ini", "[Settings]\r\nSwitchUpdateIndicators=0\r\n");
-    std::filesystem::create_symlink(elsewhere / "settings.ini", folder / "Kantrelo.ini");
+    WriteSettings("[Settings]\r\nSwitchUpdateIndicators=0\r\n");
     std::filesystem::create_directory(folder / "Logs");
     const std::vector<std::filesystem::path> left = {folder / (".Kantrelo.ini" + ended),
                                                      folder / (".image.ini" + ended),
-                                                     folder / "Logs" / (".values.csv" + ended),
-                                                     elsewhere / (".settings.ini" + ended)};
+                                                     folder / "Logs" / (".values.csv" + ended)};
     const std::vector<std::filesystem::path> live = {folder / (".image.ini" + running),
-                                                     elsewhere / (".settings.ini" + running)};
+                                                     folder / (".Kantrelo.ini" + running)};
     for (const auto& file : left)
         WriteFile(file, "cut short");
     for (const auto& file : live)
         WriteFile(file, "being written");
     Start();
-    EXPECT_FALSE(Main().MenuInd->Checked()) << "the settings read through the link";
+    EXPECT_FALSE(Main().MenuInd->Checked()) << "the settings file is read";
     for (const auto& file : left)
         EXPECT_FALSE(std::filesystem::exists(file)) << file;
     for (const auto& file : live)
