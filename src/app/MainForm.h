@@ -214,7 +214,8 @@ public:
     void AutoRefreshControlsOnPage(TTabSheet* sheet);
     void ClearModifiedMarks(TTabSheet* sheet);
     void BuildAutoUpdateLists();
-    void StartOpTimer();
+    // `holdPoll`: no poll cycle until the operation has ended, however it ends.
+    void StartOpTimer(bool holdPoll = false);
     // Hands a started write to the operation timer, as the save button does:
     // its values enter the stores once the device took every write.
     void SuperviseWrite(PageWrite write);
@@ -242,7 +243,7 @@ public:
     std::span<const IndicatorField> IndicatorFields() const override { return Indicators; }
     void StartOperation() override;
     std::optional<std::string> ImageWriteRefusal() const override;
-    void EnablePolling(bool on) override;
+    void StartOperationWithoutPoll() override;
     void SetRegisterRefresh(std::function<void()> tick) override;
     void EnableRegisterRefresh(bool on) override;
     void AfterLanguageSwitch(std::function<void()> then) override;

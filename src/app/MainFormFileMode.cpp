@@ -83,18 +83,18 @@ void TForm1::MenuChooseFileClick(TObject* sender)
 void TForm1::EnterFileMode(TObject* sender, const std::string& file)
 {
     ProgramObjects& program = Program();
+    // No poll cycle on the way; in file mode none runs.
+    const PollHold hold = run_.HoldPoll();
     if (Mode() == WorkMode::Online) {
         // Going off line on the way to the image says so before the port closes.
-        run_.HoldPoll();
         run_.CancelRetry();
-        TimerOp->SetEnabled(false);
+        run_.OperationEnded();
         GoOfflineSteps(true, true);
     }
     // Nothing of an earlier run may reach the image, nor its results the store.
     imageOperation_.reset();
     ResetPlan(&program.OperationPlan);
     ResetPlan(&program.PollPlan);
-    run_.HoldPoll();
     program.PmParamsStorage.Clear();
     WriteToLog(LoadStr(124) + file, LogInfo);
     imageFile_ = file;
@@ -156,7 +156,7 @@ void TForm1::ContinueImageOperation()
 
 void TForm1::EndImageOperationWhenDone()
 {
-    if (!TimerOp->Enabled())
+    if (!run_.OperationRuns())
         imageOperation_.reset();
 }
 

@@ -28,7 +28,7 @@ void TForm1::MenuEnglishClick(TObject* sender)
     std::array<int, 4> chosen{};
     for (int i = 0; i < 4; ++i)
         chosen[i] = Indicators[i].selector->ItemIndex();
-    const std::string indicatorLog = StatusBar1->PanelText(3);
+    const bool indicatorLog = IndicatorLogOn();
     TTabSheet* edited = PageControl1->ActivePage();
 
     run_.BeginLanguageSwitch();
@@ -76,7 +76,6 @@ void TForm1::MenuEnglishClick(TObject* sender)
     } else if (mode == WorkMode::File) {
         ShowFileMode();
     } else {
-        run_.ResumePoll();
         ShowOnlineMode();
     }
     ListBoxLog->ClearItems();
@@ -84,7 +83,8 @@ void TForm1::MenuEnglishClick(TObject* sender)
     for (int i = 0; i < 4; ++i)
         Indicators[i].selector->SetItemIndex(chosen[i]);
     StatusBar1->SetPanelText(0, Program().ActiveComSetup.Settings().portName);
-    StatusBar1->SetPanelText(3, indicatorLog);
+    // The indicator log runs on; its panel says so in the new language.
+    StatusBar1->SetPanelText(3, indicatorLog ? LoadStr(138) : std::string());
 }
 
 void TForm1::ReapplyLanguage()

@@ -21,9 +21,10 @@
 void TForm1::MenuOfflineClick(TObject*)
 {
     run_.DropDeferredCall();
-    run_.HoldPoll();
+    // No poll cycle starts while the plans run out; off line none runs anyway.
+    const PollHold hold = run_.HoldPoll();
     run_.CancelRetry();
-    TimerOp->SetEnabled(false);
+    run_.OperationEnded();
     GoOfflineSteps(true);
 }
 

@@ -88,7 +88,7 @@ bool TForm1::Identify(TObject* sender)
         ShowOnlineMode(); // the run state keeps the values shown as not current: nothing refreshes them
         return true;
     }
-    run_.ResumePoll();
+    run_.FirstCycleBuilt();
     waiter_->WaitFor(&Program().PollPlan);
     return true;
 }

@@ -20,12 +20,10 @@ void TForm1::StartOperation()
     StartOpTimer();
 }
 
-void TForm1::EnablePolling(bool on)
+void TForm1::StartOperationWithoutPoll()
 {
-    if (on)
-        run_.ResumePoll();
-    else
-        run_.HoldPoll();
+    StartPlan(&Program().OperationPlan);
+    StartOpTimer(true);
 }
 
 void TForm1::SetRegisterRefresh(std::function<void()> tick)

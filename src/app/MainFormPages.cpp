@@ -188,7 +188,7 @@ void TForm1::ShowPage(int pageIndex)
         TimerCorio->SetEnabled(registers.AutoRefreshChecked(pageIndex));
 
     CommunicationPlan* plan = &Program().OperationPlan;
-    if (plan->busy.load() && !TimerOp->Enabled())
+    if (plan->busy.load() && !run_.OperationRuns())
         plan->busy.store(false); // nobody will handle that run any more
     if (!OperationPlanFree()) {
         run_.RetryWhenFree(pageIndex);

@@ -24,6 +24,7 @@
 #include "lib/DecimalSeparators.h"
 #include "lib/IndicatorLog.h"
 #include "lib/Journal.h"
+#include "platform/AtomicFile.h"
 #include "platform/DialogService.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramDir.h"
@@ -67,6 +68,7 @@ TForm1::TForm1() : TForm("Form1")
     BuildFrame();
     // The window follows its run state first, the pages after it.
     run_.Listen([this](const RunView& was, const RunView& now) { FollowRunState(was, now); });
+    run_.FollowOperation([this](bool runs) { TimerOp->SetEnabled(runs); });
     treePages_ = std::make_unique<TreeViewPages>(*TreeView1);
     journalSink_ = std::make_unique<JournalListSink>(*ListBoxLog);
     Journal().SetSink(journalSink_.get());
@@ -85,9 +87,9 @@ TForm1::TForm1() : TForm("Form1")
         [this] { QMetaObject::invokeMethod(this, [this] { OperationRunEnded(); }, Qt::QueuedConnection); });
     program.WorkerCheck.SetWorkerFailedTest([thread = comThread_.get()] { return thread->HasFailed(); });
     program.WorkerCheck.SetStopTimers([this] {
-        run_.HoldPoll();
+        run_.WorkerFailed();
         run_.CancelRetry(); // a page waiting for the plan would wait for ever
-        TimerOp->SetEnabled(false);
+        run_.OperationEnded();
     });
     waiter_ = std::make_unique<PlanWaiter>(program.ActiveComSetup, program.WorkerCheck, PaintingWaitClock());
     for (CommunicationPlan* plan : {&program.OperationPlan, &program.PollPlan})
@@ -96,7 +98,13 @@ TForm1::TForm1() : TForm("Form1")
     // A missing file is no error: every read gives its default, and the first
     // write creates it, readable by its owner alone (it may hold the access
     // secret). Running copies share it through the INI class's lock.
-    SettingsIni = std::make_unique<IniFile>(ProgramFolder() / "Kantrelo.ini", 0600);
+    const std::filesystem::path settingsFile = ProgramFolder() / "Kantrelo.ini";
+    // A save cut short by a crash left its temporary file beside its file:
+    // those of runs that are over go from the folders this run knows.
+    for (const std::filesystem::path& folder : {ProgramFolder(), WriteFolderOf(settingsFile), ProgramFolder() / "Logs",
+                                                ProgramFolder() / "IndicatorLogs"})
+        RemoveAbandonedTemporaryFiles(folder);
+    SettingsIni = std::make_unique<IniFile>(settingsFile, 0600);
     KeepAccessKeySecretPrivate(*SettingsIni); // an older file may be readable by all
     // A file that is no settings text (damaged, or saved in another encoding)
     // is neither read nor rewritten: the run takes the defaults, and the file

@@ -34,13 +34,13 @@ std::string RepliesRefusedText(ModbusResult code)
     return LoadStr(kTextRepliesRefused) + GetModbusErrorText(code);
 }
 
-void TForm1::StartOpTimer()
+void TForm1::StartOpTimer(bool holdPoll)
 {
     CommunicationPlan& plan = Program().OperationPlan;
     plan.waitTicks = OperationWaitTicks(plan, Program().ActiveComSetup.Settings());
     ProgressBarCom->SetMax(plan.requestCount);
     ProgressBarCom->SetPosition(0);
-    TimerOp->SetEnabled(true);
+    run_.OperationStarted(holdPoll); // the operation timer follows
 }
 
 void TForm1::SuperviseWrite(PageWrite write)
@@ -59,7 +59,7 @@ void TForm1::OperationRunEnded()
 {
     // Only a run the timer supervises, and only once it is over: the timer
     // stays the judge of time-outs, and a busy plan is left to its ticks.
-    if (TimerOp->Enabled() && IsPlanIdle(&Program().OperationPlan))
+    if (run_.OperationRuns() && IsPlanIdle(&Program().OperationPlan))
         TimerOpTimer(TimerOp);
 }
 
@@ -82,7 +82,7 @@ void TForm1::TimerOpTimer(TObject*)
             ProgressBarCom->SetPosition(plan->requestCount - GetPlanCursor(plan));
             return;
         }
-        TimerOp->SetEnabled(false);
+        run_.OperationEnded(); // and with it a poll hold it kept
         WriteToLog(LoadStr(115), LogError);
         if (IsPlanIdle(plan))
             plan->busy.store(false);
@@ -92,10 +92,9 @@ void TForm1::TimerOpTimer(TObject*)
         OwnPageWriteEnded(false);
         CloseAbandonedAccess();
         ProgressBarCom->SetPosition(0);
-        run_.ResumePoll(); // the poll runs again if there is one
         return;
     }
-    TimerOp->SetEnabled(false);
+    run_.OperationEnded();
     ProgressBarCom->SetPosition(0);
     if (ImageWritesRefused()) {
         EndRefusedImageWrite();

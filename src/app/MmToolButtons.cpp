@@ -41,24 +41,25 @@ MmWizardHost MmToolButtons::Host(TNotifyEvent repeat) const
     host.owner = form;
     host.online = form->Mode() == WorkMode::Online;
     host.offerToGoOnline = [form, repeat] { form->OfferToGoOnline(repeat); };
-    host.timers = {form->TimerOp, form->TimerCorio};
-    // The poll and retry timers follow the run state alone: switched here,
-    // they would part from it for good once it changed meanwhile.
+    host.timers = {form->TimerCorio};
+    // The poll, operation and retry timers follow the run state alone:
+    // switched here, they would part from it for good once it changed meanwhile.
     struct Held {
-        bool pollRan = false;
+        PollHold poll; // let go at the latest when the host goes
+        bool operationRan = false;
         std::optional<int> retry;
     };
     auto held = std::make_shared<Held>();
     host.holdPoll = [form, held] {
         WindowRunState& run = form->RunState();
-        held->pollRan = run.PollRuns();
-        run.HoldPoll();
+        held->poll = run.HoldPoll();
+        held->operationRan = run.SetOperationAside();
         held->retry = run.SetRetryAside();
     };
     host.releasePoll = [form, held] {
         WindowRunState& run = form->RunState();
-        if (held->pollRan)
-            run.ResumePoll();
+        held->poll.Release();
+        run.PutOperationBack(std::exchange(held->operationRan, false));
         run.PutRetryBack(std::exchange(held->retry, std::nullopt));
     };
     host.stillOnline = [form] { return form->Mode() == WorkMode::Online; };

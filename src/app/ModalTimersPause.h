@@ -3,9 +3,10 @@
 // wizard, calibration) must not meet a timer tick entering the same plan: the
 // four timers stop and both plans drain before the form opens. Afterwards the
 // timers run again as they were, but only while the mode found at the start
-// still holds: a form that went off line leaves them off. The poll and the
-// waiting retry are the run state's: held and set aside there.
-#include <array>
+// still holds: a form that went off line leaves them off. The poll, the
+// running operation and the waiting retry are the run state's: the form
+// holds the poll with a hold of its own, and sets the other two aside there.
+#include <optional>
 
 #include "app/MainForm.h"
 #include "comm/ProgramObjects.h"
@@ -13,30 +14,27 @@
 
 class ModalTimersPause {
 public:
-    explicit ModalTimersPause(TForm1& form) : form_(form), mode_(form.Mode())
+    explicit ModalTimersPause(TForm1& form) : form_(form), mode_(form.Mode()), pollHold_(form.RunState().HoldPoll())
     {
         WindowRunState& run = form_.RunState();
-        pollRan_ = run.PollRuns();
-        run.HoldPoll();
         retry_ = run.SetRetryAside();
-        for (std::size_t i = 0; i < timers_.size(); ++i) {
-            enabled_[i] = timers_[i]->Enabled();
-            timers_[i]->SetEnabled(false);
-        }
+        operationRan_ = run.SetOperationAside();
+        corioEnabled_ = form_.TimerCorio->Enabled();
+        form_.TimerCorio->SetEnabled(false);
         ProgramObjects& program = Program();
         program.Waiter.WaitFor(&program.OperationPlan);
         program.Waiter.WaitFor(&program.PollPlan);
     }
     ~ModalTimersPause()
     {
+        // The form's hold goes in any case: it holds nobody else's.
+        pollHold_.Release();
         if (form_.Mode() != mode_)
             return;
-        for (std::size_t i = 0; i < timers_.size(); ++i)
-            if (enabled_[i])
-                timers_[i]->SetEnabled(true);
+        if (corioEnabled_)
+            form_.TimerCorio->SetEnabled(true);
         WindowRunState& run = form_.RunState();
-        if (pollRan_)
-            run.ResumePoll();
+        run.PutOperationBack(operationRan_);
         run.PutRetryBack(retry_);
     }
     ModalTimersPause(const ModalTimersPause&) = delete;
@@ -45,8 +43,7 @@ public:
 private:
     TForm1& form_;
     WorkMode mode_;
-    std::array<TTimer*, 2> timers_{form_.TimerOp, form_.TimerCorio};
-    std::array<bool, 2> enabled_{};
-    bool pollRan_ = false;
+    PollHold pollHold_;
+    bool corioEnabled_ = false, operationRan_ = false;
     std::optional<int> retry_;
 };

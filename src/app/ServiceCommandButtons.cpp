@@ -94,7 +94,7 @@ void ServiceCommandButtons::ShowRights()
 bool ServiceCommandButtons::OperationPlanFree() const
 {
     const CommunicationPlan& plan = Program().OperationPlan;
-    return !form_->TimerOp->Enabled() && IsPlanIdle(&plan) && !plan.busy.load();
+    return !form_->RunState().OperationRuns() && IsPlanIdle(&plan) && !plan.busy.load();
 }
 
 InPlaceLinks ServiceCommandButtons::Links() const

@@ -107,7 +107,7 @@ void WindowRunState::GoneOnline()
 {
     judgedStart_ = runningStart_ = 0.0;
     failed_.clear();
-    pollHeld_ = true; // the identification builds the first cycle, then resumes it
+    firstCycleDue_ = true; // the identification builds the first cycle, then lets go
     Enter(LinkState::Connected);
     Changed();
 }
@@ -123,6 +123,7 @@ EndedPollFaults WindowRunState::EndPoll(LinkState next)
 {
     unansweredCycle_ = false;
     cycleLate_ = cycleOverBudget_ = false;
+    firstCycleDue_ = false;
     failed_.clear();
     Enter(next);
     EndedPollFaults ended{.silentCycles = silence_.Close(),
@@ -144,16 +145,84 @@ EndedPollFaults WindowRunState::PollStopped()
 
 EndedPollFaults WindowRunState::WentOffline() { return EndPoll(LinkState::OffLine); }
 
-void WindowRunState::HoldPoll()
+PollHold& PollHold::operator=(PollHold&& other) noexcept
 {
-    pollHeld_ = true;
+    if (this != &other) {
+        Release();
+        run_ = std::exchange(other.run_, nullptr);
+    }
+    return *this;
+}
+
+void PollHold::Release()
+{
+    if (WindowRunState* run = std::exchange(run_, nullptr))
+        run->LetGo();
+}
+
+PollHold WindowRunState::HoldPoll()
+{
+    ++holds_;
+    Changed();
+    return PollHold(*this);
+}
+
+void WindowRunState::LetGo()
+{
+    assert(holds_ > 0 && "a hold let go twice");
+    --holds_;
     Changed();
 }
 
-void WindowRunState::ResumePoll()
+void WindowRunState::FirstCycleBuilt()
 {
-    pollHeld_ = false;
+    firstCycleDue_ = false;
     Changed();
+}
+
+void WindowRunState::WorkerFailed()
+{
+    workerFailed_ = true;
+    Changed();
+}
+
+void WindowRunState::OperationChanged()
+{
+    if (OperationRuns() != operationTold_) {
+        operationTold_ = OperationRuns();
+        if (operationFollower_)
+            operationFollower_(operationTold_);
+    }
+    Changed();
+}
+
+void WindowRunState::OperationStarted(bool holdPoll)
+{
+    operation_ = true;
+    operationAside_ = false;
+    operationHoldsPoll_ = holdPoll;
+    OperationChanged();
+}
+
+void WindowRunState::OperationEnded()
+{
+    operation_ = operationAside_ = operationHoldsPoll_ = false;
+    OperationChanged();
+}
+
+bool WindowRunState::SetOperationAside()
+{
+    const bool ran = OperationRuns();
+    operationAside_ = operation_;
+    OperationChanged();
+    return ran;
+}
+
+void WindowRunState::PutOperationBack(bool ran)
+{
+    if (ran)
+        operationAside_ = false;
+    OperationChanged();
 }
 
 void WindowRunState::PollCycleStarted(double at)

@@ -102,6 +102,29 @@ struct RunView {
 // taken (a device exception included): such a cycle is no silence.
 bool ReplyArrived(ModbusResult result);
 
+class WindowRunState;
+
+// One party's hold on the poll: while any is kept no poll cycle starts. Each
+// holder keeps its own, so one that lets go never ends another's. Move-only;
+// let go by Release or when destroyed. The run state outlives every hold.
+class [[nodiscard]] PollHold {
+public:
+    PollHold() = default;
+    PollHold(PollHold&& other) noexcept : run_(std::exchange(other.run_, nullptr)) {}
+    PollHold& operator=(PollHold&& other) noexcept;
+    PollHold(const PollHold&) = delete;
+    PollHold& operator=(const PollHold&) = delete;
+    ~PollHold() { Release(); }
+    // Lets go; again, or on an empty hold, nothing.
+    void Release();
+    bool Holds() const { return run_ != nullptr; }
+
+private:
+    friend class WindowRunState;
+    explicit PollHold(WindowRunState& run) : run_(&run) {}
+    WindowRunState* run_ = nullptr;
+};
+
 class WindowRunState {
 public:
     using Time = RepeatedFault::Time;
@@ -147,11 +170,20 @@ public:
     bool PollingStopped() const { return link_ == LinkState::PollStopped; }
 
     // --- whether the poll runs ---
-    bool PollRuns() const { return Polling() && !pollHeld_; }
-    // Held while something else needs the plans (a page's capture, a modal
-    // form, going off line, a failed worker); resumed it runs again if on line.
-    void HoldPoll();
-    void ResumePoll();
+    // On line while nobody holds it. A party that needs the plans to itself
+    // for a while (a modal form or tool, going off line, entering file mode)
+    // takes a hold of its own; the poll runs again once every holder has let
+    // go, in whatever order. Three holds go with transitions of the run
+    // itself: the identification's until the first cycle is built, that of an
+    // operation that asked for one until the operation ends, and a failed
+    // worker's for the rest of the run.
+    bool PollRuns() const { return Polling() && !PollHeld(); }
+    bool PollHeld() const { return holds_ > 0 || firstCycleDue_ || operationHoldsPoll_ || workerFailed_; }
+    PollHold HoldPoll();
+    // The identification built the first cycle: its hold goes.
+    void FirstCycleBuilt();
+    // The worker ended: nothing reaches the device again in this run.
+    void WorkerFailed();
     // "Отключать если нет ответа": a cycle without any answer, or one past
     // its budget, goes off line.
     bool OfflineWhenNoAnswer() const { return offlineWhenNoAnswer_; }
@@ -176,6 +208,22 @@ public:
     // over-budget) ticks, which the caller tells once.
     bool PollTickLate();
     bool PollTickOverBudget();
+
+    // --- the operation the operation timer supervises ---
+    // From the start of its plan until its end is handled: completed, all
+    // failed, timed out, or dropped going off line or by a failed worker.
+    // `holdPoll`: no poll cycle runs until then, however it ends (no poll
+    // cycle between the sample reads of a signal transfer).
+    void OperationStarted(bool holdPoll = false);
+    void OperationEnded();
+    // The operation timer ticks, and the end of a run of the operation plan is its to handle.
+    bool OperationRuns() const { return operation_ && !operationAside_; }
+    // A modal form sets a running operation aside (its timer stops; a hold it
+    // keeps stays) and puts it back after; true when one ran.
+    bool SetOperationAside();
+    void PutOperationBack(bool ran);
+    // The operation timer follows OperationRuns through this one follower.
+    void FollowOperation(std::function<void(bool runs)> follower) { operationFollower_ = std::move(follower); }
 
     // --- the window's life ---
     // The first show; false when the window was shown before (a later show
@@ -259,10 +307,13 @@ public:
     bool TakePollListReport() { return std::exchange(pollListReportPending_, false); }
 
 private:
+    friend class PollHold;
     void Enter(LinkState next);
     EndedPollFaults EndPoll(LinkState next);
     // Tells the listeners when what the views show has changed.
     void Changed();
+    void LetGo();
+    void OperationChanged();
     Time Now() const { return clock_(); }
 
     std::vector<Listener> listeners_;
@@ -271,7 +322,10 @@ private:
 
     LinkState link_ = LinkState::OffLine;
     std::uint32_t spell_ = 0;
-    bool pollHeld_ = false;
+    unsigned holds_ = 0; // PollHold tokens kept
+    bool firstCycleDue_ = false, operationHoldsPoll_ = false, workerFailed_ = false;
+    bool operation_ = false, operationAside_ = false, operationTold_ = false;
+    std::function<void(bool)> operationFollower_;
     bool offlineWhenNoAnswer_ = false;
     RepeatedFault silence_; // unanswered cycles since the device fell silent (told with text 116)
     RepeatedFault refused_; // cycles whose every reply was refused

@@ -72,6 +72,10 @@ public:
     // Hands the filled operation plan to the worker under the window's
     // operation timer, which runs the completion.
     virtual void StartOperation() = 0;
+    // StartOperation for a fetch that a poll cycle would disturb: none runs
+    // until the operation has ended, however it ends (completed, timed out,
+    // or dropped going off line).
+    virtual void StartOperationWithoutPoll() = 0;
     // Off line: asks to connect; yes keeps `handler` for after the first
     // completed operation, no selects the page still shown again.
     virtual void OfferToGoOnline(TNotifyEvent handler) = 0;
@@ -79,8 +83,6 @@ public:
     // tells that the image refused its writes because the file changed since
     // its values were read (text 3308 and the file's name); else nullopt.
     virtual std::optional<std::string> ImageWriteRefusal() const = 0;
-    // The poll timer, held off while a page fetches what a poll would disturb.
-    virtual void EnablePolling(bool on) = 0;
     // The re-read timer of the register pages: its tick and whether it runs.
     virtual void SetRegisterRefresh(std::function<void()> tick) = 0;
     virtual void EnableRegisterRefresh(bool on) = 0;

@@ -112,9 +112,8 @@ void SignalPages::ButtonTransferSignalsClick(TChart* chart)
     host_->Waiter().WaitFor(plan);
     ResetPlan(plan);
     ComposeSignalTransfer(plan, PairOf(chart));
-    // No poll cycle between the sample reads; the completion switches polling on again.
-    host_->EnablePolling(false);
-    host_->StartOperation();
+    // No poll cycle between the sample reads.
+    host_->StartOperationWithoutPoll();
 }
 
 void SignalPages::ShowSignals(TChart* chart)
@@ -126,6 +125,4 @@ void SignalPages::ShowSignals(TChart* chart)
         for (double y : s == 0 ? samples.first : samples.second)
             series->AddY(y);
     }
-    if (IsOnline(*host_))
-        host_->EnablePolling(true);
 }

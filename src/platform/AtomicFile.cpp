@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdexcept>
 #include <string>
@@ -35,12 +38,48 @@ fs::path WriteTarget(const fs::path& file)
 
 // A name no other writer (thread or process) uses at the same moment, beside
 // the file and telling whose it is; cut so that it fits a long file name's limit.
+constexpr std::size_t kTemporaryBaseMax = 200;
+
 fs::path TemporaryName(const fs::path& file)
 {
     static std::atomic<unsigned> counter{0};
     return file.parent_path() /
-           ("." + file.filename().string().substr(0, 200) + ".tmp" + std::to_string(::getpid()) + "-" +
+           ("." + file.filename().string().substr(0, kTemporaryBaseMax) + ".tmp" + std::to_string(::getpid()) + "-" +
             std::to_string(counter.fetch_add(1)));
+}
+
+// Digits as std::to_string writes a number: no sign, no leading zero.
+bool PlainNumber(std::string_view digits)
+{
+    return !digits.empty() && digits.size() <= 10 && (digits.size() == 1 || digits.front() != '0') &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process whose TemporaryName `name` is; none for any other name.
+std::optional<pid_t> TemporaryNameOwner(std::string_view name)
+{
+    const std::size_t dash = name.rfind('-');
+    if (name.size() < 2 || name.front() != '.' || dash == std::string_view::npos ||
+        !PlainNumber(name.substr(dash + 1)))
+        return std::nullopt;
+    const std::size_t tmp = name.rfind(".tmp", dash);
+    if (tmp == std::string_view::npos || tmp < 2 || tmp - 1 > kTemporaryBaseMax)
+        return std::nullopt;
+    const std::string_view digits = name.substr(tmp + 4, dash - tmp - 4);
+    long pid = 0;
+    if (!PlainNumber(digits) || std::from_chars(digits.data(), digits.data() + digits.size(), pid).ec != std::errc{} ||
+        pid <= 0 || pid > INT_MAX)
+        return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+// Whether /proc shows process `pid`: true too when it cannot tell.
+bool ProcessRuns(pid_t pid)
+{
+    struct stat st {};
+    if (::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0)
+        return true;
+    return errno != ENOENT;
 }
 
 bool WriteAll(int fd, std::string_view bytes)
@@ -102,6 +141,39 @@ void WriteFileAtomically(const fs::path& requested, std::string_view bytes, unsi
         Fail(file, "replace", error);
     }
     SyncFolder(file);
+}
+
+fs::path WriteFolderOf(const fs::path& file) { return WriteTarget(file).parent_path(); }
+
+std::vector<fs::path> RemoveAbandonedTemporaryFiles(const fs::path& folder)
+{
+    std::vector<fs::path> removed;
+    // Without a /proc that shows this process, no other one can be told gone.
+    struct stat self {};
+    if (::stat(("/proc/" + std::to_string(::getpid())).c_str(), &self) != 0)
+        return removed;
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return removed;
+    DIR* entries = ::fdopendir(dir);
+    if (entries == nullptr) {
+        ::close(dir);
+        return removed;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::optional<pid_t> owner = TemporaryNameOwner(entry->d_name);
+        if (!owner || *owner == ::getpid())
+            continue;
+        struct stat st {};
+        if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid() || ProcessRuns(*owner))
+            continue;
+        // Replaced by a link meanwhile, the name alone goes: unlink follows nothing.
+        if (::unlinkat(dir, entry->d_name, 0) == 0)
+            removed.push_back(folder / entry->d_name);
+    }
+    ::closedir(entries); // closes `dir` too
+    return removed;
 }
 
 FileLock::FileLock(const fs::path& file)

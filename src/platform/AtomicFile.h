@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Throws std::runtime_error naming the file and the reason; the old file is then
 // intact and the temporary file removed. A symbolic link is followed: the file it
@@ -15,6 +16,20 @@
 // secret); a new one gets `newFileMode` less the umask.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, unsigned newFileMode = 0666,
                          bool ownerOnly = false);
+
+// The folder WriteFileAtomically writes `file` into: that of the file a
+// symbolic link points to.
+std::filesystem::path WriteFolderOf(const std::filesystem::path& file);
+
+// A write cut short (the process killed or crashed) leaves its hidden
+// temporary file beside the file for good. Removes from `folder` those of
+// processes that no longer run: only a name WriteFileAtomically makes
+// (".<name>.tmp<pid>-<n>"), only a regular file of this user (a symbolic link
+// is never followed nor removed), and only when /proc says that no process
+// <pid> runs; a running one's (this process's too) stays, as does every other
+// entry. Nothing is removed where /proc cannot tell. Gives the files removed;
+// a folder that cannot be read gives none.
+std::vector<std::filesystem::path> RemoveAbandonedTemporaryFiles(const std::filesystem::path& folder);
 
 // Which state of a file a reader saw, told from the next one without reading:
 // the file's device, inode, size and change times. A reader can keep what it

@@ -22,9 +22,10 @@ struct MmWizardHost {
     // as long as `stillOnline` (when given) says the mode holds.
     std::vector<TTimer*> timers;
     std::function<bool()> stillOnline;
-    // The poll and a waiting retry are the host's run state's, not timers to
-    // switch here: held while the wizard is open, and let go afterwards on the
-    // same terms as the timers.
+    // The poll, a running operation and a waiting retry are the host's run
+    // state's, not timers to switch here: held and set aside while the wizard
+    // is open, and put back afterwards on the same terms as the timers (the
+    // host lets its poll hold go in any case).
     std::function<void()> holdPoll;
     std::function<void()> releasePoll;
     // Runs after the window is gone: the main window shows its page again.

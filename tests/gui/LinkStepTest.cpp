@@ -61,9 +61,10 @@ protected:
     // No poll request may take the fault meant for the page write.
     void QuietPolling()
     {
-        Main().RunState().HoldPoll();
+        quiet = Main().RunState().HoldPoll();
         ASSERT_TRUE(SpinUntil([&] { return IsPlanIdle(&objects->PollPlan); }));
     }
+    PollHold quiet; // the test's own hold on the poll
 };
 
 TEST_F(LinkStep, ANewAddressIsStoredAndTheProgramReconnectsThere)

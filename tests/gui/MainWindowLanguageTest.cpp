@@ -47,6 +47,28 @@ TEST_F(MainWindowLanguage, SwitchReappliesCaptionsOfEveryFormAndBack)
     EXPECT_EQ(IniFile(folder / "Kantrelo.ini").ReadInteger("Languages", "Selected", 1), 0);
 }
 
+// Status panel 3 tells a running indicator log in the language of the moment;
+// with no log it stays empty in either.
+TEST_F(MainWindowLanguage, TheIndicatorLogPanelFollowsTheSwitch)
+{
+    CopyLanguageModule();
+    Start();
+    TStatusBar* bar = Main().StatusBar1;
+    Main().MenuEnglish->Click();
+    EXPECT_EQ(bar->PanelText(3), "");
+    Main().MenuLogInd->Click();
+    EXPECT_EQ(bar->PanelText(3), "Indicator log");
+    Main().MenuRussian->Click();
+    EXPECT_EQ(bar->PanelText(3), "Лог индикатора");
+    Main().MenuEnglish->Click();
+    EXPECT_EQ(bar->PanelText(3), "Indicator log");
+    EXPECT_TRUE(Main().MenuLogInd->Checked());
+    Main().MenuLogInd->Click();
+    EXPECT_EQ(bar->PanelText(3), "");
+    Main().MenuRussian->Click();
+    EXPECT_EQ(bar->PanelText(3), "");
+}
+
 TEST_F(MainWindowLanguage, EnglishStoredAtStartIsUsedFromTheFirstPaint)
 {
     CopyLanguageModule();

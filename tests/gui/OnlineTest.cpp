@@ -367,13 +367,14 @@ TEST_F(OnlineTest, LanguageSwitchOnLineKeepsTheValueFormatsAndRestartsTheCounter
     ASSERT_TRUE(shows("3,14", "3.14")) << Caption("LabelMassFlow");
 
     // No poll cycle may run between the switch and the look at the counters.
-    Main().RunState().HoldPoll();
+    PollHold hold = Main().RunState().HoldPoll();
     ASSERT_TRUE(SpinUntil([&] { return IsPlanIdle(&objects->PollPlan) && !objects->PollPlan.busy.load(); }));
     ASSERT_GT(Main().ComThread()->Counters().goodAnswers.load(), 0u);
     Main().MenuEnglish->Click();
     EXPECT_EQ(Main().ComThread()->Counters().goodAnswers.load(), 0u);
     EXPECT_EQ(Main().ComThread()->Counters().failedRequests.load(), 0u);
     EXPECT_EQ(Main().StatusBar1->PanelText(1), LoadStr(6));
+    hold.Release();
     EXPECT_TRUE(Main().TimerPoll->Enabled());
 
     sim->SetFloat("MassFlow", 2.71828f);

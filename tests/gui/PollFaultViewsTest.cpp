@@ -236,11 +236,11 @@ TEST_F(PollFaultViewsTest, APollTimerSwitchedOnWhileThePollIsHeldGoesOff)
     StartStillDevice();
     WindowRunState& run = Main().RunState();
     ASSERT_TRUE(run.PollRuns());
-    run.HoldPoll();
+    PollHold hold = run.HoldPoll();
     EXPECT_FALSE(Main().TimerPoll->Enabled());
     Main().TimerPoll->SetEnabled(true);
     EXPECT_TRUE(SpinUntil([&] { return !Main().TimerPoll->Enabled(); }, 30000));
-    run.ResumePoll();
+    hold.Release();
     EXPECT_TRUE(Main().TimerPoll->Enabled());
 }
 

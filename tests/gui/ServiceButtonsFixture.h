@@ -39,7 +39,7 @@ protected:
     // The poll timer off and its cycle done, so only the test's own requests reach the device.
     void QuietLink()
     {
-        Main().RunState().HoldPoll();
+        quiet = Main().RunState().HoldPoll();
         objects->Waiter.WaitFor(&objects->PollPlan);
         sim->ResetCounters();
     }
@@ -57,6 +57,8 @@ protected:
         return n;
     }
     TButton* Button(const char* name) { return Main().Sheets.As<TButton>(name); }
+
+    PollHold quiet; // the test's own hold on the poll
 };
 
 // The factory build, whose level may write what every command sends.

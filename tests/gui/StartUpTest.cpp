@@ -2,6 +2,8 @@
 
 #include <QScrollArea>
 #include <algorithm>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/AboutForm.h"
 #include "app/CurCalibrForm.h"
@@ -211,6 +213,39 @@ TEST_F(StartUpTest, ReadsTheSettingsFileAndWritesNothingAtExit)
 // The link form saves its fields unchecked, so a typo or a value out of range
 // can be in the file: it is journalled and its default taken, without a box,
 // and the file keeps it until the user saves the link settings.
+// Saves cut short in earlier runs left their temporary files: the start
+// removes them from the program folder and the log folders, and keeps those
+// of processes still running.
+TEST_F(StartUpTest, TheTemporaryFilesOfEndedRunsGoAtStart)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string ended = ".tmp" + std::to_string(gone) + "-0";
+    // A number this run's own writes do not reach: the name stays free for them.
+    const std::string running = ".tmp" + std::to_string(::getpid()) + "-999999";
+
+    WriteSettings("[Settings]\r\nSwitchUpdateIndicators=0\r\n");
+    std::filesystem::create_directory(folder / "Logs");
+    const std::vector<std::filesystem::path> left = {folder / (".Kantrelo.ini" + ended),
+                                                     folder / (".image.ini" + ended),
+                                                     folder / "Logs" / (".values.csv" + ended)};
+    const std::vector<std::filesystem::path> live = {folder / (".image.ini" + running),
+                                                     folder / (".Kantrelo.ini" + running)};
+    for (const auto& file : left)
+        WriteFile(file, "cut short");
+    for (const auto& file : live)
+        WriteFile(file, "being written");
+    Start();
+    EXPECT_FALSE(Main().MenuInd->Checked()) << "the settings file is read";
+    for (const auto& file : left)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    for (const auto& file : live)
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+}
+
 TEST_F(StartUpTest, LinkValuesOutOfRangeAreJournalledAndTheirDefaultsTaken)
 {
     const std::string settings = "[ComPort]\r\nComNumber=ttyS3\r\nAddress=0\r\nAnsDelay=99999999999\r\n";

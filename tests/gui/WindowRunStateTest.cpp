@@ -1,7 +1,8 @@
 // The window's run state on its own: which values count as current, how a
 // judged cycle moves the link, how the poll's repeated faults are told once
-// and counted (also when they flap), the one change notification, and the
-// page waiting for a read against the one waiting for the plan.
+// and counted (also when they flap), the one change notification, the holds
+// on the poll and the operation beside it, and the page waiting for a read
+// against the one waiting for the plan.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -23,7 +24,7 @@ struct OnLine {
     {
         run.SetClock([this] { return now; });
         run.GoneOnline();
-        run.ResumePoll();
+        run.FirstCycleBuilt();
     }
     PollVerdict Judge(const Results& results, std::chrono::seconds later = std::chrono::seconds{1})
     {
@@ -272,12 +273,12 @@ TEST(WindowRunState, EveryChangeOfTheViewIsToldOnceToEveryListener)
         LinkState link;
         bool pollRuns, retryWaits;
     };
-    const auto online = [](WindowRunState& r) { r.GoneOnline(), r.ResumePoll(); };
+    const auto online = [](WindowRunState& r) { r.GoneOnline(), r.FirstCycleBuilt(); };
     const Case cases[] = {
         {"going on line holds the poll until the first cycle", [](WindowRunState&) {},
          [](WindowRunState& r) { r.GoneOnline(); }, true, LinkState::Connected, false, false},
         {"the first cycle lets it run", [](WindowRunState& r) { r.GoneOnline(); },
-         [](WindowRunState& r) { r.ResumePoll(); }, true, LinkState::Connected, true, false},
+         [](WindowRunState& r) { r.FirstCycleBuilt(); }, true, LinkState::Connected, true, false},
         {"an answered cycle while connected", online,
          [](WindowRunState& r) { r.JudgePollCycle(kAnswered); }, false, LinkState::Connected, true, false},
         {"an empty cycle", online, [](WindowRunState& r) { r.JudgePollCycle({}); }, false, LinkState::Connected,
@@ -292,14 +293,20 @@ TEST(WindowRunState, EveryChangeOfTheViewIsToldOnceToEveryListener)
          true, false},
         {"off line from connected", online, [](WindowRunState& r) { r.WentOffline(); }, true, LinkState::OffLine,
          false, false},
-        {"off line from silent", [](WindowRunState& r) { r.GoneOnline(), r.ResumePoll(), r.JudgePollCycle(kSilent); },
+        {"off line from silent", [](WindowRunState& r) { r.GoneOnline(), r.FirstCycleBuilt(), r.JudgePollCycle(kSilent); },
          [](WindowRunState& r) { r.WentOffline(); }, true, LinkState::OffLine, false, false},
         {"the cycle builder fails", online, [](WindowRunState& r) { r.PollStopped(); }, true,
          LinkState::PollStopped, false, false},
-        {"a page holds the poll", online, [](WindowRunState& r) { r.HoldPoll(); }, true, LinkState::Connected,
-         false, false},
-        {"resumed off line nothing runs", [](WindowRunState&) {}, [](WindowRunState& r) { r.ResumePoll(); }, false,
-         LinkState::OffLine, false, false},
+        {"an operation holds the poll", online, [](WindowRunState& r) { r.OperationStarted(true); }, true,
+         LinkState::Connected, false, false},
+        {"its end lets go", [](WindowRunState& r) { r.GoneOnline(), r.FirstCycleBuilt(), r.OperationStarted(true); },
+         [](WindowRunState& r) { r.OperationEnded(); }, true, LinkState::Connected, true, false},
+        {"an operation of its own holds nothing", online, [](WindowRunState& r) { r.OperationStarted(); }, false,
+         LinkState::Connected, true, false},
+        {"a failed worker holds the poll", online, [](WindowRunState& r) { r.WorkerFailed(); }, true,
+         LinkState::Connected, false, false},
+        {"a hold taken and let go off line", [](WindowRunState&) {}, [](WindowRunState& r) { static_cast<void>(r.HoldPoll()); },
+         false, LinkState::OffLine, false, false},
         {"a page waits for the plan", [](WindowRunState&) {}, [](WindowRunState& r) { r.RetryWhenFree(4); }, true,
          LinkState::OffLine, false, true},
         {"the retry is taken", [](WindowRunState& r) { r.RetryWhenFree(4); },
@@ -327,6 +334,100 @@ TEST(WindowRunState, EveryChangeOfTheViewIsToldOnceToEveryListener)
             EXPECT_EQ(first[0].now, run.View()) << c.what;
         }
     }
+}
+
+// Each holder lets go of its own hold only: the poll runs again once the last
+// has let go, whichever that is. The holds that go with the run's own
+// transitions (the identification, an operation, a failed worker) count
+// beside the tokens.
+TEST(WindowRunState, ThePollRunsAgainOnlyOnceEveryHolderHasLetGo)
+{
+    OnLine on;
+    WindowRunState& run = on.run;
+    std::vector<bool> told;
+    run.Listen([&](const RunView&, const RunView& now) { told.push_back(now.pollRuns); });
+
+    PollHold modal = run.HoldPoll(), tool = run.HoldPoll();
+    EXPECT_FALSE(run.PollRuns());
+    modal.Release();
+    modal.Release(); // again: nothing
+    EXPECT_FALSE(modal.Holds());
+    EXPECT_FALSE(run.PollRuns()) << "the tool holds";
+    {
+        PollHold moved = std::move(tool);
+        EXPECT_FALSE(tool.Holds());
+        EXPECT_TRUE(moved.Holds());
+        EXPECT_FALSE(run.PollRuns());
+    }
+    EXPECT_TRUE(run.PollRuns()) << "let go with its last owner";
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+
+    // A token and an operation that holds, let go in either order.
+    PollHold page = run.HoldPoll();
+    run.OperationStarted(true);
+    page = PollHold{};
+    EXPECT_FALSE(run.PollRuns()) << "the operation holds";
+    run.OperationEnded();
+    EXPECT_TRUE(run.PollRuns());
+    page = run.HoldPoll();
+    run.OperationStarted(true);
+    EXPECT_TRUE(run.SetOperationAside());
+    EXPECT_FALSE(run.PollRuns()) << "an operation set aside keeps its hold";
+    run.OperationEnded();
+    EXPECT_FALSE(run.PollRuns()) << "the page holds";
+    page.Release();
+    EXPECT_TRUE(run.PollRuns());
+
+    // Going off line and on again: the identification holds until its first
+    // cycle, beside a hold taken before.
+    PollHold modalAcross = run.HoldPoll();
+    run.WentOffline();
+    run.GoneOnline();
+    run.FirstCycleBuilt();
+    EXPECT_FALSE(run.PollRuns()) << "the modal form holds";
+    modalAcross.Release();
+    EXPECT_TRUE(run.PollRuns());
+    run.WentOffline();
+    run.GoneOnline();
+    EXPECT_FALSE(run.PollRuns()) << "no first cycle yet";
+    run.FirstCycleBuilt();
+    EXPECT_TRUE(run.PollRuns());
+
+    // A failed worker's hold outlasts every other: nothing reaches the device again.
+    run.WorkerFailed();
+    run.WentOffline();
+    run.GoneOnline();
+    run.FirstCycleBuilt();
+    EXPECT_FALSE(run.PollRuns());
+}
+
+// An operation runs from its start until its end, however it ends; the
+// operation timer follows it. A modal form sets it aside and puts it back,
+// nested forms too; one that ended meanwhile is not brought back.
+TEST(WindowRunState, TheOperationRunsUntilItEndsAndModalFormsSetItAside)
+{
+    WindowRunState run;
+    std::vector<bool> timer;
+    run.FollowOperation([&](bool runs) { timer.push_back(runs); });
+    EXPECT_FALSE(run.OperationRuns());
+    EXPECT_FALSE(run.SetOperationAside());
+    run.OperationStarted();
+    EXPECT_TRUE(run.OperationRuns());
+    const bool outer = run.SetOperationAside();
+    const bool inner = run.SetOperationAside();
+    EXPECT_TRUE(outer);
+    EXPECT_FALSE(inner);
+    EXPECT_FALSE(run.OperationRuns());
+    run.PutOperationBack(inner);
+    EXPECT_FALSE(run.OperationRuns());
+    run.PutOperationBack(outer);
+    EXPECT_TRUE(run.OperationRuns());
+
+    const bool ran = run.SetOperationAside();
+    run.OperationEnded(); // the form went off line
+    run.PutOperationBack(ran);
+    EXPECT_FALSE(run.OperationRuns());
+    EXPECT_EQ(timer, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST(WindowRunState, TheSwitchAndTheWaitingWorkAreNamedTransitions)

@@ -100,6 +100,114 @@ TEST(AtomicFile, FailureNamesTheFileAndKeepsTheOldOne)
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"keep.txt", "plain"}));
 }
 
+// A save cut short leaves its hidden temporary file. Those of processes that
+// are gone are removed, and nothing else: not a running writer's (this
+// process's or another's), no other name, and no link, folder or FIFO that
+// only looks like one.
+TEST(AtomicFile, TheTemporaryFilesOfProcessesGoneAreRemoved)
+{
+    TempFolder dir;
+    WriteBytes(dir / "image.ini", "old contents");
+    // The save dies half way, as in a crash: its temporary file stays.
+    const pid_t gone = StartChild([&] {
+        std::signal(SIGXFSZ, [](int) { ::_exit(7); });
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        WriteFileAtomically(dir / "image.ini", std::string(5000, 'n'));
+        return 1;
+    });
+    ASSERT_EQ(WaitForChild(gone), 7);
+    const std::vector<std::string> afterCrash = FolderEntries(dir.Path());
+    ASSERT_EQ(afterCrash.size(), 2u);
+    const std::string crashed = afterCrash[0];
+    ASSERT_EQ(crashed.rfind(".image.ini.tmp" + std::to_string(gone) + "-", 0), 0u) << crashed;
+
+    // A live process other than this one: a child waiting on a pipe.
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t live = StartChild([&] {
+        ::close(pipe[1]); // the read ends when the test closes its end
+        char c;
+        return ::read(pipe[0], &c, 1) >= 0 ? 0 : 1;
+    });
+    ASSERT_GT(live, 0);
+
+    const std::string dead = std::to_string(gone);
+    const std::vector<std::string> removable = {
+        crashed,
+        ".a.txt.tmp" + dead + "-3",
+        "..hidden.tmp" + dead + "-0",                 // of a hidden file
+        ".x.tmp1-2.tmp" + dead + "-12",               // a name with the pattern in it
+        "." + std::string(200, 'n') + ".tmp" + dead + "-0", // the longest name a write makes
+    };
+    const std::vector<std::string> kept = {
+        ".a.txt.tmp" + std::to_string(::getpid()) + "-0",
+        ".a.txt.tmp" + std::to_string(live) + "-0",
+        "a.txt.tmp" + dead + "-0",
+        ".a.txt.tmp" + dead + "-",
+        ".a.txt.tmp" + dead + "-01",
+        ".a.txt.tmp0" + dead + "-1",
+        ".a.txt.tmp" + dead + "-1x",
+        ".a.txt.tmp" + dead,
+        ".tmp" + dead + "-0",
+        ".a.txt.tmp+" + dead + "-1",
+        ".a.txt.TMP" + dead + "-1",
+        ".a.txt.tmp-" + dead + "-1",
+        "." + std::string(201, 'n') + ".tmp" + dead + "-0",
+    };
+    for (const std::string& name : removable)
+        if (name != crashed)
+            WriteBytes(dir / name, "x");
+    for (const std::string& name : kept)
+        WriteBytes(dir / name, "x");
+    WriteBytes(dir / "target", "kept behind a link");
+    fs::create_symlink(dir / "target", dir / (".link.tmp" + dead + "-0"));
+    fs::create_directory(dir / (".dir.tmp" + dead + "-0"));
+    ASSERT_EQ(::mkfifo((dir / (".fifo.tmp" + dead + "-0")).c_str(), 0600), 0);
+
+    std::vector<std::string> removed;
+    for (const fs::path& file : RemoveAbandonedTemporaryFiles(dir.Path())) {
+        EXPECT_EQ(file.parent_path(), dir.Path());
+        removed.push_back(file.filename().string());
+    }
+    std::sort(removed.begin(), removed.end());
+    std::vector<std::string> expected = removable;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(removed, expected);
+
+    std::vector<std::string> left = kept;
+    for (const char* name : {"image.ini", "target"})
+        left.emplace_back(name);
+    for (const char* kind : {".link", ".dir", ".fifo"})
+        left.push_back(kind + (".tmp" + dead + "-0"));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(FolderEntries(dir.Path()), left);
+    EXPECT_EQ(ReadBytes(dir / "image.ini"), "old contents");
+    EXPECT_EQ(ReadBytes(dir / "target"), "kept behind a link");
+    EXPECT_TRUE(RemoveAbandonedTemporaryFiles(dir.Path()).empty());
+
+    // Once the other writer is gone, its file goes too; this process's stays.
+    ::close(pipe[1]);
+    EXPECT_EQ(WaitForChild(live), 0);
+    ::close(pipe[0]);
+    EXPECT_EQ(RemoveAbandonedTemporaryFiles(dir.Path()),
+              std::vector<fs::path>{dir / (".a.txt.tmp" + std::to_string(live) + "-0")});
+    EXPECT_TRUE(RemoveAbandonedTemporaryFiles(dir / "missing").empty());
+}
+
+// Through a symbolic link the write, and so its leftovers, are in the folder
+// of the file linked to.
+TEST(AtomicFile, WritesGoIntoTheFolderOfALinksTarget)
+{
+    TempFolder dir;
+    fs::create_directory(dir / "real");
+    WriteBytes(dir / "real/t.ini", "old");
+    fs::create_symlink(dir / "real/t.ini", dir / "link.ini");
+    EXPECT_TRUE(fs::equivalent(WriteFolderOf(dir / "link.ini"), dir / "real"));
+    EXPECT_TRUE(fs::equivalent(WriteFolderOf(dir / "real/t.ini"), dir / "real"));
+    EXPECT_TRUE(fs::equivalent(WriteFolderOf(dir / "new.ini"), dir.Path()));
+}
+
 TEST(FileLock, ExcludesOtherProcessesAndOutlivesTheRename)
 {
     TempFolder dir;
