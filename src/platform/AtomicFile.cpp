@@ -39,6 +39,7 @@ fs::path WriteTarget(const fs::path& file)
 // A name no other writer (thread or process) uses at the same moment, beside
 // the file and telling whose it is; cut so that it fits a long file name's limit.
 constexpr std::size_t kTemporaryBaseMax = 200;
+constexpr int kTemporaryNameTries = 10000;
 
 fs::path TemporaryName(const fs::path& file)
 {
@@ -113,9 +114,16 @@ void SyncFolder(const fs::path& file)
 void WriteFileAtomically(const fs::path& requested, std::string_view bytes, unsigned newFileMode, bool ownerOnly)
 {
     const fs::path file = WriteTarget(requested);
-    const fs::path temp = TemporaryName(file);
-    // The umask has its say, as for any new file; an existing file's mode is kept below.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newFileMode));
+    // A name taken already was left by a process that ran with our pid before
+    // (the start-up clean-up spares our own pid's names): the next one will do.
+    fs::path temp;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < kTemporaryNameTries; ++tries) {
+        temp = TemporaryName(file);
+        // The umask has its say, as for any new file; an existing file's mode is kept below.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newFileMode));
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) Fail(file, "create a temporary file to write", errno);
 
     const auto fail = [&](const std::string& what) {

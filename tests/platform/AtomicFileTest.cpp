@@ -197,6 +197,33 @@ TEST(AtomicFile, TheTemporaryFilesOfProcessesGoneAreRemoved)
 
 // Through a symbolic link the write, and so its leftovers, are in the folder
 // of the file linked to.
+// A process that ran with our pid before may have left the very name our
+// next save would use; the clean-up spares our own pid's names, so the save
+// must step past it.
+TEST(AtomicFile, ANameLeftByAnEarlierHolderOfOurPidIsSteppedPast)
+{
+    TempFolder dir;
+    // A child shares our count of temporary names: its save, cut short, shows
+    // the number our next save takes.
+    const pid_t child = StartChild([&] {
+        std::signal(SIGXFSZ, [](int) { ::_exit(7); });
+        const rlimit limit{10, 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        WriteFileAtomically(dir / "probe", std::string(100, 'n'));
+        return 1;
+    });
+    ASSERT_EQ(WaitForChild(child), 7);
+    const std::vector<std::string> left = FolderEntries(dir.Path());
+    ASSERT_EQ(left.size(), 1u);
+    const std::string number = left[0].substr(left[0].rfind('-') + 1);
+    const std::string taken = ".a.txt.tmp" + std::to_string(::getpid()) + "-" + number;
+    WriteBytes(dir / taken, "stale");
+
+    WriteFileAtomically(dir / "a.txt", "new");
+    EXPECT_EQ(ReadBytes(dir / "a.txt"), "new");
+    EXPECT_EQ(ReadBytes(dir / taken), "stale");
+}
+
 TEST(AtomicFile, WritesGoIntoTheFolderOfALinksTarget)
 {
     TempFolder dir;
