@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLabel>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -175,7 +176,8 @@ TEST_F(PollFaultViewsTest, OffLineTheErrorsPageLampFollowsTheMainLamp)
 
 // Every reply of every cycle refused (here a damaged CRC): the device does
 // answer, so the journal and the status bar tell what its replies were, once,
-// and once with the count when they are taken again; no "no answer" is said.
+// and once with the count when they are taken again and stay so; no "no
+// answer" is said.
 TEST_F(PollFaultViewsTest, RefusedRepliesAreToldAsSuchNotAsSilence)
 {
     // Each refused attempt costs the answer wait: keep it short.
@@ -184,8 +186,11 @@ TEST_F(PollFaultViewsTest, RefusedRepliesAreToldAsSuchNotAsSilence)
     const std::string refused = "Ответы расходомера не приняты: " + GetModbusErrorText(MODBUS_BAD_CRC);
     const int from = static_cast<int>(Journal().size());
     sim->InjectFault(devsim::Fault::BadCrc(), 100000);
-    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == refused; }, 60000))
+    // The panel names the fault in brief, its tip as the journal does.
+    const std::string brief = "Ответы расходомера не приняты: неверная контрольная сумма";
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == brief; }, 60000))
         << Main().StatusBar1->PanelText(1);
+    EXPECT_EQ(Main().StatusBar1->findChildren<QLabel*>()[1]->toolTip().toStdString(), refused);
     for (int cycle = 0; cycle < 2; ++cycle) {
         const std::string lost = Main().LabelLost->Caption();
         ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 60000));
