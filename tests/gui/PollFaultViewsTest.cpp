@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 #include "gui/OnlineFixture.h"
@@ -40,20 +39,7 @@ protected:
         sim->SetFloat("MassFlow", 3.142f);
         Start();
         Connect();
-        Main().RunState().SetClock([this] { return std::chrono::steady_clock::now() + ahead_; });
     }
-    // Spins until `done`, while the run state's clock runs ahead a second at
-    // each look: a fault is told over only once it stayed away a minute.
-    bool SpinWhileTimeFlies(const std::function<bool()>& done)
-    {
-        return SpinUntil(
-            [&] {
-                ahead_ += std::chrono::seconds{1};
-                return done();
-            },
-            60000);
-    }
-    std::chrono::seconds ahead_{0};
 
     std::string LampStyle() { return Main().ShapeErrorI->styleSheet().toStdString(); }
     std::string Style(std::uint32_t colour) { return BackgroundStyle(colour).toStdString(); }
