@@ -47,18 +47,6 @@ class TreeViewPages;
 struct tFunctionsVersions;
 enum class WorkMode : std::uint8_t;
 
-// Texts of the poll's link states beyond the program's own table.
-enum : int {
-    kTextRepliesRefused = 3340, // the code's text follows
-    kTextPartlyAnswered = 3341, // status panel 1
-    kTextLateReplies = 3342,    // the hint to raise the answer time-out
-    kTextLatenessMeasured = 3343, // when the late reply came (ms after its request),
-    kTextLatenessWait = 3344,     // the answer time-out it is set against (ms)
-    kTextLatenessEnd = 3345,
-};
-// "Ответы расходомера не приняты: " and the text of `code`.
-std::string RepliesRefusedText(ModbusResult code);
-
 class TForm1 : public TForm, public PageHost {
 public:
     // The constructor's part of the start-up: worker thread, settings file,
@@ -300,7 +288,7 @@ private:
     void GoOfflineSteps(bool waitForPlans, bool announceFirst = false);
     // One line for each repeated fault that ended, with how often it came.
     void JournalEndedFaults(const EndedPollFaults& ended);
-    // The ends, then the starts, of what a judged poll cycle showed.
+    // The counts (over, then going on), then the starts, of what a judged poll cycle showed.
     void JournalPollVerdict(const PollVerdict& verdict);
     // Every view of the device's values follows the run state: while they are
     // not current (the device silent or refused, the port lost, the poll

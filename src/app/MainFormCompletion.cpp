@@ -45,8 +45,10 @@ int TForm1::OnPlanCompleted(CommunicationPlan* plan)
         if (plan->result[i] != MODBUS_OK) {
             ++failures;
             // The link counts what fails on a lost port; a poll request that
-            // fails the same way every cycle is told once.
-            if (plan->result[i] == MODBUS_PORT_LOST && poll)
+            // fails the same way every cycle is told once. A request the run
+            // never reached is told by what ended the run (a time-out, say),
+            // not once for each.
+            if ((plan->result[i] == MODBUS_PORT_LOST && poll) || plan->result[i] == MODBUS_NOT_PERFORMED)
                 continue;
             const std::string name = command == CMD_DSP ? DspNameOf(*plan, i) : PmNameAt(plan->address[i]);
             const std::string line = name + " - " + GetModbusErrorText(static_cast<ModbusResult>(plan->result[i]));

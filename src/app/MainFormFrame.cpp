@@ -234,7 +234,8 @@ void TForm1::BuildFrame()
     // Five lines: enough to follow a connection, little taken from the pages.
     ListBoxLog->setFixedHeight(ListBoxLog->fontMetrics().height() * 5 + 8);
     StatusBar1 = new TStatusBar(this, "StatusBar1");
-    for (int width : {160, 260, 420, 0})
+    // Panel 1 reads whole at 1280 x 1024 whatever the link state it tells.
+    for (int width : {160, 480, 420, 0})
         StatusBar1->AddPanel(width);
     // The port's device and the image file in file mode.
     StatusBar1->SetPanelShowsPath(0);

@@ -4,6 +4,7 @@
 #include "app/ConnectingForm.h"
 #include "app/DataControl.h"
 #include "app/MainForm.h"
+#include "app/PollFaultTexts.h"
 #include "window/ImageOperation.h"
 #include "window/MainState.h"
 #include "app/SyncWorkScope.h"
@@ -109,20 +110,6 @@ void TForm1::ResetPollStatistics()
     LabelLost->ResetFontColor();
 }
 
-namespace {
-bool PollingLink(LinkState link)
-{
-    return link == LinkState::Connected || link == LinkState::PartlyAnswered || link == LinkState::Silent ||
-           link == LinkState::Refused || link == LinkState::Lost;
-}
-
-bool StaleLink(LinkState link)
-{
-    return link == LinkState::Silent || link == LinkState::Refused || link == LinkState::Lost ||
-           link == LinkState::PollStopped;
-}
-} // namespace
-
 void TForm1::FollowRunState(const RunView& was, const RunView& now)
 {
     if (was.pollRuns != now.pollRuns)
@@ -130,11 +117,12 @@ void TForm1::FollowRunState(const RunView& was, const RunView& now)
     if (was.retryWaits != now.retryWaits)
         TimerRetry->SetEnabled(now.retryWaits);
     // Going on line or off line the mode displays set the panel themselves.
-    if (PollingLink(was.link) && PollingLink(now.link) &&
-        (was.link != now.link || was.refusal != now.refusal || was.failedRequests != now.failedRequests))
+    if (IsLinkPolling(was.link) && IsLinkPolling(now.link) &&
+        (was.link != now.link || was.refusal != now.refusal || was.unsent != now.unsent ||
+         was.failedRequests != now.failedRequests))
         ShowRunStatus();
-    const bool stale = StaleLink(now.link);
-    if (stale != StaleLink(was.link)) {
+    const bool stale = IsLinkStale(now.link);
+    if (stale != IsLinkStale(was.link)) {
         for (IndicatorField& field : Indicators) {
             field.value->SetEnabled(!stale);
             field.unit->SetEnabled(!stale);
@@ -154,7 +142,7 @@ void TForm1::FollowRunState(const RunView& was, const RunView& now)
         }
     }
     // Without a poll nothing is told apart as read or not: all look as usual.
-    if (!PollingLink(now.link) && !stale && was.link != now.link) {
+    if (!IsLinkPolling(now.link) && !stale && was.link != now.link) {
         for (IndicatorField& field : Indicators) {
             field.value->SetEnabled(true);
             field.unit->SetEnabled(true);
@@ -166,14 +154,10 @@ void TForm1::FollowRunState(const RunView& was, const RunView& now)
 
 void TForm1::ShowRunStatus()
 {
-    switch (run_.Link()) {
-    case LinkState::Connected: StatusBar1->SetPanelText(1, LoadStr(6)); break;
-    case LinkState::PartlyAnswered: StatusBar1->SetPanelText(1, LoadStr(kTextPartlyAnswered)); break;
-    case LinkState::Silent:
-    case LinkState::Lost: StatusBar1->SetPanelText(1, LoadStr(116)); break;
-    case LinkState::Refused: StatusBar1->SetPanelText(1, RepliesRefusedText(run_.View().refusal)); break;
-    default: break;
-    }
+    const std::string lateTip =
+        LateRepliesText(latestLatenessMs_, Program().ActiveComSetup.Settings().answerTimeout);
+    if (const std::optional<PanelText> status = RunStatusText(run_.View(), lateTip))
+        StatusBar1->SetPanelText(1, status->text, status->tip);
 }
 
 void TForm1::PaintStatusLamp()

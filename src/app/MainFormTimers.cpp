@@ -8,6 +8,7 @@
 
 #include "app/BindingTables.h"
 #include "app/MainForm.h"
+#include "app/PollFaultTexts.h"
 #include "window/MainState.h"
 #include "window/OperationBudget.h"
 #include "comm/ModbusMaster.h"
@@ -23,16 +24,6 @@
 #include "pages/TablePagesFeature.h"
 #include "platform/DialogService.h"
 #include "platform/StringTable.h"
-
-namespace {
-// "Прекратилось (повторов: " before the count, then the text of the fault.
-constexpr int kFaultEndedText = 3320;
-} // namespace
-
-std::string RepliesRefusedText(ModbusResult code)
-{
-    return LoadStr(kTextRepliesRefused) + GetModbusErrorText(code);
-}
 
 void TForm1::StartOpTimer(bool holdPoll)
 {
@@ -226,13 +217,15 @@ void TForm1::TimerPollTimer(TObject*)
         return;
     }
     // The run state judges the cycle by its results: the link state every view
-    // follows, and the faults it shows, each told once when it starts and once,
-    // counted, when it ends.
+    // follows, and the faults it shows, each told when it starts and, counted,
+    // when it is over (and while it flaps, that it goes on).
     const std::optional<ModbusMaster::LateReplyTally> late = master_->TakeLateReplyTally();
-    if (late)
-        latestLatenessMs_ = std::max(latestLatenessMs_, late->largestLatenessMs);
+    const unsigned lateness = late ? late->largestLatenessMs : 0;
+    latestLatenessMs_ = std::max(latestLatenessMs_, lateness); // the status panel's tip tells it
     const PollVerdict verdict = run_.JudgePollCycle(
-        std::span<const ModbusResult>(plan->result.data(), plan->requestCount), late && late->largestLatenessMs > 0);
+        std::span<const ModbusResult>(plan->result.data(), plan->requestCount), lateness > 0);
+    if (verdict.ended.lateReplyCycles)
+        latestLatenessMs_ = lateness; // a new run of late replies is measured afresh
     JournalPollVerdict(verdict);
     if (verdict.unanswered) {
         if (run_.OfflineWhenNoAnswer())
@@ -240,9 +233,10 @@ void TForm1::TimerPollTimer(TObject*)
         ClearPlanFailures(plan);
         return;
     }
-    // Once partly answered cycles are told over, a failing request is news
-    // again; while they flap it is not retold at every return.
-    if (verdict.ended.partialCycles)
+    // A failing request is news again once partly answered cycles are told
+    // over, or told as started again; while they flap it is not retold at
+    // every return.
+    if (verdict.ended.partialCycles || verdict.partialStarted)
         pollFailures_.Forget();
     ClearPlanFailures(plan);
     ShowPollStatistics();
@@ -263,38 +257,17 @@ void TForm1::NextPollCycle()
 
 void TForm1::JournalEndedFaults(const EndedPollFaults& ended)
 {
-    const auto tell = [](const std::optional<unsigned>& count, const std::string& text) {
-        if (count)
-            WriteToLog(LoadStr(kFaultEndedText) + std::to_string(*count) + "): " + text, LogInfo);
-    };
-    tell(ended.silentCycles, LoadStr(116));
-    tell(ended.refusedCycles, RepliesRefusedText(ended.refusal));
-    tell(ended.lateTicks, LoadStr(121));
-    tell(ended.overBudgetTicks, LoadStr(115));
-    tell(ended.partialCycles, LoadStr(122));
-    tell(ended.lateReplyCycles, LoadStr(kTextLateReplies));
+    for (const JournalLine& line : FaultCountLines(ended, true))
+        WriteToLog(line.text, line.kind);
     if (ended.lateReplyCycles)
         latestLatenessMs_ = 0;
 }
 
 void TForm1::JournalPollVerdict(const PollVerdict& verdict)
 {
-    JournalEndedFaults(verdict.ended);
-    // A device that sends bytes is no silent one: what its replies were is told instead.
-    if (verdict.silenceStarted)
-        WriteToLog(LoadStr(116), LogError);
-    if (verdict.refusalStarted)
-        WriteToLog(RepliesRefusedText(verdict.refusal), LogError);
-    if (verdict.partialStarted)
-        WriteToLog(LoadStr(122), LogError);
-    if (verdict.lateRepliesStarted) {
-        // How late, as the link measured it: what the answer time-out must at least become.
-        std::string line = LoadStr(kTextLateReplies);
-        if (latestLatenessMs_ > 0)
-            line += LoadStr(kTextLatenessMeasured) + std::to_string(latestLatenessMs_) + LoadStr(kTextLatenessWait) +
-                    std::to_string(Program().ActiveComSetup.Settings().answerTimeout) + LoadStr(kTextLatenessEnd);
-        WriteToLog(line, LogError);
-    }
+    for (const JournalLine& line :
+         PollVerdictLines(verdict, latestLatenessMs_, Program().ActiveComSetup.Settings().answerTimeout))
+        WriteToLog(line.text, line.kind);
 }
 
 void TForm1::BuildPollPlan(bool force)

@@ -7,6 +7,14 @@ void Add(std::optional<unsigned>& slot, std::optional<unsigned> count)
     if (count)
         slot = slot.value_or(0) + *count;
 }
+
+// Why a cycle sent nothing is told by the cause that held most back: a line
+// that never fell quiet, else a line not proven after a failure, else a run
+// that ended first.
+int UnsentRank(ModbusResult result)
+{
+    return result == MODBUS_LINE_NOT_QUIET ? 2 : result == MODBUS_NOT_PROVEN ? 1 : 0;
+}
 } // namespace
 
 bool ReplyArrived(ModbusResult result)
@@ -17,7 +25,6 @@ bool ReplyArrived(ModbusResult result)
     case MODBUS_BAD_CRC:
     case MODBUS_REPLY_MISMATCH:
     case MODBUS_REPLY_TOO_LONG:
-    case MODBUS_LINE_NOT_QUIET:
     case MODBUS_OUT_OF_STEP: return true;
     default: return IsDeviceException(result);
     }
@@ -25,45 +32,62 @@ bool ReplyArrived(ModbusResult result)
 
 bool RepeatedFault::Occurred(Time now)
 {
-    ++count_;
-    if (active_)
-        return false;
+    const bool back = !active_;
     active_ = true;
-    // Back before the journal could call it over: the same trouble, counted.
-    flapping_ = lastEnd_ && now - *lastEnd_ < kQuiet;
-    if (flapping_)
+    if (!told_) {
+        told_ = true;
+        flapping_ = false;
+        count_ = 1;
+        sinceLine_ = 0;
+        lastLine_ = back_ = now;
+        return true;
+    }
+    ++count_;
+    ++sinceLine_;
+    if (back) {
+        // Back before the journal could call it over: the same fault, going on.
+        flapping_ = true;
+        back_ = now;
         return false;
-    count_ = 1; // a count still waiting was told by Due, which runs first
-    lastLine_ = now;
-    return true;
+    }
+    if (flapping_ && now - back_ >= kSteady) {
+        // Back and staying: under way again, whatever count lines said of it.
+        flapping_ = false;
+        lastLine_ = now;
+        sinceLine_ = 0;
+        return true;
+    }
+    return false;
 }
 
-std::optional<unsigned> RepeatedFault::End(Time now)
+void RepeatedFault::End(Time now)
 {
     if (!active_)
-        return std::nullopt;
+        return;
     active_ = false;
     lastEnd_ = now;
-    if (flapping_ && lastLine_ && now - *lastLine_ < kQuiet)
-        return std::nullopt; // its count waits for the minute
-    lastLine_ = now;
-    return std::exchange(count_, 0u);
 }
 
-std::optional<unsigned> RepeatedFault::Due(Time now)
+std::optional<RepeatedFault::Count> RepeatedFault::Due(Time now)
 {
-    if (active_ || count_ == 0 || (lastLine_ && now - *lastLine_ < kQuiet))
+    if (!told_)
         return std::nullopt;
-    lastLine_ = now;
-    return std::exchange(count_, 0u);
+    if (!active_ && now - lastEnd_ >= kQuiet) {
+        told_ = flapping_ = false;
+        return Count{std::exchange(count_, 0u), true};
+    }
+    if (flapping_ && active_ && sinceLine_ > 0 && now - lastLine_ >= kQuiet) {
+        lastLine_ = now;
+        sinceLine_ = 0;
+        return Count{count_, false};
+    }
+    return std::nullopt;
 }
 
 std::optional<unsigned> RepeatedFault::Close()
 {
     active_ = flapping_ = false;
-    lastEnd_.reset();
-    lastLine_.reset();
-    if (count_ == 0)
+    if (!std::exchange(told_, false))
         return std::nullopt;
     return std::exchange(count_, 0u);
 }
@@ -74,6 +98,8 @@ RunView WindowRunState::View() const
     view.link = link_;
     if (link_ == LinkState::Refused)
         view.refusal = refusal_;
+    if (link_ == LinkState::Unsent)
+        view.unsent = unsentCause_;
     if (link_ == LinkState::PartlyAnswered) {
         view.failedRequests = static_cast<unsigned>(failed_.size());
         view.requests = requests_;
@@ -129,6 +155,8 @@ EndedPollFaults WindowRunState::EndPoll(LinkState next)
     EndedPollFaults ended{.silentCycles = silence_.Close(),
                           .refusedCycles = refused_.Close(),
                           .refusal = refusalTold_,
+                          .unsentCycles = unsent_.Close(),
+                          .unsent = unsentTold_,
                           .lateTicks = late_.Close(),
                           .overBudgetTicks = overBudget_.Close(),
                           .partialCycles = partial_.Close(),
@@ -248,84 +276,122 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
     const Time now = Now();
     PollVerdict verdict;
     EndedPollFaults& ended = verdict.ended;
-    // Counts that flapping faults left waiting are told before anything starts again.
-    Add(ended.silentCycles, silence_.Due(now));
-    Add(ended.refusedCycles, refused_.Due(now));
-    Add(ended.lateTicks, late_.Due(now));
-    Add(ended.overBudgetTicks, overBudget_.Due(now));
-    Add(ended.partialCycles, partial_.Due(now));
-    Add(ended.lateReplyCycles, lateReplies_.Due(now));
-    ended.refusal = refusalTold_;
+    // What is due of the faults is told before anything starts again: those
+    // that stayed away are over, those that flap go on.
+    const auto due = [&](RepeatedFault& fault, std::optional<unsigned> EndedPollFaults::* slot) {
+        if (const std::optional<RepeatedFault::Count> count = fault.Due(now)) {
+            EndedPollFaults* told = count->over ? &verdict.ended : &verdict.goingOn;
+            Add(told->*slot, count->times);
+        }
+    };
+    due(silence_, &EndedPollFaults::silentCycles);
+    due(refused_, &EndedPollFaults::refusedCycles);
+    due(unsent_, &EndedPollFaults::unsentCycles);
+    due(late_, &EndedPollFaults::lateTicks);
+    due(overBudget_, &EndedPollFaults::overBudgetTicks);
+    due(partial_, &EndedPollFaults::partialCycles);
+    due(lateReplies_, &EndedPollFaults::lateReplyCycles);
+    verdict.goingOn.refusal = ended.refusal = refusalTold_;
+    verdict.goingOn.unsent = ended.unsent = unsentTold_;
 
     judgedStart_ = runningStart_;
     failed_.clear();
     requests_ = static_cast<unsigned>(results.size());
-    bool portLost = false, allArrived = true;
-    ModbusResult refusal = MODBUS_OK;
+    bool portLost = false, noReply = false;
+    unsigned sent = 0;
+    ModbusResult refusal = MODBUS_OK, unsent = MODBUS_OK;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const ModbusResult result = results[i];
-        if (result == MODBUS_OK)
+        if (result == MODBUS_OK) {
+            ++sent;
             continue;
+        }
         failed_.push_back(static_cast<unsigned>(i));
         portLost = portLost || result == MODBUS_PORT_LOST;
         if (result == MODBUS_OUT_OF_STEP)
             ++verdict.outOfStep;
+        if (IsUnsent(result)) {
+            if (unsent == MODBUS_OK || UnsentRank(result) > UnsentRank(unsent))
+                unsent = result;
+            continue;
+        }
+        ++sent;
         if (!ReplyArrived(result))
-            allArrived = false;
+            noReply = true;
         else if (refusal == MODBUS_OK)
             refusal = result;
     }
     const bool failures = !failed_.empty();
+    const bool late = verdict.outOfStep > 0 || lateReplies;
 
     // A run of late or over-budget ticks ends with the first cycle that ended
     // without one, a run of partly answered cycles with the first that had no
     // failure, late replies with the first cycle without one.
     if (!failures)
-        Add(ended.partialCycles, partial_.End(now));
+        partial_.End(now);
     if (!cycleLate_)
-        Add(ended.lateTicks, late_.End(now));
+        late_.End(now);
     if (!cycleOverBudget_)
-        Add(ended.overBudgetTicks, overBudget_.End(now));
-    if (verdict.outOfStep > 0 || lateReplies)
+        overBudget_.End(now);
+    if (late)
         verdict.lateRepliesStarted = lateReplies_.Occurred(now);
     else
-        Add(ended.lateReplyCycles, lateReplies_.End(now));
+        lateReplies_.End(now);
 
     if (results.empty()) {
         Changed();
         return verdict; // nothing asked, nothing learnt of the link
     }
     assert(Polling() && "a judged cycle while not polling");
-    const auto endRefusal = [&] {
-        Add(ended.refusedCycles, refused_.End(now));
-        ended.refusal = refusalTold_;
-    };
     if (failed_.size() == results.size()) {
         verdict.unanswered = unansweredCycle_ = true;
+        // Of the faults that say why nothing was answered, one holds at a time.
+        const auto only = [&](RepeatedFault* kept) {
+            for (RepeatedFault* fault : {&silence_, &refused_, &unsent_})
+                if (fault != kept)
+                    fault->End(now);
+        };
+        // A fault told with a code: the code it stands under now, and the one
+        // its lines name, which changes only with a line that starts it.
+        const auto withCode = [&](RepeatedFault& fault, ModbusResult code, ModbusResult& current,
+                                  ModbusResult& told) {
+            only(&fault);
+            current = code;
+            const bool started = fault.Occurred(now);
+            if (started)
+                told = code;
+            return started;
+        };
         if (portLost) {
             // A silence or refusal that was told goes on as a lost port: its
             // count still ends it. The lost port itself the link tells.
-            if (silence_.Active())
-                silence_.Occurred(now);
-            if (refused_.Active())
-                refused_.Occurred(now);
+            for (RepeatedFault* fault : {&silence_, &refused_, &unsent_})
+                if (fault->Active())
+                    fault->Occurred(now);
             Enter(LinkState::Lost);
-        } else if (allArrived) {
-            Add(ended.silentCycles, silence_.End(now));
-            refusal_ = refusal;
-            verdict.refusalStarted = refused_.Occurred(now);
-            if (verdict.refusalStarted)
-                refusalTold_ = refusal;
+        } else if (late) {
+            // The device was heard, after the wait: what it lacks is time, and
+            // the late replies are told as such.
+            only(nullptr);
+            Enter(LinkState::AnswersLate);
+        } else if (sent == 0) {
+            // Nothing went out: nothing is known of the device, and the link
+            // gets no answer.
+            verdict.unsentStarted = withCode(unsent_, unsent, unsentCause_, unsentTold_);
+            verdict.unsent = unsent;
+            Enter(LinkState::Unsent);
+        } else if (!noReply) {
+            verdict.refusalStarted = withCode(refused_, refusal, refusal_, refusalTold_);
             verdict.refusal = refusal;
             Enter(LinkState::Refused);
         } else {
-            endRefusal();
+            only(&silence_);
             verdict.silenceStarted = silence_.Occurred(now);
             Enter(LinkState::Silent);
         }
     } else {
-        Add(ended.silentCycles, silence_.End(now));
-        endRefusal();
+        for (RepeatedFault* fault : {&silence_, &refused_, &unsent_})
+            fault->End(now);
         // A lost port is told by the link, and how much failed on it.
         if (failures && !portLost)
             verdict.partialStarted = partial_.Occurred(now);

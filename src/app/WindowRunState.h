@@ -27,46 +27,74 @@ enum class LinkState : std::uint8_t {
     PartlyAnswered, // on line, the last judged cycle got answers, but not to every request
     Silent,         // on line, a whole poll cycle got no answer on a port that is there
     Refused,        // on line, the device answered a whole cycle, but no reply could be taken
+    AnswersLate,    // on line, the device answered a whole cycle after the answer wait: nothing was taken
+    Unsent,         // on line, no request of a whole cycle went out (`RunView::unsent` says why)
     Lost,           // on line, the port itself went away
     PollStopped,    // on line, but no poll cycle can be built: nothing refreshes
     FileMode,       // the values come from an image file
 };
 
-// A fault that recurs every cycle or tick while its cause lasts: the journal
-// tells it when it starts and, with how often it came, when it ends. One that
-// keeps starting and stopping is counted, not retold: a start less than
-// `kQuiet` after its last end is not told, and while it flaps its count is
-// told at most once per `kQuiet` (the count waits, and the first end or
-// quiet moment after the minute tells it).
+// On line, but the device or its port gives nothing usable.
+constexpr bool IsLinkDown(LinkState link)
+{
+    return link == LinkState::Silent || link == LinkState::Refused || link == LinkState::AnswersLate ||
+           link == LinkState::Unsent || link == LinkState::Lost;
+}
+// On line with a poll that runs cycles (held or not).
+constexpr bool IsLinkPolling(LinkState link)
+{
+    return IsLinkDown(link) || link == LinkState::Connected || link == LinkState::PartlyAnswered;
+}
+// What stands on view is not current as a whole: greyed.
+constexpr bool IsLinkStale(LinkState link) { return IsLinkDown(link) || link == LinkState::PollStopped; }
+
+// A fault that recurs every cycle or tick while its cause lasts. The journal
+// tells it when it starts and, with how often it came in all, once it is
+// over: ended and kept away for `kQuiet`. One that comes back sooner is the
+// same fault going on: it flaps. A flapping fault is not retold at every
+// return; how often it came so far is told, as going on, at most once per
+// `kQuiet`; and once it is back for `kSteady` without a break it is told as
+// started again, so that a fault under way is never left standing as over.
 class RepeatedFault {
 public:
     using Time = std::chrono::steady_clock::time_point;
     static constexpr std::chrono::seconds kQuiet{60};
+    static constexpr std::chrono::seconds kSteady{30};
 
-    // One occurrence; true when the journal tells it.
+    // A count the journal tells: how often the fault came since it was told
+    // as started, and whether it is over or goes on.
+    struct Count {
+        unsigned times = 0;
+        bool over = true;
+    };
+
+    // One occurrence; true when the journal tells it as started.
     bool Occurred(Time now);
-    // It is over: the count to tell now, or none (nothing was under way, or it
-    // flaps and its last line is younger than kQuiet: the count waits).
-    std::optional<unsigned> End(Time now);
-    // A count that a flapping fault left waiting, once kQuiet has passed since
-    // its last line and it has not come back.
-    std::optional<unsigned> Due(Time now);
-    // Off line: whatever was counted is told now, and a later start is news.
+    // Not this time: the fault is over once it stays away `kQuiet`.
+    void End(Time now);
+    // The count that is due now, if any: over, or going on while it flaps.
+    std::optional<Count> Due(Time now);
+    // Off line: whatever was counted is told now, as over, and a later start is news.
     std::optional<unsigned> Close();
     bool Active() const { return active_; }
 
 private:
-    unsigned count_ = 0; // occurrences no line has counted yet
+    unsigned count_ = 0;      // occurrences since it was told as started
+    unsigned sinceLine_ = 0;  // of those, since its last line
+    bool told_ = false;       // told as started and not yet as over
     bool active_ = false;
-    bool flapping_ = false; // this run started too soon after the last one to be told
-    std::optional<Time> lastEnd_, lastLine_;
+    bool flapping_ = false;   // back less than kQuiet after it ended, and not yet for kSteady
+    Time lastEnd_{}, lastLine_{}, back_{};
 };
 
-// The repeated faults of the poll that a transition ended, with how often each came.
+// The repeated faults of the poll whose count is told, with how often each
+// came: those a transition ended, or those that go on while they flap.
 struct EndedPollFaults {
     std::optional<unsigned> silentCycles;    // cycles without any answer (text 116)
     std::optional<unsigned> refusedCycles;   // cycles whose every reply was refused
     ModbusResult refusal = MODBUS_OK;        // the code the refused replies were told with
+    std::optional<unsigned> unsentCycles;    // cycles of which no request went out
+    ModbusResult unsent = MODBUS_OK;         // why, as it was told
     std::optional<unsigned> lateTicks;       // ticks that found a cycle running late (text 121)
     std::optional<unsigned> overBudgetTicks; // ticks that found one past its budget (text 115)
     std::optional<unsigned> partialCycles;   // cycles that got only some answers (text 122)
@@ -81,16 +109,20 @@ struct PollVerdict {
     bool silenceStarted = false;  // tell text 116
     bool refusalStarted = false;  // tell that the replies were refused, with `refusal`
     ModbusResult refusal = MODBUS_OK;
+    bool unsentStarted = false;      // tell that nothing goes out, with `unsent`
+    ModbusResult unsent = MODBUS_OK;
     bool partialStarted = false;     // tell text 122
     bool lateRepliesStarted = false; // tell that the device answers after the answer wait
     unsigned outOfStep = 0;          // requests of the cycle that failed so (result 138)
-    EndedPollFaults ended;
+    EndedPollFaults ended;           // faults over, told with their counts
+    EndedPollFaults goingOn;         // flapping faults, told with their counts so far
 };
 
 // What the views show of the run; any change of it is told to the listeners.
 struct RunView {
     LinkState link = LinkState::OffLine;
     ModbusResult refusal = MODBUS_OK; // while refused: the code of the replies
+    ModbusResult unsent = MODBUS_OK;  // while nothing is sent: why (137, else 139, else 140)
     unsigned failedRequests = 0;      // while partly answered: of `requests`
     unsigned requests = 0;
     bool pollRuns = false;   // the poll timer ticks
@@ -99,7 +131,8 @@ struct RunView {
 };
 
 // True for a result that shows the device did send bytes that could not be
-// taken (a device exception included): such a cycle is no silence.
+// taken (a device exception included): such a cycle is no silence. A request
+// that was not sent (`IsUnsent`) had no reply of its own to arrive.
 bool ReplyArrived(ModbusResult result);
 
 class WindowRunState;
@@ -146,15 +179,9 @@ public:
     {
         return link_ == LinkState::Connected || link_ == LinkState::PartlyAnswered || link_ == LinkState::FileMode;
     }
-    // On line, but the device or its port gives nothing usable.
-    bool LinkDown() const
-    {
-        return link_ == LinkState::Silent || link_ == LinkState::Refused || link_ == LinkState::Lost;
-    }
-    // What stands on view is not current as a whole: greyed.
-    bool ValuesStale() const { return LinkDown() || link_ == LinkState::PollStopped; }
-    // On line with a poll that runs cycles (held or not).
-    bool Polling() const { return LinkDown() || link_ == LinkState::Connected || link_ == LinkState::PartlyAnswered; }
+    bool LinkDown() const { return IsLinkDown(link_); }
+    bool ValuesStale() const { return IsLinkStale(link_); }
+    bool Polling() const { return IsLinkPolling(link_); }
     // Counts the spells of current values: a trend whose last point is of an
     // earlier spell breaks its line before the next one.
     std::uint32_t CurrentSpell() const { return spell_; }
@@ -198,7 +225,9 @@ public:
     // The ended cycle, by the result of each request: moves the link, counts
     // the faults it shows and ends those it no longer shows. `lateReplies`:
     // the link heard the device answer after the answer wait in the cycle,
-    // though a retry may have got the value.
+    // though a retry may have got the value. A request that was not sent
+    // (`IsUnsent`: held back, or never reached) is neither answered nor
+    // refused: it fails, and tells nothing of the device.
     PollVerdict JudgePollCycle(std::span<const ModbusResult> results, bool lateReplies = false);
     // The requests of the judged cycle that failed, by index.
     const std::vector<unsigned>& FailedRequests() const { return failed_; }
@@ -330,6 +359,8 @@ private:
     RepeatedFault silence_; // unanswered cycles since the device fell silent (told with text 116)
     RepeatedFault refused_; // cycles whose every reply was refused
     ModbusResult refusalTold_ = MODBUS_OK, refusal_ = MODBUS_OK;
+    RepeatedFault unsent_; // cycles of which no request went out
+    ModbusResult unsentTold_ = MODBUS_OK, unsentCause_ = MODBUS_OK;
     RepeatedFault late_, overBudget_, partial_, lateReplies_;
     bool cycleLate_ = false, cycleOverBudget_ = false; // of the cycle under way
     bool unansweredCycle_ = false;                    // the ended cycle awaiting completion got no answer

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "comm/MainThreadLock.h"
+#include "comm/ModbusResult.h"
 
 CommunicationPlan::CommunicationPlan(PlanCompletedCallback onCompletedCallback, SampleBuffer& buffer)
     : sampleBuffer(buffer), onCompleted(std::move(onCompletedCallback))
@@ -37,6 +38,9 @@ void StartPlan(CommunicationPlan* plan)
 {
     // Requests past the columns cannot run; a plan of 0 requests stays idle.
     const int last = std::min<int>(plan->requestCount, kPlanRequests) - 1;
+    // Until the worker stores a request's result, the request was not
+    // performed: a run that ends early leaves it so, never as answered.
+    std::fill(plan->result.begin(), plan->result.begin() + (last + 1), MODBUS_NOT_PERFORMED);
     SetPlanCursor(plan, static_cast<std::int16_t>(last));
 }
 

@@ -52,7 +52,7 @@ public:
     std::array<std::uint16_t, kPlanRequests> count{};      // registers, record length or DSP reply bytes
     std::array<std::uint16_t, kPlanRequests> aux{};        // file number or DSP request bytes
     std::array<std::uint16_t, kPlanRequests> valueIndex{}; // first word in values (or in the sample buffer)
-    std::array<std::uint8_t, kPlanRequests> result{};      // ModbusResult of the last attempt
+    std::array<std::uint8_t, kPlanRequests> result{};      // ModbusResult of the last attempt (140: none yet)
     std::array<std::uint8_t, kPlanRequests> command{};
 
     std::array<std::uint16_t, kPlanValues> values{};
@@ -109,7 +109,9 @@ private:
 // is idle afterwards. The callback and the sample buffer (and its contents) stay.
 // Safe while the worker runs the plan: it waits for the step under way.
 void ResetPlan(CommunicationPlan* plan);
-// Cursor := requestCount - 1; an empty plan stays idle.
+// Cursor := requestCount - 1; an empty plan stays idle. Every request's result
+// becomes MODBUS_NOT_PERFORMED until the worker stores the request's own: the
+// requests a stopped run never reached say so.
 void StartPlan(CommunicationPlan* plan);
 // The plan is idle at once; nothing else changes. Waits for the worker's step
 // under way, so that no result arrives after it.

@@ -138,7 +138,9 @@ unsigned PostProcessing(const CommunicationPlan* plan, const TParametersDescript
         if (param == nullptr)
             throw Exception("Parameter is not determined! Function PostProcessing()");
         if (failed) {
-            WriteToLog(std::string(param->name) + " - " + GetModbusErrorText(plan->result[i]), LogError);
+            // A request the run never reached is told by what ended the run.
+            if (plan->result[i] != MODBUS_NOT_PERFORMED)
+                WriteToLog(std::string(param->name) + " - " + GetModbusErrorText(plan->result[i]), LogError);
             ++failures;
         } else {
             WriteToLog(std::string(param->name) + " - " + LoadStr(kWrittenToDeviceId), LogInfo);

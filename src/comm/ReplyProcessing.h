@@ -29,7 +29,8 @@ void ProcessDspReplies(const CommunicationPlan* plan, TParametersStorage* store)
 // result, or 16 for a plan without requests. On the poll plan: 0, nothing done.
 std::uint8_t StoreReadResults(CommunicationPlan* plan, TParametersStorage* store);
 
-// Journals every request's outcome (an error line per failed request, an
-// information line per written register) and returns the failures. Throws
+// Journals every request's outcome (an error line per failed request the run
+// reached, an information line per written register) and returns the
+// failures, unreached requests included. Throws
 // Exception for a register the processor-module map does not describe.
 unsigned PostProcessing(const CommunicationPlan* plan, const TParametersDescription& pmDescription);

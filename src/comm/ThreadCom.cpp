@@ -133,9 +133,8 @@ bool ThreadCom::Step(CommunicationPlan& plan, PlanKind kind)
     if (cursor < 0)
         return false; // stopped by the GUI meanwhile
     const unsigned i = static_cast<unsigned>(cursor);
-    if (const std::optional<ModbusResult> result = Perform(plan, i, kind))
-        plan.result[i] = *result;
-    const ModbusResult result = plan.result[i];
+    const ModbusResult result = Perform(plan, i, kind).value_or(MODBUS_OK);
+    plan.result[i] = result;
     const std::int16_t next = kind == PlanKind::Operation ? AdvanceOperationPlan(plan, cursor, result, counters_)
                                                           : AdvancePollPlan(plan, cursor, result, counters_);
     plan.PublishCursor(next);

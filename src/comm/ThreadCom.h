@@ -63,7 +63,7 @@ private:
 
     void Execute();
     bool Step(CommunicationPlan& plan, PlanKind kind);
-    // Nullopt when the request is not performed in this mode: its result stays.
+    // Nullopt when the request is not performed in this mode: it counts as done.
     std::optional<ModbusResult> Perform(CommunicationPlan& plan, unsigned i, PlanKind kind);
     std::optional<ModbusResult> PerformOnline(CommunicationPlan& plan, unsigned i, PlanKind kind);
     std::optional<ModbusResult> PerformFromImage(CommunicationPlan& plan, unsigned i, PlanKind kind);

@@ -100,6 +100,24 @@ const StringEntry kStrings[] = {
     {3343, " (ответ пришёл через "},
     {3344, " мс после запроса; таймаут ответа "},
     {3345, " мс)"},
+    // A fault that keeps coming back is told as going on: the count, then the
+    // fault's own text.
+    {3360, "Продолжается с перерывами (повторов: "},
+    // Why no request of a poll cycle went out: the line kept sending, the line
+    // could not be proven after a failure, or the cycle ended before them.
+    {3361, "Линия связи не затихает: запросы не отправляются"},
+    {3362, "Линия не проверена после сбоя: запросы не отправляются"},
+    {3363, "Опрос прерван до отправки запросов"},
+    // Status panel 1: the device answers after the answer wait, by the link
+    // form's name of the setting; the replies refused, in brief (3340 goes
+    // before; an exception's code follows 3370 in two hex digits).
+    {3364, "Расходомер отвечает позже ожидания: увеличьте \"Таймаут ответа\""},
+    {3365, "неверная длина ответа"},
+    {3366, "ответ от другого адреса"},
+    {3367, "неверная контрольная сумма"},
+    {3368, "ответ не на этот запрос"},
+    {3369, "ответ длиннее ожидаемого"},
+    {3370, "исключение Modbus 0x"},
 };
 } // namespace
 

@@ -162,6 +162,8 @@ TEST_F(SilentLineTest, UnansweredRequestIsSentThreeTimesThenGivenUp)
     EXPECT_EQ(pty.ReadFromPort(6 * 8, 100).size(), 6u * 8u); // six frames went out: three attempts, three probes
 }
 
+// A run stopped early (as over its budget) leaves the requests after the step
+// under way marked as not performed.
 TEST_F(SilentLineTest, StopRequestEndsTheRunAfterTheStepUnderWay)
 {
     for (int k = 0; k < 4; ++k)
@@ -169,7 +171,9 @@ TEST_F(SilentLineTest, StopRequestEndsTheRunAfterTheStepUnderWay)
     operationPlan.stopRequest = true;
     ASSERT_TRUE(Run(operationPlan));
     EXPECT_EQ(operationPlan.result[3], MODBUS_NO_REPLY); // the one step that ran
-    EXPECT_EQ(operationPlan.result[2], MODBUS_OK);
+    // The requests the run never reached say so: none passes for answered.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(operationPlan.result[k], MODBUS_NOT_PERFORMED) << k;
     EXPECT_FALSE(operationPlan.stopRequest);
     EXPECT_FALSE(operationPlan.busy);
     EXPECT_EQ(operationPlan.failedCount, 0);
@@ -181,6 +185,8 @@ TEST_F(SilentLineTest, StopRequestEndsTheRunAfterTheStepUnderWay)
     ASSERT_TRUE(Run(pollPlan));
     EXPECT_FALSE(pollPlan.stopRequest);
     EXPECT_EQ(worker->Counters().failedRequests, 2u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(pollPlan.result[k], MODBUS_NOT_PERFORMED) << k;
 }
 
 TEST_F(SilentLineTest, StopFromTheGuiWaitsForTheStepUnderWay)

@@ -2,6 +2,8 @@
 // The real main window, offscreen, going on line to the flowmeter simulator
 // on a pseudo-terminal through the link settings of its settings file.
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "DeviceSimulator.h"
@@ -79,8 +81,24 @@ protected:
     int ActivePage() { return Main().PageControl1->ActivePageIndex(); }
     std::string Caption(const char* label) { return Main().Sheets.As<TLabel>(label)->Caption(); }
 
+    // Spins until `done` while the run state's clock runs a second ahead at
+    // each look: a fault of the poll is told over only once it stayed away a minute.
+    bool SpinWhileTimeFlies(const std::function<bool()>& done)
+    {
+        Main().RunState().SetClock([this] { return std::chrono::steady_clock::now() + ahead_; });
+        return SpinUntil(
+            [&] {
+                ahead_ += std::chrono::seconds{1};
+                return done();
+            },
+            60000);
+    }
+
     std::string extraSettings;
     // Generous unless the test is about a device that does not answer.
     int answerTimeoutMs = kTestAnswerTimeoutMs;
     std::unique_ptr<devsim::DeviceSimulator> sim;
+
+private:
+    std::chrono::seconds ahead_{0};
 };

@@ -249,6 +249,8 @@ TEST_F(OnlineTest, ASilentDeviceIsShownAsSuchUntilItAnswersAgain)
 
     sim->ClearFaults();
     expectShown("Расходомер подключен", true, "link-back.png");
+    // Over once it stayed away a minute.
+    EXPECT_TRUE(SpinWhileTimeFlies([&] { return Journalled("): Нет ответа от расходомера"); }));
     const std::vector<std::string> after = Journal();
     EXPECT_EQ(std::count_if(after.begin() + silentFrom, after.end(),
                             [](const std::string& line) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLabel>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -135,6 +136,7 @@ TEST_F(PollFaultViewsTest, ABlockThatFailsEveryCycleIsGreyedAndNotLogged)
     const std::size_t rowsBack = LogRows().size();
     ASSERT_TRUE(SpinUntil([&] { return LogRows().size() > rowsBack; }, 60000));
     EXPECT_EQ(LogRows().back()[1].rfind("5", 0), 0u) << LogRows().back()[1];
+    EXPECT_TRUE(SpinWhileTimeFlies([&] { return Count("): Произошла ошибка при получении данных из расходомера.") > 0; }));
     EXPECT_EQ(Count("): Произошла ошибка при получении данных из расходомера."), 1)
         << ::testing::PrintToString(Journal());
 }
@@ -160,7 +162,8 @@ TEST_F(PollFaultViewsTest, OffLineTheErrorsPageLampFollowsTheMainLamp)
 
 // Every reply of every cycle refused (here a damaged CRC): the device does
 // answer, so the journal and the status bar tell what its replies were, once,
-// and once with the count when they are taken again; no "no answer" is said.
+// and once with the count when they are taken again and stay so; no "no
+// answer" is said.
 TEST_F(PollFaultViewsTest, RefusedRepliesAreToldAsSuchNotAsSilence)
 {
     // Each refused attempt costs the answer wait: keep it short.
@@ -169,8 +172,11 @@ TEST_F(PollFaultViewsTest, RefusedRepliesAreToldAsSuchNotAsSilence)
     const std::string refused = "Ответы расходомера не приняты: " + GetModbusErrorText(MODBUS_BAD_CRC);
     const int from = static_cast<int>(Journal().size());
     sim->InjectFault(devsim::Fault::BadCrc(), 100000);
-    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == refused; }, 60000))
+    // The panel names the fault in brief, its tip as the journal does.
+    const std::string brief = "Ответы расходомера не приняты: неверная контрольная сумма";
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == brief; }, 60000))
         << Main().StatusBar1->PanelText(1);
+    EXPECT_EQ(Main().StatusBar1->findChildren<QLabel*>()[1]->toolTip().toStdString(), refused);
     for (int cycle = 0; cycle < 2; ++cycle) {
         const std::string lost = Main().LabelLost->Caption();
         ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 60000));
@@ -182,6 +188,7 @@ TEST_F(PollFaultViewsTest, RefusedRepliesAreToldAsSuchNotAsSilence)
 
     sim->ClearFaults();
     ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 60000));
+    EXPECT_TRUE(SpinWhileTimeFlies([&] { return Count("Прекратилось (повторов: ") > 0; }));
     std::vector<std::string> after = Journal();
     after.erase(after.begin(), after.begin() + from);
     EXPECT_EQ(std::count_if(after.begin(), after.end(),
@@ -224,8 +231,36 @@ TEST_F(PollFaultViewsTest, LateRepliesAreToldOnceWithHowLateTheyCame)
     EXPECT_NE(told->find("таймаут ответа 200 мс)"), std::string::npos) << *told;
 
     sim->ClearFaults();
-    ASSERT_TRUE(SpinUntil([&] { return Count("): " + late) == 1; }, 60000)) << ::testing::PrintToString(Journal());
+    ASSERT_TRUE(SpinWhileTimeFlies([&] { return Count("): " + late) == 1; })) << ::testing::PrintToString(Journal());
     EXPECT_EQ(Count(late), 2) << "told when it started and when it ended";
+}
+
+// A device that answers every request 300 ms after it, against an answer
+// wait of 100 ms: no reply can be taken, yet it is no silent device. Status
+// panel 1 says that it answers later than the program waits and names the
+// setting to raise, with the white lamp of a link without answers; its tip
+// tells what the journal tells, with the lateness measured.
+TEST_F(PollFaultViewsTest, ADeviceThatAnswersTooLateIsShownAsLateNotSilent)
+{
+    answerTimeoutMs = 100;
+    StartStillDevice();
+    const std::string late = "Расходомер отвечает позже ожидания: увеличьте \"Таймаут ответа\"";
+    sim->InjectFault(devsim::Fault::Delay(std::chrono::milliseconds(300)), 1000000);
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == late; }, 120000))
+        << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        const std::string lost = Main().LabelLost->Caption();
+        ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 60000));
+        EXPECT_EQ(Main().StatusBar1->PanelText(1), late);
+    }
+    EXPECT_NE(LampStyle().find("white"), std::string::npos) << LampStyle();
+    EXPECT_FALSE(Main().Indicators[0].value->isEnabled()) << "nothing current while nothing is taken";
+    EXPECT_EQ(Count("Нет ответа от расходомера"), 0) << ::testing::PrintToString(Journal());
+    const std::string tip = Main().StatusBar1->findChildren<QLabel*>()[1]->toolTip().toStdString();
+    EXPECT_NE(tip.find("таймаут ответа 100 мс)"), std::string::npos) << tip;
+    const std::string shots = std::getenv("KANTRELO_SHOTS_DIR") ? std::getenv("KANTRELO_SHOTS_DIR") : "";
+    if (!shots.empty())
+        Main().grab().toImage().save(QString::fromStdString(shots + "/answers-late.png"));
 }
 
 // Whatever switches the poll timer on while the run state holds the poll (a

@@ -5,9 +5,13 @@
 // against the one waiting for the plan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "app/PollFaultTexts.h"
 #include "app/WindowRunState.h"
+#include "platform/StringTable.h"
 
 namespace {
 
@@ -37,31 +41,32 @@ struct OnLine {
 
 TEST(WindowRunState, ASilenceIsToldOnceCountedAndEndedByAnswersOrGoingOffLine)
 {
-    WindowRunState run;
-    EXPECT_FALSE(run.ValuesCurrent());
-    run.GoneOnline();
+    OnLine on;
+    WindowRunState& run = on.run;
     EXPECT_TRUE(run.ValuesCurrent());
     const std::uint32_t firstSpell = run.CurrentSpell();
 
-    EXPECT_TRUE(run.JudgePollCycle(kSilent).silenceStarted) << "the first silent cycle is news";
+    EXPECT_TRUE(on.Judge(kSilent).silenceStarted) << "the first silent cycle is news";
     EXPECT_TRUE(run.TakeUnansweredCycle());
     EXPECT_FALSE(run.TakeUnansweredCycle()) << "taken once";
-    EXPECT_FALSE(run.JudgePollCycle(kSilent).silenceStarted);
-    EXPECT_TRUE(run.JudgePollCycle(kSilent).unanswered);
+    EXPECT_FALSE(on.Judge(kSilent).silenceStarted);
+    EXPECT_TRUE(on.Judge(kSilent).unanswered);
     EXPECT_EQ(run.Link(), LinkState::Silent);
     EXPECT_FALSE(run.ValuesCurrent());
     EXPECT_TRUE(run.LinkDown());
 
-    const PollVerdict back = run.JudgePollCycle(kAnswered);
-    EXPECT_EQ(back.ended.silentCycles, 3u);
+    const PollVerdict back = on.Judge(kAnswered);
+    EXPECT_FALSE(back.ended.silentCycles) << "over only once it stays away";
     EXPECT_FALSE(back.unanswered);
     EXPECT_TRUE(run.ValuesCurrent());
     EXPECT_NE(run.CurrentSpell(), firstSpell) << "a trend breaks its line over the silence";
-    EXPECT_FALSE(run.JudgePollCycle(kAnswered).ended.silentCycles) << "no silence, nothing to end";
+    EXPECT_FALSE(on.Judge(kAnswered, std::chrono::seconds{59}).ended.silentCycles);
+    EXPECT_EQ(on.Judge(kAnswered).ended.silentCycles, 3u) << "a minute without it";
+    EXPECT_FALSE(on.Judge(kAnswered, std::chrono::seconds{100}).ended.silentCycles) << "told once";
 
-    // Off line ends a silence too, with its count.
-    run.JudgePollCycle(kSilent);
-    run.JudgePollCycle(kSilent);
+    // Off line ends a silence too, with its count, at once.
+    on.Judge(kSilent);
+    on.Judge(kSilent);
     EXPECT_EQ(run.WentOffline().silentCycles, 2u);
     EXPECT_EQ(run.Link(), LinkState::OffLine);
     EXPECT_FALSE(run.TakeUnansweredCycle()) << "nothing of the last session waits";
@@ -85,7 +90,9 @@ TEST(WindowRunState, ALostPortIsToldByTheLinkNotAsASilence)
 
 // A device that sends bytes every time is not silent: its replies are told
 // as refused, with the code of the first; one request without any reply
-// makes the cycle a silence again.
+// makes the cycle a silence again. A request that was not sent (held back,
+// or never reached) is neither answered nor refused: a cycle that sent
+// nothing says why; a device heard after the answer wait answers late.
 TEST(WindowRunState, RepliesThatArriveButAreRefusedAreNoSilence)
 {
     struct Case {
@@ -94,18 +101,29 @@ TEST(WindowRunState, RepliesThatArriveButAreRefusedAreNoSilence)
         LinkState link;
         bool silence, refusal;
         ModbusResult told;
+        bool lateHeard = false;
     };
     const Case cases[] = {
         {"one byte too many", kRefused, LinkState::Refused, false, true, MODBUS_REPLY_TOO_LONG},
         {"a device exception", {2, 2}, LinkState::Refused, false, true, 2},
-        {"out of step", {MODBUS_OUT_OF_STEP, MODBUS_LINE_NOT_QUIET}, LinkState::Refused, false, true,
-         MODBUS_OUT_OF_STEP},
+        {"refused, the rest never reached", {MODBUS_BAD_CRC, MODBUS_NOT_PERFORMED}, LinkState::Refused, false, true,
+         MODBUS_BAD_CRC},
+        {"out of step", {MODBUS_OUT_OF_STEP, MODBUS_LINE_NOT_QUIET}, LinkState::AnswersLate, false, false, MODBUS_OK},
+        {"late and no reply", {MODBUS_NO_REPLY, MODBUS_OUT_OF_STEP}, LinkState::AnswersLate, false, false, MODBUS_OK},
+        {"no reply, but answers heard late", kSilent, LinkState::AnswersLate, false, false, MODBUS_OK, true},
         {"garbage and no reply", {MODBUS_BAD_CRC, MODBUS_NO_REPLY}, LinkState::Silent, true, false, MODBUS_OK},
         {"nothing at all", kSilent, LinkState::Silent, true, false, MODBUS_OK},
+        {"a line that never falls quiet", {MODBUS_LINE_NOT_QUIET, MODBUS_NOT_PROVEN, MODBUS_NOT_PERFORMED},
+         LinkState::Unsent, false, false, MODBUS_LINE_NOT_QUIET},
+        {"held back after a failure", {MODBUS_NOT_PROVEN, MODBUS_NOT_PROVEN}, LinkState::Unsent, false, false,
+         MODBUS_NOT_PROVEN},
+        {"cut short before any", {MODBUS_NOT_PERFORMED, MODBUS_NOT_PERFORMED}, LinkState::Unsent, false, false,
+         MODBUS_NOT_PERFORMED},
     };
     for (const Case& c : cases) {
         OnLine on;
-        const PollVerdict verdict = on.Judge(c.results);
+        on.now += std::chrono::seconds{1};
+        const PollVerdict verdict = on.run.JudgePollCycle(c.results, c.lateHeard);
         EXPECT_TRUE(verdict.unanswered) << c.what;
         EXPECT_EQ(on.run.Link(), c.link) << c.what;
         EXPECT_EQ(verdict.silenceStarted, c.silence) << c.what;
@@ -114,14 +132,30 @@ TEST(WindowRunState, RepliesThatArriveButAreRefusedAreNoSilence)
             EXPECT_EQ(verdict.refusal, c.told) << c.what;
             EXPECT_EQ(on.run.View().refusal, c.told) << c.what;
         }
+        EXPECT_EQ(verdict.unsentStarted, c.link == LinkState::Unsent) << c.what;
+        if (c.link == LinkState::Unsent) {
+            EXPECT_EQ(verdict.unsent, c.told) << c.what;
+            EXPECT_EQ(on.run.View().unsent, c.told) << c.what;
+        }
+        EXPECT_EQ(verdict.lateRepliesStarted, c.link == LinkState::AnswersLate) << c.what;
         EXPECT_FALSE(on.run.ValuesCurrent()) << c.what;
+        EXPECT_TRUE(on.run.LinkDown()) << c.what << ": the lamp of a link that gets no answer";
     }
 
-    // Refused replies end, counted and named as told, when the device is understood again.
+    // Requests a cycle cut short never reached are no answers: the cycle is
+    // partly answered, not connected.
+    OnLine cut;
+    cut.Judge({MODBUS_OK, MODBUS_NOT_PERFORMED, MODBUS_NOT_PERFORMED});
+    EXPECT_EQ(cut.run.Link(), LinkState::PartlyAnswered);
+    EXPECT_EQ(cut.run.FailedRequests(), (std::vector<unsigned>{1, 2}));
+
+    // Refused replies end, counted and named as told, when the device is
+    // understood again and stays so.
     OnLine on;
     on.Judge(kRefused);
     on.Judge(kRefused);
-    const PollVerdict back = on.Judge(kAnswered);
+    on.Judge(kAnswered);
+    const PollVerdict back = on.Judge(kAnswered, RepeatedFault::kQuiet);
     EXPECT_EQ(back.ended.refusedCycles, 2u);
     EXPECT_EQ(back.ended.refusal, MODBUS_REPLY_TOO_LONG);
 }
@@ -145,32 +179,33 @@ TEST(WindowRunState, APartlyAnsweredCycleKeepsTheValuesCurrentAndNamesWhatFailed
 
 TEST(WindowRunState, LateAndPartlyAnsweredCyclesEndWithTheFirstCycleWithoutThem)
 {
-    WindowRunState run;
-    run.GoneOnline();
+    OnLine on;
+    WindowRunState& run = on.run;
     run.PollCycleStarted(1.0);
     EXPECT_TRUE(run.PollTickLate());
     EXPECT_FALSE(run.PollTickLate());
     EXPECT_TRUE(run.PollTickOverBudget());
-    const PollVerdict late = run.JudgePollCycle(kPartly);
-    EXPECT_FALSE(late.ended.lateTicks) << "the cycle that was late does not end it";
+    const PollVerdict late = on.Judge(kPartly);
     EXPECT_TRUE(late.partialStarted);
 
     run.PollCycleStarted(2.0);
     EXPECT_FALSE(run.PollTickLate()) << "still the same run of late cycles";
-    const PollVerdict stillFailing = run.JudgePollCycle(kPartly);
+    const PollVerdict stillFailing = on.Judge(kPartly);
     EXPECT_FALSE(stillFailing.partialStarted);
-    EXPECT_FALSE(stillFailing.ended.lateTicks);
-    EXPECT_EQ(stillFailing.ended.overBudgetTicks, 1u) << "this cycle kept to its budget";
-    EXPECT_FALSE(stillFailing.ended.partialCycles);
 
     run.PollCycleStarted(3.0);
-    const PollVerdict clean = run.JudgePollCycle(kAnswered);
-    EXPECT_EQ(clean.ended.lateTicks, 3u);
-    EXPECT_EQ(clean.ended.partialCycles, 2u);
-    EXPECT_FALSE(clean.ended.overBudgetTicks);
+    on.Judge(kAnswered);
     EXPECT_EQ(run.PollCycleStart(), 3.0) << "the cycle judged last";
     run.PollCycleStarted(4.0);
     EXPECT_EQ(run.PollCycleStart(), 3.0) << "a cycle under way has read nothing yet";
+    // Told over once they kept away a minute: the over-budget tick ended
+    // before the late ticks and the failures.
+    const PollVerdict over = on.Judge(kAnswered, std::chrono::seconds{59});
+    EXPECT_EQ(over.ended.overBudgetTicks, 1u);
+    EXPECT_FALSE(over.ended.lateTicks);
+    const PollVerdict clean = on.Judge(kAnswered);
+    EXPECT_EQ(clean.ended.lateTicks, 3u);
+    EXPECT_EQ(clean.ended.partialCycles, 2u);
 
     // Off line ends whatever is under way.
     run.PollTickLate();
@@ -184,48 +219,126 @@ TEST(WindowRunState, RepliesLaterThanTheAnswerWaitAreToldOnceUntilACycleHasNone)
     EXPECT_TRUE(first.lateRepliesStarted);
     EXPECT_EQ(first.outOfStep, 2u);
     EXPECT_FALSE(on.Judge({MODBUS_OUT_OF_STEP, MODBUS_OK}).lateRepliesStarted);
-    EXPECT_EQ(on.Judge(kAnswered).ended.lateReplyCycles, 2u);
+    on.Judge(kAnswered);
+    EXPECT_EQ(on.Judge(kAnswered, RepeatedFault::kQuiet).ended.lateReplyCycles, 2u);
 }
 
-// A fault that keeps starting and stopping: the first start and end are told;
-// a start less than a minute after the last end is not; while it flaps its
-// count is told at most once a minute, and once it keeps away a minute.
-TEST(WindowRunState, AFlappingFaultIsCountedNotRetold)
-{
-    OnLine on;
-    int starts = 0, countLines = 0;
-    unsigned counted = 0;
-    const auto judge = [&](const Results& results, std::chrono::seconds later) {
-        const PollVerdict verdict = on.Judge(results, later);
-        starts += verdict.silenceStarted;
-        if (verdict.ended.silentCycles) {
-            ++countLines;
-            counted += *verdict.ended.silentCycles;
-        }
-    };
-    // Two minutes of a device that answers every other cycle, one cycle a second.
-    for (int i = 0; i < 60; ++i) {
-        judge(kSilent, std::chrono::seconds{1});
-        judge(kAnswered, std::chrono::seconds{1});
+// The journal lines of the poll's faults, on a clock the test moves: each
+// line with the second it was written.
+struct Told {
+    long second;
+    std::string text;
+};
+class FaultJournal {
+public:
+    FaultJournal() { SelectResourceModule(Language::Russian, {}); }
+    // One cycle a second: its results, and whether late replies were heard.
+    void Cycle(const Results& results, bool lateHeard = false)
+    {
+        on.now += std::chrono::seconds{1};
+        ++second_;
+        for (const JournalLine& line : PollVerdictLines(on.run.JudgePollCycle(results, lateHeard), 300, 100))
+            told.push_back({second_, line.text});
     }
-    EXPECT_EQ(starts, 1) << "told when it started, not at every return";
-    EXPECT_GE(countLines, 2);
-    EXPECT_LE(countLines, 3) << "one count line a minute at most";
-    // A minute of quiet tells what still waited.
-    judge(kAnswered, std::chrono::seconds{61});
-    EXPECT_EQ(counted, 60u) << "every silent cycle counted once";
+    void Cycles(int n, const Results& results)
+    {
+        for (int i = 0; i < n; ++i)
+            Cycle(results);
+    }
+    int Count(const std::string& start) const
+    {
+        return static_cast<int>(std::count_if(told.begin(), told.end(),
+                                              [&](const Told& t) { return t.text.rfind(start, 0) == 0; }));
+    }
+    // The most lines written within any minute.
+    int MostInAMinute() const
+    {
+        int most = 0;
+        for (const Told& t : told)
+            most = std::max(most, static_cast<int>(std::count_if(told.begin(), told.end(), [&](const Told& u) {
+                                return u.second >= t.second && u.second < t.second + 60;
+                            })));
+        return most;
+    }
+    std::string Lines() const
+    {
+        std::string all;
+        for (const Told& t : told)
+            all += std::to_string(t.second) + " s: " + t.text + "\n";
+        return all;
+    }
+    OnLine on;
+    std::vector<Told> told;
 
-    // Long after, it is news again.
-    judge(kSilent, std::chrono::seconds{120});
-    EXPECT_EQ(starts, 2);
+private:
+    long second_ = 0;
+};
 
-    // Off line tells whatever is counted, at once.
-    OnLine off;
-    off.Judge(kSilent);
-    off.Judge(kAnswered);
-    off.Judge(kSilent);
-    off.Judge(kAnswered);
-    EXPECT_EQ(off.run.WentOffline().silentCycles, 1u) << "the flapping return, not yet told";
+const std::string kNoAnswer = "Нет ответа от расходомера";
+const std::string kOver = "Прекратилось (повторов: ";
+const std::string kGoesOn = "Продолжается с перерывами (повторов: ";
+
+// A fault that comes back and stays is told as started again within the
+// minute; "over" is written only once it ended and stayed away; while it
+// flaps its count says it goes on, at most one line a minute.
+TEST(WindowRunState, AFaultThatComesBackAndStaysIsToldAgain)
+{
+    // Silent, answered for one second, then silent for an hour.
+    FaultJournal stays;
+    stays.Cycle(kSilent);
+    stays.Cycle(kAnswered);
+    stays.Cycles(3600, kSilent);
+    ASSERT_EQ(stays.told.size(), 2u) << stays.Lines();
+    EXPECT_EQ(stays.told[0].second, 1);
+    EXPECT_EQ(stays.told[0].text, kNoAnswer);
+    EXPECT_EQ(stays.told[1].text, kNoAnswer) << "told as started again";
+    EXPECT_LE(stays.told[1].second, 3 + 60) << "within the minute after it came back";
+    EXPECT_EQ(stays.Count(kOver), 0) << "never over while it lasts";
+
+    // Silent every other second for an hour, then answered for good.
+    FaultJournal flaps;
+    for (int i = 0; i < 1800; ++i) {
+        flaps.Cycle(kSilent);
+        flaps.Cycle(kAnswered);
+    }
+    EXPECT_EQ(flaps.Count(kOver), 0) << flaps.Lines();
+    EXPECT_EQ(flaps.Count(kNoAnswer), 1) << "told when it started, not at every return";
+    EXPECT_GE(flaps.Count(kGoesOn), 55) << "told while it goes on";
+    EXPECT_LE(flaps.MostInAMinute(), 1) << flaps.Lines();
+    flaps.Cycles(120, kAnswered);
+    ASSERT_EQ(flaps.Count(kOver), 1) << flaps.Lines();
+    EXPECT_EQ(flaps.told.back().text, kOver + "1800): " + kNoAnswer) << "every silent cycle in the count";
+    EXPECT_EQ(flaps.told.back().second, 3599 + 61) << "once it stayed away a minute";
+
+    // One silent cycle at the end of a quiet hour: told, and over a minute later.
+    FaultJournal once;
+    once.Cycles(3600, kAnswered);
+    once.Cycle(kSilent);
+    once.Cycles(120, kAnswered);
+    ASSERT_EQ(once.told.size(), 2u) << once.Lines();
+    EXPECT_EQ(once.told[0].text, kNoAnswer);
+    EXPECT_EQ(once.told[0].second, 3601);
+    EXPECT_EQ(once.told[1].text, kOver + "1): " + kNoAnswer);
+    EXPECT_EQ(once.told[1].second, 3602 + 60);
+}
+
+// A device that answers late in nearly every cycle, with a clean one now and
+// then: the journal says once that it answers late, and never that it
+// stopped, until it has answered in time for a minute.
+TEST(WindowRunState, ASteadyLateEpisodeIsNotToldOverInItsMiddle)
+{
+    const std::string late = "Расходомер отвечает позже, чем программа ждет ответ";
+    FaultJournal journal;
+    for (int i = 0; i < 600; ++i)
+        journal.Cycle(kAnswered, i % 10 != 9);
+    EXPECT_EQ(journal.Count(late), 1) << journal.Lines();
+    EXPECT_EQ(journal.Count(kOver), 0) << journal.Lines();
+    ASSERT_FALSE(journal.told.empty());
+    EXPECT_NE(journal.told[0].text.find("(ответ пришёл через 300 мс после запроса; таймаут ответа 100 мс)"),
+              std::string::npos)
+        << journal.Lines();
+    journal.Cycles(61, kAnswered);
+    EXPECT_EQ(journal.Count(kOver + "540): " + late), 1) << journal.Lines();
 }
 
 TEST(WindowRunState, OnlyTheDeviceOrTheImageGivesCurrentValues)

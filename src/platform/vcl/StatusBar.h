@@ -29,13 +29,15 @@ public:
         return index >= 0 && index < PanelCount() ? panels_[index]->Caption() : std::string();
     }
     // A text longer than its panel is cut; its tip shows the whole of it.
-    void SetPanelText(int index, const std::string& text)
+    void SetPanelText(int index, const std::string& text) { SetPanelText(index, text, text); }
+    // The same with a tip of its own: a text in brief, the tip in full.
+    void SetPanelText(int index, const std::string& text, const std::string& tip)
     {
         if (index < 0 || index >= PanelCount())
             return;
         panels_[index]->SetCaption(text);
         if (!panels_[index]->path)
-            panels_[index]->setToolTip(QString::fromStdString(text));
+            panels_[index]->setToolTip(QString::fromStdString(tip));
     }
     // The panel shows paths, elided in the middle as every path label is.
     void SetPanelShowsPath(int index)

@@ -1,0 +1,84 @@
+// Status panel 1 tells the link state on line: at 1280 x 1024, in both
+// languages, every text it can show reads whole, and its tip says all of it
+// as the journal does. With KANTRELO_SHOTS_DIR set the window is kept there
+// as a PNG for each language, showing its longest text.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <cstdlib>
+
+#include "app/PollFaultTexts.h"
+#include "gui/MainWindowFixture.h"
+#include "gui/TextFit.h"
+
+namespace {
+
+// Every view status panel 1 has a text of its own for.
+std::vector<RunView> EveryLinkView()
+{
+    std::vector<RunView> views;
+    for (LinkState link : {LinkState::Connected, LinkState::PartlyAnswered, LinkState::Silent, LinkState::Lost,
+                           LinkState::AnswersLate})
+        views.push_back(RunView{.link = link});
+    std::vector<ModbusResult> refusals = {MODBUS_WRONG_LENGTH, MODBUS_OTHER_SLAVE, MODBUS_BAD_CRC,
+                                          MODBUS_REPLY_MISMATCH, MODBUS_REPLY_TOO_LONG};
+    for (ModbusResult code = 1; code <= MODBUS_LAST_DEVICE_EXCEPTION; ++code)
+        refusals.push_back(code);
+    for (ModbusResult code : refusals)
+        views.push_back(RunView{.link = LinkState::Refused, .refusal = code});
+    for (ModbusResult cause : {MODBUS_LINE_NOT_QUIET, MODBUS_NOT_PROVEN, MODBUS_NOT_PERFORMED})
+        views.push_back(RunView{.link = LinkState::Unsent, .unsent = cause});
+    return views;
+}
+
+class StatusPanelFitTest : public MainWindowTest {};
+
+TEST_F(StatusPanelFitTest, EveryStateTextReadsWholeAt1280x1024)
+{
+    CopyLanguageModule();
+    Start();
+    Main().resize(1280, 950); // a 1280 x 1024 screen less a panel and the title bar
+    QApplication::processEvents();
+    TStatusBar* bar = Main().StatusBar1;
+    const auto panel = [&] {
+        for (QLabel* label : bar->findChildren<QLabel*>())
+            if (label->text().toStdString() == bar->PanelText(1))
+                return label;
+        return static_cast<QLabel*>(nullptr);
+    };
+    for (Language language : {Language::Russian, Language::English}) {
+        ASSERT_TRUE(SelectResourceModule(language, folder / "Kantrelo.ENU"));
+        std::string longest;
+        const std::string lateTip = LateRepliesText(300, 100);
+        std::vector<std::pair<std::string, std::string>> shown = {{LoadStr(5), LoadStr(5)}, {LoadStr(7), LoadStr(7)}};
+        for (const RunView& view : EveryLinkView()) {
+            const std::optional<PanelText> status = RunStatusText(view, lateTip);
+            ASSERT_TRUE(status) << static_cast<int>(view.link);
+            shown.emplace_back(status->text, status->tip);
+        }
+        for (const auto& [text, tip] : shown) {
+            bar->SetPanelText(1, text, tip);
+            QApplication::processEvents();
+            QLabel* label = panel();
+            ASSERT_NE(label, nullptr) << text;
+            EXPECT_EQ(textfit::LabelCut(*label), "") << text;
+            EXPECT_EQ(label->toolTip().toStdString(), tip);
+            if (label->fontMetrics().horizontalAdvance(label->text()) >
+                label->fontMetrics().horizontalAdvance(QString::fromStdString(longest)))
+                longest = text;
+        }
+        // The state texts that have more to say keep it in the tip.
+        const std::optional<PanelText> refused = RunStatusText({.link = LinkState::Refused, .refusal = 10}, lateTip);
+        EXPECT_EQ(refused->tip, RepliesRefusedText(10));
+        EXPECT_EQ(RunStatusText({.link = LinkState::AnswersLate}, lateTip)->tip, lateTip);
+        if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR")) {
+            bar->SetPanelText(1, longest);
+            QApplication::processEvents();
+            Main().grab().toImage().save(QString::fromUtf8(dir) + "/status-panel-" +
+                                         (language == Language::Russian ? "ru" : "en") + ".png");
+        }
+    }
+}
+
+} // namespace
