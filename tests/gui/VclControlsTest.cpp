@@ -538,6 +538,14 @@ TEST_F(VclControls, AGridFollowingItsNewRowsDrawsOnlyTheNewStrip)
         drawsOneRow(1, "one more row at the cap");
         EXPECT_EQ(grid->Cell(0, 1), "13.0");
         EXPECT_EQ(grid->Row(), grid->RowCount() - 1) << "the current cell is the new empty row";
+        {
+            PaintedArea painted(grid->viewport());
+            grid->DeleteRows(1, 1); // the oldest row goes before the next is filled
+            append(0);
+            const QImage shown = screen();
+            EXPECT_LE(painted.region.boundingRect().height(), 3 * c.rowHeight) << "dropped, then a new row";
+            EXPECT_EQ(shown, redrawn()) << "dropped, then a new row";
+        }
         grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->value() - 3); // the user reads back
         EXPECT_EQ(screen(), redrawn()) << "scrolled back up";
         grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());

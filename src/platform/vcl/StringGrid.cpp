@@ -119,9 +119,9 @@ TStringGrid::TStringGrid(QWidget* parent, const std::string& name) : TControlOf(
     connect(model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
         if (!shiftedRef_.isValid())
             return;
-        if (changedWhileShifted_.size() >= 16 || from.row() != to.row())
+        if (from.row() != to.row() || changedWhileShifted_.size() >= 64)
             appendedFrom_ = kRowsMoved;
-        else
+        else if (changedWhileShifted_.empty() || changedWhileShifted_.back().row() != from.row())
             changedWhileShifted_.emplace_back(from);
     });
     connect(model(), &QAbstractItemModel::columnsAboutToBeInserted, this, moved);
