@@ -465,6 +465,96 @@ TEST_F(VclControls, AnAppendedRowLeavesTheRowsAboveUndrawnAndTheScreenRight)
     form.Hide();
 }
 
+// A grid that follows its new rows moves what it drew up under its title rows
+// and draws only the strip that comes into view. What the window shows must
+// stay what a full drawing gives, whatever the row height and a viewport that
+// is not a whole number of rows high, through a long run of appends, the
+// oldest rows going at the cap, and the user scrolling back up.
+TEST_F(VclControls, AGridFollowingItsNewRowsDrawsOnlyTheNewStrip)
+{
+    struct Case {
+        int rowHeight;
+        int height;
+        bool perPixel;
+    };
+    for (const Case c : {Case{15, 300, false}, Case{24, 251, false}, Case{17, 203, true}}) {
+        SCOPED_TRACE("row height " + std::to_string(c.rowHeight) + ", height " + std::to_string(c.height));
+        auto* grid = new TStringGrid(&form, "GridFollow");
+        grid->SetColCount(6);
+        grid->SetRowCount(2);
+        grid->SetFixedCols(0);
+        grid->SetDefaultRowHeight(c.rowHeight);
+        if (c.perPixel)
+            grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        for (int col = 0; col < 6; ++col)
+            grid->SetCell(col, 0, "title " + std::to_string(col));
+        grid->setGeometry(0, 0, 420, c.height);
+        form.resize(420, c.height);
+        form.Show();
+        const auto screen = [&] {
+            QApplication::processEvents();
+            return form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const auto redrawn = [&] { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        int n = 0;
+        const auto append = [&](int drop) {
+            const int last = grid->RowCount() - 1;
+            for (int col = 0; col < 6; ++col)
+                grid->SetCell(col, last, std::to_string(n) + "." + std::to_string(col));
+            ++n;
+            grid->AppendRow();
+            grid->DeleteRows(1, drop);
+            grid->SetRow(grid->RowCount() - 1);
+        };
+        for (int k = 0; k < 30; ++k) {
+            append(0);
+            screen(); // a poll cycle apart: each append is drawn on its own
+        }
+        ASSERT_GT(grid->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(screen(), redrawn()) << "following";
+        // A new row draws the row just filled and the new empty one; at the
+        // cap, where the oldest row goes with each new one, also the strip the
+        // rows' move up uncovers. Never the whole view.
+        const auto drawsOneRow = [&](int drop, const char* what) {
+            PaintedArea painted(grid->viewport());
+            append(drop);
+            const QImage shown = screen();
+            const QRect drawn = painted.region.boundingRect();
+            EXPECT_LE(drawn.height(), (drop + 2) * c.rowHeight) << what << ", drawn: " << drawn.top() << ".." << drawn.bottom();
+            EXPECT_EQ(shown, redrawn()) << what;
+        };
+        drawsOneRow(0, "one more row");
+        for (int k = 0; k < 25; ++k) {
+            append(0);
+            if (k % 5 == 0)
+                screen();
+        }
+        EXPECT_EQ(screen(), redrawn()) << "several rows between two drawings";
+        for (int k = 0; k < 12; ++k) { // at the cap: the oldest row goes with each new one
+            append(1);
+            screen();
+        }
+        EXPECT_EQ(screen(), redrawn()) << "at the cap";
+        drawsOneRow(1, "one more row at the cap");
+        EXPECT_EQ(grid->Cell(0, 1), "13.0");
+        EXPECT_EQ(grid->Row(), grid->RowCount() - 1) << "the current cell is the new empty row";
+        {
+            PaintedArea painted(grid->viewport());
+            grid->DeleteRows(1, 1); // the oldest row goes before the next is filled
+            append(0);
+            const QImage shown = screen();
+            EXPECT_LE(painted.region.boundingRect().height(), 3 * c.rowHeight) << "dropped, then a new row";
+            EXPECT_EQ(shown, redrawn()) << "dropped, then a new row";
+        }
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->value() - 3); // the user reads back
+        EXPECT_EQ(screen(), redrawn()) << "scrolled back up";
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        EXPECT_EQ(screen(), redrawn()) << "scrolled down again";
+        form.Hide();
+        delete grid;
+    }
+}
+
 TEST_F(VclControls, OwnerDrawnCellsArePaintedByTheHandler)
 {
     auto* grid = new TStringGrid(&form, "StringGridResults");

@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/vcl/Colors.h"
 #include "platform/vcl/ExceptionDialog.h"
@@ -109,8 +111,19 @@ TStringGrid::TStringGrid(QWidget* parent, const std::string& name) : TControlOf(
         if (first < rowCount())
             appendedFrom_ = kRowsMoved;
     });
-    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, moved);
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) { RowsAboutToGo(first, last); });
     connect(model(), &QAbstractItemModel::rowsAboutToBeMoved, this, moved);
+    // A cell changed after rows went above it is marked for drawing where it
+    // would be without that move: it is drawn where the move puts it.
+    connect(model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        if (!shiftedRef_.isValid())
+            return;
+        if (from.row() != to.row() || changedWhileShifted_.size() >= 64)
+            appendedFrom_ = kRowsMoved;
+        else if (changedWhileShifted_.empty() || changedWhileShifted_.back().row() != from.row())
+            changedWhileShifted_.emplace_back(from);
+    });
     connect(model(), &QAbstractItemModel::columnsAboutToBeInserted, this, moved);
     connect(model(), &QAbstractItemModel::columnsAboutToBeRemoved, this, moved);
     connect(model(), &QAbstractItemModel::columnsAboutToBeMoved, this, moved);
@@ -270,19 +283,86 @@ void TStringGrid::SetObject(int col, int row, intptr_t value)
         ItemAt(col, row)->setData(Qt::UserRole, QVariant::fromValue<qintptr>(value));
 }
 
+int TStringGrid::TitlesHeight() const
+{
+    const int titles = titleRows_->isVisible() ? titleRows_->height() : 0;
+    return titles < viewport()->height() ? titles : 0;
+}
+
+int TStringGrid::FollowScrollBar()
+{
+    QHeaderView* rows = verticalHeader();
+    const int before = rows->offset();
+    const QScrollBar* bar = verticalScrollBar();
+    if (verticalScrollMode() == ScrollPerItem && bar->maximum() > 0 && bar->value() == bar->maximum())
+        rows->setOffsetToLastSection();
+    else if (verticalScrollMode() == ScrollPerItem)
+        rows->setOffsetToSectionPosition(bar->value());
+    else
+        rows->setOffset(bar->value());
+    return before - rows->offset();
+}
+
+void TStringGrid::RowsAboutToGo(int first, int last)
+{
+    // At the row cap the oldest rows go, out of sight above the rows in view:
+    // those only move up, as on a scroll. Anything else moves rows in view.
+    const int titles = TitlesHeight();
+    const bool above = titles > 0 && first >= fixedRows_ && appendedFrom_ != kRowsMoved &&
+                       (appendedFrom_ == kNothingAppended || appendedFrom_ > last);
+    if (!shiftedRef_.isValid() && above) {
+        const int top = rowAt(titles);
+        if (top > last) {
+            shiftedRef_ = QPersistentModelIndex(model()->index(top, 0));
+            shiftedRefTop_ = rowViewportPosition(top);
+        }
+    }
+    if (!above || !shiftedRef_.isValid() || shiftedRef_.row() <= last) {
+        appendedFrom_ = kRowsMoved;
+        return;
+    }
+    if (appendedFrom_ >= 0)
+        appendedFrom_ -= last - first + 1;
+}
+
 void TStringGrid::doItemsLayout()
 {
+    if (shiftedRef_.isValid() && appendedFrom_ != kRowsMoved && TitlesHeight() > 0) {
+        // The rows in view moved up by the rows gone above them: their drawn
+        // pixels move with them. (A scroll the layout makes moves them too,
+        // and where the top row's pixels are follows it.)
+        updateGeometries();
+        verticalHeader()->setUpdatesEnabled(true); // QTableView holds it while rows go
+        FollowScrollBar();
+        MovePixelsTo(verticalHeader()->offset());
+        if (appendedFrom_ != kRowsMoved) {
+            const int shift = rowViewportPosition(shiftedRef_.row()) - shiftedRefTop_;
+            QRect below = viewport()->rect();
+            below.setTop(TitlesHeight());
+            if (std::abs(shift) >= below.height())
+                appendedFrom_ = kRowsMoved;
+            else if (shift != 0)
+                viewport()->scroll(0, shift, below);
+        }
+        for (const QPersistentModelIndex& cell : changedWhileShifted_)
+            if (cell.isValid())
+                viewport()->update(0, rowViewportPosition(cell.row()), viewport()->width(), rowHeight(cell.row()));
+    }
+    changedWhileShifted_.clear();
     const int appended = appendedFrom_;
+    const bool shifted = shiftedRef_.isValid();
     appendedFrom_ = kNothingAppended;
-    if (appended < 0 || appended >= rowCount()) {
+    shiftedRef_ = QPersistentModelIndex();
+    if (appended == kRowsMoved || (!shifted && (appended < 0 || appended >= rowCount()))) {
         QTableWidget::doItemsLayout();
         return;
     }
+    if (appended < 0 || appended >= rowCount())
+        return;
     // Rows added at the bottom leave the rows above them where they were, so
     // only the new rows' strip is drawn, not the whole viewport: on a live
     // grid that grows by a row a poll cycle, drawing every visible cell again
-    // was most of the window's CPU. (Once the grid scrolls to follow its new
-    // row, Qt draws the viewport anew: the title rows lie over it.)
+    // was most of the window's CPU.
     updateGeometries();
     const int top = rowViewportPosition(appended);
     if (top < viewport()->height()) {
@@ -305,6 +385,54 @@ void TStringGrid::resizeEvent(QResizeEvent* event)
     QTableWidget::resizeEvent(event);
     titleRows_->Update(fixedRows_);
     Fire(OnResize, this);
+}
+
+void TStringGrid::scrollContentsBy(int dx, int dy)
+{
+    if (dx != 0) {
+        if (shiftedRef_.isValid())
+            appendedFrom_ = kRowsMoved;
+        QTableWidget::scrollContentsBy(dx, dy);
+        drawnOffset_ = verticalHeader()->offset();
+        return;
+    }
+    // What QTableView does on a scroll, but for the pixels it moves.
+    FollowScrollBar();
+    MovePixelsTo(verticalHeader()->offset());
+}
+
+void TStringGrid::updateGeometries()
+{
+    // A new scroll range may move the rows (a grid following its new rows
+    // at the end of its range is no longer there once a row comes).
+    QTableWidget::updateGeometries();
+    MovePixelsTo(verticalHeader()->offset());
+}
+
+void TStringGrid::MovePixelsTo(int offset)
+{
+    // Qt moves a viewport's drawn pixels only where no other widget lies over
+    // it and draws the whole viewport otherwise; the title rows lie over its
+    // top, so a grid following its new rows drew every visible cell each poll
+    // cycle. The cells below the title rows are moved here and only the strip
+    // that comes into view is drawn; the viewport's part under the opaque
+    // title rows is never seen.
+    const int dy = drawnOffset_ - offset;
+    drawnOffset_ = offset;
+    if (dy == 0)
+        return;
+    shiftedRefTop_ += dy;
+    QRect below = viewport()->rect();
+    below.setTop(TitlesHeight());
+    if (std::abs(dy) >= below.height()) {
+        viewport()->update();
+        return;
+    }
+    viewport()->scroll(0, dy, below);
+    // As QTableView does: scrolled up, the old top row's grid line is drawn
+    // again (it goes with the cells when the column titles are hidden).
+    if (showGrid() && dy > 0 && horizontalHeader()->isHidden())
+        viewport()->update(0, below.top() + dy - 1, viewport()->width(), dy + 1);
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event)

@@ -3,7 +3,9 @@
 // FixedRows rows and FixedCols columns are title cells: drawn as headers, not
 // selectable or editable. Cells are plain items, so the titles stay in row 0
 // and column 0 where the forms' code writes them.
+#include <QPersistentModelIndex>
 #include <QTableWidget>
+#include <vector>
 
 #include "platform/vcl/Control.h"
 
@@ -79,12 +81,21 @@ protected:
     void doItemsLayout() override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTableWidgetItem* ItemAt(int col, int row);
     void StyleCell(int col, int row);
     void StyleAll();
+    // The height of the title rows over the viewport while they leave cells below them.
+    int TitlesHeight() const;
+    // Sets the row offset the vertical scroll bar asks for; returns how far the rows moved down.
+    int FollowScrollBar();
+    void RowsAboutToGo(int first, int last);
+    // Moves the drawn cells below the title rows to where the row offset puts them.
+    void MovePixelsTo(int offset);
     GridTitleRows* titleRows_;
     // Since the grid was last laid out: the first row AppendRow added, while
     // nothing else changed the rows or columns; kNothingAppended, or
@@ -92,6 +103,14 @@ private:
     static constexpr int kNothingAppended = -1;
     static constexpr int kRowsMoved = -2;
     int appendedFrom_ = kNothingAppended;
+    // While rows went only from above the rows in view since the last
+    // layout: the row then at the top of the cells in view, and where its
+    // pixels are now.
+    QPersistentModelIndex shiftedRef_;
+    int shiftedRefTop_ = 0;
+    std::vector<QPersistentModelIndex> changedWhileShifted_;
+    // The row offset the viewport's pixels were drawn at.
+    int drawnOffset_ = 0;
     int fixedCols_ = 1;
     int fixedRows_ = 1;
 };
