@@ -310,6 +310,13 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
         portLost = portLost || result == MODBUS_PORT_LOST;
         if (result == MODBUS_OUT_OF_STEP)
             ++verdict.outOfStep;
+        if (result == MODBUS_PROBE_UNANSWERED) {
+            // The request stayed back, but the probe sent in its place got
+            // nothing: the device is silent.
+            ++sent;
+            noReply = true;
+            continue;
+        }
         if (IsUnsent(result)) {
             if (unsent == MODBUS_OK || UnsentRank(result) > UnsentRank(unsent))
                 unsent = result;

@@ -397,9 +397,13 @@ ModbusResult ModbusMaster::ProveInStep(ISerialConnection& port, const ComSetup& 
         quietFor_ = wait;
         return MODBUS_LINE_NOT_QUIET;
     }
-    // Answers to earlier attempts came: the device is late. Otherwise the
-    // probe got no answer, or a spoilt one: the request was held back.
-    return heard.recognised ? MODBUS_OUT_OF_STEP : MODBUS_NOT_PROVEN;
+    // Answers to earlier attempts came: the device is late. Nothing at all:
+    // the device is silent, which the request's result must still tell (the
+    // window shows silence by it). Otherwise the probe got a spoilt answer:
+    // the request was held back.
+    if (heard.recognised)
+        return MODBUS_OUT_OF_STEP;
+    return heard.any ? MODBUS_NOT_PROVEN : MODBUS_PROBE_UNANSWERED;
 }
 
 ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port,

@@ -24,13 +24,14 @@ enum : ModbusResult {
     MODBUS_OUT_OF_STEP = 138,      // the device answers later than the answer wait: no reply can be trusted yet
     MODBUS_NOT_PROVEN = 139,       // after a failure the line could not be proven in step: the request was not sent
     MODBUS_NOT_PERFORMED = 140,    // the run ended before this request was reached: it was not sent
+    MODBUS_PROBE_UNANSWERED = 141, // after a failure the device did not answer the line's proof: the request was not sent
 };
 
 // The request never went out: it was neither answered nor refused.
 constexpr bool IsUnsent(ModbusResult result)
 {
     return result == MODBUS_NOT_CONNECTED || result == MODBUS_LINE_NOT_QUIET || result == MODBUS_NOT_PROVEN ||
-           result == MODBUS_NOT_PERFORMED;
+           result == MODBUS_NOT_PERFORMED || result == MODBUS_PROBE_UNANSWERED;
 }
 
 constexpr bool IsDeviceException(ModbusResult result)

@@ -47,6 +47,8 @@ const StringEntry kStrings[] = {
     // failure, or the run ended before them.
     {834, "Ошибка связи: запрос не отправлен, после сбоя линия не проверена"},
     {835, "Запрос не выполнен: обмен прерван до него"},
+    // The probe that proves the line after a failure got no answer at all.
+    {836, "Ошибка связи: нет ответа на проверку линии, запрос не отправлен"},
     // Journal line of a lost port (ends with a blank, the port's name follows).
     {830, "Потерян порт "},
     // How many requests failed on a lost port, journalled when it is opened again

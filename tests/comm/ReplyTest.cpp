@@ -153,7 +153,9 @@ TEST(ModbusResultTest, EveryCodeHasAText)
               "Ошибка связи: расходомер отвечает позже времени ожидания ответа, ответ не принят");
     EXPECT_EQ(GetModbusErrorText(MODBUS_NOT_PROVEN), "Ошибка связи: запрос не отправлен, после сбоя линия не проверена");
     EXPECT_EQ(GetModbusErrorText(MODBUS_NOT_PERFORMED), "Запрос не выполнен: обмен прерван до него");
-    EXPECT_EQ(GetModbusErrorText(141), "Unknown error code 0x8D");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_PROBE_UNANSWERED),
+              "Ошибка связи: нет ответа на проверку линии, запрос не отправлен");
+    EXPECT_EQ(GetModbusErrorText(142), "Unknown error code 0x8E");
 }
 
 TEST(ModbusResultTest, TheLinksOwnFindingsHaveEnglishTexts)

@@ -155,7 +155,7 @@ TEST_F(SilentLineTest, UnansweredRequestIsSentThreeTimesThenGivenUp)
     EXPECT_EQ(operationPlan.result[1], MODBUS_NO_REPLY); // the plan runs from its last request
     // The other waits for a probe to show the line in step, which gets no
     // answer either: it never goes out, and says so.
-    EXPECT_EQ(operationPlan.result[0], MODBUS_NOT_PROVEN);
+    EXPECT_EQ(operationPlan.result[0], MODBUS_PROBE_UNANSWERED);
     EXPECT_EQ(operationPlan.failedCount, 2);
     EXPECT_TRUE(AllPlanRequestsFailed(&operationPlan));
     EXPECT_EQ(worker->Counters().failedRequests, 6u);

@@ -575,6 +575,11 @@ TEST_F(FileMode, TheSingleParameterPagesWriteToAChangedFileIsRefusedAsASaveIs)
 TEST_F(FileMode, AServiceCommandRefusedByAChangedFileTellsTheRefusal)
 {
     Start();
+    // Copying to the hidden set is the factory's: level 3 may not write it.
+    struct FactoryLevel {
+        FactoryLevel() { AccessLevel = 1; }
+        ~FactoryLevel() { AccessLevel = kBuildAccessLevel; }
+    } factory;
     Main().MenuFile->Click();
     ASSERT_EQ(Mode(), WorkMode::File);
     const int page = PageIndexOf("PageSystem"); // the button works from any page

@@ -242,10 +242,12 @@ TEST_F(PollFaultViewsTest, LateRepliesAreToldOnceWithHowLateTheyCame)
 // tells what the journal tells, with the lateness measured.
 TEST_F(PollFaultViewsTest, ADeviceThatAnswersTooLateIsShownAsLateNotSilent)
 {
-    answerTimeoutMs = 100;
+    // Later than the link waits out even for a device it knows to be late
+    // (a few answer waits): no answer can be taken.
+    answerTimeoutMs = 50;
     StartStillDevice();
     const std::string late = "Расходомер отвечает позже ожидания: увеличьте \"Таймаут ответа\"";
-    sim->InjectFault(devsim::Fault::Delay(std::chrono::milliseconds(300)), 1000000);
+    sim->InjectFault(devsim::Fault::Delay(std::chrono::milliseconds(500)), 1000000);
     ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == late; }, 120000))
         << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
     for (int cycle = 0; cycle < 2; ++cycle) {
@@ -257,7 +259,7 @@ TEST_F(PollFaultViewsTest, ADeviceThatAnswersTooLateIsShownAsLateNotSilent)
     EXPECT_FALSE(Main().Indicators[0].value->isEnabled()) << "nothing current while nothing is taken";
     EXPECT_EQ(Count("Нет ответа от расходомера"), 0) << ::testing::PrintToString(Journal());
     const std::string tip = Main().StatusBar1->findChildren<QLabel*>()[1]->toolTip().toStdString();
-    EXPECT_NE(tip.find("таймаут ответа 100 мс)"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("таймаут ответа 50 мс)"), std::string::npos) << tip;
     const std::string shots = std::getenv("KANTRELO_SHOTS_DIR") ? std::getenv("KANTRELO_SHOTS_DIR") : "";
     if (!shots.empty())
         Main().grab().toImage().save(QString::fromStdString(shots + "/answers-late.png"));

@@ -38,6 +38,20 @@ bool LockIsFree(const fs::path& file)
     return code == 0;
 }
 
+// In a child, a save of `file` killed half way by the file size limit, as in
+// a crash; the child's pid, or 0 when it did not end so.
+pid_t SaveThatDiesHalfWay(const fs::path& file)
+{
+    const pid_t child = StartChild([&] {
+        std::signal(SIGXFSZ, [](int) { ::_exit(7); });
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        WriteFileAtomically(file, std::string(5000, 'n'));
+        return 1;
+    });
+    return WaitForChild(child) == 7 ? child : 0;
+}
+
 }  // namespace
 
 TEST(AtomicFile, ReplacesContentsKeepsModeAndLeavesNoTemporaryFile)
@@ -109,14 +123,8 @@ TEST(AtomicFile, TheTemporaryFilesOfProcessesGoneAreRemoved)
     TempFolder dir;
     WriteBytes(dir / "image.ini", "old contents");
     // The save dies half way, as in a crash: its temporary file stays.
-    const pid_t gone = StartChild([&] {
-        std::signal(SIGXFSZ, [](int) { ::_exit(7); });
-        const rlimit limit{1000, 1000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        WriteFileAtomically(dir / "image.ini", std::string(5000, 'n'));
-        return 1;
-    });
-    ASSERT_EQ(WaitForChild(gone), 7);
+    const pid_t gone = SaveThatDiesHalfWay(dir / "image.ini");
+    ASSERT_GT(gone, 0);
     const std::vector<std::string> afterCrash = FolderEntries(dir.Path());
     ASSERT_EQ(afterCrash.size(), 2u);
     const std::string crashed = afterCrash[0];
@@ -205,14 +213,7 @@ TEST(AtomicFile, ANameLeftByAnEarlierHolderOfOurPidIsSteppedPast)
     TempFolder dir;
     // A child shares our count of temporary names: its save, cut short, shows
     // the number our next save takes.
-    const pid_t child = StartChild([&] {
-        std::signal(SIGXFSZ, [](int) { ::_exit(7); });
-        const rlimit limit{10, 10};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        WriteFileAtomically(dir / "probe", std::string(100, 'n'));
-        return 1;
-    });
-    ASSERT_EQ(WaitForChild(child), 7);
+    ASSERT_GT(SaveThatDiesHalfWay(dir / "probe"), 0);
     const std::vector<std::string> left = FolderEntries(dir.Path());
     ASSERT_EQ(left.size(), 1u);
     const std::string number = left[0].substr(left[0].rfind('-') + 1);
