@@ -223,7 +223,8 @@ void TForm1::TimerPollTimer(TObject*)
     const unsigned lateness = late ? late->largestLatenessMs : 0;
     latestLatenessMs_ = std::max(latestLatenessMs_, lateness); // the status panel's tip tells it
     const PollVerdict verdict = run_.JudgePollCycle(
-        std::span<const ModbusResult>(plan->result.data(), plan->requestCount), lateness > 0);
+        std::span<const ModbusResult>(plan->result.data(), plan->requestCount), lateness > 0,
+        late ? late->spoiltProbeReply : ModbusResult{MODBUS_OK});
     if (verdict.ended.lateReplyCycles)
         latestLatenessMs_ = lateness; // a new run of late replies is measured afresh
     JournalPollVerdict(verdict);

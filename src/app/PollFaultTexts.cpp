@@ -23,6 +23,7 @@ std::string RefusalInBrief(ModbusResult code)
     case MODBUS_BAD_CRC: return LoadStr(kTextRefusedCrc);
     case MODBUS_REPLY_MISMATCH: return LoadStr(kTextRefusedMismatch);
     case MODBUS_REPLY_TOO_LONG: return LoadStr(kTextRefusedTooLong);
+    case MODBUS_PROBE_SPOILT: return LoadStr(kTextRefusedProbe);
     default: break;
     }
     if (!IsDeviceException(code))

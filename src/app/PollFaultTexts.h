@@ -29,6 +29,7 @@ enum : int {
     kTextRefusedMismatch = 3368,
     kTextRefusedTooLong = 3369,
     kTextRefusedException = 3370, // two hex digits follow
+    kTextRefusedProbe = 3371,
 };
 
 // "Ответы расходомера не приняты: " and the text of `code`.

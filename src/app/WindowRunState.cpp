@@ -271,7 +271,8 @@ bool WindowRunState::PollTickOverBudget()
     return overBudget_.Occurred(Now());
 }
 
-PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results, bool lateReplies)
+PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results, bool lateReplies,
+                                           ModbusResult spoiltProbeReply)
 {
     const Time now = Now();
     PollVerdict verdict;
@@ -315,6 +316,13 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
             // nothing: the device is silent.
             ++sent;
             noReply = true;
+            continue;
+        }
+        if (result == MODBUS_PROBE_SPOILT) {
+            // Stayed back too, but the device answered the probe, spoilt.
+            ++sent;
+            if (refusal == MODBUS_OK)
+                refusal = spoiltProbeReply != MODBUS_OK ? spoiltProbeReply : result;
             continue;
         }
         if (IsUnsent(result)) {

@@ -227,8 +227,12 @@ public:
     // the link heard the device answer after the answer wait in the cycle,
     // though a retry may have got the value. A request that was not sent
     // (`IsUnsent`: held back, or never reached) is neither answered nor
-    // refused: it fails, and tells nothing of the device.
-    PollVerdict JudgePollCycle(std::span<const ModbusResult> results, bool lateReplies = false);
+    // refused: it fails, and tells nothing of the device; but one held back
+    // because the probe sent in its place got no answer tells silence, and
+    // one whose probe got a spoilt answer tells a refused reply, with what
+    // was wrong with that answer (`spoiltProbeReply`).
+    PollVerdict JudgePollCycle(std::span<const ModbusResult> results, bool lateReplies = false,
+                               ModbusResult spoiltProbeReply = MODBUS_OK);
     // The requests of the judged cycle that failed, by index.
     const std::vector<unsigned>& FailedRequests() const { return failed_; }
     // The tick after an unanswered cycle finds nothing of it to complete.

@@ -87,7 +87,7 @@ void ModbusMaster::SetFloatByteOrder(unsigned mode)
 std::optional<ModbusMaster::LateReplyTally> ModbusMaster::TakeLateReplyTally()
 {
     const std::lock_guard lock(tallyMutex_);
-    if (tally_.largestLatenessMs == 0 && tally_.outOfStepFailures == 0)
+    if (tally_.largestLatenessMs == 0 && tally_.outOfStepFailures == 0 && tally_.spoiltProbeReply == MODBUS_OK)
         return std::nullopt;
     return std::exchange(tally_, LateReplyTally{});
 }
@@ -304,6 +304,15 @@ ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, std::uint8_t s
     }
     if (!heard.any && lateListen > Clock::duration::zero())
         lateness_ = Clock::duration::zero(); // the device no longer answers late: it is silent
+    if (awaited != nullptr && !heard.taken && !heard.refused && bytes.size() > from) {
+        // Told as the request itself would be: a sound frame with bytes
+        // behind is a longer one, else what the check finds wrong.
+        const std::span<const std::uint8_t> rest = std::span(bytes).subspan(from);
+        const std::size_t expected = awaited->frame.expectedReply;
+        const bool longer =
+            rest.size() > expected && CheckReply(Sent(awaited->frame), expected, rest.first(expected)) == MODBUS_OK;
+        heard.spoilt = longer ? ModbusResult{MODBUS_REPLY_TOO_LONG} : CheckReply(Sent(awaited->frame), expected, rest);
+    }
     return heard;
 }
 
@@ -399,11 +408,18 @@ ModbusResult ModbusMaster::ProveInStep(ISerialConnection& port, const ComSetup& 
     }
     // Answers to earlier attempts came: the device is late. Nothing at all:
     // the device is silent, which the request's result must still tell (the
-    // window shows silence by it). Otherwise the probe got a spoilt answer:
-    // the request was held back.
+    // window shows silence by it). A spoilt answer: the request was held
+    // back, and the window tells the device's answers as spoilt, by what
+    // was wrong with this one.
     if (heard.recognised)
         return MODBUS_OUT_OF_STEP;
-    return heard.any ? MODBUS_NOT_PROVEN : MODBUS_PROBE_UNANSWERED;
+    if (!heard.any)
+        return MODBUS_PROBE_UNANSWERED;
+    if (heard.spoilt == MODBUS_OK || heard.spoilt == MODBUS_NO_REPLY || IsDeviceException(heard.spoilt))
+        return MODBUS_NOT_PROVEN;
+    const std::lock_guard lock(tallyMutex_);
+    tally_.spoiltProbeReply = heard.spoilt;
+    return MODBUS_PROBE_SPOILT;
 }
 
 ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port,

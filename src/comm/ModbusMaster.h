@@ -31,7 +31,10 @@
 //    goes out in step. A probe the device refuses is the probe's own affair:
 //    another one is tried (the whole read the device answered, should it
 //    refuse shorter ones), and with none proving the line the request fails
-//    unsent (MODBUS_NOT_PROVEN), never with the probe's refusal. Should every
+//    unsent (MODBUS_NOT_PROVEN), never with the probe's refusal; a probe
+//    that got nothing fails it MODBUS_PROBE_UNANSWERED, one whose answer
+//    was spoilt MODBUS_PROBE_SPOILT (what was wrong goes to the tally).
+//    Should every
 //    length be owed, the last read sent goes again instead: it proves
 //    nothing, but its answer closes every attempt before it, and lengths
 //    come free.
@@ -111,11 +114,15 @@ public:
     // What the device's lateness cost since the tally was last taken: the
     // latest a reply came after the attempt it answers was sent (a frame
     // recognised only after that attempt's wait), and how many requests
-    // failed with MODBUS_OUT_OF_STEP. Any thread; nullopt when neither
+    // failed with MODBUS_OUT_OF_STEP; and what was wrong with the latest
+    // spoilt answer to a probe (a request held back with
+    // MODBUS_PROBE_SPOILT: the device's answers are spoilt, which the
+    // window tells by this). Any thread; nullopt when none of these
     // happened since.
     struct LateReplyTally {
         unsigned largestLatenessMs = 0;
         unsigned outOfStepFailures = 0;
+        ModbusResult spoiltProbeReply = MODBUS_OK;
     };
     std::optional<LateReplyTally> TakeLateReplyTally();
 
@@ -149,6 +156,7 @@ private:
         bool taken = false;
         bool refused = false;
         bool recognised = false; // a frame of an owed attempt came: the device answers late
+        ModbusResult spoilt = MODBUS_OK; // what was wrong with bytes heard for `awaited` that answer nothing
         std::vector<std::uint8_t> reply; // the taken frame
     };
 

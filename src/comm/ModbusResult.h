@@ -25,13 +25,14 @@ enum : ModbusResult {
     MODBUS_NOT_PROVEN = 139,       // after a failure the line could not be proven in step: the request was not sent
     MODBUS_NOT_PERFORMED = 140,    // the run ended before this request was reached: it was not sent
     MODBUS_PROBE_UNANSWERED = 141, // after a failure the device did not answer the line's proof: the request was not sent
+    MODBUS_PROBE_SPOILT = 142,     // after a failure the line's proof got a spoilt answer: the request was not sent
 };
 
 // The request never went out: it was neither answered nor refused.
 constexpr bool IsUnsent(ModbusResult result)
 {
     return result == MODBUS_NOT_CONNECTED || result == MODBUS_LINE_NOT_QUIET || result == MODBUS_NOT_PROVEN ||
-           result == MODBUS_NOT_PERFORMED || result == MODBUS_PROBE_UNANSWERED;
+           result == MODBUS_NOT_PERFORMED || result == MODBUS_PROBE_UNANSWERED || result == MODBUS_PROBE_SPOILT;
 }
 
 constexpr bool IsDeviceException(ModbusResult result)

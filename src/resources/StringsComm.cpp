@@ -49,6 +49,8 @@ const StringEntry kStrings[] = {
     {835, "Запрос не выполнен: обмен прерван до него"},
     // The probe that proves the line after a failure got no answer at all.
     {836, "Ошибка связи: нет ответа на проверку линии, запрос не отправлен"},
+    // The probe got a spoilt answer (what was wrong with it the window tells).
+    {837, "Ошибка связи: ответ на проверку линии не принят, запрос не отправлен"},
     // Journal line of a lost port (ends with a blank, the port's name follows).
     {830, "Потерян порт "},
     // How many requests failed on a lost port, journalled when it is opened again

@@ -155,7 +155,9 @@ TEST(ModbusResultTest, EveryCodeHasAText)
     EXPECT_EQ(GetModbusErrorText(MODBUS_NOT_PERFORMED), "Запрос не выполнен: обмен прерван до него");
     EXPECT_EQ(GetModbusErrorText(MODBUS_PROBE_UNANSWERED),
               "Ошибка связи: нет ответа на проверку линии, запрос не отправлен");
-    EXPECT_EQ(GetModbusErrorText(142), "Unknown error code 0x8E");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_PROBE_SPOILT),
+              "Ошибка связи: ответ на проверку линии не принят, запрос не отправлен");
+    EXPECT_EQ(GetModbusErrorText(143), "Unknown error code 0x8F");
 }
 
 TEST(ModbusResultTest, TheLinksOwnFindingsHaveEnglishTexts)

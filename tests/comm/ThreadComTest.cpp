@@ -441,9 +441,14 @@ TEST_F(SpoiltEveryReplyTest, DamagedRepliesAreToldAsDamagedNotAsLate)
 {
     PlayDevice(Spoil::Crc);
     // The plan runs from its last read, which goes out in step. A damaged
-    // reply answers nothing, so the probes before the others get none: they
-    // are held back, and say so.
-    EXPECT_EQ(RunThreeReads(), (std::vector<ModbusResult>{MODBUS_NOT_PROVEN, MODBUS_NOT_PROVEN, MODBUS_BAD_CRC}));
+    // reply answers nothing, so the probes before the others get damaged
+    // ones: they are held back, say so, and the tally says how the probes'
+    // answers were spoilt.
+    EXPECT_EQ(RunThreeReads(),
+              (std::vector<ModbusResult>{MODBUS_PROBE_SPOILT, MODBUS_PROBE_SPOILT, MODBUS_BAD_CRC}));
+    const auto tally = master.TakeLateReplyTally();
+    ASSERT_TRUE(tally.has_value());
+    EXPECT_EQ(tally->spoiltProbeReply, MODBUS_BAD_CRC);
     EXPECT_TRUE(SawAProbe());
     EXPECT_FALSE(Seen(100, 4));
     EXPECT_FALSE(Seen(200, 4));

@@ -22,7 +22,7 @@ std::vector<RunView> EveryLinkView()
                            LinkState::AnswersLate})
         views.push_back(RunView{.link = link});
     std::vector<ModbusResult> refusals = {MODBUS_WRONG_LENGTH, MODBUS_OTHER_SLAVE, MODBUS_BAD_CRC,
-                                          MODBUS_REPLY_MISMATCH, MODBUS_REPLY_TOO_LONG};
+                                          MODBUS_REPLY_MISMATCH, MODBUS_REPLY_TOO_LONG, MODBUS_PROBE_SPOILT};
     for (ModbusResult code = 1; code <= MODBUS_LAST_DEVICE_EXCEPTION; ++code)
         refusals.push_back(code);
     for (ModbusResult code : refusals)

@@ -102,6 +102,7 @@ TEST(WindowRunState, RepliesThatArriveButAreRefusedAreNoSilence)
         bool silence, refusal;
         ModbusResult told;
         bool lateHeard = false;
+        ModbusResult spoiltProbeReply = MODBUS_OK;
     };
     const Case cases[] = {
         {"one byte too many", kRefused, LinkState::Refused, false, true, MODBUS_REPLY_TOO_LONG},
@@ -123,11 +124,15 @@ TEST(WindowRunState, RepliesThatArriveButAreRefusedAreNoSilence)
          MODBUS_NOT_PROVEN},
         {"cut short before any", {MODBUS_NOT_PERFORMED, MODBUS_NOT_PERFORMED}, LinkState::Unsent, false, false,
          MODBUS_NOT_PERFORMED},
+        {"every probe answered spoilt", {MODBUS_PROBE_SPOILT, MODBUS_PROBE_SPOILT}, LinkState::Refused, false, true,
+         MODBUS_BAD_CRC, false, MODBUS_BAD_CRC},
+        {"held back, and a probe answered spoilt", {MODBUS_NOT_PROVEN, MODBUS_PROBE_SPOILT}, LinkState::Refused, false,
+         true, MODBUS_REPLY_TOO_LONG, false, MODBUS_REPLY_TOO_LONG},
     };
     for (const Case& c : cases) {
         OnLine on;
         on.now += std::chrono::seconds{1};
-        const PollVerdict verdict = on.run.JudgePollCycle(c.results, c.lateHeard);
+        const PollVerdict verdict = on.run.JudgePollCycle(c.results, c.lateHeard, c.spoiltProbeReply);
         EXPECT_TRUE(verdict.unanswered) << c.what;
         EXPECT_EQ(on.run.Link(), c.link) << c.what;
         EXPECT_EQ(verdict.silenceStarted, c.silence) << c.what;
