@@ -66,13 +66,18 @@ inline void RunFor(int ms)
 }
 
 // Runs the event loop until `done` holds or `limitMs` has passed (a fault
-// guard, not a measurement), sleeping while nothing happens.
+// guard, not a measurement), sleeping while nothing happens. Given a time,
+// processEvents does not wait at all: looped, it spins, and its spinning
+// would be counted as the program's CPU. A timer wakes the wait instead, so
+// that `done` and the limit are looked at while no event comes.
 template <typename Done>
 bool RunUntil(Done done, int limitMs = 20000)
 {
     const auto limit = Clock::now() + std::chrono::milliseconds(limitMs);
+    QTimer wake;
+    wake.start(20);
     while (!done() && Clock::now() < limit)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
