@@ -4,7 +4,7 @@
 
 #include "platform/MainThreadQueue.h"
 #include "platform/vcl/ExceptionDialog.h"
-#include "platform/vcl/GroupBoxFrames.h"
+#include "platform/vcl/KeptDrawing.h"
 
 namespace {
 void RunQueuedCalls()
@@ -53,7 +53,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     fontConfig_.Start();
     InstallMainThreadWakeup();
-    KeepGroupBoxFrames();
+    KeepDrawings();
 }
 
 TApplication::~TApplication() { RemoveMainThreadWakeup(); }

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QPixmapCache>
 #include <QStyleOptionGroupBox>
+#include <vector>
 
 #include "platform/vcl/Control.h"
 
@@ -10,8 +11,9 @@
 // each look (size, state, colours, font, title, pixel ratio) and kept as a
 // picture: showing its page again, or repainting it under a label whose value
 // changed, lays the picture down instead of drawing the frame and shaping the
-// title anew. The picture lives in Qt's pixmap cache, whose bound holds the
-// memory of many boxes on many pages.
+// title anew; only its bands that hold pixels, as blending the clear inside of
+// a large box cost more than the rest of its page. The picture lives in Qt's
+// pixmap cache, whose bound holds the memory of many boxes on many pages.
 class TGroupBox : public TControlOf<QGroupBox> {
 public:
     using TControlOf::TControlOf;
@@ -33,6 +35,7 @@ private:
     const QStyle* drawnStyle_ = nullptr;
     QFont drawnFont_;
     QPixmapCache::Key picture_;
+    std::vector<QRect> bands_; // the parts of the picture that hold pixels
     int drawings_ = 0;
 };
 

@@ -4,13 +4,17 @@
 // picture; a box of another size gets a frame of its own. A box's frame and
 // title are drawn once for each look and kept: shown again, nothing is drawn
 // by the style; resized, retitled, recoloured or disabled, it is drawn anew,
-// and it looks as a box drawn by the style every time.
+// and it looks as a box drawn by the style every time. Texts and item view
+// cells are kept once drawn twice and look as the style draws them; a text
+// that changes at every paint is never kept.
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyleFactory>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -22,7 +26,7 @@
 
 #include "gui/GuiTestApp.h"
 #include "platform/vcl/GroupBox.h"
-#include "platform/vcl/GroupBoxFrames.h"
+#include "platform/vcl/KeptDrawing.h"
 #include "platform/vcl/Label.h"
 
 namespace {
@@ -61,12 +65,12 @@ QImage Drawn(QGroupBox& box, QStyle* style)
     return box.grab().toImage();
 }
 
-TEST(GroupBoxFrames, KeptFramesLookAsTheStyleDrawsThem)
+TEST(KeptDrawing, KeptFramesLookAsTheStyleDrawsThem)
 {
     EnsureGuiApp();
     std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("fusion")));
     ASSERT_NE(plain, nullptr);
-    TGroupBoxFrameStyle kept(QStyleFactory::create(QStringLiteral("fusion")));
+    TKeptDrawingStyle kept(QStyleFactory::create(QStringLiteral("fusion")));
     struct Kind {
         const char* title;
         bool checkable;
@@ -110,7 +114,7 @@ struct BoxPage {
     }
 };
 
-TEST(GroupBoxFrames, ABoxDrawsItsFrameAndTitleOncePerLook)
+TEST(KeptDrawing, ABoxDrawsItsFrameAndTitleOncePerLook)
 {
     EnsureGuiApp();
     BoxPage<TGroupBox> kept;
@@ -157,6 +161,50 @@ TEST(GroupBoxFrames, ABoxDrawsItsFrameAndTitleOncePerLook)
         EXPECT_EQ(kept.box->ChromeDrawings(), drawings + 1) << name;
         drawings = kept.box->ChromeDrawings();
     }
+}
+
+TEST(KeptDrawing, TextsAndCellsDrawnAgainLookAsTheStyleDrawsThem)
+{
+    EnsureGuiApp();
+    std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("fusion")));
+    TKeptDrawingStyle kept(QStyleFactory::create(QStringLiteral("fusion")));
+    QWidget page;
+    auto* rows = new QVBoxLayout(&page);
+    rows->addWidget(new QLabel(QStringLiteral("Плотность, кг/м3")));
+    auto* greyed = new QLabel(QStringLiteral("1200,000 т/ч"));
+    greyed->setEnabled(false);
+    rows->addWidget(greyed);
+    rows->addWidget(new QPushButton(QStringLiteral("Прочитать")));
+    auto* tree = new QTreeWidget;
+    tree->setHeaderHidden(true);
+    for (const char* node : {"Информация о приборе", "Главные переменные", "Сумматоры"})
+        tree->addTopLevelItem(new QTreeWidgetItem(QStringList(QString::fromUtf8(node))));
+    tree->setCurrentItem(tree->topLevelItem(1));
+    rows->addWidget(tree);
+    page.resize(300, 260);
+    const auto drawn = [&](QStyle* style) {
+        page.setStyle(style);
+        for (QWidget* child : page.findChildren<QWidget*>())
+            child->setStyle(style);
+        return page.grab().toImage();
+    };
+    const QImage expected = drawn(plain.get());
+    // Drawn straight, then into pictures, then from them.
+    for (int time = 1; time <= 3; ++time)
+        EXPECT_LE(MostDifference(drawn(&kept), expected), 1) << "drawing " << time;
+    EXPECT_GT(kept.PicturesDrawn(), 5);
+    EXPECT_GE(kept.PicturesLaid(), kept.PicturesDrawn());
+
+    // A value that changes at every paint costs no picture.
+    QLabel value;
+    value.setStyle(&kept);
+    value.resize(120, 24);
+    const int pictures = kept.PicturesDrawn();
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        value.setText(QString::number(1200 + cycle));
+        (void)value.grab();
+    }
+    EXPECT_EQ(kept.PicturesDrawn(), pictures);
 }
 
 } // namespace

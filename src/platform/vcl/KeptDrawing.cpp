@@ -1,0 +1,211 @@
+#include "platform/vcl/KeptDrawing.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QStyleOption>
+#include <QTreeView>
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+
+namespace {
+// Looks seen once are forgotten past this many (values that keep changing
+// would otherwise pile up), and pictures larger than this are not kept.
+constexpr qsizetype kSeenOnceBound = 4096;
+constexpr qint64 kMostPicturePixels = 256 * 1024;
+
+// A look's key in the pixmap cache: its kind, its fields, each in four
+// characters of their own, and its text. Made at every paint, so made
+// without formatting numbers.
+QString LookKey(char16_t kind, std::initializer_list<quint64> fields, const QString& text)
+{
+    QString key;
+    key.reserve(1 + 4 * static_cast<qsizetype>(fields.size()) + text.size());
+    key.append(QChar(kind));
+    for (quint64 field : fields)
+        for (int part = 0; part < 4; ++part)
+            key.append(QChar(static_cast<char16_t>(field >> (16 * part))));
+    key.append(text);
+    return key;
+}
+
+// The painter's pixel ratio, exactly, as a key's field.
+quint64 RatioField(const QPainter* painter)
+{
+    const qreal ratio = painter->device()->devicePixelRatio();
+    quint64 bits = 0;
+    static_assert(sizeof bits == sizeof ratio);
+    std::memcpy(&bits, &ratio, sizeof bits);
+    return bits;
+}
+
+// The colour a brush paints text with; none for a gradient or a texture.
+std::optional<QRgb> SolidColour(const QBrush& brush)
+{
+    if (brush.style() != Qt::SolidPattern)
+        return std::nullopt;
+    return brush.color().rgba();
+}
+} // namespace
+
+TKeptDrawingStyle::TKeptDrawingStyle(QStyle* base) : QProxyStyle(base) {}
+
+bool TKeptDrawingStyle::FromPicture(const QString& key, QPainter* painter, const QRect& rect,
+                                    const std::function<void(QPainter&, const QRect&)>& draw) const
+{
+    // A picture stands in only for plain painting on the screen or an image,
+    // moved but not scaled or turned.
+    const QPaintDevice* device = painter->device();
+    const int kind = device != nullptr ? device->devType() : QInternal::UnknownDevice;
+    if ((kind != QInternal::Widget && kind != QInternal::Pixmap && kind != QInternal::Image) || rect.isEmpty() ||
+        painter->transform().type() > QTransform::TxTranslate ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const qreal ratio = device->devicePixelRatio();
+    const QSize size = (QSizeF(rect.size()) * ratio).toSize();
+    if (qint64{size.width()} * size.height() > kMostPicturePixels)
+        return false;
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        if (!seenOnce_.contains(key)) {
+            if (seenOnce_.size() >= kSeenOnceBound)
+                seenOnce_.clear();
+            seenOnce_.insert(key);
+            return false;
+        }
+        seenOnce_.remove(key);
+        picture = QPixmap(size);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onPicture(&picture);
+        onPicture.setFont(painter->font());
+        onPicture.setPen(painter->pen());
+        onPicture.setBrush(painter->brush());
+        onPicture.setRenderHints(painter->renderHints());
+        onPicture.setLayoutDirection(painter->layoutDirection());
+        draw(onPicture, QRect(QPoint(0, 0), rect.size()));
+        onPicture.end();
+        QPixmapCache::insert(key, picture);
+        ++picturesDrawn_;
+    } else {
+        ++picturesLaid_;
+    }
+    painter->drawPixmap(rect.topLeft(), picture);
+    return true;
+}
+
+void TKeptDrawingStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
+                                     bool enabled, const QString& text, QPalette::ColorRole textRole) const
+{
+    // Everything the text's pixels come of: the text, where it stands in
+    // its rect, the font, the colour it is drawn in and, disabled, the
+    // colour a style may etch it with.
+    const std::optional<QRgb> colour =
+        SolidColour(textRole != QPalette::NoRole ? palette.brush(textRole) : painter->pen().brush());
+    if (text.isEmpty() || !colour) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
+    const QString key = LookKey(u't',
+                                {quint64(rect.width()), quint64(rect.height()), quint64(flags), quint64(*colour),
+                                 enabled ? 1u : quint64(palette.color(QPalette::Light).rgba()),
+                                 quint64(painter->renderHints()), quint64(painter->layoutDirection()),
+                                 RatioField(painter), qHash(painter->font())},
+                                text);
+    if (!FromPicture(key, painter, rect, [&](QPainter& onPicture, const QRect& atOrigin) {
+            QProxyStyle::drawItemText(&onPicture, atOrigin, flags, palette, enabled, text, textRole);
+        }))
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+}
+
+void TKeptDrawingStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                    const QWidget* widget) const
+{
+    // Only a tree's cells: a grid's cells change with the values they show,
+    // and it moves what it drew on a scroll, which its pixels must match.
+    const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+    if (element != CE_ItemViewItem || item == nullptr || qobject_cast<const QTreeView*>(widget) == nullptr) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    // Everything a cell is drawn of (the model's index only leads to these).
+    const std::optional<QRgb> background = SolidColour(item->backgroundBrush);
+    const QString key =
+        LookKey(u'c',
+                {quint64(item->rect.width()), quint64(item->rect.height()), quint64(item->state),
+                 quint64(item->features), quint64(item->palette.cacheKey()),
+                 item->backgroundBrush.style() == Qt::NoBrush ? 0u : quint64(background.value_or(0u)),
+                 quint64(item->icon.cacheKey()), quint64(reinterpret_cast<quintptr>(widget)), RatioField(painter),
+                 quint64(item->displayAlignment), quint64(item->decorationAlignment),
+                 quint64(item->decorationPosition), quint64(item->checkState), quint64(item->viewItemPosition),
+                 quint64(item->textElideMode), quint64(item->showDecorationSelected),
+                 quint64(item->decorationSize.width()) << 32 | quint64(item->decorationSize.height()),
+                 quint64(item->direction), quint64(painter->renderHints()), qHash(item->font)},
+                item->text);
+    const bool plain = item->backgroundBrush.style() == Qt::NoBrush || background.has_value();
+    if (!plain || !FromPicture(key, painter, item->rect, [&](QPainter& onPicture, const QRect& atOrigin) {
+            QStyleOptionViewItem local(*item);
+            local.rect = atOrigin;
+            QProxyStyle::drawControl(element, &local, &onPicture, widget);
+        }))
+        QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void TKeptDrawingStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                        const QWidget* widget) const
+{
+    if (element != PE_FrameGroupBox || option == nullptr || option->rect.isEmpty()) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // Everything the base style may draw the frame by: its size, state,
+    // colours and font, and whether the box has a title or a check box.
+    const auto* box = qobject_cast<const QGroupBox*>(widget);
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const QString key = QStringLiteral("kantrelo-groupbox-%1x%2-%3-%4-%5-%6-%7-%8")
+                            .arg(option->rect.width())
+                            .arg(option->rect.height())
+                            .arg(static_cast<uint>(option->state))
+                            .arg(option->palette.cacheKey())
+                            .arg(option->fontMetrics.height())
+                            .arg(box ? int(box->title().isEmpty()) : 2)
+                            .arg(box ? int(box->isCheckable()) : 2)
+                            .arg(ratio);
+    QPixmap frame;
+    if (!QPixmapCache::find(key, &frame)) {
+        frame = QPixmap((QSizeF(option->rect.size()) * ratio).toSize());
+        frame.setDevicePixelRatio(ratio);
+        frame.fill(Qt::transparent);
+        QPainter onFrame(&frame);
+        // The copy keeps the option's own type: the style reads a frame's
+        // fields through it. (Style options have no virtual destructor, so
+        // the copy is never held through a base pointer that owns it.)
+        QStyleOptionFrame frameCopy;
+        QStyleOption plainCopy;
+        QStyleOption* atOrigin = &plainCopy;
+        if (option->type == QStyleOption::SO_Frame) {
+            frameCopy = *static_cast<const QStyleOptionFrame*>(option);
+            atOrigin = &frameCopy;
+        } else {
+            plainCopy = *option;
+        }
+        atOrigin->rect.moveTopLeft(QPoint(0, 0));
+        QProxyStyle::drawPrimitive(element, atOrigin, &onFrame, widget);
+        onFrame.end();
+        QPixmapCache::insert(key, frame);
+    }
+    painter->drawPixmap(option->rect.topLeft(), frame);
+}
+
+void KeepDrawings()
+{
+    // The proxy takes the style over; the application keeps it as its base.
+    QApplication::setStyle(new TKeptDrawingStyle(QApplication::style()));
+    // Qt's default bound holds the boxes of a few pages: enough for the
+    // pictures of the pages a user goes between, spent only as they come.
+    constexpr int kPictureCacheKiB = 32 * 1024;
+    QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), kPictureCacheKiB));
+}
