@@ -146,6 +146,10 @@ void TPageControl::PutInScrollArea(int index)
     area->setWidgetResizable(true);
     area->setWidget(sheet);
     sheet->setAutoFillBackground(false);
+    // The window's own background shows through. A viewport that fills its
+    // own is opaque, and Qt painted a page switched to twice: once as an
+    // opaque widget of its own, once under the page it replaced.
+    area->viewport()->setAutoFillBackground(false);
     stack_->insertWidget(index, area);
     stack_->removeWidget(slot);
     PlaceInFocusChainAfter(before, {area, sheet});
