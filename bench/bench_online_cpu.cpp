@@ -1,8 +1,8 @@
 // The CPU of the program on line, page by page, beside its anchor: libmodbus
 // doing the same reads with the same pauses at the same interval, over the
 // same seconds, in a process of its own (bench_anchor_poller, started here).
-// Both are counted as the system counts them, from /proc: each process's user
-// and system time, and the program's GUI thread's alone. The window is a real
+// Both are counted as the kernel counts them, from outside the anchor: each
+// process's run time, all its threads', and the program's GUI thread's alone. The window is a real
 // X11 window (DISPLAY, or an Xvfb of the benchmark's own) and the poll runs,
 // as a user has it. Each side talks to its own simulator, a separate
 // `kantrelo-devsim` process paced at 115200 baud, so that only the masters'
@@ -22,9 +22,8 @@
 //             charts shown.
 // Per poll cycle it gives the GUI thread's CPU, the program process's (GUI,
 // worker and Qt's own threads) and the anchor process's, and their ratios;
-// the budget is the program's against the anchor's. /proc counts in clock
-// ticks (10 ms), summed over the whole run of a page: a minute a page keeps
-// that within a few per cent.
+// the budget is the program's against the anchor's. The run times are the
+// kernel's own, to the nanosecond (see CpuSeconds).
 //
 //   build/dev/bin/bench_online_cpu                 # 60 s a page
 //   KANTRELO_BENCH_SECONDS=120 build/dev/bin/bench_online_cpu
@@ -35,6 +34,7 @@
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -138,34 +138,22 @@ PollReads SnapshotPollPlan()
     return snapshot;
 }
 
-// User and system time, in seconds, of the process or thread whose /proc
-// folder is `folder` (e.g. "/proc/self", "/proc/self/task/<tid>").
-double ProcCpuSeconds(const std::string& folder)
+// The run time the kernel has counted for a clock of CPU time, in seconds.
+// Its own count, to the nanosecond: /proc's user and system times come in
+// clock ticks, charged to whoever runs at each tick, and a poller that wakes
+// on its timer for a millisecond at a time got 3.3 to 7.7 ms a cycle for the
+// same reads from one minute to the next.
+double CpuSeconds(clockid_t clock)
 {
-    std::ifstream file(folder + "/stat");
-    std::string stat;
-    std::getline(file, stat);
-    // The name in parentheses may hold spaces: the fields count from its end.
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        throw std::runtime_error("no " + folder + "/stat");
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0;
-    unsigned long long stime = 0;
-    for (int k = 3; k <= 15 && fields >> field; ++k) {
-        if (k == 14)
-            utime = std::stoull(field);
-        if (k == 15)
-            stime = std::stoull(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    timespec t{};
+    if (::clock_gettime(clock, &t) != 0)
+        throw std::runtime_error("no CPU clock");
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-std::string GuiThreadFolder() { return "/proc/self/task/" + std::to_string(::gettid()); }
-
 // bench_anchor_poller in a process of its own: started with the reads, it
-// polls between Go and Stop; its CPU is read in /proc while it stands.
+// polls between Go and Stop; its CPU, all its threads', is read from the
+// kernel's clock of its process while it stands.
 class AnchorProcess {
 public:
     AnchorProcess(const std::filesystem::path& link, const PollReads& plan, int intervalMs)
@@ -231,7 +219,13 @@ public:
     long Failed() const { return failed_; }
 
 private:
-    double Cpu() const { return ProcCpuSeconds("/proc/" + std::to_string(pid_)); }
+    double Cpu() const
+    {
+        clockid_t clock{};
+        if (::clock_getcpuclockid(pid_, &clock) != 0)
+            throw std::runtime_error("no CPU clock of the anchor poller");
+        return ::CpuSeconds(clock);
+    }
     void Say(const char* line)
     {
         const std::size_t size = std::strlen(line);
@@ -381,16 +375,15 @@ public:
         f.requests = plan.requests;
         f.reads = static_cast<int>(plan.reads.size());
         AnchorProcess anchor(anchorSim_.Link(), plan, intervalMs);
-        const std::string guiThread = GuiThreadFolder();
-        const double gui = ProcCpuSeconds(guiThread);
-        const double process = ProcCpuSeconds("/proc/self");
+        const double gui = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const std::uint32_t good = GoodAnswers(Main());
         const std::uint32_t failed = FailedRequests(Main());
         const auto start = Clock::now();
         anchor.Go();
         RunFor(seconds_ * 1000);
-        const double guiCpu = ProcCpuSeconds(guiThread) - gui;
-        const double processCpu = ProcCpuSeconds("/proc/self") - process;
+        const double guiCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - gui;
+        const double processCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process;
         const std::uint32_t answered = GoodAnswers(Main()) - good;
         f.programFailed = FailedRequests(Main()) - failed;
         f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -451,7 +444,7 @@ void Print(const std::vector<PageFigures>& pages, int intervalMs, int seconds)
                     f.anchorMsPerCycle, f.anchorCycles, f.anchorFailed, f.guiMsPerCycle / anchor,
                     f.processMsPerCycle / anchor);
     }
-    std::printf("(CPU per poll cycle from /proc: the program's GUI thread, the program's process, and the anchor's\n"
+    std::printf("(CPU per poll cycle, the kernel's run time: the program's GUI thread, the program's process, and the anchor's\n"
                 " process, libmodbus doing the same reads with the same pauses at the same time; budget: proc/an\n"
                 " <= 1.5x, 2x with the charts or the live grid)\n");
     // The rows of the window's figures (bench/window_figures.sh gathers them):
@@ -459,7 +452,7 @@ void Print(const std::vector<PageFigures>& pages, int intervalMs, int seconds)
     for (const PageFigures& f : pages)
         for (const Row& row : kRows)
             if (f.name == row.page) {
-                char ratio[32] = "-"; // an anchor that /proc saw use no tick has no ratio
+                char ratio[32] = "-"; // an anchor that ran for no time has no ratio
                 if (f.anchorMsPerCycle > 0)
                     std::snprintf(ratio, sizeof ratio, "%.2fx", f.processMsPerCycle / f.anchorMsPerCycle);
                 std::printf("figure\t%s\t%.2f\t%.2f\t%s\t<= %gx\n", row.title, f.processMsPerCycle,
