@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyleOption>
+#include <QThread>
 #include <QTreeView>
 #include <algorithm>
 #include <cstring>
@@ -53,18 +54,24 @@ std::optional<QRgb> SolidColour(const QBrush& brush)
 
 TKeptDrawingStyle::TKeptDrawingStyle(QStyle* base) : QProxyStyle(base) {}
 
+bool TKeptDrawingStyle::PictureMayStandIn(const QPainter* painter)
+{
+    // Plain painting on the screen or an image, moved but not scaled or
+    // turned, on the thread pictures belong to.
+    const QPaintDevice* device = painter->device();
+    const int kind = device != nullptr ? device->devType() : QInternal::UnknownDevice;
+    return (kind == QInternal::Widget || kind == QInternal::Pixmap || kind == QInternal::Image) &&
+           painter->transform().type() <= QTransform::TxTranslate &&
+           painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 bool TKeptDrawingStyle::FromPicture(const QString& key, QPainter* painter, const QRect& rect,
                                     const std::function<void(QPainter&, const QRect&)>& draw) const
 {
-    // A picture stands in only for plain painting on the screen or an image,
-    // moved but not scaled or turned.
-    const QPaintDevice* device = painter->device();
-    const int kind = device != nullptr ? device->devType() : QInternal::UnknownDevice;
-    if ((kind != QInternal::Widget && kind != QInternal::Pixmap && kind != QInternal::Image) || rect.isEmpty() ||
-        painter->transform().type() > QTransform::TxTranslate ||
-        painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (rect.isEmpty())
         return false;
-    const qreal ratio = device->devicePixelRatio();
+    const qreal ratio = painter->device()->devicePixelRatio();
     const QSize size = (QSizeF(rect.size()) * ratio).toSize();
     if (qint64{size.width()} * size.height() > kMostPicturePixels)
         return false;
@@ -105,7 +112,7 @@ void TKeptDrawingStyle::drawItemText(QPainter* painter, const QRect& rect, int f
     // colour a style may etch it with.
     const std::optional<QRgb> colour =
         SolidColour(textRole != QPalette::NoRole ? palette.brush(textRole) : painter->pen().brush());
-    if (text.isEmpty() || !colour) {
+    if (text.isEmpty() || !colour || !PictureMayStandIn(painter)) {
         QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
         return;
     }
@@ -127,7 +134,8 @@ void TKeptDrawingStyle::drawControl(ControlElement element, const QStyleOption* 
     // Only a tree's cells: a grid's cells change with the values they show,
     // and it moves what it drew on a scroll, which its pixels must match.
     const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
-    if (element != CE_ItemViewItem || item == nullptr || qobject_cast<const QTreeView*>(widget) == nullptr) {
+    if (element != CE_ItemViewItem || item == nullptr || qobject_cast<const QTreeView*>(widget) == nullptr ||
+        !PictureMayStandIn(painter)) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }

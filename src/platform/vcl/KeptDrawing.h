@@ -34,11 +34,13 @@ public:
     int PicturesLaid() const { return picturesLaid_; }
 
 private:
+    // Whether a picture may stand in for drawing with `painter`.
+    static bool PictureMayStandIn(const QPainter* painter);
     // Lays down the picture kept under `key` at `rect`, drawing it with
     // `draw` (given the picture's painter, set up as `painter`, and the
     // rect at the origin) when the look comes the second time. False when
-    // the caller is to draw straight: the look's first time, or a painter
-    // a picture cannot stand in for.
+    // the caller is to draw straight: the look's first time, or a picture
+    // too large to keep. For painters a picture may stand in for.
     bool FromPicture(const QString& key, QPainter* painter, const QRect& rect,
                      const std::function<void(QPainter&, const QRect&)>& draw) const;
 
