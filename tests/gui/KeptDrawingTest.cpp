@@ -195,6 +195,27 @@ TEST(KeptDrawing, TextsAndCellsDrawnAgainLookAsTheStyleDrawsThem)
     EXPECT_GT(kept.PicturesDrawn(), 5);
     EXPECT_GE(kept.PicturesLaid(), kept.PicturesDrawn());
 
+    // Texts alike but for their font's size or underline are told apart.
+    for (const auto& [what, change] : std::vector<std::pair<const char*, std::function<void(QFont&)>>>{
+             {"larger", [](QFont& font) { font.setPointSizeF(font.pointSizeF() * 1.5); }},
+             {"underlined", [](QFont& font) { font.setUnderline(true); }}}) {
+        QLabel usual(QStringLiteral("-----"));
+        QLabel other(QStringLiteral("-----"));
+        QFont font = usual.font();
+        change(font);
+        other.setFont(font);
+        for (QLabel* label : {&usual, &other})
+            label->resize(160, 40);
+        usual.setStyle(&kept);
+        for (int time = 0; time < 3; ++time)
+            (void)usual.grab();
+        other.setStyle(plain.get());
+        const QImage expectedOther = other.grab().toImage();
+        other.setStyle(&kept);
+        for (int time = 1; time <= 3; ++time)
+            EXPECT_LE(MostDifference(other.grab().toImage(), expectedOther), 1) << what << ", drawing " << time;
+    }
+
     // A value that changes at every paint costs no picture.
     QLabel value;
     value.setStyle(&kept);

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QTreeView>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
@@ -18,30 +20,50 @@ namespace {
 constexpr qsizetype kSeenOnceBound = 4096;
 constexpr qint64 kMostPicturePixels = 256 * 1024;
 
-// A look's key in the pixmap cache: its kind, its fields, each in four
-// characters of their own, and its text. Made at every paint, so made
-// without formatting numbers.
-QString LookKey(char16_t kind, std::initializer_list<quint64> fields, const QString& text)
+// A look's key in the pixmap cache: its kind, its fields and its font's,
+// each in four characters of their own, and its text. Made at every paint,
+// so made without formatting numbers.
+QString LookKey(char16_t kind, std::initializer_list<quint64> fields, const std::array<quint64, 4>& font,
+                const QString& text)
 {
     QString key;
-    key.reserve(1 + 4 * static_cast<qsizetype>(fields.size()) + text.size());
+    key.reserve(1 + 4 * static_cast<qsizetype>(fields.size() + font.size()) + text.size());
     key.append(QChar(kind));
-    for (quint64 field : fields)
+    const auto append = [&](quint64 field) {
         for (int part = 0; part < 4; ++part)
             key.append(QChar(static_cast<char16_t>(field >> (16 * part))));
+    };
+    for (quint64 field : fields)
+        append(field);
+    for (quint64 field : font)
+        append(field);
     key.append(text);
     return key;
 }
 
-// The painter's pixel ratio, exactly, as a key's field.
-quint64 RatioField(const QPainter* painter)
+
+// Bits of a floating-point number, exactly, as a key's field.
+quint64 Bits(double value)
 {
-    const qreal ratio = painter->device()->devicePixelRatio();
     quint64 bits = 0;
-    static_assert(sizeof bits == sizeof ratio);
-    std::memcpy(&bits, &ratio, sizeof bits);
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
     return bits;
 }
+
+// What a font draws by, as a key's fields: Qt's hash of a font leaves out
+// its point size and its decorations, which change the pixels as much.
+std::array<quint64, 4> FontFields(const QFont& font)
+{
+    const quint64 flags = quint64(font.underline()) | quint64(font.overline()) << 1 | quint64(font.strikeOut()) << 2 |
+                          quint64(font.kerning()) << 3 | quint64(font.capitalization()) << 4 |
+                          quint64(font.letterSpacingType()) << 8 | quint64(std::uint32_t(font.pixelSize())) << 32;
+    return {quint64(qHash(font)), Bits(font.pointSizeF()), flags,
+            Bits(font.letterSpacing()) ^ (Bits(font.wordSpacing()) << 1)};
+}
+
+// The painter's pixel ratio, exactly, as a key's field.
+quint64 RatioField(const QPainter* painter) { return Bits(painter->device()->devicePixelRatio()); }
 
 // The colour a brush paints text with; none for a gradient or a texture.
 std::optional<QRgb> SolidColour(const QBrush& brush)
@@ -120,8 +142,8 @@ void TKeptDrawingStyle::drawItemText(QPainter* painter, const QRect& rect, int f
                                 {quint64(rect.width()), quint64(rect.height()), quint64(flags), quint64(*colour),
                                  enabled ? 1u : quint64(palette.color(QPalette::Light).rgba()),
                                  quint64(painter->renderHints()), quint64(painter->layoutDirection()),
-                                 RatioField(painter), qHash(painter->font())},
-                                text);
+                                 RatioField(painter)},
+                                FontFields(painter->font()), text);
     if (!FromPicture(key, painter, rect, [&](QPainter& onPicture, const QRect& atOrigin) {
             QProxyStyle::drawItemText(&onPicture, atOrigin, flags, palette, enabled, text, textRole);
         }))
@@ -151,8 +173,8 @@ void TKeptDrawingStyle::drawControl(ControlElement element, const QStyleOption* 
                  quint64(item->decorationPosition), quint64(item->checkState), quint64(item->viewItemPosition),
                  quint64(item->textElideMode), quint64(item->showDecorationSelected),
                  quint64(item->decorationSize.width()) << 32 | quint64(item->decorationSize.height()),
-                 quint64(item->direction), quint64(painter->renderHints()), qHash(item->font)},
-                item->text);
+                 quint64(item->direction), quint64(painter->renderHints())},
+                FontFields(item->font), item->text);
     const bool plain = item->backgroundBrush.style() == Qt::NoBrush || background.has_value();
     if (!plain || !FromPicture(key, painter, item->rect, [&](QPainter& onPicture, const QRect& atOrigin) {
             QStyleOptionViewItem local(*item);
