@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyleOption>
@@ -76,13 +78,38 @@ std::optional<QRgb> SolidColour(const QBrush& brush)
 
 TKeptDrawingStyle::TKeptDrawingStyle(QStyle* base) : QProxyStyle(base) {}
 
+namespace {
+// Whether text drawn on an opaque surface, as the window's is, gets the
+// colour fringes of subpixel smoothing (a desktop may ask for it). A text
+// drawn on a picture's clear surface is smoothed in grey only, so a kept
+// picture would change how a caption looks from its second paint on.
+bool SubpixelText()
+{
+    QImage probe(64, 24, QImage::Format_RGB32);
+    probe.fill(Qt::white);
+    QPainter painter(&probe);
+    painter.setPen(Qt::black);
+    painter.setFont(QGuiApplication::font());
+    painter.drawText(probe.rect(), Qt::AlignCenter, QStringLiteral("Wm"));
+    painter.end();
+    for (int y = 0; y < probe.height(); ++y)
+        for (int x = 0; x < probe.width(); ++x) {
+            const QRgb pixel = probe.pixel(x, y);
+            if (qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel))
+                return true;
+        }
+    return false;
+}
+} // namespace
+
 bool TKeptDrawingStyle::PictureMayStandIn(const QPainter* painter)
 {
     // Plain painting on the screen or an image, moved but not scaled or
-    // turned, on the thread pictures belong to.
+    // turned, on the thread pictures belong to, in grey smoothing.
+    static const bool subpixel = SubpixelText();
     const QPaintDevice* device = painter->device();
     const int kind = device != nullptr ? device->devType() : QInternal::UnknownDevice;
-    return (kind == QInternal::Widget || kind == QInternal::Pixmap || kind == QInternal::Image) &&
+    return !subpixel && (kind == QInternal::Widget || kind == QInternal::Pixmap || kind == QInternal::Image) &&
            painter->transform().type() <= QTransform::TxTranslate &&
            painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
            QThread::currentThread() == QCoreApplication::instance()->thread();

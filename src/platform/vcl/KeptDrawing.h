@@ -9,7 +9,8 @@
 //   and the cells of trees (the page tree's nodes), once their look has
 //   been drawn twice: shaping a text was the costliest part of painting a
 //   page. A look drawn once only (a value that changes with every poll) is
-//   drawn straight and costs no picture.
+//   drawn straight and costs no picture. Not where the desktop smooths text
+//   by subpixels: a picture's clear surface smooths it in grey only.
 // The pictures live in Qt's pixmap cache, whose bound holds their memory.
 #include <QProxyStyle>
 #include <QSet>
