@@ -335,15 +335,9 @@ void TStringGrid::doItemsLayout()
         verticalHeader()->setUpdatesEnabled(true); // QTableView holds it while rows go
         FollowScrollBar();
         MovePixelsTo(verticalHeader()->offset());
-        if (appendedFrom_ != kRowsMoved) {
-            const int shift = rowViewportPosition(shiftedRef_.row()) - shiftedRefTop_;
-            QRect below = viewport()->rect();
-            below.setTop(TitlesHeight());
-            if (std::abs(shift) >= below.height())
-                appendedFrom_ = kRowsMoved;
-            else if (shift != 0)
-                viewport()->scroll(0, shift, below);
-        }
+        const int shift = rowViewportPosition(shiftedRef_.row()) - shiftedRefTop_;
+        if (appendedFrom_ != kRowsMoved && !MoveCellsBelowTitles(shift))
+            appendedFrom_ = kRowsMoved;
         for (const QPersistentModelIndex& cell : changedWhileShifted_)
             if (cell.isValid())
                 viewport()->update(0, rowViewportPosition(cell.row()), viewport()->width(), rowHeight(cell.row()));
@@ -422,17 +416,25 @@ void TStringGrid::MovePixelsTo(int offset)
     if (dy == 0)
         return;
     shiftedRefTop_ += dy;
-    QRect below = viewport()->rect();
-    below.setTop(TitlesHeight());
-    if (std::abs(dy) >= below.height()) {
+    if (!MoveCellsBelowTitles(dy)) {
         viewport()->update();
         return;
     }
-    viewport()->scroll(0, dy, below);
     // As QTableView does: scrolled up, the old top row's grid line is drawn
     // again (it goes with the cells when the column titles are hidden).
     if (showGrid() && dy > 0 && horizontalHeader()->isHidden())
-        viewport()->update(0, below.top() + dy - 1, viewport()->width(), dy + 1);
+        viewport()->update(0, TitlesHeight() + dy - 1, viewport()->width(), dy + 1);
+}
+
+bool TStringGrid::MoveCellsBelowTitles(int dy)
+{
+    QRect below = viewport()->rect();
+    below.setTop(TitlesHeight());
+    if (std::abs(dy) >= below.height())
+        return false;
+    if (dy != 0)
+        viewport()->scroll(0, dy, below);
+    return true;
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event)

@@ -96,6 +96,9 @@ private:
     void RowsAboutToGo(int first, int last);
     // Moves the drawn cells below the title rows to where the row offset puts them.
     void MovePixelsTo(int offset);
+    // Moves the drawn cells below the title rows by `dy`; false, moving
+    // nothing, when that is the whole of them (they are all to be drawn).
+    bool MoveCellsBelowTitles(int dy);
     GridTitleRows* titleRows_;
     // Since the grid was last laid out: the first row AppendRow added, while
     // nothing else changed the rows or columns; kNothingAppended, or
