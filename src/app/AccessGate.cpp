@@ -8,6 +8,7 @@
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/ScrollBar.h"
+#include "services/WriteRights.h"
 
 namespace {
 // Marks a control that ShowWriteRight disabled, so that only it is enabled
@@ -45,8 +46,6 @@ void ShowWriteRights(const TDataControl& table, int level)
             // places highest (as the page write takes it).
             if (!ReceivesValue(type) || table.GetParamNameByControl(control) != name)
                 continue;
-            const tParam* param = map.GetParamByName(name);
-            const bool writable = param == nullptr || IsParamWritable(*param, level);
-            ShowWriteRight(control, writable);
+            ShowWriteRight(control, MayWriteParam(map, name, level));
         }
 }

@@ -84,10 +84,7 @@ int TForm_MMI::Execute()
     BindMmiControls(*this, *data_, PmDataControl);
     InitAdaptableMenuMmi(*data_);
     // A stage whose parameter the level may not write shows the device's value only.
-    for (const auto& page : pageControls_)
-        for (TControl* control : page)
-            if (const std::string name = data_->GetParamNameByControl(control); !name.empty() && !IsLabel(control))
-                ShowWriteRight(control, MayWriteParam(program.PmParamsDescription, name, AccessLevel));
+    ShowWriteRights(*data_, AccessLevel);
 
     // One read of every bound parameter of every page; a parameter bound to
     // several controls is read once.
