@@ -2,7 +2,7 @@
 // What the benchmarks of the running window share: the X session they
 // measure in, the event loop run as the program runs it, CPU clocks, and the
 // main window on line and clicked as a user does.
-#include <sys/resource.h>
+#include <time.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -45,17 +45,21 @@ inline std::unique_ptr<OwnDisplay> OpenXSession(const char* benchmark)
     }
 }
 
-inline double CpuSeconds(int who)
+// The run time the kernel has counted for a clock of CPU time, in seconds:
+// its own count, to the nanosecond, where /proc's user and system times
+// come in clock ticks charged to whoever runs when a tick falls.
+inline double CpuSeconds(clockid_t clock)
 {
-    rusage use{};
-    ::getrusage(who, &use);
-    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+    timespec t{};
+    if (::clock_gettime(clock, &t) != 0)
+        throw std::runtime_error("no CPU clock");
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // The calling thread's CPU: on the main thread, the GUI thread's.
-inline double ThreadCpuSeconds() { return CpuSeconds(RUSAGE_THREAD); }
-inline double ProcessCpuSeconds() { return CpuSeconds(RUSAGE_SELF); }
+inline double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+// The whole process's, every thread's.
+inline double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 // Runs the event loop for `ms` as the program's own loop does.
 inline void RunFor(int ms)

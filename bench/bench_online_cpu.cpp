@@ -23,7 +23,7 @@
 // Per poll cycle it gives the GUI thread's CPU, the program process's (GUI,
 // worker and Qt's own threads) and the anchor process's, and their ratios;
 // the budget is the program's against the anchor's. The run times are the
-// kernel's own, to the nanosecond (see CpuSeconds).
+// kernel's own, to the nanosecond (see guibench::CpuSeconds).
 //
 //   build/dev/bin/bench_online_cpu                 # 60 s a page
 //   KANTRELO_BENCH_SECONDS=120 build/dev/bin/bench_online_cpu
@@ -138,22 +138,10 @@ PollReads SnapshotPollPlan()
     return snapshot;
 }
 
-// The run time the kernel has counted for a clock of CPU time, in seconds.
-// Its own count, to the nanosecond: /proc's user and system times come in
-// clock ticks, charged to whoever runs at each tick, and a poller that wakes
-// on its timer for a millisecond at a time got 3.3 to 7.7 ms a cycle for the
-// same reads from one minute to the next.
-double CpuSeconds(clockid_t clock)
-{
-    timespec t{};
-    if (::clock_gettime(clock, &t) != 0)
-        throw std::runtime_error("no CPU clock");
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 // bench_anchor_poller in a process of its own: started with the reads, it
 // polls between Go and Stop; its CPU, all its threads', is read from the
-// kernel's clock of its process while it stands.
+// kernel's clock of its process while it stands (CpuSeconds: /proc's ticks
+// gave the same reads 3.3 to 7.7 ms a cycle from one minute to the next).
 class AnchorProcess {
 public:
     AnchorProcess(const std::filesystem::path& link, const PollReads& plan, int intervalMs)
@@ -224,7 +212,7 @@ private:
         clockid_t clock{};
         if (::clock_getcpuclockid(pid_, &clock) != 0)
             throw std::runtime_error("no CPU clock of the anchor poller");
-        return ::CpuSeconds(clock);
+        return guibench::CpuSeconds(clock);
     }
     void Say(const char* line)
     {
@@ -375,15 +363,15 @@ public:
         f.requests = plan.requests;
         f.reads = static_cast<int>(plan.reads.size());
         AnchorProcess anchor(anchorSim_.Link(), plan, intervalMs);
-        const double gui = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double gui = ThreadCpuSeconds();
+        const double process = ProcessCpuSeconds();
         const std::uint32_t good = GoodAnswers(Main());
         const std::uint32_t failed = FailedRequests(Main());
         const auto start = Clock::now();
         anchor.Go();
         RunFor(seconds_ * 1000);
-        const double guiCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - gui;
-        const double processCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process;
+        const double guiCpu = ThreadCpuSeconds() - gui;
+        const double processCpu = ProcessCpuSeconds() - process;
         const std::uint32_t answered = GoodAnswers(Main()) - good;
         f.programFailed = FailedRequests(Main()) - failed;
         f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
