@@ -4,52 +4,35 @@
 // read bounded by the port time-outs, checks it against the request and
 // decodes it into the plan.
 //
-// A reply belongs to the request just sent, at any lateness. A reply carries
-// no tag of the request it answers, only its length and head, and a slave
-// that is slow answers every attempt it received, in order, however late:
-// after one attempt went unanswered, the next reply of the same length may be
-// that attempt's, and waiting for a quiet line only covers lateness up to the
-// wait. So the master keeps the attempts that may still be answered ("owed").
-// While none is owed it is in step and works as any master does. Once one is,
-// it trusts a reply again only where no owed attempt but sends of the very
-// frame it answers could have drawn it:
-//  - after a failed attempt the line is listened to, and a frame that ends
-//    what came, with silence behind it, and that only sends of this very
-//    request could have drawn, is taken as its answer: decoded, and nothing
-//    is sent again (a write answered late runs once, and a device a little
-//    slower than the wait is read at its pace);
-//  - one retry of the very same frame, with nothing else owed, may take a
-//    frame of its length, since any of its attempts' answers carries its
-//    registers; it stays out of step, as one of them may still be owed, and
-//    once it is answered the next attempt proves the line (else a request
-//    repeated alone would stay out of step for good, and its device's
-//    refusals pass for lateness);
-//  - anything else first proves the line in step with a probe: a short read
-//    of registers the device answered lately, its reply length unlike that of
-//    any owed attempt. The device answers in order, so once the probe's reply
-//    comes, everything before it was answered or is lost, and the request
-//    goes out in step. A probe the device refuses is the probe's own affair:
-//    another one is tried (the whole read the device answered, should it
-//    refuse shorter ones), and with none proving the line the request fails
-//    unsent (MODBUS_NOT_PROVEN), never with the probe's refusal; a probe
-//    that got nothing fails it MODBUS_PROBE_UNANSWERED, one whose answer
-//    was spoilt MODBUS_PROBE_SPOILT (what was wrong goes to the tally).
-//    Should every
-//    length be owed, the last read sent goes again instead: it proves
-//    nothing, but its answer closes every attempt before it, and lengths
-//    come free.
-// Frames of owed attempts recognised while listening tell how late the device
-// answers (see TakeLateReplyTally) and strike those attempts off. Once the
-// device was heard answering late, a listen that awaits an answer (after a
-// failed attempt, or a probe's) lasts until that lateness has passed, a
-// little more, since the send and again after each owed answer heard on the
-// way (a device works off what it received one by one), at most a few waits:
-// so one late block neither piles retries on the device nor keeps the others
-// from being proven. A listen that hears nothing at all forgets the lateness:
-// a device that falls silent costs that one longer listen, then one wait and
-// the quiet after it per attempt, as it always did. A healthy link pays
-// nothing. Owed attempts are remembered up to a bound: a reply later than
-// dozens of waits is beyond any device.
+// A reply belongs to the send that drew it, at any lateness: the master keeps
+// the sends that may still be answered and trusts what it hears by the rule
+// written out in comm/OwedSends.h. While nothing is owed it works as any
+// master does. After a failed attempt:
+//  - the line is listened to (comm/ReplyScanner.h finds the frames), and a
+//    frame the rule takes for this attempt, at the end of what came with
+//    silence behind it, is its answer: a write answered late runs once, and a
+//    device a little slower than the wait is read at its pace;
+//  - the same request may go out again unproven (every owed send is one of
+//    its own), once: after a frame was taken with a send of it still owed,
+//    the next request proves the line first;
+//  - any other request first proves the line with a probe: a read of
+//    registers the device answered in step lately (whole reads first: a
+//    device may refuse reads that split its blocks), its reply length unlike
+//    that of any owed send. Its answer, or its refusal, proves the line only
+//    when nothing but that probe could have drawn it. Up to three probes are
+//    tried; with none proving the line the request fails unsent:
+//    MODBUS_NOT_PROVEN, MODBUS_PROBE_UNANSWERED when the device said nothing
+//    at all, MODBUS_PROBE_SPOILT when its answer was spoilt (what was wrong
+//    goes to the tally).
+// Frames of owed sends found while listening tell how late the device
+// answers (see TakeLateReplyTally). Once it was heard answering late, a listen
+// that awaits an answer lasts that lateness and an eighth more from the send,
+// and again after each answer heard on the way (the device works off what it
+// received one by one), at most a few waits. A listen that hears nothing at
+// all forgets the lateness: a device that falls silent costs that one longer
+// listen, then one wait and the quiet after it per attempt. A write's listen
+// keeps the longest lateness of the link, so that its late echo is heard
+// before its retry goes out. A healthy link pays nothing.
 //
 // A good reply with bytes right behind it is a longer frame, which answers
 // nothing (MODBUS_REPLY_TOO_LONG). After an attempt without a frame of its
@@ -75,6 +58,8 @@
 #include "comm/ISerialConnection.h"
 #include "comm/ModbusFrames.h"
 #include "comm/ModbusResult.h"
+#include "comm/OwedSends.h"
+#include "comm/ReplyScanner.h"
 #include "comm/RegisterMap.h"
 
 class ModbusMaster {
@@ -107,104 +92,97 @@ public:
     // Throws Exception for a request the frames cannot carry.
     ModbusResult Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link);
 
-    // Whether a reply may be taken without proof (no attempt is owed). Worker
+    // Whether a reply may be taken without proof (no send is owed). Worker
     // thread, or while no plan runs.
-    bool InStep() const { return owed_.empty(); }
+    bool InStep() const { return owed_.Empty(); }
 
     // What the device's lateness cost since the tally was last taken: the
-    // latest a reply came after the attempt it answers was sent (a frame
-    // recognised only after that attempt's wait), and how many requests
-    // failed with MODBUS_OUT_OF_STEP; and what was wrong with the latest
+    // latest a reply came after the send it answers (or after the answer
+    // before it, whichever came later: the device's own turnaround, never a
+    // queue the master built nor a stall of the program's own), counted only
+    // beyond that send's wait, and the wait it missed; how many requests
+    // failed or were held back because answers came late; and what was wrong with the latest
     // spoilt answer to a probe (a request held back with
     // MODBUS_PROBE_SPOILT: the device's answers are spoilt, which the
     // window tells by this). Any thread; nullopt when none of these
     // happened since.
     struct LateReplyTally {
         unsigned largestLatenessMs = 0;
+        unsigned waitMs = 0; // the wait that reply missed
         unsigned outOfStepFailures = 0;
         ModbusResult spoiltProbeReply = MODBUS_OK;
     };
     std::optional<LateReplyTally> TakeLateReplyTally();
 
 private:
-    struct Attempt {
-        RequestFrame frame;
-        Clock::time_point sentAt;
-        std::chrono::milliseconds wait{};
-        // Taken in this attempt's wait, a frame of the same request came this
-        // long after an earlier attempt: its lateness, once a later frame
-        // shows that this attempt was answered after it.
-        Clock::duration lateBefore{};
-        // How late a frame heard at `at` is, if it answers this attempt: zero
-        // within the attempt's own wait.
-        Clock::duration LateAt(Clock::time_point at) const
-        {
-            return at > sentAt + wait ? at - sentAt : Clock::duration::zero();
-        }
-    };
     struct ReadBlock {
         std::uint16_t start = 0;
         std::uint16_t count = 0;
         bool operator==(const ReadBlock&) const = default;
     };
     // What a listen heard: anything at all, the line quiet at its end, the
-    // awaited attempt's answer at the end with silence behind it (taken), and
-    // a device exception to it at the end.
+    // awaited send's answer (a reply, or a refusal when `refusal` is set) at
+    // the end of what came with silence behind it, frames of other owed sends.
     struct Heard {
         bool any = false;
         bool quiet = false;
         bool taken = false;
-        bool refused = false;
-        bool recognised = false; // a frame of an owed attempt came: the device answers late
-        ModbusResult spoilt = MODBUS_OK; // what was wrong with bytes heard for `awaited` that answer nothing
-        std::vector<std::uint8_t> reply; // the taken frame
+        std::uint8_t refusal = 0;
+        bool refusedMaybe = false;        // a refusal that this send or another may have drawn
+        bool recognised = false;          // frames of other owed sends came: the device answers late
+        ModbusResult spoilt = MODBUS_OK;  // what was wrong with bytes after the last frame, as this send's answer
+        std::vector<std::uint8_t> reply;  // the taken frame
     };
-
-    // Listens until the line has been quiet for `quietFor` (bounded by a few
-    // such spans from `start`), or until the owed attempt `awaited` is
-    // answered by a frame at the end of what came, with nothing behind it,
-    // that no other owed attempt but sends of the same frame could have
-    // drawn. Frames of owed attempts found on the way strike them off. While
-    // the device is known to answer late, the listen for `awaited` lasts
-    // until that lateness has passed. `seed`: bytes already read that belong
-    // to what follows.
-    Heard Listen(ISerialConnection& port, std::uint8_t slave, std::span<const std::uint8_t> seed,
-                 const Attempt* awaited, Clock::time_point start, std::chrono::milliseconds quietFor);
-    // Whether owed attempt `a` may be answered by the frame ending `heard`.
-    static bool MayAnswer(const Attempt& a, std::span<const std::uint8_t> heard, std::size_t from);
-    // Whether the frame ending `heard` may answer owed attempts, all of them sends of `frame`.
-    bool OnlySendsOfMayAnswer(const RequestFrame& frame, std::span<const std::uint8_t> heard, std::size_t from) const;
-    // Strikes off the owed attempts a frame ending `heard` may answer, from
-    // the oldest to the earliest it may answer; true when one was.
-    bool StrikeOffAnswered(std::span<const std::uint8_t> heard, std::size_t from, Clock::time_point at);
-    // Sends a probe and listens for its reply. MODBUS_OK: back in step; a
-    // device exception: the probe was refused.
-    ModbusResult ProveInStep(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan,
-                             unsigned index);
-    RequestFrame ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index);
-    bool OnlyOwedIs(const RequestFrame& request) const;
-    void Owe(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait);
-    void NoteLateness(Clock::duration late);
+    // The timed loop around the scanner: listens until the line has been
+    // quiet for `quietFor` (bounded by a few such spans from `start`), or
+    // until `awaited` is answered by a frame the rule takes for `purpose`.
+    // `seed`: bytes already read that belong to what follows.
+    Heard Listen(ISerialConnection& port, std::span<const std::uint8_t> seed, const std::optional<OwedSend>& awaited,
+                 TakeFor purpose, Clock::time_point start, std::chrono::milliseconds quietFor);
+    // Listens out a line still sending what an earlier attempt set off.
+    ModbusResult Settle(ISerialConnection& port);
+    // Sends probes until one proves the line in step (MODBUS_OK), at most a few.
+    ModbusResult GetInStep(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan,
+                           unsigned index, const RequestFrame& request);
+    // One probe: MODBUS_OK, kProbeRefused or why the line is not proven.
+    ModbusResult Prove(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan, unsigned index,
+                       const RequestFrame& request);
+    RequestFrame ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index,
+                             const RequestFrame& request) const;
+    // Sends the request and hears its answer.
+    ModbusResult Send(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link,
+                      const RequestFrame& request, FrameContext& ctx);
+    // A frame found at `at`: how late the device was with the send it alone may answer.
+    void NoteAnswerTime(const FoundFrame& frame, Clock::time_point at);
+    void NoteLateness(Clock::duration late, std::chrono::milliseconds wait);
     // How long after the last of them a listen for an answer lasts while the
     // device answers late; zero while it does not.
-    Clock::duration LateListen(std::chrono::milliseconds wait) const;
+    Clock::duration LateListen(std::chrono::milliseconds wait, bool write) const;
     // A read answered in step: a base for the probes.
     void NoteAnsweredInStep(const CommunicationPlan& plan, unsigned index);
-    ModbusResult CountFailure(ModbusResult result);
+    ModbusResult CountFailure(ModbusResult result, bool late);
 
     // Set when the line was still sending after an attempt, until it has been
     // quiet for `quietFor_`: that attempt's read time-out.
     bool unsettled_ = false;
-    bool retryTaken_ = false; // the same frame was answered out of step: next, a probe
     std::chrono::milliseconds quietFor_{};
+    // A frame was taken while a send of its request is still owed: the next
+    // request proves the line, or a request repeated alone would stay out of
+    // step for good and its device's refusals pass for lateness.
+    bool mustProve_ = false;
 
-    std::deque<Attempt> owed_; // oldest first
+    OwedSends owed_;
     std::optional<ReadBlock> probeBase_;  // the read answered in step most recently
     std::optional<ReadBlock> widestBase_; // the read of the most registers answered in step
     std::vector<ReadBlock> refusedProbes_; // probe reads the device refused since a read was answered in step
-    // The latest a late frame came after the attempt it answers, since the
-    // last listen for an answer that heard nothing at all.
+    // How late the device answers: the latest turnaround heard since the last
+    // listen for an answer that heard nothing at all; and the longest of the
+    // link, which only a write's listen uses.
     Clock::duration lateness_{};
+    Clock::duration longestLateness_{};
+    // When the latest answer was heard: the device turns to the next request
+    // only then, so a turnaround is timed from the later of it and the send.
+    Clock::time_point lastAnswerAt_ = Clock::time_point::min();
 
     std::mutex tallyMutex_;
     LateReplyTally tally_;

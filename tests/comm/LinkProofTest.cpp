@@ -164,11 +164,13 @@ protected:
 const std::vector<ModbusResult> kWhole(std::size(kBlocks), MODBUS_OK);
 
 // The first cycle is whole; the device then loses the first read of the
-// second (the plan runs from its last request), and refuses the short probe
-// that follows: a whole read it answered proves the line instead.
+// second (the plan runs from its last request) and the whole-block probe
+// after its retry, so that both block lengths are owed and the next probe is
+// a short read, which it refuses: the refusal may answer an older read, so it
+// proves nothing, and a whole read it answered proves the line instead.
 TEST_F(LinkProofTest, ARefusedProbeIsNeverAPollRequestsResult)
 {
-    StartDevice({4});
+    StartDevice({4, 6});
     EXPECT_EQ(PollCycle(), kWhole);
     for (int cycle = 2; cycle <= 4; ++cycle) {
         SCOPED_TRACE(cycle);

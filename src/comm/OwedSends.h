@@ -1,0 +1,106 @@
+#pragma once
+// The sends whose answers may still come, oldest first, and the one rule by
+// which the link trusts what it hears.
+//
+// A Modbus RTU reply carries no tag of the request it answers: only its
+// slave, its function, its length and (for some) an echo. A slave that is
+// slow answers every request it received, in order, however late, so after
+// one send went unanswered, the next frame of the same shape may be that
+// send's answer. The master therefore keeps every send that may still be
+// answered ("owed") and holds to this rule:
+//
+//  1. A request goes out only while every owed send is a send of the very
+//     same frame (none at all, or earlier attempts of this request): whatever
+//     answer then comes carries this request's registers.
+//  2. A frame heard closes every owed send up to the oldest it may answer:
+//     the device answers in order, so whichever send it answers, those before
+//     it are answered or lost. Sends after that one stay owed.
+//  3. A frame is taken as the answer of the send listened for only when it may
+//     answer that send and every send it may answer is a send of the same
+//     frame (its registers either way). It proves the line in step, and a
+//     device exception is taken as the send's refusal, only when it may
+//     answer that send alone: then nothing before it is still due, and no
+//     other send drew it.
+//
+// Rule 3 is `Takes`. A proof is never a frame that an earlier send of the same
+// frame may have drawn: that earlier send's answer comes first, and the later
+// send's answer would follow and be decoded as the next request's.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+
+#include "comm/ModbusFrames.h"
+
+struct OwedSend {
+    using Clock = std::chrono::steady_clock;
+    RequestFrame frame;
+    Clock::time_point sentAt;
+    std::chrono::milliseconds wait{};
+    std::uint64_t serial = 0; // which send: told with every frame that closes it
+    // A frame taken for this send may have answered the send of the same
+    // frame before it, this late after that one: its lateness, once a later
+    // frame shows that this send was answered after it.
+    Clock::duration lateBefore{};
+    std::chrono::milliseconds waitBefore{};
+};
+
+// The owed sends a frame may answer: the oldest and the latest of them, and
+// whether all of them are sends of one frame. A device exception carries
+// `refusal`, its code.
+struct FrameMatch {
+    std::uint64_t oldest = 0;
+    std::uint64_t latest = 0;
+    std::uint64_t beforeLatest = 0; // the latest but one, 0 when it may answer one send only
+    bool alike = false;
+    std::uint8_t refusal = 0;
+};
+
+enum class TakeFor { Request, Proof };
+
+class OwedSends {
+public:
+    using Clock = OwedSend::Clock;
+
+    // Remembers a send; the oldest is forgotten beyond a bound no device's
+    // lateness reaches. The send's serial.
+    std::uint64_t Add(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait);
+
+    bool Empty() const { return sends_.empty(); }
+    std::size_t Size() const { return sends_.size(); }
+    const OwedSend& Latest() const { return sends_.back(); }
+    auto begin() const { return sends_.begin(); }
+    auto end() const { return sends_.end(); }
+
+    // Rule 1: whether `frame` may go out as a request now.
+    bool OnlySendsOf(const RequestFrame& frame) const;
+    // Whether a reply of this many bytes may answer an owed send.
+    bool OwesReplyLength(std::size_t length) const;
+
+    // Which owed sends the frame ending `heard` may answer, counting only
+    // bytes from `from` on; nullopt when none.
+    std::optional<FrameMatch> Match(std::span<const std::uint8_t> heard, std::size_t from) const;
+    // Rule 2: closes every send up to the send `serial`.
+    void CloseThrough(std::uint64_t serial);
+    // The send of that serial, while it is owed.
+    const OwedSend* Find(std::uint64_t serial) const;
+    // A frame taken for the send `serial` came this long after `before`, the
+    // send of the same frame before it.
+    void NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at);
+
+    // What was sent to another slave address is owed by no device this one is.
+    void ForgetOtherSlaves(std::uint8_t slave);
+    void ForgetOldest() { sends_.pop_front(); }
+    void Clear() { sends_.clear(); }
+
+private:
+    std::deque<OwedSend> sends_;
+    std::uint64_t nextSerial_ = 1;
+};
+
+// Rule 3: whether a frame that `match` describes is the answer of `awaited`,
+// for a request or as a proof that the line is in step.
+bool Takes(const FrameMatch& match, const OwedSend& awaited, TakeFor purpose);
+
+bool SameFrame(const RequestFrame& a, const RequestFrame& b);
