@@ -1,0 +1,183 @@
+#pragma once
+// A device on a half-duplex line, both played in one object with a clock of
+// its own, so that a run is fast and goes the same way every time: the
+// master's time source is this clock, and every choice the device makes is
+// drawn from a seed, frame by frame, in the order the frames reach it.
+//
+// The device sees bytes only. It answers the frames it received one at a
+// time, in order: the turnaround of the next answer starts once the previous
+// answer has ended. Per frame it may answer late (up to several of the
+// master's waits), not hear the frame, send an answer the master does not
+// hear, or send a damaged one. It may fall silent (a restart): it forgets
+// what it received and had not answered yet, stops in the middle of an answer
+// it was sending, hears nothing until it is back, and answers its first frame
+// after that slowly.
+//  - The line is half duplex: a frame the master writes while the device is
+//    sending collides with that answer. The device does not hear the frame,
+//    and the answer's bytes sent meanwhile reach the master garbled.
+//  - With a single input buffer, a frame that comes while another waits for
+//    its answer (not begun yet) takes its place: the one waiting is never
+//    answered. Else the device queues them all.
+//  - Register r holds a value that tells r (RegisterOf), so a block stored
+//    under another block's registers shows. A write changes the values, still
+//    telling their registers; reads of registers in a hole, and (with
+//    refuseNonBlocks) reads that are not one of the blocks it is told, are
+//    refused with exception 2.
+// What happened is kept as a log the checks read: every frame written (with
+// the answers the device owed right then), every answer begun, every write
+// carried out.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <random>
+#include <set>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "comm/ISerialConnection.h"
+
+namespace devicemodel {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+using Frame = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kRegisters = 4096;
+constexpr std::uint16_t kHoleStart = 3000; // registers the device refuses to read
+constexpr std::uint16_t kHoleEnd = 3016;
+constexpr std::uint16_t kWritableStart = 200;
+constexpr std::uint16_t kWritableEnd = 216;
+
+// A value of register `reg` (below 4096); writes give it another generation.
+constexpr std::uint16_t ValueFor(unsigned reg, unsigned generation)
+{
+    return static_cast<std::uint16_t>(reg << 4 | (generation & 0xF));
+}
+constexpr unsigned RegisterOf(std::uint16_t value) { return value >> 4; }
+
+struct Behaviour {
+    std::uint8_t slave = 17;
+    microseconds byteTime{87}; // 115200 baud
+    // The quick turnaround, drawn per frame.
+    microseconds promptLeast{3000};
+    microseconds promptMost{15000};
+    double lateChance = 0;         // per frame: the answer comes late
+    double lateMostWaits = 3;      // from one wait up to this many
+    double requestLossChance = 0;  // the device does not hear the frame
+    double replyLossChance = 0;    // the master does not hear the answer
+    double damageChance = 0;       // one byte of the answer is spoilt
+    double silenceChance = 0;      // after a frame the device restarts, now or a little later
+    milliseconds silenceLeast{500};
+    milliseconds silenceMost{30000};
+    milliseconds slowFirstLeast{150}; // the first answer after a silence
+    milliseconds slowFirstMost{600};
+    bool singleBuffer = false;
+    bool refuseNonBlocks = false;
+};
+
+class DeviceModel : public ISerialConnection {
+public:
+    // `waitFor`: the master's wait for an answer of that many bytes; lateness is counted in it.
+    DeviceModel(Behaviour behaviour, std::uint64_t seed, std::function<microseconds(std::size_t)> waitFor);
+
+    Clock::time_point Now() const { return now_; }
+    // Reads of exactly these blocks are whole reads (see refuseNonBlocks).
+    void AddBlock(std::uint16_t start, std::uint16_t count) { blocks_.insert({start, count}); }
+    // The device falls silent from `start` for `length`.
+    void ScheduleSilence(Clock::time_point start, microseconds length);
+    std::uint16_t Value(unsigned reg) const { return regs_.at(reg); }
+    int WritesCarriedOut() const { return writes_; }
+    int Collisions() const { return collisions_; }
+    int Restarts() const { return restarts_; }
+
+    void PurgeInput() override;
+    std::size_t Write(std::span<const std::uint8_t> bytes, milliseconds timeout) override;
+    std::size_t Read(std::span<std::uint8_t> buffer, milliseconds timeout) override;
+
+    // --- the log ---
+    struct Send {
+        Frame frame;
+        Clock::time_point start; // the master began to write it
+        Clock::time_point end;   // it was on the line whole
+        bool heard = false;      // the device took it in
+        std::vector<Frame> owed; // frames the device still owed an answer to as it began
+    };
+    struct Answer {
+        Frame request;
+        Clock::time_point start;
+        Clock::time_point end;
+        bool exception = false;
+        bool intact = true; // reached the master whole and unspoilt (as far as it was sent)
+        bool cut = false;   // a restart stopped it
+    };
+    struct Execution {
+        Frame frame;
+        Clock::time_point sentAt; // when the master began the send carried out
+        std::size_t answer;       // index in Answers()
+    };
+    const std::vector<Send>& Sends() const { return sends_; }
+    const std::vector<Answer>& Answers() const { return answers_; }
+    const std::vector<Execution>& Executions() const { return executions_; }
+    // What happened on the line lately, one line a thing, for a failure's
+    // report, with the caller's own lines at their times.
+    using TraceLine = std::pair<Clock::time_point, std::string>;
+    std::vector<std::string> Trace(std::size_t sendsFrom, std::size_t answersFrom, std::vector<TraceLine> lines) const;
+    // Milliseconds since the model's start.
+    static double Ms(Clock::time_point t);
+    static std::string Describe(const Frame& frame);
+
+private:
+    struct Pending {
+        Frame frame;
+        Clock::time_point sentAt;
+        Clock::time_point arrivedAt;
+        microseconds turnaround{};
+        bool replyLost = false;
+        int damageAt = -1; // byte of the answer spoilt, -1 none
+    };
+    struct Silence {
+        Clock::time_point start;
+        Clock::time_point end;
+        bool begun = false;
+    };
+    struct Byte {
+        std::uint8_t byte;
+        Clock::time_point at; // received whole by the master
+    };
+
+    // Runs the device up to `t`: answers begun, restarts.
+    void AdvanceTo(Clock::time_point t);
+    Clock::time_point NextEvent() const;
+    void BeginAnswer(Clock::time_point at);
+    void Restart(Silence& silence);
+    bool SilentAt(Clock::time_point t) const;
+    void Receive(const Frame& frame, Clock::time_point sentAt, Clock::time_point arrivedAt);
+    Frame AnswerTo(const Frame& request, bool& exception, bool& executed);
+    std::vector<Frame> OwedAt(Clock::time_point t) const;
+    double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(random_); }
+    bool Chance(double p) { return p > 0 && Uniform(0, 1) < p; }
+
+    Behaviour b_;
+    std::mt19937_64 random_;
+    std::function<microseconds(std::size_t)> waitFor_;
+    Clock::time_point now_ = Clock::time_point{} + std::chrono::hours(1);
+    std::deque<Pending> pending_;
+    Clock::time_point freeAt_{}; // the last answer ended
+    std::deque<Byte> line_;      // bytes on their way to the master
+    std::vector<Silence> silences_;
+    bool slowNext_ = false;
+    std::set<std::pair<std::uint16_t, std::uint16_t>> blocks_;
+    std::vector<std::uint16_t> regs_;
+    int writes_ = 0;
+    int collisions_ = 0;
+    int restarts_ = 0;
+    std::vector<Send> sends_;
+    std::vector<Answer> answers_;
+    std::vector<Execution> executions_;
+};
+
+} // namespace devicemodel

@@ -1,0 +1,514 @@
+// The master against the seeded device model (DeviceModel.h): poll cycles and
+// operations of many reads, with writes between them, on a device that
+// answers in order but late, lossy, damaged, silent for seconds, refusing
+// some reads, with one input buffer or a queue. After every transaction:
+//  - no value is stored under another register;
+//  - the request went out only while the device owed no answer to another
+//    frame (the master's probes may, they are there to get back in step;
+//    the very same frame may too: any of its answers carries its registers);
+//  - a request that did not go out is told unsent, never answered or
+//    refused, and a write told unsent did not go out;
+//  - a device exception is told only where the device sent one to this
+//    request's frame;
+//  - a write runs twice only where its first answer was spoilt, lost, or
+//    came after the next attempt went out.
+// The restart of a device that answered at once, silent for 1-30 s and slow
+// to give its first answer after, has tests of its own, swept over timings.
+// A failure names the seed (or timing) and the transaction, and shows the
+// line around it; DEVICE_MODEL_SEED=<n> runs that one alone, every failure
+// shown. No real time is used: a seed goes the same way every run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "DeviceModel.h"
+#include "comm/ComSetup.h"
+#include "comm/ModbusFrames.h"
+#include "comm/ModbusMaster.h"
+#include "comm/PlanStep.h"
+
+namespace {
+
+using namespace devicemodel;
+using namespace std::chrono_literals;
+
+constexpr std::uint16_t kUnread = 0xFFFF; // no register's value: register 4095 is never read
+constexpr std::uint8_t kSlave = 17;
+
+struct Block {
+    std::uint16_t address;
+    std::uint16_t count;
+};
+// Two blocks of 13 registers, the others of 9.
+constexpr Block kPollBlocks[] = {{1500, 9}, {850, 13}, {800, 9}, {750, 9}, {701, 9}, {100, 13}};
+constexpr Block kRefusedBlock = {kHoleStart, 4};
+
+// A read of many blocks, as an operation reads every register: lengths that
+// repeat, some the poll's too.
+std::vector<Block> OperationBlocks()
+{
+    std::vector<Block> blocks;
+    for (std::uint16_t i = 0; i < 29; ++i)
+        blocks.push_back({static_cast<std::uint16_t>(1000 + 50 * i), static_cast<std::uint16_t>(i % 3 == 0 ? 13 : 4 + i % 7)});
+    blocks.push_back({kWritableStart, 8});
+    return blocks;
+}
+
+std::string Describe(ModbusResult result)
+{
+    std::ostringstream text;
+    text << "result " << int{result};
+    return text.str();
+}
+
+// What the runs went through, to show that the checks had something to check.
+struct Coverage {
+    long transactions = 0;
+    long valuesChecked = 0;
+    long refusalsTold = 0;
+    long unsentTold = 0;
+    long writesCarriedOut = 0;
+    long writesRunTwice = 0; // allowed: the first answer was spoilt, lost or late
+    long collisions = 0;
+    long restarts = 0;
+    void Add(const Coverage& c)
+    {
+        transactions += c.transactions;
+        valuesChecked += c.valuesChecked;
+        refusalsTold += c.refusalsTold;
+        unsentTold += c.unsentTold;
+        writesCarriedOut += c.writesCarriedOut;
+        writesRunTwice += c.writesRunTwice;
+        collisions += c.collisions;
+        restarts += c.restarts;
+    }
+};
+
+struct Fault {
+    std::string check;
+    std::string detail;
+    std::uint64_t perform = 0;
+    std::vector<std::string> trace;
+};
+
+// A master and a device model on one line, running plans the way the worker
+// does and checking every transaction.
+class LinkSession {
+public:
+    enum class Kind { Poll, Operation };
+
+    LinkSession(const Behaviour& behaviour, std::uint64_t seed)
+        : device(behaviour, seed, [this](std::size_t bytes) { return microseconds(TransferTimeout(link, bytes)); })
+    {
+        link.address = kSlave;
+        link.timeUnit = 1;
+        link.answerTimeout = 74; // a wait of 120 ms for a block of nine registers
+        master.SetTimeSource([this] { return device.Now(); });
+        master.SetClock([] { return TDateTime{1.0}; });
+    }
+
+    void Reads(Kind kind, std::span<const Block> blocks)
+    {
+        ResetPlan(&plan);
+        for (const Block& b : blocks) {
+            Add(CMD_READ_REGISTERS, b.address, b.count);
+            device.AddBlock(b.address, b.count);
+        }
+        plan.values.fill(kUnread);
+        Run(kind);
+    }
+
+    // Two writable registers get values of a new generation.
+    void WriteTwo()
+    {
+        ++writesAsked_;
+        const auto reg = static_cast<std::uint16_t>(kWritableStart + 2 * (writesAsked_ % 7));
+        ResetPlan(&plan);
+        const unsigned i = Add(CMD_WRITE_REGISTERS, reg, 2);
+        for (unsigned k = 0; k < 2; ++k)
+            plan.values[plan.valueIndex[i] + k] = ValueFor(reg + k, 1 + writesAsked_ % 15);
+        Run(Kind::Operation);
+    }
+
+    Clock::time_point Now() const { return device.Now(); }
+
+    DeviceModel device;
+    ModbusMaster master;
+    ComSetup link;
+    SampleBuffer samples{};
+    CommunicationPlan plan{nullptr, samples};
+    AnswerCounters counters;
+    std::uint64_t performs = 0;
+    std::vector<Fault> faults;
+
+    Coverage Covered()
+    {
+        coverage_.transactions = static_cast<long>(performs);
+        coverage_.writesCarriedOut = device.WritesCarriedOut();
+        coverage_.collisions = device.Collisions();
+        coverage_.restarts = device.Restarts();
+        return coverage_;
+    }
+
+private:
+    unsigned Add(std::uint8_t command, std::uint16_t address, std::uint16_t count)
+    {
+        const unsigned n = plan.requestCount++;
+        plan.command[n] = command;
+        plan.address[n] = address;
+        plan.count[n] = count;
+        plan.valueIndex[n + 1] = static_cast<std::uint16_t>(plan.valueIndex[n] + count);
+        return n;
+    }
+
+    void Run(Kind kind)
+    {
+        StartPlan(&plan);
+        while (!IsPlanIdle(&plan)) {
+            const std::int16_t cursor = plan.Cursor();
+            const auto i = static_cast<unsigned>(cursor);
+            FrameContext ctx;
+            ctx.slave = kSlave;
+            const RequestFrame built = BuildRequestFrame(plan, i, ctx);
+            const Frame request(built.bytes.begin(), built.bytes.begin() + static_cast<std::ptrdiff_t>(built.length));
+            current_ = Mark{device.Sends().size(), device.Answers().size(), Now(), performs + 1, request};
+            current_.inStep = master.InStep();
+            const ModbusResult result = master.Perform(plan, i, device, link);
+            plan.result[i] = result;
+            ++performs;
+            current_.result = result;
+            current_.end = Now();
+            Check(i, request, result, current_);
+            if (marks_.size() == 6)
+                marks_.erase(marks_.begin());
+            marks_.push_back(current_);
+            plan.PublishCursor(kind == Kind::Poll ? AdvancePollPlan(plan, cursor, result, counters)
+                                                  : AdvanceOperationPlan(plan, cursor, result, counters));
+        }
+    }
+
+    // A transaction: where the device's log stood as it began, and what it did.
+    struct Mark {
+        std::size_t sends = 0;
+        std::size_t answers = 0;
+        Clock::time_point at;
+        std::uint64_t number = 0;
+        Frame request;
+        bool inStep = false;
+        ModbusResult result = MODBUS_OK;
+        Clock::time_point end;
+    };
+
+    void Fail(const char* check, const std::string& detail)
+    {
+        Fault fault{check, detail, performs, {}};
+        if (traced_.insert(check).second) {
+            const Mark& from = marks_.empty() ? current_ : marks_.front();
+            std::vector<DeviceModel::TraceLine> lines;
+            const auto say = [&](const Mark& m, bool ended) {
+                std::ostringstream text;
+                text << std::fixed << std::setprecision(3) << std::setw(10) << DeviceModel::Ms(ended ? m.end : m.at)
+                     << " ms  transaction " << m.number;
+                if (ended)
+                    text << " ends: " << Describe(m.result);
+                else
+                    text << " begins: " << DeviceModel::Describe(m.request) << (m.inStep ? ", in step" : ", out of step");
+                lines.push_back({ended ? m.end : m.at, text.str()});
+            };
+            for (const Mark& m : marks_) {
+                say(m, false);
+                say(m, true);
+            }
+            say(current_, false);
+            say(current_, true);
+            fault.trace = device.Trace(from.sends, from.answers, std::move(lines));
+        }
+        faults.push_back(std::move(fault));
+    }
+
+    void Check(unsigned i, const Frame& request, ModbusResult result, const Mark& mark)
+    {
+        // The request goes out last in its transaction, after any probes; a
+        // probe may be the very read the request asks for (a write is never
+        // one). Whether the last send was the request, the result tells: one
+        // that is not unsent says the request went out.
+        const auto& sends = device.Sends();
+        const bool sent = std::any_of(sends.begin() + static_cast<std::ptrdiff_t>(mark.sends), sends.end(),
+                                      [&](const DeviceModel::Send& s) { return s.frame == request; });
+        const bool isWrite = request[1] == CMD_WRITE_REGISTERS;
+        const bool requestSent =
+            sends.size() > mark.sends && sends.back().frame == request && (isWrite || !IsUnsent(result));
+        if (requestSent)
+            for (const Frame& owed : sends.back().owed)
+                if (owed != request) {
+                    Fail("sent while owed",
+                         "the request went out while the device owed an answer to " + DeviceModel::Describe(owed));
+                    break;
+                }
+        if (!sent && !IsUnsent(result))
+            Fail("unsent told otherwise", "the request did not go out, yet " + Describe(result));
+        // A read's very frame may go out as a probe (the whole read is one of
+        // them), which does not make the request sent; a probe is never a write.
+        if (sent && IsUnsent(result) && isWrite)
+            Fail("sent told unsent", "the write went out, yet " + Describe(result));
+        coverage_.unsentTold += IsUnsent(result) ? 1 : 0;
+        if (IsDeviceException(result)) {
+            ++coverage_.refusalsTold;
+            const auto& answers = device.Answers();
+            const bool drawn = std::any_of(answers.begin(), answers.end(), [&](const DeviceModel::Answer& a) {
+                return a.exception && a.intact && a.request == request && a.end > mark.at && a.end <= Now();
+            });
+            if (!drawn)
+                Fail("exception not drawn", "told " + Describe(result) + " with no refusal of this request on the line");
+        }
+        // Every write asked for has a frame of its own (see WriteTwo).
+        const auto& executions = device.Executions();
+        for (; executionsChecked_ < executions.size(); ++executionsChecked_) {
+            const DeviceModel::Execution& again = executions[executionsChecked_];
+            for (std::size_t p = 0; p < executionsChecked_; ++p) {
+                const DeviceModel::Answer& first = device.Answers()[executions[p].answer];
+                if (executions[p].frame != again.frame)
+                    continue;
+                ++coverage_.writesRunTwice;
+                if (first.intact && first.end <= again.sentAt)
+                    Fail("write run twice", "its first answer had come whole before the next attempt went out");
+            }
+        }
+        // What the transaction stored (a read stores into its own words only).
+        if (plan.command[i] != CMD_READ_REGISTERS)
+            return;
+        for (unsigned k = 0; k < plan.count[i]; ++k) {
+            const std::uint16_t found = plan.values[plan.valueIndex[i] + k];
+            coverage_.valuesChecked += found != kUnread ? 1 : 0;
+            if (found != kUnread && RegisterOf(found) != plan.address[i] + k) {
+                std::ostringstream text;
+                text << "register " << plan.address[i] + k << " holds register " << RegisterOf(found) << "'s value, "
+                     << Describe(result);
+                Fail("stored under another register", text.str());
+                return;
+            }
+        }
+    }
+
+    Mark current_{};
+    std::vector<Mark> marks_; // of the last few transactions, for a failure's trace
+    std::size_t executionsChecked_ = 0;
+    std::set<std::string> traced_; // checks whose first failure has its trace
+    Coverage coverage_;
+    unsigned writesAsked_ = 0;
+};
+
+struct Outcome {
+    std::vector<Fault> faults;
+    Coverage covered;
+};
+
+std::string Report(std::uint64_t seed, const std::vector<Fault>& faults)
+{
+    std::ostringstream text;
+    std::map<std::string, int> counts;
+    for (const Fault& f : faults)
+        ++counts[f.check];
+    text << "seed " << seed << ":";
+    for (const auto& [check, n] : counts)
+        text << " " << check << " x" << n << ";";
+    text << "\n";
+    for (const Fault& f : faults) {
+        if (f.trace.empty())
+            continue; // the first of each check only
+        text << "  transaction " << f.perform << ": " << f.check << ": " << f.detail << "\n";
+        for (const std::string& line : f.trace)
+            text << "    " << line << "\n";
+    }
+    return text.str();
+}
+
+// DEVICE_MODEL_SEED: the one seed (or restart timing) to run, its every failure shown.
+std::optional<std::uint64_t> SeedToReplay()
+{
+    const char* seed = std::getenv("DEVICE_MODEL_SEED");
+    if (seed == nullptr || *seed == '\0')
+        return std::nullopt;
+    return std::strtoull(seed, nullptr, 10);
+}
+
+// A restart: the device answers at once, is
+// silent for `silence`, answers its first frame after it `firstLate` late,
+// then at once again.
+struct RestartTiming {
+    std::uint64_t seed;
+    microseconds silence;
+    milliseconds firstLate;
+};
+
+Behaviour PromptDevice(milliseconds firstLate)
+{
+    Behaviour b;
+    b.slowFirstLeast = b.slowFirstMost = firstLate;
+    return b;
+}
+
+// Runs `step` (one poll cycle or one operation) until well after the device is
+// back; the restart falls at a point of a step drawn from the seed.
+Outcome RunRestart(const RestartTiming& t, const std::function<void(LinkSession&)>& step)
+{
+    LinkSession session(PromptDevice(t.firstLate), t.seed);
+    step(session);
+    const Clock::time_point from = session.Now();
+    step(session);
+    const auto stepLength = session.Now() - from;
+    std::mt19937_64 phase(t.seed);
+    const auto at = session.Now() + std::chrono::duration_cast<microseconds>(stepLength) *
+                                          std::uniform_real_distribution<double>(0.0, 1.0)(phase);
+    session.device.ScheduleSilence(std::chrono::time_point_cast<Clock::duration>(at), t.silence);
+    const Clock::time_point backAt = std::chrono::time_point_cast<Clock::duration>(at) + t.silence;
+    for (int after = 0; after < 4;) {
+        step(session);
+        after += session.Now() > backAt + 1s ? 1 : 0;
+    }
+    return {session.faults, session.Covered()};
+}
+
+// Counts the runs that broke each check, and keeps the first report of each check.
+class Tally {
+public:
+    void Add(const std::string& what, const Outcome& outcome, std::uint64_t seed, bool keepAll)
+    {
+        ++runs_;
+        covered_.Add(outcome.covered);
+        const std::vector<Fault>& faults = outcome.faults;
+        if (faults.empty())
+            return;
+        std::set<std::string> checks;
+        for (const Fault& f : faults)
+            checks.insert(f.check);
+        bool firstOfACheck = false;
+        for (const std::string& c : checks)
+            firstOfACheck = ++byCheck_[c] == 1 || firstOfACheck;
+        ++broken_;
+        if (firstOfACheck || keepAll)
+            reports_ += what + Report(seed, faults);
+    }
+    void Expect(const char* what) const
+    {
+        std::cout << "[ figures  ] " << what << ": " << broken_ << " of " << runs_ << " broke a check";
+        for (const auto& [check, n] : byCheck_)
+            std::cout << "; " << check << ": " << n;
+        std::cout << "\n[ figures  ] " << covered_.transactions << " transactions, " << covered_.valuesChecked
+                  << " values checked, " << covered_.refusalsTold << " refusals told, " << covered_.unsentTold
+                  << " told unsent, " << covered_.writesCarriedOut << " writes carried out (" << covered_.writesRunTwice
+                  << " twice), " << covered_.collisions << " collisions, " << covered_.restarts << " restarts\n";
+        EXPECT_EQ(broken_, 0) << reports_;
+    }
+    const Coverage& Covered() const { return covered_; }
+
+private:
+    int runs_ = 0;
+    int broken_ = 0;
+    std::map<std::string, int> byCheck_;
+    std::string reports_;
+    Coverage covered_;
+};
+
+void SweepRestarts(const char* what, int timings, const std::function<void(LinkSession&)>& step)
+{
+    std::mt19937_64 draw(20261216);
+    Tally tally;
+    const std::optional<std::uint64_t> only = SeedToReplay();
+    for (int n = 0; n < timings; ++n) {
+        const RestartTiming t{static_cast<std::uint64_t>(n),
+                              microseconds(std::uniform_int_distribution<long>(1'000'000, 30'000'000)(draw)),
+                              milliseconds(std::uniform_int_distribution<int>(150, 600)(draw))};
+        if (only && *only != t.seed)
+            continue;
+        std::ostringstream text;
+        text << "silence " << t.silence.count() / 1000 << " ms, first answer " << t.firstLate.count() << " ms late: ";
+        tally.Add(text.str(), RunRestart(t, step), t.seed, only.has_value());
+    }
+    tally.Expect(what);
+}
+
+TEST(DeviceModelTest, RestartDuringAPollStoresNoBlockUnderAnother)
+{
+    SweepRestarts("poll restart timings", 400, [](LinkSession& s) { s.Reads(LinkSession::Kind::Poll, kPollBlocks); });
+}
+
+TEST(DeviceModelTest, RestartDuringAnOperationStoresNoBlockUnderAnother)
+{
+    const std::vector<Block> blocks = OperationBlocks();
+    SweepRestarts("operation restart timings", 150, [&](LinkSession& s) { s.Reads(LinkSession::Kind::Operation, blocks); });
+}
+
+// The device's ways for one seed: each fault present in some seeds, absent in others.
+Behaviour BehaviourOf(std::uint64_t seed)
+{
+    std::mt19937_64 draw(seed ^ 0x5eed);
+    const auto pick = [&](std::initializer_list<double> options) {
+        return options.begin()[std::uniform_int_distribution<std::size_t>(0, options.size() - 1)(draw)];
+    };
+    Behaviour b;
+    b.singleBuffer = draw() % 2 == 0;
+    b.refuseNonBlocks = draw() % 2 == 0;
+    b.lateChance = pick({0, 0.05, 0.2, 0.6});
+    b.lateMostWaits = pick({1.5, 3, 6});
+    b.requestLossChance = pick({0, 0.02, 0.1});
+    b.replyLossChance = pick({0, 0.02, 0.1});
+    b.damageChance = pick({0, 0.02, 0.1});
+    b.silenceChance = pick({0, 0.005, 0.02});
+    b.silenceLeast = 500ms;
+    b.silenceMost = milliseconds(static_cast<long>(pick({2000, 30000})));
+    return b;
+}
+
+Outcome Soak(std::uint64_t seed)
+{
+    LinkSession session(BehaviourOf(seed), seed);
+    std::vector<Block> poll(std::begin(kPollBlocks), std::end(kPollBlocks));
+    if (seed % 3 == 0)
+        poll.insert(poll.begin() + 2, kRefusedBlock);
+    std::vector<Block> operation = OperationBlocks();
+    operation.insert(operation.begin() + 10, kRefusedBlock);
+    const Clock::time_point end = session.Now() + 60s;
+    for (int round = 0; session.Now() < end && round < 60; ++round) {
+        session.Reads(LinkSession::Kind::Poll, poll);
+        if (round % 3 == 1)
+            session.WriteTwo();
+        if (round % 8 == 4)
+            session.Reads(LinkSession::Kind::Operation, operation);
+    }
+    return {session.faults, session.Covered()};
+}
+
+TEST(DeviceModelTest, SeededDevicesStoreNothingWrongAndKeepTheLinkRules)
+{
+    std::uint64_t first = 0;
+    std::uint64_t last = 300;
+    if (const std::optional<std::uint64_t> only = SeedToReplay()) {
+        first = *only;
+        last = first + 1;
+    }
+    Tally tally;
+    for (std::uint64_t seed = first; seed < last; ++seed)
+        tally.Add("", Soak(seed), seed, last - first == 1);
+    tally.Expect("seeds");
+    if (last - first == 1)
+        return;
+    // The ways of the devices did happen, so the checks had cases to look at.
+    const Coverage& covered = tally.Covered();
+    EXPECT_GT(covered.refusalsTold, 0);
+    EXPECT_GT(covered.unsentTold, 0);
+    EXPECT_GT(covered.writesRunTwice, 0);
+    EXPECT_GT(covered.collisions, 0);
+    EXPECT_GT(covered.restarts, 0);
+}
+
+} // namespace
