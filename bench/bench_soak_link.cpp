@@ -3,7 +3,10 @@
 // answer time-out included), with the device unplugged for 5 s halfway and
 // the port opened again by its name. It runs once; the counters are the
 // result: wrong_values must be 0, lost_port_lines 1, served_after_replug 1.
-// KANTRELO_SOAK_CYCLES shortens or lengthens the run.
+// KANTRELO_SOAK_CYCLES shortens or lengthens the run, KANTRELO_SOAK_FAULTS sets
+// the chance of a fault (0.05), KANTRELO_SOAK_SEED the seed (2026). It also
+// gives the values read a minute, the longest request (all its attempts) and
+// how many requests took longer than their budget and a second.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,12 +21,14 @@ namespace {
 void LinkSoak(benchmark::State& state)
 {
     const char* cycles = std::getenv("KANTRELO_SOAK_CYCLES");
+    const char* faults = std::getenv("KANTRELO_SOAK_FAULTS");
+    const char* seed = std::getenv("KANTRELO_SOAK_SEED");
     const auto folder = std::filesystem::temp_directory_path() / ("kantrelo-soak-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     linksoak::SoakOptions options;
     options.cycles = cycles != nullptr ? static_cast<unsigned>(std::strtoul(cycles, nullptr, 10)) : 10'000;
-    options.faultProbability = 0.05;
-    options.seed = 2026;
+    options.faultProbability = faults != nullptr ? std::strtod(faults, nullptr) : 0.05;
+    options.seed = seed != nullptr ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : 2026;
     options.unplugFor = std::chrono::seconds(5);
     options.linkPath = folder / "flowmeter";
     linksoak::SoakReport report;
@@ -38,6 +43,10 @@ void LinkSoak(benchmark::State& state)
     state.counters["port_lost_results"] = static_cast<double>(report.portLostResults);
     state.counters["lost_port_lines"] = static_cast<double>(report.lostPortLines.size());
     state.counters["served_after_replug"] = report.servedAfterReplug ? 1 : 0;
+    const double minutes = static_cast<double>(report.elapsed.count()) / 60000.0;
+    state.counters["values_a_minute"] = minutes > 0 ? static_cast<double>(report.valuesChecked) / minutes : 0;
+    state.counters["longest_read_ms"] = static_cast<double>(report.longestRead.count());
+    state.counters["reads_over_budget_1s"] = static_cast<double>(report.readsOverBudget);
     for (const std::string& line : report.wrongExamples)
         std::cerr << "wrong: " << line << "\n";
 }

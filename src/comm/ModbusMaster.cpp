@@ -19,7 +19,10 @@ constexpr int kSettleSpans = 4;
 // A probe with no other read to take reads from register 0, of any count up
 // to the most a reply carries: more lengths than sends are ever owed.
 constexpr std::uint16_t kMaxProbeRegisters = (kFrameBytes - 5) / 2;
-// Probes one attempt may send while the device refuses them.
+// Whole reads answered in step kept as probes: a poll's blocks, and a page's.
+constexpr std::size_t kAnsweredReadsKept = 16;
+// Probes one attempt may send while the device refuses them, or answers
+// earlier sends but not the probe in time.
 constexpr int kProbesPerAttempt = 3;
 // What Prove gives for a probe the device refused (any device
 // exception would do): never a request's result.
@@ -27,6 +30,8 @@ constexpr ModbusResult kProbeRefused = 1;
 // A listen for a late answer lasts the device's lateness and an eighth more,
 // at most this many of the longest wait owed.
 constexpr int kLateListenWaits = 5;
+// Listens in a row that heard nothing at all before the lateness is forgotten.
+constexpr int kSilentListensToForget = 2;
 // A read that returned within this found its bytes waiting: when they came
 // is known only to be after the read before it ended.
 constexpr auto kAtOnce = std::chrono::microseconds(500);
@@ -66,7 +71,7 @@ ModbusMaster::ModbusMaster(const IRegisterMap* pmMap)
 void ModbusMaster::SetRegisterMap(const IRegisterMap* pmMap)
 {
     map_ = pmMap;
-    probeBase_.reset();
+    answeredReads_.clear();
     widestBase_.reset();
     refusedProbes_.clear();
 }
@@ -127,9 +132,13 @@ void ModbusMaster::NoteAnsweredInStep(const CommunicationPlan& plan, unsigned in
 {
     if (plan.command[index] != CMD_READ_REGISTERS || plan.count[index] == 0)
         return;
-    probeBase_ = ReadBlock{plan.address[index], plan.count[index]};
-    if (!widestBase_ || widestBase_->count <= probeBase_->count)
-        widestBase_ = probeBase_;
+    const ReadBlock read{plan.address[index], plan.count[index]};
+    std::erase(answeredReads_, read);
+    answeredReads_.insert(answeredReads_.begin(), read);
+    if (answeredReads_.size() > kAnsweredReadsKept)
+        answeredReads_.pop_back();
+    if (!widestBase_ || widestBase_->count <= read.count)
+        widestBase_ = read;
     refusedProbes_.clear();
 }
 
@@ -236,8 +245,12 @@ ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, std::span<cons
             return heard;
         until = std::max(until, after + quietFor);
     }
-    if (!heard.any && lateListen > Clock::duration::zero())
-        lateness_ = Clock::duration::zero(); // the device no longer answers late: it is silent
+    // A device that no longer answers at all is silent, not late; one frame
+    // lost on the way says nothing of its pace.
+    if (heard.any)
+        silentListens_ = 0;
+    else if (lateListen > Clock::duration::zero() && ++silentListens_ >= kSilentListensToForget)
+        lateness_ = Clock::duration::zero();
     const std::span<const std::uint8_t> rest = scanner.Rest();
     if (awaited && !rest.empty()) {
         // Told as the request itself would be: a sound frame with bytes
@@ -266,8 +279,8 @@ ModbusResult ModbusMaster::Settle(ISerialConnection& port)
 RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index,
                                        const RequestFrame& request) const
 {
-    // Registers the device answered lately, then the most it answered at
-    // once, then the ones asked for now, then registers from 0: whole reads
+    // Registers the device answered lately, the latest first, then the most
+    // it answered at once, then the ones asked for now, then registers from 0: whole reads
     // first (a device may refuse reads that split its blocks), then the
     // fewest registers of each. A read the device refused is not tried again
     // until a read is answered in step. The request's own frame is no probe
@@ -277,8 +290,8 @@ RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPl
         if (b.count > 0 && std::find(bases.begin(), bases.end(), b) == bases.end())
             bases.push_back(b);
     };
-    if (probeBase_)
-        add(*probeBase_);
+    for (const ReadBlock& read : answeredReads_)
+        add(read);
     if (widestBase_)
         add(*widestBase_);
     if (plan.command[index] == CMD_READ_REGISTERS && plan.count[index] <= kMaxProbeRegisters)
@@ -366,13 +379,16 @@ ModbusResult ModbusMaster::GetInStep(ISerialConnection& port, const ComSetup& li
                                      unsigned index, const RequestFrame& request)
 {
     // A probe the device refuses, where another send may have drawn that
-    // refusal, proves nothing: another is tried, and the request is held
-    // back if none proves the line.
+    // refusal, proves nothing; nor does one whose listen heard only answers
+    // to earlier sends (the device is late, and alive): another is tried, and
+    // the request is held back if none proves the line. A probe that heard
+    // nothing at all is not followed by another: a silent device costs one
+    // probe an attempt.
     for (int probes = 1;; ++probes) {
         const ModbusResult proof = Prove(port, link, plan, index, request);
         if (proof == MODBUS_OK)
             return MODBUS_OK;
-        if (proof == kProbeRefused && probes < kProbesPerAttempt)
+        if ((proof == kProbeRefused || proof == MODBUS_NOT_PROVEN) && probes < kProbesPerAttempt)
             continue;
         return proof == kProbeRefused ? ModbusResult{MODBUS_NOT_PROVEN} : proof;
     }

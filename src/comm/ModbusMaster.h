@@ -20,7 +20,8 @@
 //    device may refuse reads that split its blocks), its reply length unlike
 //    that of any owed send. Its answer, or its refusal, proves the line only
 //    when nothing but that probe could have drawn it. Up to three probes are
-//    tried; with none proving the line the request fails unsent:
+//    tried while the device refuses them, or answers earlier sends but not
+//    the probe in time; with none proving the line the request fails unsent:
 //    MODBUS_NOT_PROVEN, MODBUS_PROBE_UNANSWERED when the device said nothing
 //    at all, MODBUS_PROBE_SPOILT when its answer was spoilt (what was wrong
 //    goes to the tally).
@@ -28,9 +29,10 @@
 // answers (see TakeLateReplyTally). Once it was heard answering late, a listen
 // that awaits an answer lasts that lateness and an eighth more from the send,
 // and again after each answer heard on the way (the device works off what it
-// received one by one), at most a few waits. A listen that hears nothing at
-// all forgets the lateness: a device that falls silent costs that one longer
-// listen, then one wait and the quiet after it per attempt. A write's listen
+// received one by one), at most a few waits. Two listens in a row that hear
+// nothing at all forget the lateness: a device that falls silent costs those
+// two longer listens, then one wait and the quiet after it per attempt, and a
+// frame lost now and then does not cost the next late answer. A write's listen
 // keeps the longest lateness of the link, so that its late echo is heard
 // before its retry goes out. A healthy link pays nothing.
 //
@@ -172,7 +174,7 @@ private:
     bool mustProve_ = false;
 
     OwedSends owed_;
-    std::optional<ReadBlock> probeBase_;  // the read answered in step most recently
+    std::vector<ReadBlock> answeredReads_; // the reads answered in step lately, the latest first
     std::optional<ReadBlock> widestBase_; // the read of the most registers answered in step
     std::vector<ReadBlock> refusedProbes_; // probe reads the device refused since a read was answered in step
     // How late the device answers: the latest turnaround heard since the last
@@ -180,6 +182,7 @@ private:
     // link, which only a write's listen uses.
     Clock::duration lateness_{};
     Clock::duration longestLateness_{};
+    int silentListens_ = 0; // in a row, while the device answers late
     // When the latest answer was heard: the device turns to the next request
     // only then, so a turnaround is timed from the later of it and the send.
     Clock::time_point lastAnswerAt_ = Clock::time_point::min();

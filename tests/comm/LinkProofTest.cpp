@@ -283,13 +283,14 @@ TEST_F(LinkProofTest, AttemptsToAnotherAddressAreOwedByNoDeviceHere)
 // libmodbus answers the writes half as late again as the wait, and every
 // read at once: the write is taken from the listen after its attempt, and
 // carried out once, as a command the device must not run twice (one word) and
-// as a float setting (two words).
+// as a float setting (two words). The listen lasts a wait beyond the attempt's
+// own, so a long wait leaves the slave's thread a wide margin on a busy machine.
 class LateWriteTest : public WorkerFixture, public ::testing::WithParamInterface<std::uint16_t> {
 protected:
     void SetUp() override
     {
         StartWorker(slave.PortPath());
-        const ComSetup setup = UsePlainWords(30);
+        const ComSetup setup = UsePlainWords(250);
         slave.SetReplyDelay([setup](int function, int, int) {
             if (function != 0x10)
                 return std::chrono::microseconds(0);

@@ -10,6 +10,7 @@
 #include "comm/DescriptionRegisterMap.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ParamComposers.h"
+#include "comm/PlanTimeBudget.h"
 #include "comm/PollOptimiser.h"
 #include "comm/ThreadCom.h"
 #include "device/TavrinParametersDescription.h"
@@ -100,6 +101,7 @@ public:
         Journal().SetSink(&journal_);
         Journal().SetLevel(LogError);
         const unsigned half = options_.cycles / 2;
+        const auto start = std::chrono::steady_clock::now();
         for (unsigned cycle = 0; cycle < options_.cycles; ++cycle) {
             if (cycle == half && options_.unplugFor > 0ms)
                 Unplug();
@@ -107,6 +109,7 @@ public:
             if (replugged_ && whole)
                 report_.servedAfterReplug = true;
         }
+        report_.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         CheckSynchronize(); // the journal lines the worker queued last
         Journal().SetSink(nullptr);
         Journal().SetLevel(previousLevel_);
@@ -125,9 +128,30 @@ private:
             ComposeRequestToReadPmParam(&pollPlan_, static_cast<std::uint16_t>(w.param->address), w.param->type);
         OptimizeReadPlan(&pollPlan_, pm_);
         StartPlan(&pollPlan_);
-        while (!IsPlanIdle(&pollPlan_))
+        // How long each request took, all its attempts: from the cursor
+        // reaching it to the cursor leaving it.
+        std::int16_t cursor = pollPlan_.Cursor();
+        auto since = std::chrono::steady_clock::now();
+        const auto timeRequest = [&](std::int16_t now) {
+            if (now == cursor)
+                return;
+            const auto t = std::chrono::steady_clock::now();
+            if (cursor >= 0) {
+                const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(t - since);
+                report_.longestRead = std::max(report_.longestRead, took);
+                const auto budget = std::chrono::milliseconds(UnansweredRequestMs(
+                    link_.Settings(), RequestFrameBytes(pollPlan_, static_cast<unsigned>(cursor))));
+                report_.readsOverBudget += took > budget + 1s ? 1 : 0;
+            }
+            cursor = now;
+            since = t;
+        };
+        while (!IsPlanIdle(&pollPlan_)) {
+            timeRequest(pollPlan_.Cursor());
             if (!CheckSynchronize())
                 std::this_thread::sleep_for(200us);
+        }
+        timeRequest(-1);
         ++report_.cycles;
         bool whole = true;
         for (unsigned i = 0; i < pollPlan_.requestCount; ++i) {

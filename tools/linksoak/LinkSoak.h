@@ -38,6 +38,9 @@ struct SoakReport {
     std::uint64_t portLostResults = 0;
     std::vector<std::string> lostPortLines; // journal lines of a lost port
     bool servedAfterReplug = false;  // a cycle after the port was opened again was answered in full
+    std::chrono::milliseconds elapsed{0};       // the whole run
+    std::chrono::milliseconds longestRead{0};   // one request, all its attempts
+    std::uint64_t readsOverBudget = 0;          // requests that took longer than their budget and a second
     std::vector<std::string> wrongExamples; // the first few wrong values, for the failure message
 };
 

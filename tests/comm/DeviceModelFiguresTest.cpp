@@ -1,0 +1,134 @@
+// What the link reads of a device that loses frames and answers late, on the
+// seeded device model: a poll of six blocks every second for two minutes of
+// the model's time, counted as whole rows a minute and, per block, the share
+// of rows in which it was current. The figures take a few seconds, so they
+// run only when asked for:
+//   KANTRELO_LINK_FIGURES=1 build/dev/bin/test_comm --gtest_filter='*DeviceModelFigures*'
+// Wrong values fail them whenever they run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "DeviceModel.h"
+#include "comm/ComSetup.h"
+#include "comm/ModbusMaster.h"
+#include "comm/PlanStep.h"
+
+namespace {
+
+using namespace devicemodel;
+using namespace std::chrono_literals;
+
+constexpr std::uint8_t kSlave = 17;
+constexpr std::uint16_t kUnread = 0xFFFF;
+
+struct Block {
+    std::uint16_t address;
+    std::uint16_t count;
+};
+constexpr Block kBlocks[] = {{1500, 9}, {850, 13}, {800, 9}, {750, 9}, {701, 9}, {100, 13}};
+
+struct FiguresCase {
+    const char* name;
+    Behaviour behaviour;
+};
+
+Behaviour LossyAndLate(double loss, double lateMost)
+{
+    Behaviour b;
+    b.slave = kSlave;
+    b.requestLossChance = loss / 2;
+    b.replyLossChance = loss / 2;
+    b.lateChance = lateMost > 1 ? 1 : 0;
+    b.lateMostWaits = lateMost;
+    return b;
+}
+
+class DeviceModelFiguresTest : public ::testing::TestWithParam<FiguresCase> {};
+
+TEST_P(DeviceModelFiguresTest, ReadsWhatTheDeviceAllows)
+{
+    if (std::getenv("KANTRELO_LINK_FIGURES") == nullptr)
+        GTEST_SKIP() << "set KANTRELO_LINK_FIGURES to run";
+    ComSetup link;
+    link.address = kSlave;
+    link.timeUnit = 1;
+    link.answerTimeout = 74;
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        DeviceModel device(GetParam().behaviour, seed,
+                           [&](std::size_t bytes) { return microseconds(TransferTimeout(link, bytes)); });
+        ModbusMaster master;
+        master.SetTimeSource([&] { return device.Now(); });
+        master.SetClock([] { return TDateTime{1.0}; });
+        SampleBuffer samples{};
+        CommunicationPlan plan{nullptr, samples};
+        AnswerCounters counters;
+        int rows = 0;
+        int cycles = 0;
+        int wrong = 0;
+        long sends = 0;
+        std::vector<int> current(std::size(kBlocks), 0);
+        std::map<int, int> results;
+        const Clock::time_point end = device.Now() + 120s;
+        Clock::time_point next = device.Now();
+        while (device.Now() < end) {
+            if (device.Now() < next) {
+                std::uint8_t drop = 0;
+                device.Read(std::span(&drop, 1), std::chrono::ceil<milliseconds>(next - device.Now()));
+                continue;
+            }
+            next += 1s;
+            ResetPlan(&plan);
+            for (const Block& b : kBlocks) {
+                const unsigned i = plan.requestCount++;
+                plan.command[i] = CMD_READ_REGISTERS;
+                plan.address[i] = b.address;
+                plan.count[i] = b.count;
+                plan.valueIndex[i + 1] = static_cast<std::uint16_t>(plan.valueIndex[i] + b.count);
+            }
+            plan.values.fill(kUnread);
+            StartPlan(&plan);
+            while (!IsPlanIdle(&plan)) {
+                const std::int16_t cursor = plan.Cursor();
+                const auto i = static_cast<unsigned>(cursor);
+                plan.result[i] = master.Perform(plan, i, device, link);
+                ++results[plan.result[i]];
+                plan.PublishCursor(AdvancePollPlan(plan, cursor, plan.result[i], counters));
+            }
+            ++cycles;
+            bool whole = true;
+            for (unsigned i = 0; i < plan.requestCount; ++i) {
+                whole = whole && plan.result[i] == MODBUS_OK;
+                current[i] += plan.result[i] == MODBUS_OK ? 1 : 0;
+                for (unsigned k = 0; k < plan.count[i]; ++k) {
+                    const std::uint16_t v = plan.values[plan.valueIndex[i] + k];
+                    wrong += v != kUnread && RegisterOf(v) != plan.address[i] + k ? 1 : 0;
+                }
+            }
+            rows += whole ? 1 : 0;
+        }
+        sends = static_cast<long>(device.Sends().size());
+        std::ostringstream perBlock;
+        for (std::size_t i = 0; i < std::size(kBlocks); ++i)
+            perBlock << " " << kBlocks[i].address << ":" << std::fixed << std::setprecision(0)
+                     << 100.0 * current[i] / std::max(cycles, 1) << "%";
+        for (const auto& [r, n] : results)
+            perBlock << " r" << r << "x" << n;
+        std::cout << "[ figures  ] " << GetParam().name << " seed " << seed << ": " << rows / 2.0
+                  << " whole rows a minute, " << cycles / 2.0 << " cycles a minute, " << sends
+                  << " frames sent; current:" << perBlock.str() << "; " << wrong << " wrong\n";
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceModelFiguresTest,
+                         ::testing::Values(FiguresCase{"lost30_late1to4", LossyAndLate(0.3, 4)},
+                                           FiguresCase{"late1to4", LossyAndLate(0, 4)},
+                                           FiguresCase{"lost30", LossyAndLate(0.3, 1)}),
+                         [](const ::testing::TestParamInfo<FiguresCase>& info) { return std::string(info.param.name); });
+
+} // namespace
