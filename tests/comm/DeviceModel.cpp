@@ -105,12 +105,15 @@ void DeviceModel::BeginAnswer(Clock::time_point at)
     bool exception = false;
     bool executed = false;
     Frame reply = AnswerTo(p.frame, exception, executed);
+    if (p.frame[1] == kRead && Word(p.frame, 2) == b_.garbageBehindReadsOf)
+        reply.insert(reply.end(), b_.garbageBytes, std::uint8_t{0xA5});
     Answer answer{p.frame, at, at + static_cast<long long>(reply.size()) * b_.byteTime, exception,
                   !p.replyLost && p.damageAt < 0, false};
     if (executed)
         executions_.push_back({p.frame, p.sentAt, answers_.size()});
     if (p.damageAt >= 0)
         reply[static_cast<std::size_t>(p.damageAt) % reply.size()] ^= 0x5A;
+
     if (!p.replyLost)
         for (std::size_t i = 0; i < reply.size(); ++i)
             line_.push_back({reply[i], at + static_cast<long long>(i + 1) * b_.byteTime});

@@ -77,6 +77,9 @@ struct Behaviour {
     milliseconds slowFirstMost{600};
     bool singleBuffer = false;
     bool refuseNonBlocks = false;
+    // Reads from this register get bytes of garbage right behind every answer.
+    std::uint16_t garbageBehindReadsOf = 0xFFFF;
+    std::size_t garbageBytes = 3;
 };
 
 class DeviceModel : public ISerialConnection {

@@ -1,8 +1,10 @@
-// What the link reads of a device that loses frames and answers late, on the
-// seeded device model: a poll of six blocks every second for two minutes of
-// the model's time, counted as whole rows a minute and, per block, the share
-// of rows in which it was current. The figures take a few seconds, so they
-// run only when asked for:
+// What the link reads of a device that loses frames, answers late or sends
+// garbage behind one block's answers, on the seeded device model: a poll of
+// six blocks every second on the model's clock, counted as cycles a minute,
+// whole rows a minute and, per block, the share of cycles in which it was
+// current. Garbage behind one block costs the others nothing: a test. The
+// figures of lossy and late devices take a few seconds, so they run only
+// when asked for:
 //   KANTRELO_LINK_FIGURES=1 build/dev/bin/test_comm --gtest_filter='*DeviceModelFigures*'
 // Wrong values fail them whenever they run.
 #include <gtest/gtest.h>
@@ -32,10 +34,72 @@ struct Block {
 };
 constexpr Block kBlocks[] = {{1500, 9}, {850, 13}, {800, 9}, {750, 9}, {701, 9}, {100, 13}};
 
-struct FiguresCase {
-    const char* name;
-    Behaviour behaviour;
+struct PollOutcome {
+    int cycles = 0;
+    int rows = 0; // cycles with every block current
+    int wrong = 0;
+    std::vector<int> current = std::vector<int>(std::size(kBlocks), 0);
+    std::map<int, int> results;
+    long sends = 0;
 };
+
+// Polls the blocks every second for `length` of the model's time; a cycle
+// that takes longer than the interval is followed at once by the next.
+PollOutcome PollFor(const Behaviour& behaviour, std::uint64_t seed, std::chrono::seconds length)
+{
+    ComSetup link;
+    link.address = kSlave;
+    link.timeUnit = 1;
+    link.answerTimeout = 74;
+    DeviceModel device(behaviour, seed, [&](std::size_t bytes) { return microseconds(TransferTimeout(link, bytes)); });
+    ModbusMaster master;
+    master.SetTimeSource([&] { return device.Now(); });
+    master.SetClock([] { return TDateTime{1.0}; });
+    SampleBuffer samples{};
+    CommunicationPlan plan{nullptr, samples};
+    AnswerCounters counters;
+    PollOutcome out;
+    const Clock::time_point end = device.Now() + length;
+    Clock::time_point next = device.Now();
+    while (device.Now() < end) {
+        if (device.Now() < next) {
+            std::uint8_t drop = 0;
+            device.Read(std::span(&drop, 1), std::chrono::ceil<milliseconds>(next - device.Now()));
+            continue;
+        }
+        next += 1s;
+        ResetPlan(&plan);
+        for (const Block& b : kBlocks) {
+            const unsigned i = plan.requestCount++;
+            plan.command[i] = CMD_READ_REGISTERS;
+            plan.address[i] = b.address;
+            plan.count[i] = b.count;
+            plan.valueIndex[i + 1] = static_cast<std::uint16_t>(plan.valueIndex[i] + b.count);
+        }
+        plan.values.fill(kUnread);
+        StartPlan(&plan);
+        while (!IsPlanIdle(&plan)) {
+            const std::int16_t cursor = plan.Cursor();
+            const auto i = static_cast<unsigned>(cursor);
+            plan.result[i] = master.Perform(plan, i, device, link);
+            ++out.results[plan.result[i]];
+            plan.PublishCursor(AdvancePollPlan(plan, cursor, plan.result[i], counters));
+        }
+        ++out.cycles;
+        bool whole = true;
+        for (unsigned i = 0; i < plan.requestCount; ++i) {
+            whole = whole && plan.result[i] == MODBUS_OK;
+            out.current[i] += plan.result[i] == MODBUS_OK ? 1 : 0;
+            for (unsigned k = 0; k < plan.count[i]; ++k) {
+                const std::uint16_t v = plan.values[plan.valueIndex[i] + k];
+                out.wrong += v != kUnread && RegisterOf(v) != plan.address[i] + k ? 1 : 0;
+            }
+        }
+        out.rows += whole ? 1 : 0;
+    }
+    out.sends = static_cast<long>(device.Sends().size());
+    return out;
+}
 
 Behaviour LossyAndLate(double loss, double lateMost)
 {
@@ -48,80 +112,43 @@ Behaviour LossyAndLate(double loss, double lateMost)
     return b;
 }
 
+// Three bytes of garbage behind every answer of one block: that block fails
+// every cycle, as it should, and every other block is read at the interval.
+TEST(DeviceModelPaceTest, GarbageBehindOneBlockCostsTheOthersNothing)
+{
+    Behaviour b = LossyAndLate(0, 1);
+    b.garbageBehindReadsOf = 850;
+    const PollOutcome out = PollFor(b, 1, 60s);
+    EXPECT_EQ(out.cycles, 60);
+    for (std::size_t i = 0; i < std::size(kBlocks); ++i)
+        EXPECT_EQ(out.current[i], kBlocks[i].address == 850 ? 0 : out.cycles) << kBlocks[i].address;
+    EXPECT_EQ(out.wrong, 0);
+}
+
+struct FiguresCase {
+    const char* name;
+    Behaviour behaviour;
+};
+
 class DeviceModelFiguresTest : public ::testing::TestWithParam<FiguresCase> {};
 
 TEST_P(DeviceModelFiguresTest, ReadsWhatTheDeviceAllows)
 {
     if (std::getenv("KANTRELO_LINK_FIGURES") == nullptr)
         GTEST_SKIP() << "set KANTRELO_LINK_FIGURES to run";
-    ComSetup link;
-    link.address = kSlave;
-    link.timeUnit = 1;
-    link.answerTimeout = 74;
     for (std::uint64_t seed : {1u, 2u, 3u}) {
-        DeviceModel device(GetParam().behaviour, seed,
-                           [&](std::size_t bytes) { return microseconds(TransferTimeout(link, bytes)); });
-        ModbusMaster master;
-        master.SetTimeSource([&] { return device.Now(); });
-        master.SetClock([] { return TDateTime{1.0}; });
-        SampleBuffer samples{};
-        CommunicationPlan plan{nullptr, samples};
-        AnswerCounters counters;
-        int rows = 0;
-        int cycles = 0;
-        int wrong = 0;
-        long sends = 0;
-        std::vector<int> current(std::size(kBlocks), 0);
-        std::map<int, int> results;
-        const Clock::time_point end = device.Now() + 120s;
-        Clock::time_point next = device.Now();
-        while (device.Now() < end) {
-            if (device.Now() < next) {
-                std::uint8_t drop = 0;
-                device.Read(std::span(&drop, 1), std::chrono::ceil<milliseconds>(next - device.Now()));
-                continue;
-            }
-            next += 1s;
-            ResetPlan(&plan);
-            for (const Block& b : kBlocks) {
-                const unsigned i = plan.requestCount++;
-                plan.command[i] = CMD_READ_REGISTERS;
-                plan.address[i] = b.address;
-                plan.count[i] = b.count;
-                plan.valueIndex[i + 1] = static_cast<std::uint16_t>(plan.valueIndex[i] + b.count);
-            }
-            plan.values.fill(kUnread);
-            StartPlan(&plan);
-            while (!IsPlanIdle(&plan)) {
-                const std::int16_t cursor = plan.Cursor();
-                const auto i = static_cast<unsigned>(cursor);
-                plan.result[i] = master.Perform(plan, i, device, link);
-                ++results[plan.result[i]];
-                plan.PublishCursor(AdvancePollPlan(plan, cursor, plan.result[i], counters));
-            }
-            ++cycles;
-            bool whole = true;
-            for (unsigned i = 0; i < plan.requestCount; ++i) {
-                whole = whole && plan.result[i] == MODBUS_OK;
-                current[i] += plan.result[i] == MODBUS_OK ? 1 : 0;
-                for (unsigned k = 0; k < plan.count[i]; ++k) {
-                    const std::uint16_t v = plan.values[plan.valueIndex[i] + k];
-                    wrong += v != kUnread && RegisterOf(v) != plan.address[i] + k ? 1 : 0;
-                }
-            }
-            rows += whole ? 1 : 0;
-        }
-        sends = static_cast<long>(device.Sends().size());
+        const PollOutcome out = PollFor(GetParam().behaviour, seed, 120s);
         std::ostringstream perBlock;
         for (std::size_t i = 0; i < std::size(kBlocks); ++i)
             perBlock << " " << kBlocks[i].address << ":" << std::fixed << std::setprecision(0)
-                     << 100.0 * current[i] / std::max(cycles, 1) << "%";
-        for (const auto& [r, n] : results)
-            perBlock << " r" << r << "x" << n;
-        std::cout << "[ figures  ] " << GetParam().name << " seed " << seed << ": " << rows / 2.0
-                  << " whole rows a minute, " << cycles / 2.0 << " cycles a minute, " << sends
-                  << " frames sent; current:" << perBlock.str() << "; " << wrong << " wrong\n";
-        EXPECT_EQ(wrong, 0);
+                     << 100.0 * out.current[i] / std::max(out.cycles, 1) << "%";
+        perBlock << "; results";
+        for (const auto& [r, n] : out.results)
+            perBlock << " " << r << "x" << n;
+        std::cout << "[ figures  ] " << GetParam().name << " seed " << seed << ": " << out.cycles / 2.0
+                  << " cycles a minute, " << out.rows / 2.0 << " whole a minute, " << out.sends
+                  << " frames sent; current:" << perBlock.str() << "; " << out.wrong << " wrong\n";
+        EXPECT_EQ(out.wrong, 0);
     }
 }
 
