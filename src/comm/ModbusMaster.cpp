@@ -128,18 +128,20 @@ ModbusMaster::Clock::duration ModbusMaster::LateListen(std::chrono::milliseconds
     return std::min<Clock::duration>(late + late / 8, kLateListenWaits * wait);
 }
 
-void ModbusMaster::NoteAnsweredInStep(const CommunicationPlan& plan, unsigned index)
+void ModbusMaster::NoteAnsweredRead(const RequestFrame& frame, bool inStep)
 {
-    if (plan.command[index] != CMD_READ_REGISTERS || plan.count[index] == 0)
+    if (frame.bytes[1] != CMD_READ_REGISTERS || frame.length != 8)
         return;
-    const ReadBlock read{plan.address[index], plan.count[index]};
+    const ReadBlock read{static_cast<std::uint16_t>(frame.bytes[2] << 8 | frame.bytes[3]),
+                         static_cast<std::uint16_t>(frame.bytes[4] << 8 | frame.bytes[5])};
     std::erase(answeredReads_, read);
     answeredReads_.insert(answeredReads_.begin(), read);
     if (answeredReads_.size() > kAnsweredReadsKept)
         answeredReads_.pop_back();
     if (!widestBase_ || widestBase_->count <= read.count)
         widestBase_ = read;
-    refusedProbes_.clear();
+    if (inStep)
+        refusedProbes_.clear();
 }
 
 ModbusResult ModbusMaster::CountFailure(ModbusResult result, bool late)
@@ -173,6 +175,8 @@ ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, std::span<cons
         for (const FoundFrame& f : scanner.Feed(bytes)) {
             NoteAnswerTime(f, at);
             const bool takes = awaited && Takes(f.match, *awaited, purpose);
+            if (f.match.refusal == 0 && f.match.alike)
+                NoteAnsweredRead(f.latest.frame, false); // the device answers that read: a probe to come
             candidate = takes ? std::optional(f) : std::nullopt;
             if (takes && f.match.beforeLatest != 0)
                 owed_.NoteTakenLate(awaited->serial, f.beforeLatest, at);
@@ -456,9 +460,8 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
             return MODBUS_PORT_LOST;
         if (behind == 0) {
             lastAnswerAt_ = now_();
-            if (inStep) {
-                NoteAnsweredInStep(plan, index);
-            } else {
+            NoteAnsweredRead(request, inStep);
+            if (!inStep) {
                 // A send of the same frame was owed: this answers it or this
                 // send, its registers either way; this send may still be owed.
                 const OwedSend before = owed_.Latest();
@@ -488,7 +491,7 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
         // Its answer, or that of an earlier send of the very same frame: its
         // registers either way, and nothing goes out again.
         if (owed_.Empty() && inStep)
-            NoteAnsweredInStep(plan, index);
+            NoteAnsweredRead(request, true);
         mustProve_ = !owed_.Empty();
         ctx.now = clock_();
         DecodeReply(plan, index, heard.reply, ctx);

@@ -160,8 +160,9 @@ private:
     // How long after the last of them a listen for an answer lasts while the
     // device answers late; zero while it does not.
     Clock::duration LateListen(std::chrono::milliseconds wait, bool write) const;
-    // A read answered in step: a base for the probes.
-    void NoteAnsweredInStep(const CommunicationPlan& plan, unsigned index);
+    // A read the device answered: a base for the probes. In step, the reads
+    // it refused may be tried again.
+    void NoteAnsweredRead(const RequestFrame& frame, bool inStep);
     ModbusResult CountFailure(ModbusResult result, bool late);
 
     // Set when the line was still sending after an attempt, until it has been
@@ -174,7 +175,7 @@ private:
     bool mustProve_ = false;
 
     OwedSends owed_;
-    std::vector<ReadBlock> answeredReads_; // the reads answered in step lately, the latest first
+    std::vector<ReadBlock> answeredReads_; // the reads answered lately, the latest first
     std::optional<ReadBlock> widestBase_; // the read of the most registers answered in step
     std::vector<ReadBlock> refusedProbes_; // probe reads the device refused since a read was answered in step
     // How late the device answers: the latest turnaround heard since the last

@@ -52,6 +52,8 @@ PollOutcome PollFor(const Behaviour& behaviour, std::uint64_t seed, std::chrono:
     link.timeUnit = 1;
     link.answerTimeout = 74;
     DeviceModel device(behaviour, seed, [&](std::size_t bytes) { return microseconds(TransferTimeout(link, bytes)); });
+    for (const Block& b : kBlocks)
+        device.AddBlock(b.address, b.count);
     ModbusMaster master;
     master.SetTimeSource([&] { return device.Now(); });
     master.SetClock([] { return TDateTime{1.0}; });
@@ -112,6 +114,13 @@ Behaviour LossyAndLate(double loss, double lateMost)
     return b;
 }
 
+// A device that answers the poll's blocks and refuses every other read.
+Behaviour Refusing(Behaviour b)
+{
+    b.refuseNonBlocks = true;
+    return b;
+}
+
 // Three bytes of garbage behind every answer of one block: that block fails
 // every cycle, as it should, and every other block is read at the interval.
 TEST(DeviceModelPaceTest, GarbageBehindOneBlockCostsTheOthersNothing)
@@ -155,7 +164,11 @@ TEST_P(DeviceModelFiguresTest, ReadsWhatTheDeviceAllows)
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceModelFiguresTest,
                          ::testing::Values(FiguresCase{"lost30_late1to4", LossyAndLate(0.3, 4)},
                                            FiguresCase{"late1to4", LossyAndLate(0, 4)},
-                                           FiguresCase{"lost30", LossyAndLate(0.3, 1)}),
+                                           FiguresCase{"lost30", LossyAndLate(0.3, 1)},
+                                           FiguresCase{"lost10", LossyAndLate(0.1, 1)},
+                                           FiguresCase{"lost10_refusing", Refusing(LossyAndLate(0.1, 1))},
+                                           FiguresCase{"lost10_late1to3", LossyAndLate(0.1, 3)},
+                                           FiguresCase{"lost10_late1to3_refusing", Refusing(LossyAndLate(0.1, 3))}),
                          [](const ::testing::TestParamInfo<FiguresCase>& info) { return std::string(info.param.name); });
 
 } // namespace
