@@ -443,8 +443,10 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     Scratch reply{};
     std::size_t received = 0;
     ModbusResult result = MODBUS_NO_REPLY; // also when the frame did not all go out
+    Clock::time_point readEnd = sentAt;
     if (written == request.length) {
         received = port.Read(std::span(reply.data(), request.expectedReply), wait);
+        readEnd = now_(); // the listen below goes on from here, whatever the program does meanwhile
         if (port.LineLost())
             return MODBUS_PORT_LOST;
         result = CheckReply(sent, request.expectedReply, std::span<const std::uint8_t>(reply.data(), received));
@@ -480,7 +482,7 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     // attempt waited (or the device's lateness has passed).
     owed_.Add(request, sentAt, wait);
     const OwedSend awaited = owed_.Latest();
-    const Heard heard = Listen(port, heardSoFar, awaited, TakeFor::Request, now_(), wait);
+    const Heard heard = Listen(port, heardSoFar, awaited, TakeFor::Request, readEnd, wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
     if (heard.taken && heard.refusal != 0) {

@@ -16,7 +16,7 @@
 //    its own), once: after a frame was taken with a send of it still owed,
 //    the next request proves the line first;
 //  - any other request first proves the line with a probe: a read of
-//    registers the device answered in step lately (whole reads first: a
+//    registers the device answered lately (whole reads first: a
 //    device may refuse reads that split its blocks), its reply length unlike
 //    that of any owed send. Its answer, or its refusal, proves the line only
 //    when nothing but that probe could have drawn it. Up to three probes are
