@@ -1,6 +1,7 @@
 #pragma once
 // How late the device answered, as the poll tells it: the one number the user
 // gets for "Таймаут ответа", so only what the link's tally shows to be true.
+#include <chrono>
 #include <optional>
 
 #include "app/WindowRunState.h"
@@ -28,8 +29,14 @@ LateReplyMeasure MeasureLateReplies(const std::optional<Tally>& tally, unsigned 
     measure.spoiltProbeReply = tally->spoiltProbeReply;
     unsigned wait = answerTimeoutMs;
     if constexpr (requires { tally->waitMs; }) {
-        if (tally->waitMs > 0)
-            wait = static_cast<unsigned>(tally->waitMs);
+        // Milliseconds, as a count or as a duration.
+        unsigned missed = 0;
+        if constexpr (requires { tally->waitMs.count(); })
+            missed = static_cast<unsigned>(std::chrono::ceil<std::chrono::milliseconds>(tally->waitMs).count());
+        else
+            missed = static_cast<unsigned>(tally->waitMs);
+        if (missed > 0)
+            wait = missed;
     }
     if (tally->largestLatenessMs > wait) {
         measure.latenessMs = tally->largestLatenessMs;
