@@ -207,6 +207,7 @@ void PollHold::Release()
 
 PollHold WindowRunState::HoldPoll()
 {
+    PollCycleOvertaken(); // the holder takes the link first
     ++holds_;
     Changed();
     return PollHold(*this);

@@ -236,40 +236,50 @@ TEST(WindowRunState, LateAndPartlyAnsweredCyclesEndWithTheFirstCycleWithoutThem)
 // without an answer, an operation the link served first.
 TEST(WindowRunState, ASlowCycleIsToldByWhatMadeItSlow)
 {
+    // What took the link while the cycle waited.
+    enum Taker { kNothing, kOperation, kHold };
     struct Case {
         const char* what;
         Results results;
-        bool lateHeard, overtaken, lateTicks, overBudget;
+        bool lateHeard;
+        Taker taker;
+        bool lateTicks, overBudget;
         LinkState link;
         bool toldLate, toldOverBudget;
     };
     const Case cases[] = {
         {"a noisy line's first cycle, stopped past its budget",
-         {MODBUS_LINE_NOT_QUIET, MODBUS_NOT_PERFORMED, MODBUS_NOT_PERFORMED}, false, false, true, true,
+         {MODBUS_LINE_NOT_QUIET, MODBUS_NOT_PERFORMED, MODBUS_NOT_PERFORMED}, false, kNothing, true, true,
          LinkState::Unsent, false, false},
-        {"a late device read at its pace", kAnswered, true, false, true, false, LinkState::ReadLate, false, false},
+        {"a late device read at its pace", kAnswered, true, kNothing, true, false, LinkState::ReadLate, false, false},
         {"a late device, cut short past the budget", {MODBUS_OK, MODBUS_OUT_OF_STEP, MODBUS_NOT_PERFORMED}, true,
-         false, true, true, LinkState::ReadLate, false, false},
-        {"a page read the link served first", kAnswered, false, true, true, false, LinkState::Connected, false, false},
-        {"a page read that ran out of time first", {MODBUS_OK, MODBUS_NOT_PERFORMED}, false, true, true, true,
+         kNothing, true, true, LinkState::ReadLate, false, false},
+        {"a page read the link served first", kAnswered, false, kOperation, true, false, LinkState::Connected, false, false},
+        {"a page read that ran out of time first", {MODBUS_OK, MODBUS_NOT_PERFORMED}, false, kOperation, true, true,
          LinkState::PartlyAnswered, false, false},
-        {"a block without an answer", {MODBUS_OK, MODBUS_NO_REPLY, MODBUS_OK}, false, false, true, false,
+        {"a form that held the poll and used the link", kAnswered, false, kHold, true, false, LinkState::Connected,
+         false, false},
+        {"a block without an answer", {MODBUS_OK, MODBUS_NO_REPLY, MODBUS_OK}, false, kNothing, true, false,
          LinkState::PartlyAnswered, false, false},
-        {"more reads than the interval holds", kAnswered, false, false, true, false, LinkState::Connected, true,
+        {"more reads than the interval holds", kAnswered, false, kNothing, true, false, LinkState::Connected, true,
          false},
-        {"stuck with nothing to show for it", {MODBUS_OK, MODBUS_OK, MODBUS_NOT_PERFORMED}, false, false, true, true,
+        {"stuck with nothing to show for it", {MODBUS_OK, MODBUS_OK, MODBUS_NOT_PERFORMED}, false, kNothing, true, true,
          LinkState::PartlyAnswered, true, true},
     };
     for (const Case& c : cases) {
         OnLine on;
         on.run.PollCycleStarted(1.0);
-        if (c.overtaken)
+        PollHold hold;
+        if (c.taker == kHold)
+            hold = on.run.HoldPoll();
+        if (c.taker == kOperation)
             on.run.OperationStarted();
         if (c.lateTicks)
             on.run.PollTickLate();
         if (c.overBudget)
             on.run.PollTickOverBudget();
         on.run.OperationEnded();
+        hold.Release();
         on.now += std::chrono::seconds{1};
         const PollVerdict verdict = on.run.JudgePollCycle(c.results, c.lateHeard);
         EXPECT_EQ(on.run.Link(), c.link) << c.what;
