@@ -49,8 +49,8 @@ LateReplyMeasure MeasureLateReplies(const std::optional<Tally>& tally, unsigned 
 // tells too: the one of the cycle that started them, or started them again.
 // That is the device as it is now. Not the largest of the episode so far,
 // which would keep one odd reply, or one of an episode before a flap, for as
-// long as the device stays late; a cycle's tally is already the latest of
-// its replies, so a time-out raised past it reads such a cycle whole.
+// long as the device stays late; a cycle's tally is already the latest any
+// of its replies came, so a time-out raised past it reads such a cycle whole.
 class LateRepliesTold {
 public:
     // After the journal lines of `verdict`, judged with `cycle`'s measure.

@@ -97,8 +97,8 @@ struct EndedPollFaults {
     ModbusResult refusal = MODBUS_OK;        // the code the refused replies were told with
     std::optional<unsigned> unsentCycles;    // cycles of which no request went out
     ModbusResult unsent = MODBUS_OK;         // why, as it was told
-    std::optional<unsigned> lateTicks;       // ticks that found a cycle running late (text 121)
-    std::optional<unsigned> overBudgetTicks; // ticks that found one past its budget (text 115)
+    std::optional<unsigned> lateTicks;       // cycles that ran late by the poll's own delay (text 121)
+    std::optional<unsigned> overBudgetTicks; // cycles past their budget by it (text 115)
     std::optional<unsigned> partialCycles;   // cycles that got only some answers (text 122)
     std::optional<unsigned> lateReplyCycles; // cycles in which the device answered after the answer wait
 };
@@ -238,7 +238,8 @@ public:
     // The ended cycle, by the result of each request: moves the link, counts
     // the faults it shows and ends those it no longer shows. `lateReplies`:
     // the link heard the device answer after the answer wait in the cycle,
-    // though a retry may have got the value. A request that was not sent
+    // though a retry or the listen after an attempt may have got the value:
+    // the cycle is told as late (`ReadLate` with answers, else `AnswersLate`). A request that was not sent
     // (`IsUnsent`: held back, or never reached) is neither answered nor
     // refused: it fails, and tells nothing of the device; but one held back
     // because the probe sent in its place got no answer tells silence, and
