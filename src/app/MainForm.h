@@ -13,6 +13,7 @@
 
 #include "app/AutoUpdateLists.h"
 #include "app/FeaturePages.h"
+#include "app/LateReplyMeasure.h"
 #include "window/PageIndexTable.h"
 #include "app/PageWrite.h"
 #include "app/SheetBuilder.h"
@@ -331,7 +332,7 @@ private:
     void EndImageOperationWhenDone();
 
     std::unique_ptr<ModbusMaster> master_;
-    unsigned latestLatenessMs_ = 0; // the latest replies the link measured while late replies are told
+    LateRepliesTold lateTold_; // the figure the journal told, which the status panel's tip tells
     std::unique_ptr<ThreadCom> comThread_;
     std::unique_ptr<TreeViewPages> treePages_;
     std::unique_ptr<JournalListSink> journalSink_;

@@ -47,8 +47,10 @@ int TForm1::OnPlanCompleted(CommunicationPlan* plan)
             // The link counts what fails on a lost port; a poll request that
             // fails the same way every cycle is told once. A request the run
             // never reached is told by what ended the run (a time-out, say),
-            // not once for each.
-            if ((plan->result[i] == MODBUS_PORT_LOST && poll) || plan->result[i] == MODBUS_NOT_PERFORMED)
+            // and one that failed because the device answers late by the late
+            // replies' line, not once for each.
+            if ((plan->result[i] == MODBUS_PORT_LOST && poll) || plan->result[i] == MODBUS_NOT_PERFORMED ||
+                (poll && run_.FailedByLateness(plan->result[i])))
                 continue;
             const std::string name = command == CMD_DSP ? DspNameOf(*plan, i) : PmNameAt(plan->address[i]);
             const std::string line = name + " - " + GetModbusErrorText(static_cast<ModbusResult>(plan->result[i]));

@@ -154,8 +154,7 @@ void TForm1::FollowRunState(const RunView& was, const RunView& now)
 
 void TForm1::ShowRunStatus()
 {
-    const std::string lateTip =
-        LateRepliesText(latestLatenessMs_, Program().ActiveComSetup.Settings().answerTimeout);
+    const std::string lateTip = LateRepliesText(lateTold_.LatenessMs(), lateTold_.WaitMs());
     if (const std::optional<PanelText> status = RunStatusText(run_.View(), lateTip))
         StatusBar1->SetPanelText(1, status->text, status->tip);
 }
@@ -164,7 +163,7 @@ void TForm1::PaintStatusLamp()
 {
     // Without current values the lamp shows no device state: white, as off
     // line; a partly failing poll turns it yellow even before a notice came.
-    const bool partial = run_.Link() == LinkState::PartlyAnswered;
+    const bool partial = run_.PartlyRead();
     const std::optional<std::uint32_t> colour =
         lastLamp_ || partial ? LampColour(lastLamp_.value_or(ErrorIndicator{})) : std::nullopt;
     const bool shown = colour && lastLamp_;

@@ -79,6 +79,9 @@ bool TForm1::Identify(TObject* sender)
         return false;
     if (!UnavailablePollParams.empty())
         run_.ReportPollListLater();
+    // The poll tells what it meets itself: a late reply measured before it
+    // (an earlier connection's, or against another wait) is none of its cycles'.
+    master_->TakeLateReplyTally();
     BuildPollPlan(true);
     if (run_.PollingStopped()) {
         // No cycle will complete to end the connecting display: the device

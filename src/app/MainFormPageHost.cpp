@@ -59,7 +59,7 @@ std::optional<std::uint32_t> TForm1::LampColour(const ErrorIndicator& lamp) cons
 {
     if (!run_.ValuesCurrent())
         return std::nullopt;
-    if (run_.Link() == LinkState::PartlyAnswered)
+    if (run_.PartlyRead())
         return kColourYellow;
     return lamp.colour;
 }

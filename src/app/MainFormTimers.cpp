@@ -191,19 +191,32 @@ void TForm1::TimerPollTimer(TObject*)
         return;
     }
     CommunicationPlan* plan = &Program().PollPlan;
-    // A cycle that keeps running late, or past its budget, is told when that
-    // starts and, with a count, when a cycle ends in time again.
+    // The worker serves an operation before the poll: the time it takes is
+    // not the cycle's, which neither spends its budget nor runs late by it.
+    const bool overtaken = !IsPlanIdle(&Program().OperationPlan);
+    if (overtaken)
+        run_.PollCycleOvertaken();
+    // A cycle that keeps running late, or past its budget, is told, once it
+    // ends, when that starts (unless what it met explains it) and, with a
+    // count, when a cycle ends in time again.
     if (!IsPlanIdle(plan)) {
         if (plan->waitTicks != 0 && CheckThreadCom()) {
-            --plan->waitTicks;
-            if (run_.PollTickLate())
-                WriteToLog(LoadStr(121), LogError);
+            if (!overtaken)
+                --plan->waitTicks;
+            run_.PollTickLate();
             return;
         }
-        if (run_.PollTickOverBudget())
-            WriteToLog(LoadStr(115), LogError);
         if (!IsPlanIdle(plan))
             plan->stopRequest.store(true);
+        // The stopped cycle is judged at the next tick, which tells why it
+        // took so long: a line that kept sending, say. Going off line now, or
+        // with the worker gone, it never is: the budget is told at once.
+        if (!run_.OfflineWhenNoAnswer() && CheckThreadCom()) {
+            run_.PollTickOverBudget();
+            return;
+        }
+        if (run_.OverBudgetBeforeJudged())
+            WriteToLog(LoadStr(115), LogError);
         if (run_.OfflineWhenNoAnswer())
             MenuOfflineClick(this);
         return;
@@ -219,15 +232,15 @@ void TForm1::TimerPollTimer(TObject*)
     // The run state judges the cycle by its results: the link state every view
     // follows, and the faults it shows, each told when it starts and, counted,
     // when it is over (and while it flaps, that it goes on).
-    const std::optional<ModbusMaster::LateReplyTally> late = master_->TakeLateReplyTally();
-    const unsigned lateness = late ? late->largestLatenessMs : 0;
-    latestLatenessMs_ = std::max(latestLatenessMs_, lateness); // the status panel's tip tells it
+    const LateReplyMeasure late =
+        MeasureLateReplies(master_->TakeLateReplyTally(), Program().ActiveComSetup.Settings().answerTimeout);
     const PollVerdict verdict = run_.JudgePollCycle(
-        std::span<const ModbusResult>(plan->result.data(), plan->requestCount), lateness > 0,
-        late ? late->spoiltProbeReply : ModbusResult{MODBUS_OK});
-    if (verdict.ended.lateReplyCycles)
-        latestLatenessMs_ = lateness; // a new run of late replies is measured afresh
+        std::span<const ModbusResult>(plan->result.data(), plan->requestCount), late.latenessMs > 0,
+        late.spoiltProbeReply);
+    lateTold_.Follow(verdict, late);
     JournalPollVerdict(verdict);
+    if (verdict.lateRepliesStarted)
+        ShowRunStatus(); // the tip tells the figure the journal told
     if (verdict.unanswered) {
         if (run_.OfflineWhenNoAnswer())
             MenuOfflineClick(this);
@@ -261,13 +274,12 @@ void TForm1::JournalEndedFaults(const EndedPollFaults& ended)
     for (const JournalLine& line : FaultCountLines(ended, true))
         WriteToLog(line.text, line.kind);
     if (ended.lateReplyCycles)
-        latestLatenessMs_ = 0;
+        lateTold_.Forget();
 }
 
 void TForm1::JournalPollVerdict(const PollVerdict& verdict)
 {
-    for (const JournalLine& line :
-         PollVerdictLines(verdict, latestLatenessMs_, Program().ActiveComSetup.Settings().answerTimeout))
+    for (const JournalLine& line : PollVerdictLines(verdict, lateTold_.LatenessMs(), lateTold_.WaitMs()))
         WriteToLog(line.text, line.kind);
 }
 

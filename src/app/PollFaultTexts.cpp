@@ -39,12 +39,12 @@ std::string RepliesRefusedText(ModbusResult code)
     return LoadStr(kTextRepliesRefused) + GetModbusErrorText(code);
 }
 
-std::string LateRepliesText(unsigned latenessMs, unsigned answerTimeoutMs)
+std::string LateRepliesText(unsigned latenessMs, unsigned waitMs)
 {
     std::string line = LoadStr(kTextLateReplies);
     if (latenessMs > 0)
         line += LoadStr(kTextLatenessMeasured) + std::to_string(latenessMs) + LoadStr(kTextLatenessWait) +
-                std::to_string(answerTimeoutMs) + LoadStr(kTextLatenessEnd);
+                std::to_string(waitMs) + LoadStr(kTextLatenessEnd);
     return line;
 }
 
@@ -75,7 +75,7 @@ std::vector<JournalLine> FaultCountLines(const EndedPollFaults& counts, bool ove
     return lines;
 }
 
-std::vector<JournalLine> PollVerdictLines(const PollVerdict& verdict, unsigned latenessMs, unsigned answerTimeoutMs)
+std::vector<JournalLine> PollVerdictLines(const PollVerdict& verdict, unsigned latenessMs, unsigned waitMs)
 {
     std::vector<JournalLine> lines = FaultCountLines(verdict.ended, true);
     for (JournalLine& line : FaultCountLines(verdict.goingOn, false))
@@ -91,7 +91,12 @@ std::vector<JournalLine> PollVerdictLines(const PollVerdict& verdict, unsigned l
         lines.push_back({LoadStr(kTextPartFailed), LogError});
     // How late, as the link measured it: what the answer time-out must at least become.
     if (verdict.lateRepliesStarted)
-        lines.push_back({LateRepliesText(latenessMs, answerTimeoutMs), LogError});
+        lines.push_back({LateRepliesText(latenessMs, waitMs), LogError});
+    // The poll's own delay, when nothing the cycle met explains it.
+    if (verdict.lateTicksStarted)
+        lines.push_back({LoadStr(kTextCycleLate), LogError});
+    if (verdict.overBudgetStarted)
+        lines.push_back({LoadStr(kTextOverBudget), LogError});
     return lines;
 }
 
@@ -105,6 +110,7 @@ std::optional<PanelText> RunStatusText(const RunView& view, const std::string& l
     case LinkState::Lost: return same(LoadStr(kTextNoAnswer));
     case LinkState::Refused:
         return PanelText{LoadStr(kTextRepliesRefused) + RefusalInBrief(view.refusal), RepliesRefusedText(view.refusal)};
+    case LinkState::ReadLate:
     case LinkState::AnswersLate: return PanelText{LoadStr(kTextAnswersLate), lateTip};
     case LinkState::Unsent: return same(UnsentText(view.unsent));
     default: return std::nullopt;

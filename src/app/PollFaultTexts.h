@@ -35,9 +35,9 @@ enum : int {
 // "Ответы расходомера не приняты: " and the text of `code`.
 std::string RepliesRefusedText(ModbusResult code);
 // That the device answers after the answer wait and the setting to raise;
-// with the lateness the link measured and the answer time-out (ms) unless
-// the lateness is 0, not measured.
-std::string LateRepliesText(unsigned latenessMs, unsigned answerTimeoutMs);
+// with the lateness the link measured and the wait that reply missed (ms)
+// unless the lateness is 0, not measured.
+std::string LateRepliesText(unsigned latenessMs, unsigned waitMs);
 // Why no request of a cycle went out, by the cause that held it back.
 std::string UnsentText(ModbusResult cause);
 
@@ -51,7 +51,7 @@ struct JournalLine {
 std::vector<JournalLine> FaultCountLines(const EndedPollFaults& counts, bool over);
 // Every line a judged cycle asks for, in order: the faults now over, those
 // that go on, then those that start (late replies with the lateness measured).
-std::vector<JournalLine> PollVerdictLines(const PollVerdict& verdict, unsigned latenessMs, unsigned answerTimeoutMs);
+std::vector<JournalLine> PollVerdictLines(const PollVerdict& verdict, unsigned latenessMs, unsigned waitMs);
 
 // What status panel 1 shows of a run on line, and its tip, which tells all
 // of it as the journal does (`lateTip` while the device answers late). The

@@ -1,5 +1,7 @@
 #include "app/WindowRunState.h"
 
+#include <algorithm>
+
 namespace {
 // Adds a count to what a transition ends (a fault may end and tell a waiting count at once).
 void Add(std::optional<unsigned>& slot, std::optional<unsigned> count)
@@ -14,6 +16,21 @@ void Add(std::optional<unsigned>& slot, std::optional<unsigned> count)
 int UnsentRank(ModbusResult result)
 {
     return result == MODBUS_LINE_NOT_QUIET ? 2 : result == MODBUS_NOT_PROVEN ? 1 : 0;
+}
+// A failure that cost its request the answer waits, or the listens of a line
+// that kept sending: a cycle with one may run past the interval by it.
+bool SpentWaits(ModbusResult result)
+{
+    switch (result) {
+    case MODBUS_NO_REPLY:
+    case MODBUS_WRONG_LENGTH:
+    case MODBUS_LINE_NOT_QUIET:
+    case MODBUS_NOT_PROVEN:
+    case MODBUS_OUT_OF_STEP:
+    case MODBUS_PROBE_UNANSWERED:
+    case MODBUS_PROBE_SPOILT: return true;
+    default: return false;
+    }
 }
 } // namespace
 
@@ -100,7 +117,7 @@ RunView WindowRunState::View() const
         view.refusal = refusal_;
     if (link_ == LinkState::Unsent)
         view.unsent = unsentCause_;
-    if (link_ == LinkState::PartlyAnswered) {
+    if (link_ == LinkState::PartlyAnswered || link_ == LinkState::ReadLate) {
         view.failedRequests = static_cast<unsigned>(failed_.size());
         view.requests = requests_;
     }
@@ -148,7 +165,7 @@ void WindowRunState::EnteredFileMode()
 EndedPollFaults WindowRunState::EndPoll(LinkState next)
 {
     unansweredCycle_ = false;
-    cycleLate_ = cycleOverBudget_ = false;
+    cycleLate_ = cycleOverBudget_ = cycleRunning_ = cycleOvertaken_ = cycleHeardLate_ = false;
     firstCycleDue_ = false;
     failed_.clear();
     Enter(next);
@@ -190,6 +207,7 @@ void PollHold::Release()
 
 PollHold WindowRunState::HoldPoll()
 {
+    PollCycleOvertaken(); // the holder takes the link first
     ++holds_;
     Changed();
     return PollHold(*this);
@@ -226,6 +244,7 @@ void WindowRunState::OperationChanged()
 
 void WindowRunState::OperationStarted(bool holdPoll)
 {
+    PollCycleOvertaken(); // the worker serves the operation first
     operation_ = true;
     operationAside_ = false;
     operationHoldsPoll_ = holdPoll;
@@ -256,16 +275,11 @@ void WindowRunState::PutOperationBack(bool ran)
 void WindowRunState::PollCycleStarted(double at)
 {
     runningStart_ = at;
-    cycleLate_ = cycleOverBudget_ = false;
+    cycleLate_ = cycleOverBudget_ = cycleOvertaken_ = false;
+    cycleRunning_ = true;
 }
 
-bool WindowRunState::PollTickLate()
-{
-    cycleLate_ = true;
-    return late_.Occurred(Now());
-}
-
-bool WindowRunState::PollTickOverBudget()
+bool WindowRunState::OverBudgetBeforeJudged()
 {
     cycleOverBudget_ = true;
     return overBudget_.Occurred(Now());
@@ -337,16 +351,33 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
             refusal = result;
     }
     const bool failures = !failed_.empty();
+    // The device was heard answering after the wait: the requests that failed
+    // for it, and the time the cycle took, are the lateness's, which the late
+    // replies' line tells; it is told as late, not as partly answered.
     const bool late = verdict.outOfStep > 0 || lateReplies;
+    cycleHeardLate_ = late;
+    // Ticks that found the cycle running, or past its budget, are the poll's
+    // own delay only when nothing the cycle met explains them: no late device,
+    // no request that waited out its answer or a line that kept sending, and
+    // no operation served before it. Whatever explains them is told instead.
+    const bool explained = late || cycleOvertaken_ || std::any_of(results.begin(), results.end(), SpentWaits);
+    const bool lateTicks = std::exchange(cycleLate_, false) && !explained;
+    const bool overBudget = std::exchange(cycleOverBudget_, false) && !explained;
+    cycleRunning_ = cycleOvertaken_ = false;
 
-    // A run of late or over-budget ticks ends with the first cycle that ended
+    // A run of late or over-budget cycles ends with the first cycle that ended
     // without one, a run of partly answered cycles with the first that had no
-    // failure, late replies with the first cycle without one.
-    if (!failures)
+    // failure (or whose failures the lateness explains), late replies with the
+    // first cycle without one.
+    if (!failures || late)
         partial_.End(now);
-    if (!cycleLate_)
+    if (lateTicks)
+        verdict.lateTicksStarted = late_.Occurred(now);
+    else
         late_.End(now);
-    if (!cycleOverBudget_)
+    if (overBudget)
+        verdict.overBudgetStarted = overBudget_.Occurred(now);
+    else
         overBudget_.End(now);
     if (late)
         verdict.lateRepliesStarted = lateReplies_.Occurred(now);
@@ -407,10 +438,15 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
     } else {
         for (RepeatedFault* fault : {&silence_, &refused_, &unsent_})
             fault->End(now);
-        // A lost port is told by the link, and how much failed on it.
-        if (failures && !portLost)
-            verdict.partialStarted = partial_.Occurred(now);
-        Enter(failures ? LinkState::PartlyAnswered : LinkState::Connected);
+        if (late) {
+            // Read, at the device's pace: the values it gave are current.
+            Enter(LinkState::ReadLate);
+        } else {
+            // A lost port is told by the link, and how much failed on it.
+            if (failures && !portLost)
+                verdict.partialStarted = partial_.Occurred(now);
+            Enter(failures ? LinkState::PartlyAnswered : LinkState::Connected);
+        }
     }
     Changed();
     return verdict;
@@ -418,6 +454,7 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
 
 bool WindowRunState::EnterSyncWork()
 {
+    PollCycleOvertaken(); // its transactions go before the poll's
     if (syncDepth_++ != 0)
         return false;
     CancelRetry();

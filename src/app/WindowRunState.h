@@ -25,6 +25,7 @@ enum class LinkState : std::uint8_t {
     OffLine,        // nothing is read
     Connected,      // on line, and the last judged poll cycle got every answer
     PartlyAnswered, // on line, the last judged cycle got answers, but not to every request
+    ReadLate,       // on line, the last judged cycle got answers, some after the answer wait (all, or not every one)
     Silent,         // on line, a whole poll cycle got no answer on a port that is there
     Refused,        // on line, the device answered a whole cycle, but no reply could be taken
     AnswersLate,    // on line, the device answered a whole cycle after the answer wait: nothing was taken
@@ -43,7 +44,8 @@ constexpr bool IsLinkDown(LinkState link)
 // On line with a poll that runs cycles (held or not).
 constexpr bool IsLinkPolling(LinkState link)
 {
-    return IsLinkDown(link) || link == LinkState::Connected || link == LinkState::PartlyAnswered;
+    return IsLinkDown(link) || link == LinkState::Connected || link == LinkState::PartlyAnswered ||
+           link == LinkState::ReadLate;
 }
 // What stands on view is not current as a whole: greyed.
 constexpr bool IsLinkStale(LinkState link) { return IsLinkDown(link) || link == LinkState::PollStopped; }
@@ -95,8 +97,8 @@ struct EndedPollFaults {
     ModbusResult refusal = MODBUS_OK;        // the code the refused replies were told with
     std::optional<unsigned> unsentCycles;    // cycles of which no request went out
     ModbusResult unsent = MODBUS_OK;         // why, as it was told
-    std::optional<unsigned> lateTicks;       // ticks that found a cycle running late (text 121)
-    std::optional<unsigned> overBudgetTicks; // ticks that found one past its budget (text 115)
+    std::optional<unsigned> lateTicks;       // cycles that ran late by the poll's own delay (text 121)
+    std::optional<unsigned> overBudgetTicks; // cycles past their budget by it (text 115)
     std::optional<unsigned> partialCycles;   // cycles that got only some answers (text 122)
     std::optional<unsigned> lateReplyCycles; // cycles in which the device answered after the answer wait
 };
@@ -113,6 +115,10 @@ struct PollVerdict {
     ModbusResult unsent = MODBUS_OK;
     bool partialStarted = false;     // tell text 122
     bool lateRepliesStarted = false; // tell that the device answers after the answer wait
+    // Ticks found the cycle running late (text 121), or past its budget (text
+    // 115), and nothing else the cycle showed explains it.
+    bool lateTicksStarted = false;
+    bool overBudgetStarted = false;
     unsigned outOfStep = 0;          // requests of the cycle that failed so (result 138)
     EndedPollFaults ended;           // faults over, told with their counts
     EndedPollFaults goingOn;         // flapping faults, told with their counts so far
@@ -123,7 +129,7 @@ struct RunView {
     LinkState link = LinkState::OffLine;
     ModbusResult refusal = MODBUS_OK; // while refused: the code of the replies
     ModbusResult unsent = MODBUS_OK;  // while nothing is sent: why (137, else 139, else 140)
-    unsigned failedRequests = 0;      // while partly answered: of `requests`
+    unsigned failedRequests = 0;      // while partly answered or read late: of `requests`
     unsigned requests = 0;
     bool pollRuns = false;   // the poll timer ticks
     bool retryWaits = false; // the retry timer ticks
@@ -177,7 +183,14 @@ public:
     // (a partly answered cycle: those it read, `ReadThisCycle`).
     bool ValuesCurrent() const
     {
-        return link_ == LinkState::Connected || link_ == LinkState::PartlyAnswered || link_ == LinkState::FileMode;
+        return link_ == LinkState::Connected || link_ == LinkState::PartlyAnswered || link_ == LinkState::ReadLate ||
+               link_ == LinkState::FileMode;
+    }
+    // The last judged cycle read some values but not all: those it did not
+    // read are not current (the yellow lamp).
+    bool PartlyRead() const
+    {
+        return (link_ == LinkState::PartlyAnswered || link_ == LinkState::ReadLate) && !failed_.empty();
     }
     bool LinkDown() const { return IsLinkDown(link_); }
     bool ValuesStale() const { return IsLinkStale(link_); }
@@ -225,7 +238,8 @@ public:
     // The ended cycle, by the result of each request: moves the link, counts
     // the faults it shows and ends those it no longer shows. `lateReplies`:
     // the link heard the device answer after the answer wait in the cycle,
-    // though a retry may have got the value. A request that was not sent
+    // though a retry or the listen after an attempt may have got the value:
+    // the cycle is told as late (`ReadLate` with answers, else `AnswersLate`). A request that was not sent
     // (`IsUnsent`: held back, or never reached) is neither answered nor
     // refused: it fails, and tells nothing of the device; but one held back
     // because the probe sent in its place got no answer tells silence, and
@@ -235,12 +249,32 @@ public:
                                ModbusResult spoiltProbeReply = MODBUS_OK);
     // The requests of the judged cycle that failed, by index.
     const std::vector<unsigned>& FailedRequests() const { return failed_; }
+    // A failure of the judged cycle that the device's lateness explains: the
+    // late replies' line tells it, not a line of the request's own.
+    bool FailedByLateness(ModbusResult result) const { return cycleHeardLate_ && IsLatenessFailure(result); }
+    // What a request may fail with when its answer, or those of earlier
+    // attempts, came after the wait: not taken, held back for a proof the
+    // late answers did not give, or heard on a line still carrying them.
+    static constexpr bool IsLatenessFailure(ModbusResult result)
+    {
+        return result == MODBUS_OUT_OF_STEP || result == MODBUS_NO_REPLY || result == MODBUS_NOT_PROVEN ||
+               result == MODBUS_LINE_NOT_QUIET || result == MODBUS_PROBE_UNANSWERED;
+    }
     // The tick after an unanswered cycle finds nothing of it to complete.
     bool TakeUnansweredCycle() { return std::exchange(unansweredCycle_, false); }
-    // A tick found the cycle running: true when it starts a run of late (or
-    // over-budget) ticks, which the caller tells once.
-    bool PollTickLate();
-    bool PollTickOverBudget();
+    // A tick found the cycle running (late), or past its budget. Why is known
+    // only once the cycle ends: a device that answers late, a line that never
+    // fell quiet, or an operation that took the link first each tell the
+    // delay themselves; the judgement tells these ticks only when nothing
+    // else does (`PollVerdict::lateTicksStarted`, `overBudgetStarted`).
+    void PollTickLate() { cycleLate_ = true; }
+    void PollTickOverBudget() { cycleOverBudget_ = true; }
+    // The link served something else while the cycle under way waited (an
+    // operation's run, a synchronous transaction): its delay is not the poll's.
+    void PollCycleOvertaken() { cycleOvertaken_ = cycleOvertaken_ || cycleRunning_; }
+    // A tick past the budget with the switch on goes off line before the
+    // cycle ends: the ticks are told at once. True when that starts a run.
+    bool OverBudgetBeforeJudged();
 
     // --- the operation the operation timer supervises ---
     // From the start of its plan until its end is handled: completed, all
@@ -367,6 +401,8 @@ private:
     ModbusResult unsentTold_ = MODBUS_OK, unsentCause_ = MODBUS_OK;
     RepeatedFault late_, overBudget_, partial_, lateReplies_;
     bool cycleLate_ = false, cycleOverBudget_ = false; // of the cycle under way
+    bool cycleRunning_ = false, cycleOvertaken_ = false;
+    bool cycleHeardLate_ = false; // the judged cycle heard the device answer late
     bool unansweredCycle_ = false;                    // the ended cycle awaiting completion got no answer
     double runningStart_ = 0.0, judgedStart_ = 0.0;
     std::vector<unsigned> failed_;

@@ -265,6 +265,39 @@ TEST_F(PollFaultViewsTest, ADeviceThatAnswersTooLateIsShownAsLateNotSilent)
         Main().grab().toImage().save(QString::fromStdString(shots + "/answers-late.png"));
 }
 
+// A device that answers every request 300 ms after it, against an answer
+// wait of 100 ms, is read at its pace (each reply taken in the listen after
+// its attempt), slower than the interval: status panel 1 says that it answers
+// later than awaited, with the hint, its tip the journal's line; the values
+// it gives stay current and the lamp keeps the device's colour.
+TEST_F(PollFaultViewsTest, ADeviceReadAtItsLatePaceIsShownAsLateWithItsValuesCurrent)
+{
+    answerTimeoutMs = 100;
+    StartStillDevice();
+    const std::string late = "Расходомер отвечает позже ожидания: увеличьте \"Таймаут ответа\"";
+    const std::string told = "Расходомер отвечает позже, чем программа ждет ответ";
+    sim->InjectFault(devsim::Fault::Delay(std::chrono::milliseconds(300)), 1000000);
+    const auto readLate = [&] {
+        return Main().StatusBar1->PanelText(1) == late && LampStyle() == Style(kColourGreen) &&
+               Main().Indicators[0].value->isEnabled();
+    };
+    ASSERT_TRUE(SpinUntil(readLate, 120000))
+        << Main().StatusBar1->PanelText(1) << " " << LampStyle() << ::testing::PrintToString(Journal());
+    // Read, not lost: the answers keep coming.
+    const std::string got = Main().LabelGot->Caption();
+    ASSERT_TRUE(SpinUntil([&] { return Main().LabelGot->Caption() != got; }, 60000));
+    const auto lines = Journal();
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const std::string& l) { return l.find(told) != std::string::npos; });
+    ASSERT_NE(line, lines.end()) << ::testing::PrintToString(lines);
+    const std::string tip = Main().StatusBar1->findChildren<QLabel*>()[1]->toolTip().toStdString();
+    EXPECT_NE(line->find(tip), std::string::npos) << "the tip tells the journal's line: " << tip;
+    EXPECT_NE(tip.find("таймаут ответа 100 мс)"), std::string::npos) << tip;
+    EXPECT_EQ(Count(kPartlyText), 0) << ::testing::PrintToString(lines);
+    EXPECT_EQ(Count("Не все данные получены."), 0) << "told as late, not as partly answered";
+    EXPECT_EQ(Count("Программа не успела выполнить цикл"), 0) << "slower than the interval by the device's lateness";
+}
+
 // Whatever switches the poll timer on while the run state holds the poll (a
 // tool that put its timers back as it found them), the poll does not run:
 // the first tick switches the timer off, and the poll goes on once released.

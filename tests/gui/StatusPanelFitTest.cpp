@@ -19,7 +19,7 @@ std::vector<RunView> EveryLinkView()
 {
     std::vector<RunView> views;
     for (LinkState link : {LinkState::Connected, LinkState::PartlyAnswered, LinkState::Silent, LinkState::Lost,
-                           LinkState::AnswersLate})
+                           LinkState::AnswersLate, LinkState::ReadLate})
         views.push_back(RunView{.link = link});
     std::vector<ModbusResult> refusals = {MODBUS_WRONG_LENGTH, MODBUS_OTHER_SLAVE, MODBUS_BAD_CRC,
                                           MODBUS_REPLY_MISMATCH, MODBUS_REPLY_TOO_LONG, MODBUS_PROBE_SPOILT};
@@ -71,7 +71,8 @@ TEST_F(StatusPanelFitTest, EveryStateTextReadsWholeAt1280x1024)
         // The state texts that have more to say keep it in the tip.
         const std::optional<PanelText> refused = RunStatusText({.link = LinkState::Refused, .refusal = 10}, lateTip);
         EXPECT_EQ(refused->tip, RepliesRefusedText(10));
-        EXPECT_EQ(RunStatusText({.link = LinkState::AnswersLate}, lateTip)->tip, lateTip);
+        for (LinkState late : {LinkState::AnswersLate, LinkState::ReadLate})
+            EXPECT_EQ(RunStatusText({.link = late}, lateTip)->tip, lateTip);
         if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR")) {
             bar->SetPanelText(1, longest);
             QApplication::processEvents();

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/LateReplyMeasure.h"
 #include "app/PollFaultTexts.h"
 #include "app/WindowRunState.h"
+#include "comm/ModbusMaster.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -191,34 +195,167 @@ TEST(WindowRunState, LateAndPartlyAnsweredCyclesEndWithTheFirstCycleWithoutThem)
     OnLine on;
     WindowRunState& run = on.run;
     run.PollCycleStarted(1.0);
-    EXPECT_TRUE(run.PollTickLate());
-    EXPECT_FALSE(run.PollTickLate());
-    EXPECT_TRUE(run.PollTickOverBudget());
+    run.PollTickLate();
+    run.PollTickLate();
+    run.PollTickOverBudget();
     const PollVerdict late = on.Judge(kPartly);
     EXPECT_TRUE(late.partialStarted);
+    EXPECT_TRUE(late.lateTicksStarted) << "told once the cycle ended, nothing else explaining it";
+    EXPECT_TRUE(late.overBudgetStarted);
 
     run.PollCycleStarted(2.0);
-    EXPECT_FALSE(run.PollTickLate()) << "still the same run of late cycles";
+    run.PollTickLate();
     const PollVerdict stillFailing = on.Judge(kPartly);
     EXPECT_FALSE(stillFailing.partialStarted);
+    EXPECT_FALSE(stillFailing.lateTicksStarted) << "still the same run of late cycles";
 
     run.PollCycleStarted(3.0);
     on.Judge(kAnswered);
     EXPECT_EQ(run.PollCycleStart(), 3.0) << "the cycle judged last";
     run.PollCycleStarted(4.0);
     EXPECT_EQ(run.PollCycleStart(), 3.0) << "a cycle under way has read nothing yet";
-    // Told over once they kept away a minute: the over-budget tick ended
-    // before the late ticks and the failures.
+    // Told over once they kept away a minute: the over-budget cycle ended
+    // before the late cycles and the failures.
     const PollVerdict over = on.Judge(kAnswered, std::chrono::seconds{59});
     EXPECT_EQ(over.ended.overBudgetTicks, 1u);
     EXPECT_FALSE(over.ended.lateTicks);
     const PollVerdict clean = on.Judge(kAnswered);
-    EXPECT_EQ(clean.ended.lateTicks, 3u);
+    EXPECT_EQ(clean.ended.lateTicks, 2u) << "late cycles";
     EXPECT_EQ(clean.ended.partialCycles, 2u);
 
-    // Off line ends whatever is under way.
-    run.PollTickLate();
-    EXPECT_EQ(run.WentOffline().lateTicks, 1u);
+    // Off line ends whatever is under way: going off line past the budget
+    // tells it at once, the cycle never being judged.
+    run.PollCycleStarted(5.0);
+    EXPECT_TRUE(run.OverBudgetBeforeJudged());
+    EXPECT_EQ(run.WentOffline().overBudgetTicks, 1u);
+}
+
+// A cycle that ran past the interval, or its budget, is told as the poll's own
+// delay (121, 115) only when nothing it met explains it; what does is told
+// instead: a line that kept sending, a device that answers late, a block
+// without an answer, an operation the link served first.
+TEST(WindowRunState, ASlowCycleIsToldByWhatMadeItSlow)
+{
+    // What took the link while the cycle waited.
+    enum Taker { kNothing, kOperation, kHold };
+    struct Case {
+        const char* what;
+        Results results;
+        bool lateHeard;
+        Taker taker;
+        bool lateTicks, overBudget;
+        LinkState link;
+        bool toldLate, toldOverBudget;
+    };
+    const Case cases[] = {
+        {"a noisy line's first cycle, stopped past its budget",
+         {MODBUS_LINE_NOT_QUIET, MODBUS_NOT_PERFORMED, MODBUS_NOT_PERFORMED}, false, kNothing, true, true,
+         LinkState::Unsent, false, false},
+        {"a late device read at its pace", kAnswered, true, kNothing, true, false, LinkState::ReadLate, false, false},
+        {"a late device, cut short past the budget", {MODBUS_OK, MODBUS_OUT_OF_STEP, MODBUS_NOT_PERFORMED}, true,
+         kNothing, true, true, LinkState::ReadLate, false, false},
+        {"a page read the link served first", kAnswered, false, kOperation, true, false, LinkState::Connected, false, false},
+        {"a page read that ran out of time first", {MODBUS_OK, MODBUS_NOT_PERFORMED}, false, kOperation, true, true,
+         LinkState::PartlyAnswered, false, false},
+        {"a form that held the poll and used the link", kAnswered, false, kHold, true, false, LinkState::Connected,
+         false, false},
+        {"a block without an answer", {MODBUS_OK, MODBUS_NO_REPLY, MODBUS_OK}, false, kNothing, true, false,
+         LinkState::PartlyAnswered, false, false},
+        {"more reads than the interval holds", kAnswered, false, kNothing, true, false, LinkState::Connected, true,
+         false},
+        {"stuck with nothing to show for it", {MODBUS_OK, MODBUS_OK, MODBUS_NOT_PERFORMED}, false, kNothing, true, true,
+         LinkState::PartlyAnswered, true, true},
+    };
+    for (const Case& c : cases) {
+        OnLine on;
+        on.run.PollCycleStarted(1.0);
+        PollHold hold;
+        if (c.taker == kHold)
+            hold = on.run.HoldPoll();
+        if (c.taker == kOperation)
+            on.run.OperationStarted();
+        if (c.lateTicks)
+            on.run.PollTickLate();
+        if (c.overBudget)
+            on.run.PollTickOverBudget();
+        on.run.OperationEnded();
+        hold.Release();
+        on.now += std::chrono::seconds{1};
+        const PollVerdict verdict = on.run.JudgePollCycle(c.results, c.lateHeard);
+        EXPECT_EQ(on.run.Link(), c.link) << c.what;
+        EXPECT_EQ(verdict.lateTicksStarted, c.toldLate) << c.what;
+        EXPECT_EQ(verdict.overBudgetStarted, c.toldOverBudget) << c.what;
+        EXPECT_EQ(verdict.unsentStarted, c.link == LinkState::Unsent) << c.what << ": told by its cause instead";
+    }
+
+    // An operation started after the cycle was judged leaves the next one its own.
+    OnLine on;
+    on.run.PollCycleStarted(1.0);
+    on.Judge(kAnswered);
+    on.run.OperationStarted();
+    on.run.OperationEnded();
+    on.run.PollCycleStarted(2.0);
+    on.run.PollTickLate();
+    EXPECT_TRUE(on.Judge(kAnswered).lateTicksStarted);
+}
+
+// A device that answers after the wait is told as late wherever the window
+// tells the link: read at its pace (the values it gave current, the lamp
+// yellow only for what it did not give) or too late to read (nothing
+// current); never as partly answered, and its failures are the late line's,
+// not each request's, while a request's own refusal keeps its line.
+TEST(WindowRunState, ALateDeviceIsToldAsLateWhetherReadOrNot)
+{
+    struct Case {
+        const char* what;
+        Results results;
+        bool lateHeard;
+        LinkState link;
+        bool current, partlyRead;
+    };
+    const Case cases[] = {
+        {"every reply taken in the listen after its wait", kAnswered, true, LinkState::ReadLate, true, false},
+        {"some blocks too late", {MODBUS_OK, MODBUS_OUT_OF_STEP, MODBUS_NOT_PROVEN}, false, LinkState::ReadLate, true,
+         true},
+        {"late answers still on the line", {MODBUS_OK, MODBUS_LINE_NOT_QUIET, MODBUS_NO_REPLY}, true,
+         LinkState::ReadLate, true, true},
+        {"too late to read at all", {MODBUS_NO_REPLY, MODBUS_OUT_OF_STEP, MODBUS_NOT_PROVEN}, true,
+         LinkState::AnswersLate, false, false},
+        {"in time, a block unanswered", {MODBUS_OK, MODBUS_NO_REPLY, MODBUS_OK}, false, LinkState::PartlyAnswered,
+         true, true},
+    };
+    for (const Case& c : cases) {
+        OnLine on;
+        on.now += std::chrono::seconds{1};
+        const PollVerdict verdict = on.run.JudgePollCycle(c.results, c.lateHeard);
+        EXPECT_EQ(on.run.Link(), c.link) << c.what;
+        EXPECT_EQ(on.run.ValuesCurrent(), c.current) << c.what;
+        EXPECT_EQ(on.run.PartlyRead(), c.partlyRead) << c.what << ": the yellow lamp";
+        const bool late = c.link == LinkState::ReadLate || c.link == LinkState::AnswersLate;
+        EXPECT_EQ(verdict.lateRepliesStarted, late) << c.what;
+        EXPECT_EQ(verdict.partialStarted, !late) << c.what;
+        for (const ModbusResult result : c.results) {
+            if (result != MODBUS_OK) {
+                EXPECT_EQ(on.run.FailedByLateness(result), late) << c.what << ", result " << int(result);
+            }
+        }
+        // The panel shows what the journal tells.
+        SelectResourceModule(Language::Russian, {});
+        const std::optional<PanelText> panel = RunStatusText(on.run.View(), "tip");
+        ASSERT_TRUE(panel) << c.what;
+        EXPECT_EQ(panel->text == LoadStr(kTextAnswersLate), late) << c.what << ": " << panel->text;
+    }
+
+    // A block the device refuses beside late ones keeps its own line.
+    OnLine on;
+    on.run.JudgePollCycle(Results{MODBUS_OK, MODBUS_OUT_OF_STEP, MODBUS_BAD_CRC, 2});
+    EXPECT_TRUE(on.run.FailedByLateness(MODBUS_OUT_OF_STEP));
+    EXPECT_FALSE(on.run.FailedByLateness(MODBUS_BAD_CRC));
+    EXPECT_FALSE(on.run.FailedByLateness(2));
+    // Once the device is in time again, its failures are its own.
+    on.run.JudgePollCycle(Results{MODBUS_OK, MODBUS_LINE_NOT_QUIET});
+    EXPECT_EQ(on.run.Link(), LinkState::PartlyAnswered);
+    EXPECT_FALSE(on.run.FailedByLateness(MODBUS_LINE_NOT_QUIET));
 }
 
 TEST(WindowRunState, RepliesLaterThanTheAnswerWaitAreToldOnceUntilACycleHasNone)
@@ -348,6 +485,91 @@ TEST(WindowRunState, ASteadyLateEpisodeIsNotToldOverInItsMiddle)
         << journal.Lines();
     journal.Cycles(61, kAnswered);
     EXPECT_EQ(journal.Count(kOver + "540): " + late), 1) << journal.Lines();
+}
+
+// The figure the journal gives for "Таймаут ответа" (and the panel's tip with
+// it) is the episode's: that of the cycle that starts, or starts again, the
+// late replies; never one carried over from an earlier episode or from before
+// a flap, and never a reply that met the wait it is told against.
+TEST(WindowRunState, TheLatenessToldIsTheEpisodesOwn)
+{
+    using Tally = std::optional<ModbusMaster::LateReplyTally>;
+    const auto lateBy = [](unsigned ms) { return Tally{ModbusMaster::LateReplyTally{.largestLatenessMs = ms}}; };
+    const std::string late = "Расходомер отвечает позже, чем программа ждет ответ";
+    struct Journal {
+        Journal() { SelectResourceModule(Language::Russian, {}); }
+        void Cycle(const Tally& tally, unsigned answerTimeoutMs = 100)
+        {
+            on.now += std::chrono::seconds{1};
+            const LateReplyMeasure cycle = MeasureLateReplies(tally, answerTimeoutMs);
+            const PollVerdict verdict = on.run.JudgePollCycle(kAnswered, cycle.latenessMs > 0, cycle.spoiltProbeReply);
+            told.Follow(verdict, cycle);
+            for (const JournalLine& line : PollVerdictLines(verdict, told.LatenessMs(), told.WaitMs()))
+                lines.push_back(line.text);
+        }
+        std::vector<std::string> Late(const std::string& start) const
+        {
+            std::vector<std::string> found;
+            std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
+                         [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+            return found;
+        }
+        OnLine on;
+        LateRepliesTold told;
+        std::vector<std::string> lines;
+    };
+    const auto came = [](unsigned ms, unsigned wait) {
+        return " (ответ пришёл через " + std::to_string(ms) + " мс после запроса; таймаут ответа " +
+               std::to_string(wait) + " мс)";
+    };
+
+    // A queue's figure once, a few clean cycles, then a device 450 ms late
+    // that stays so: told as started again with its own figure.
+    Journal flap;
+    flap.Cycle(lateBy(34161));
+    for (int i = 0; i < 5; ++i)
+        flap.Cycle(std::nullopt);
+    for (int i = 0; i < 40; ++i)
+        flap.Cycle(lateBy(450 + static_cast<unsigned>(i % 3)));
+    std::vector<std::string> told = flap.Late(late);
+    ASSERT_EQ(told.size(), 2u) << ::testing::PrintToString(flap.lines);
+    EXPECT_EQ(told[0], LoadStr(kTextLateReplies) + came(34161, 100)) << told[0];
+    EXPECT_NE(told[1].find(came(450, 100)), std::string::npos) << told[1];
+    EXPECT_EQ(flap.on.run.Link(), LinkState::ReadLate);
+
+    // Over, and a new episode later: measured afresh.
+    Journal again;
+    again.Cycle(lateBy(34161));
+    for (int i = 0; i < 61; ++i)
+        again.Cycle(std::nullopt);
+    again.Cycle(lateBy(175));
+    told = again.Late(late);
+    ASSERT_EQ(told.size(), 2u) << ::testing::PrintToString(again.lines);
+    EXPECT_NE(told[1].find(came(175, 100)), std::string::npos) << told[1];
+    again.on.run.WentOffline();
+    again.told.Forget();
+    EXPECT_EQ(again.told.LatenessMs(), 0u) << "off line, nothing is late";
+
+    // A reconnect whose tally holds a reply that met the answer time-out now
+    // in force (measured against another wait): no late line, connected.
+    Journal met;
+    met.Cycle(lateBy(351), 400);
+    met.Cycle(lateBy(309), 400);
+    EXPECT_TRUE(met.lines.empty()) << ::testing::PrintToString(met.lines);
+    EXPECT_EQ(met.on.run.Link(), LinkState::Connected);
+
+    // Where the tally names the wait the reply missed, that wait is told.
+    struct WithWait {
+        unsigned largestLatenessMs = 0, outOfStepFailures = 0;
+        ModbusResult spoiltProbeReply = MODBUS_OK;
+        unsigned waitMs = 0;
+    };
+    EXPECT_EQ(MeasureLateReplies(std::optional<WithWait>{{351, 0, MODBUS_OK, 112}}, 400),
+              (LateReplyMeasure{351, 112, MODBUS_OK}));
+    EXPECT_EQ(MeasureLateReplies(std::optional<WithWait>{{351, 0, MODBUS_OK, 412}}, 100), LateReplyMeasure{})
+        << "within the wait it had";
+    EXPECT_EQ(MeasureLateReplies(std::optional<WithWait>{{0, 2, MODBUS_BAD_CRC, 0}}, 100),
+              (LateReplyMeasure{0, 0, MODBUS_BAD_CRC}));
 }
 
 TEST(WindowRunState, OnlyTheDeviceOrTheImageGivesCurrentValues)

@@ -1,0 +1,71 @@
+#pragma once
+// How late the device answered, as the poll tells it: the one number the user
+// gets for "Таймаут ответа", so only what the link's tally shows to be true.
+#include <chrono>
+#include <optional>
+
+#include "app/WindowRunState.h"
+#include "comm/ModbusResult.h"
+
+struct LateReplyMeasure {
+    unsigned latenessMs = 0; // when the latest late reply came after its request; 0: none was late
+    unsigned waitMs = 0;     // the wait that reply missed
+    ModbusResult spoiltProbeReply = MODBUS_OK;
+    friend bool operator==(const LateReplyMeasure&, const LateReplyMeasure&) = default;
+};
+
+// The cycle's measure from the link's tally (`ModbusMaster::LateReplyTally`).
+// A figure within the wait it is told against is no lateness: it was measured
+// against another wait (an earlier answer time-out), and telling it would bid
+// the user raise a time-out the device already meets. The wait is the
+// tally's own where it names the one the reply missed (`waitMs`), else the
+// answer time-out in force, which every attempt's wait exceeds.
+template <typename Tally>
+LateReplyMeasure MeasureLateReplies(const std::optional<Tally>& tally, unsigned answerTimeoutMs)
+{
+    LateReplyMeasure measure;
+    if (!tally)
+        return measure;
+    measure.spoiltProbeReply = tally->spoiltProbeReply;
+    unsigned wait = answerTimeoutMs;
+    if constexpr (requires { tally->waitMs; }) {
+        // Milliseconds, as a count or as a duration.
+        unsigned missed = 0;
+        if constexpr (requires { tally->waitMs.count(); })
+            missed = static_cast<unsigned>(std::chrono::ceil<std::chrono::milliseconds>(tally->waitMs).count());
+        else
+            missed = static_cast<unsigned>(tally->waitMs);
+        if (missed > 0)
+            wait = missed;
+    }
+    if (tally->largestLatenessMs > wait) {
+        measure.latenessMs = tally->largestLatenessMs;
+        measure.waitMs = wait;
+    }
+    return measure;
+}
+
+// The figure the journal told of the late replies, which status panel 1's tip
+// tells too: the one of the cycle that started them, or started them again.
+// That is the device as it is now. Not the largest of the episode so far,
+// which would keep one odd reply, or one of an episode before a flap, for as
+// long as the device stays late; a cycle's tally is already the latest any
+// of its replies came, so a time-out raised past it reads such a cycle whole.
+class LateRepliesTold {
+public:
+    // After the journal lines of `verdict`, judged with `cycle`'s measure.
+    void Follow(const PollVerdict& verdict, const LateReplyMeasure& cycle)
+    {
+        if (verdict.ended.lateReplyCycles)
+            told_ = LateReplyMeasure{};
+        if (verdict.lateRepliesStarted)
+            told_ = cycle;
+    }
+    // Off line, or a stopped poll: the late replies were told over.
+    void Forget() { told_ = LateReplyMeasure{}; }
+    unsigned LatenessMs() const { return told_.latenessMs; }
+    unsigned WaitMs() const { return told_.waitMs; }
+
+private:
+    LateReplyMeasure told_;
+};
