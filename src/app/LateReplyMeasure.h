@@ -1,7 +1,7 @@
 #pragma once
 // How late the device answered, as the poll tells it: the one number the user
 // gets for "Таймаут ответа", so only what the link's tally shows to be true.
-#include <chrono>
+#include <algorithm>
 #include <optional>
 
 #include "app/WindowRunState.h"
@@ -15,11 +15,12 @@ struct LateReplyMeasure {
 };
 
 // The cycle's measure from the link's tally (`ModbusMaster::LateReplyTally`).
-// A figure within the wait it is told against is no lateness: it was measured
-// against another wait (an earlier answer time-out), and telling it would bid
-// the user raise a time-out the device already meets. The wait is the
-// tally's own where it names the one the reply missed (`waitMs`), else the
-// answer time-out in force, which every attempt's wait exceeds.
+// A reply is late only beyond the wait it missed (the tally's `waitMs`: the
+// answer time-out and the reply's time on the wire) and beyond the answer
+// time-out now in force: one within that time-out was measured against an
+// earlier one, and telling it would bid the user raise a time-out the device
+// already meets. The wait told is the answer time-out in force, the setting
+// the text names and the user raises.
 template <typename Tally>
 LateReplyMeasure MeasureLateReplies(const std::optional<Tally>& tally, unsigned answerTimeoutMs)
 {
@@ -27,20 +28,12 @@ LateReplyMeasure MeasureLateReplies(const std::optional<Tally>& tally, unsigned 
     if (!tally)
         return measure;
     measure.spoiltProbeReply = tally->spoiltProbeReply;
-    unsigned wait = answerTimeoutMs;
-    if constexpr (requires { tally->waitMs; }) {
-        // Milliseconds, as a count or as a duration.
-        unsigned missed = 0;
-        if constexpr (requires { tally->waitMs.count(); })
-            missed = static_cast<unsigned>(std::chrono::ceil<std::chrono::milliseconds>(tally->waitMs).count());
-        else
-            missed = static_cast<unsigned>(tally->waitMs);
-        if (missed > 0)
-            wait = missed;
-    }
-    if (tally->largestLatenessMs > wait) {
+    unsigned missed = 0;
+    if constexpr (requires { tally->waitMs; })
+        missed = static_cast<unsigned>(tally->waitMs);
+    if (tally->largestLatenessMs > std::max(missed, answerTimeoutMs)) {
         measure.latenessMs = tally->largestLatenessMs;
-        measure.waitMs = wait;
+        measure.waitMs = answerTimeoutMs;
     }
     return measure;
 }

@@ -293,6 +293,13 @@ TEST_F(PollFaultViewsTest, ADeviceReadAtItsLatePaceIsShownAsLateWithItsValuesCur
     const std::string tip = Main().StatusBar1->findChildren<QLabel*>()[1]->toolTip().toStdString();
     EXPECT_NE(line->find(tip), std::string::npos) << "the tip tells the journal's line: " << tip;
     EXPECT_NE(tip.find("таймаут ответа 100 мс)"), std::string::npos) << tip;
+    // The figure is the device's own: 300 ms and the reply's time on the
+    // wire, not a queue of earlier sends (twice as much or more).
+    const std::size_t at = tip.find("через ");
+    ASSERT_NE(at, std::string::npos) << tip;
+    const int ms = std::stoi(tip.substr(at + std::string("через ").size()));
+    EXPECT_GE(ms, 300) << tip;
+    EXPECT_LT(ms, 600) << tip;
     EXPECT_EQ(Count(kPartlyText), 0) << ::testing::PrintToString(lines);
     EXPECT_EQ(Count("Не все данные получены."), 0) << "told as late, not as partly answered";
     EXPECT_EQ(Count("Программа не успела выполнить цикл"), 0) << "slower than the interval by the device's lateness";

@@ -558,15 +558,18 @@ TEST(WindowRunState, TheLatenessToldIsTheEpisodesOwn)
     EXPECT_TRUE(met.lines.empty()) << ::testing::PrintToString(met.lines);
     EXPECT_EQ(met.on.run.Link(), LinkState::Connected);
 
-    // Where the tally names the wait the reply missed, that wait is told.
+    // Where the tally names the wait the reply missed, a reply within it is
+    // not late either; the wait told is the answer time-out the user sets.
     struct WithWait {
         unsigned largestLatenessMs = 0, outOfStepFailures = 0;
         ModbusResult spoiltProbeReply = MODBUS_OK;
         unsigned waitMs = 0;
     };
-    EXPECT_EQ(MeasureLateReplies(std::optional<WithWait>{{351, 0, MODBUS_OK, 112}}, 400),
-              (LateReplyMeasure{351, 112, MODBUS_OK}));
-    EXPECT_EQ(MeasureLateReplies(std::optional<WithWait>{{351, 0, MODBUS_OK, 412}}, 100), LateReplyMeasure{})
+    EXPECT_EQ(MeasureLateReplies(std::optional<WithWait>{{351, 0, MODBUS_OK, 146}}, 100),
+              (LateReplyMeasure{351, 100, MODBUS_OK}));
+    EXPECT_EQ(MeasureLateReplies(std::optional<WithWait>{{351, 0, MODBUS_OK, 112}}, 400), LateReplyMeasure{})
+        << "within the time-out in force";
+    EXPECT_EQ(MeasureLateReplies(std::optional<WithWait>{{130, 0, MODBUS_OK, 146}}, 100), LateReplyMeasure{})
         << "within the wait it had";
     EXPECT_EQ(MeasureLateReplies(std::optional<WithWait>{{0, 2, MODBUS_BAD_CRC, 0}}, 100),
               (LateReplyMeasure{0, 0, MODBUS_BAD_CRC}));
