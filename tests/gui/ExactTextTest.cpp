@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/GuiTestApp.h"
@@ -73,6 +74,7 @@ struct Windows {
     TLabel* count;
     TLabel* lost;
     TGroupBox* poll;
+    TLabel* pollValue;
     TLabel* path;
     TTreeView* tree;
     TStatusBar* status;
@@ -80,6 +82,7 @@ struct Windows {
     QGroupBox* plainBox;
     QLabel* plainCount;
     QLabel* plainLost;
+    QLabel* plainPollValue;
     QTreeWidget* plainTree;
     QStatusBar* plainStatus;
     std::vector<QLabel*> plainPanels;
@@ -142,6 +145,12 @@ struct Windows {
         plainPoll->setCheckable(true);
         for (QWidget* each : std::initializer_list<QWidget*>{poll, plainPoll})
             each->setGeometry(7, 115, 219, 47);
+        // A value under a title with a check box.
+        pollValue = new TLabel(poll, "pollValue");
+        pollValue->ReserveRoomFor({"4294967295"});
+        const int pollTop = poll->contentsRect().top();
+        EXPECT_EQ(pollTop, plainPoll->contentsRect().top());
+        plainPollValue = Pair(pollValue, plainPoll, "0", QRect(11, pollTop, 97, 19));
 
         path = new TLabel(&project, "path");
         path->setGeometry(3, 165, 131, 21);
@@ -247,19 +256,23 @@ TEST(ExactText, EveryTextIsTheStylesAtThisScale)
     windows.Settle();
     ExpectSamePixels(windows, "first paint");
 
-    // New counts repaint the box under them without its title.
+    // New counts repaint the boxes under them without their titles.
     const int withoutTitle = windows.box->PaintsWithoutTitle();
     const int titles = windows.box->TitleDrawings();
+    const int pollWithoutTitle = windows.poll->PaintsWithoutTitle();
     for (const char* shown : {"1", "17", "808080808", "4294967295"}) {
-        windows.count->SetCaption(shown);
-        windows.plainCount->setText(QString::fromLatin1(shown));
-        windows.lost->SetCaption(shown);
-        windows.plainLost->setText(QString::fromLatin1(shown));
+        for (const auto& [label, twin] : {std::pair{windows.count, windows.plainCount},
+                                          std::pair{windows.lost, windows.plainLost},
+                                          std::pair{windows.pollValue, windows.plainPollValue}}) {
+            label->SetCaption(shown);
+            twin->setText(QString::fromLatin1(shown));
+        }
         windows.Settle();
         ExpectSamePixels(windows, shown);
     }
     EXPECT_GT(windows.box->PaintsWithoutTitle(), withoutTitle);
     EXPECT_EQ(windows.box->TitleDrawings(), titles);
+    EXPECT_GT(windows.poll->PaintsWithoutTitle(), pollWithoutTitle);
 
     windows.Select(2);
     windows.status->SetPanelText(1, "Нет ответа");

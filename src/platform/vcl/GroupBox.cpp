@@ -18,7 +18,7 @@ QStyleOptionGroupBox Untitled(const QStyleOptionGroupBox& option)
 
 const QRect& TGroupBox::TitleBand()
 {
-    const Look look{size(), title(), font(), style(), isCheckable(), int(alignment()), layoutDirection()};
+    const Look look{size(), title(), font(), style(), isCheckable(), isFlat(), int(alignment()), layoutDirection()};
     if (bandKnown_ && look == bandLook_)
         return band_;
     bandLook_ = look;

@@ -42,6 +42,7 @@ private:
         QFont font;
         const QStyle* style = nullptr;
         bool checkable = false;
+        bool flat = false;
         int alignment = 0;
         Qt::LayoutDirection direction = Qt::LeftToRight;
         bool operator==(const Look&) const = default;
