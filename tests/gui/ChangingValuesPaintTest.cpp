@@ -1,6 +1,7 @@
 // A new value changes pixels and nothing more: a count shown in a label is
-// neither measured nor laid out again and takes a new palette only when its
-// colour changes.
+// neither measured nor laid out again, the box under it is repainted without
+// shaping its title, and the label takes a new palette only when its colour
+// changes.
 #include <gtest/gtest.h>
 
 #include <QEvent>
@@ -57,6 +58,7 @@ TEST(ChangingValuesPaint, ACountIsNeitherMeasuredNorLaidOutAndColouredOnlyOnACha
     QWidget page;
     auto* rows = new QVBoxLayout(&page);
     auto* box = new TGroupBox(&page, "box");
+    box->SetCaption("Обмен");
     auto* line = new QHBoxLayout(box);
     auto* count = new TLabel(box, "count");
     count->SetCaption("0");
@@ -75,6 +77,8 @@ TEST(ChangingValuesPaint, ACountIsNeitherMeasuredNorLaidOutAndColouredOnlyOnACha
     palettes.Watch(count);
     const int measured = count->Measurings();
     const QRect place = count->geometry();
+    const int titles = box->TitleDrawings();
+    const int untitled = box->PaintsWithoutTitle();
     for (const char* shown : {"1", "17", "12345", "808080808", "3", "4294967295", "0"}) {
         count->SetCaption(shown);
         Settle();
@@ -84,6 +88,10 @@ TEST(ChangingValuesPaint, ACountIsNeitherMeasuredNorLaidOutAndColouredOnlyOnACha
     EXPECT_EQ(count->Measurings(), measured);
     EXPECT_EQ(layouts.count, 0);
     EXPECT_EQ(count->geometry(), place);
+    // The box is repainted under the count, its title left out (ExactText
+    // shows that nothing else changes with it).
+    EXPECT_GT(box->PaintsWithoutTitle(), untitled);
+    EXPECT_EQ(box->TitleDrawings(), titles);
 
     // Red on a loss, back to the window's colour on the cycle after: a new
     // palette each time the colour changes, never for the colour it has.

@@ -4,7 +4,6 @@
 
 #include "platform/MainThreadQueue.h"
 #include "platform/vcl/ExceptionDialog.h"
-#include "platform/vcl/KeptDrawing.h"
 
 namespace {
 void RunQueuedCalls()
@@ -53,7 +52,6 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     fontConfig_.Start();
     InstallMainThreadWakeup();
-    KeepDrawings();
 }
 
 TApplication::~TApplication() { RemoveMainThreadWakeup(); }

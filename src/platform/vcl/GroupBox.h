@@ -1,19 +1,21 @@
 #pragma once
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
-#include <QPixmapCache>
-#include <QStyleOptionGroupBox>
-#include <vector>
+#include <QRect>
+#include <QString>
 
 #include "platform/vcl/Control.h"
 
-// A group box's frame, title and check box are drawn by the style once for
-// each look (size, state, colours, font, title, pixel ratio) and kept as a
-// picture: showing its page again, or repainting it under a label whose value
-// changed, lays the picture down instead of drawing the frame and shaping the
-// title anew; only its bands that hold pixels, as blending the clear inside of
-// a large box cost more than the rest of its page. The picture lives in Qt's
-// pixmap cache, whose bound holds the memory of many boxes on many pages.
+class QStyle;
+
+// A group box drawn by the style at every paint, as Qt's own is, so that its
+// title is exactly the style's at any scale and no picture of it is kept.
+// A paint that does not reach the title's band (the box repainted under a
+// value that changed) leaves the title out of the style's drawing: it would
+// fall outside the painted area, and shaping it three times a paint was the
+// most of what a new value cost. Only where leaving the title out changes
+// nothing else of the box (the style's frame does not move with it).
 class TGroupBox : public TControlOf<QGroupBox> {
 public:
     using TControlOf::TControlOf;
@@ -21,22 +23,35 @@ public:
     void SetCaption(const std::string& caption) { setTitle(QString::fromStdString(caption)); }
     void ApplyCaption(const std::string& text) override { SetCaption(text); }
 
-    // How many times the style has drawn the box's frame and title.
-    int ChromeDrawings() const { return drawings_; }
+    // How many paints drew the title, and how many left it out.
+    int TitleDrawings() const { return titleDrawings_; }
+    int PaintsWithoutTitle() const { return paintsWithoutTitle_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool SameLook(const QStyleOptionGroupBox& option, qreal ratio) const;
+    // The band at the top of the box that the title, its check box and its
+    // focus frame are drawn in, a few pixels to spare; empty where the title
+    // may not be left out. Worked out once per look.
+    const QRect& TitleBand();
 
-    QStyleOptionGroupBox drawn_; // the look of the kept picture
-    qreal drawnRatio_ = 0;
-    const QStyle* drawnStyle_ = nullptr;
-    QFont drawnFont_;
-    QPixmapCache::Key picture_;
-    std::vector<QRect> bands_; // the parts of the picture that hold pixels
-    int drawings_ = 0;
+    struct Look {
+        QSize size;
+        QString title;
+        QFont font;
+        const QStyle* style = nullptr;
+        bool checkable = false;
+        bool flat = false;
+        int alignment = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool operator==(const Look&) const = default;
+    };
+    Look bandLook_;
+    QRect band_;
+    bool bandKnown_ = false;
+    int titleDrawings_ = 0;
+    int paintsWithoutTitle_ = 0;
 };
 
 // A plain raised area that holds other controls.
