@@ -62,6 +62,23 @@ void BeforeThisRun(const fs::path& entry)
     ASSERT_EQ(::utimensat(AT_FDCWD, entry.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << entry;
 }
 
+std::vector<std::string> Sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names of the files the clean-up removed from `folder`, sorted.
+std::vector<std::string> RemovedNames(const fs::path& folder, const SavedFileNames& saved)
+{
+    std::vector<std::string> names;
+    for (const fs::path& file : RemoveAbandonedTemporaryFiles(folder, saved)) {
+        EXPECT_EQ(file.parent_path(), folder);
+        names.push_back(file.filename().string());
+    }
+    return Sorted(std::move(names));
+}
+
 // The pid of a process that has ended.
 pid_t EndedProcess()
 {
@@ -195,15 +212,7 @@ TEST(AtomicFile, TheTemporaryFilesOfProcessesGoneAreRemoved)
         BeforeThisRun(entry.path());
     const SavedFileNames saved{{"image.ini", ".hidden", "x.tmp1-2", std::string(200, 'n'), "link", "dir", "fifo"},
                                {".txt"}};
-    std::vector<std::string> removed;
-    for (const fs::path& file : RemoveAbandonedTemporaryFiles(dir.Path(), saved)) {
-        EXPECT_EQ(file.parent_path(), dir.Path());
-        removed.push_back(file.filename().string());
-    }
-    std::sort(removed.begin(), removed.end());
-    std::vector<std::string> expected = removable;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(removed, expected);
+    EXPECT_EQ(RemovedNames(dir.Path(), saved), Sorted(removable));
 
     std::vector<std::string> left = kept;
     for (const char* name : {"image.ini", "target"})
@@ -253,19 +262,12 @@ TEST(AtomicFile, OnlyTheSavedNamesLeftBeforeThisRunAreRemoved)
 
     EXPECT_TRUE(RemoveAbandonedTemporaryFiles(dir / "Logs", saved).empty());
     EXPECT_TRUE(fs::exists(dir / "elsewhere" / (".values.csv" + ended + "-4")));
-    std::vector<std::string> removed;
-    for (const fs::path& file : RemoveAbandonedTemporaryFiles(dir.Path(), saved))
-        removed.push_back(file.filename().string());
-    std::sort(removed.begin(), removed.end());
-    std::vector<std::string> expected = removable;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(removed, expected);
+    EXPECT_EQ(RemovedNames(dir.Path(), saved), Sorted(removable));
     std::vector<std::string> left = kept;
     for (const char* name : {"Logs", "elsewhere"})
         left.emplace_back(name);
     left.push_back(young);
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(FolderEntries(dir.Path()), left);
+    EXPECT_EQ(FolderEntries(dir.Path()), Sorted(left));
 }
 
 // Through a symbolic link the write, and so its leftovers, are in the folder
