@@ -169,7 +169,8 @@ public:
     // --- mode displays ---
     // `journalLeaving` false: the caller has journalled the leave already.
     void ShowOfflineMode(bool journalLeaving = true);
-    void ShowOnlineMode();
+    // `journalConnected` false: no connection behind it (a language switch).
+    void ShowOnlineMode(bool journalConnected = true);
     void ShowFileMode();
     void ShowPollStatistics();
     // The status lamp: white without current values, yellow while part of the
