@@ -137,7 +137,7 @@ TEST_F(RegisterDumpTest, AnImageOfAnotherSerialChangesTheSerialOnlyWhereTheLevel
         ASSERT_TRUE(LoadRegisterImage(file, image).Loaded());
         TRegisterDumpRun run(Links(), image, level);
         run.StartWrite();
-        ASSERT_EQ(RunToEnd(run), DumpTick::Done) << "code " << run.FailedCode();
+        ASSERT_EQ(RunToEnd(run), DumpTick::Done) << "code " << static_cast<int>(run.FailedCode());
         EXPECT_TRUE(run.AccessClosed());
         EXPECT_FALSE(sim->AccessOpen());
 
