@@ -6,6 +6,7 @@
 // tables; the frame, its menus, the start-up and the language switch are here.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -169,7 +170,8 @@ public:
     // --- mode displays ---
     // `journalLeaving` false: the caller has journalled the leave already.
     void ShowOfflineMode(bool journalLeaving = true);
-    void ShowOnlineMode();
+    // `journalConnected` false: no connection behind it (a language switch).
+    void ShowOnlineMode(bool journalConnected = true);
     void ShowFileMode();
     void ShowPollStatistics();
     // The status lamp: white without current values, yellow while part of the
@@ -336,6 +338,9 @@ private:
     std::unique_ptr<ThreadCom> comThread_;
     std::unique_ptr<TreeViewPages> treePages_;
     std::unique_ptr<JournalListSink> journalSink_;
+    // Left by saves cut short in earlier runs and removed at start, journalled
+    // once the journal is open.
+    std::vector<std::filesystem::path> removedTemporaries_;
     std::unique_ptr<PlanWaiter> waiter_;
     FeaturePages features_;
     // The window's own buttons on the bound pages and the DSP board's page.

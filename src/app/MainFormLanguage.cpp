@@ -76,7 +76,7 @@ void TForm1::MenuEnglishClick(TObject* sender)
     } else if (mode == WorkMode::File) {
         ShowFileMode();
     } else {
-        ShowOnlineMode();
+        ShowOnlineMode(false); // the same connection, told in the new language
     }
     ListBoxLog->ClearItems();
     (journalLevel_ == 2 ? MenuAll : journalLevel_ == 1 ? MenuErrors : MenuNone)->SetChecked(true);

@@ -196,7 +196,7 @@ int TForm1::CheckDeviceVersions()
     return 0;
 }
 
-void TForm1::ShowOnlineMode()
+void TForm1::ShowOnlineMode(bool journalConnected)
 {
     MenuOnline->SetChecked(true);
     // The start page also stands for an output that is not used: no hint to connect.
@@ -205,7 +205,8 @@ void TForm1::ShowOnlineMode()
     StatusBar1->SetPanelText(1, LoadStr(6));
     ShowRunStatus(); // a switch of language while the poll fails says so again
     StatusBar1->SetPanelText(2, "");
-    WriteToLog(LoadStr(6), LogInfo);
+    if (journalConnected)
+        WriteToLog(LoadStr(6), LogInfo);
 }
 
 void TForm1::OfferToGoOnline(TNotifyEvent handler)

@@ -37,6 +37,25 @@
 
 namespace {
 constexpr int kSettingsSetAsideText = 3305;
+constexpr int kTemporaryRemovedText = 3309;
+
+// What this program saves by a temporary file and a rename, per folder it
+// cleans at start: its INI files, device images (the dump's save dialog adds
+// ".ini" by default), tables, charts and the wizard's databases beside it,
+// and the settings file where its link leads. The journal and the indicator
+// logs are appended in place and leave no temporary file behind.
+struct CleanedFolder {
+    std::filesystem::path folder;
+    SavedFileNames saved;
+};
+
+std::vector<CleanedFolder> FoldersSavedInto(const std::filesystem::path& programFolder,
+                                            const std::filesystem::path& settingsFile)
+{
+    const std::filesystem::path settings = WriteTargetOf(settingsFile);
+    return {{programFolder, {{}, {".ini", ".mbr", ".dsp", ".csv"}}},
+            {settings.parent_path(), {{settings.filename().string()}, {}}}};
+}
 constexpr QSize kNaturalSize(1280, 760);
 constexpr int kLeastTreeWidth = 180;
 constexpr int kMostTreeWidth = 320;
@@ -100,10 +119,10 @@ TForm1::TForm1() : TForm("Form1")
     // secret). Running copies share it through the INI class's lock.
     const std::filesystem::path settingsFile = ProgramFolder() / "Kantrelo.ini";
     // A save cut short by a crash left its temporary file beside its file:
-    // those of runs that are over go from the folders this run knows.
-    for (const std::filesystem::path& folder : {ProgramFolder(), WriteFolderOf(settingsFile), ProgramFolder() / "Logs",
-                                                ProgramFolder() / "IndicatorLogs"})
-        RemoveAbandonedTemporaryFiles(folder);
+    // those of runs that are over go from the folders this run saves into.
+    for (const CleanedFolder& cleaned : FoldersSavedInto(ProgramFolder(), settingsFile))
+        for (std::filesystem::path& removed : RemoveAbandonedTemporaryFiles(cleaned.folder, cleaned.saved))
+            removedTemporaries_.push_back(std::move(removed));
     SettingsIni = std::make_unique<IniFile>(settingsFile, 0600);
     KeepAccessKeySecretPrivate(*SettingsIni); // an older file may be readable by all
     // A file that is no settings text (damaged, or saved in another encoding)
@@ -188,6 +207,9 @@ void TForm1::FormShow(TObject* sender)
     OpenLogFile();
     // Listed from here on: what the start-up itself finds wrong is shown too.
     MenuAllClick(sender);
+    for (const std::filesystem::path& removed : removedTemporaries_)
+        WriteToLog(LoadStr(kTemporaryRemovedText) + removed.string(), LogInfo);
+    removedTemporaries_.clear();
     if (run_.SettingsSetAside()) {
         const std::string text = LoadStr(kSettingsSetAsideText) + SettingsIni->FileName().string();
         WriteToLog(text, LogError);

@@ -108,9 +108,11 @@ void ServiceCommandButtons::ShowActivePage() { form_->ShowPage(form_->PageContro
 bool ServiceCommandButtons::RunAndJournal(ServiceCommand command)
 {
     bool ok = false;
+    std::optional<std::string> refusal;
     {
         SyncWorkScope scope(*form_); // no timer tick takes the run's results meanwhile
-        ok = RunServiceCommand(command, Links(), Program().PmParamsStorage);
+        ok = RunServiceCommand(command, Links(), Program().PmParamsStorage,
+                               [&] { refusal = form_->ImageWriteRefusal(); });
     }
     const ServiceCommandTexts texts = TextsOf(command);
     if (command == ServiceCommand::ResetDsp) {
@@ -118,7 +120,7 @@ bool ServiceCommandButtons::RunAndJournal(ServiceCommand command)
             WriteToLog("ResetDsp - " + LoadStr(kTextWritten), LogInfo);
     } else if (ok) {
         WriteToLog(LoadStr(texts.success), LogInfo);
-    } else if (const std::optional<std::string> refusal = form_->ImageWriteRefusal()) {
+    } else if (refusal) {
         // The file changed since it was read: nothing failed and nothing of
         // the command went into it, as the worker's box said.
         WriteToLog(*refusal, LogError);

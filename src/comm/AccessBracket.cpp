@@ -19,12 +19,17 @@ void AppendKeyWrite(CommunicationPlan* plan, const tParam& keyParam, std::uint16
 
 void RequestComposers::GetAccessToProtectedParameters(CommunicationPlan* plan) const
 {
+    // The two least significant bytes of the serial number, low byte first.
+    const std::uint16_t serial = context_.pmStorage != nullptr ? context_.pmStorage->GetValue("CUR_SN").AsUShort() : 0;
+    GetAccessToProtectedParameters(plan, serial);
+}
+
+void RequestComposers::GetAccessToProtectedParameters(CommunicationPlan* plan, std::uint16_t deviceSerial) const
+{
     const tParam* keyParam = Pm().GetParamByName("SensorData_AccessKey");
     if (keyParam == nullptr || !Pm().IsParamDefined("CUR_SN"))
         throw Exception("Parameter is not determined! Function GetAccessToProtectedParameters()");
-    // The two least significant bytes of the serial number, low byte first.
-    const std::uint16_t serial = context_.pmStorage != nullptr ? context_.pmStorage->GetValue("CUR_SN").AsUShort() : 0;
-    AppendKeyWrite(plan, *keyParam, AccessKeyFromSerial(serial, context_.accessKeySecret),
+    AppendKeyWrite(plan, *keyParam, AccessKeyFromSerial(deviceSerial, context_.accessKeySecret),
                    "GetAccessToProtectedParameters");
 }
 

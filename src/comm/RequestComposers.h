@@ -67,6 +67,9 @@ public:
     // The write of the access key derived from the stored serial number
     // ("CUR_SN", read before), and the write of 0 that closes the access.
     void GetAccessToProtectedParameters(CommunicationPlan* plan) const;
+    // The key of the serial number the device holds, where the store may
+    // hold another (a loaded image).
+    void GetAccessToProtectedParameters(CommunicationPlan* plan, std::uint16_t deviceSerial) const;
     void CloseAccessToProtectedParameters(CommunicationPlan* plan) const;
 
 private:

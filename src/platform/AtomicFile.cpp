@@ -56,8 +56,13 @@ bool PlainNumber(std::string_view digits)
            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The process whose TemporaryName `name` is; none for any other name.
-std::optional<pid_t> TemporaryNameOwner(std::string_view name)
+struct TemporaryNameParts {
+    std::string_view file; // the saved file's name, as far as the temporary name holds it
+    pid_t owner = 0;
+};
+
+// The parts of TemporaryName `name`; none for any other name.
+std::optional<TemporaryNameParts> SplitTemporaryName(std::string_view name)
 {
     const std::size_t dash = name.rfind('-');
     if (name.size() < 2 || name.front() != '.' || dash == std::string_view::npos ||
@@ -71,8 +76,37 @@ std::optional<pid_t> TemporaryNameOwner(std::string_view name)
     if (!PlainNumber(digits) || std::from_chars(digits.data(), digits.data() + digits.size(), pid).ec != std::errc{} ||
         pid <= 0 || pid > INT_MAX)
         return std::nullopt;
-    return static_cast<pid_t>(pid);
+    return TemporaryNameParts{name.substr(1, tmp - 1), static_cast<pid_t>(pid)};
 }
+
+// When this process started, from the kernel's count of clock ticks since
+// boot and the boot time; nullopt when /proc does not tell.
+std::optional<std::int64_t> ProcessStartNs()
+{
+    const std::optional<std::string> stat = ReadFileBytes("/proc/self/stat");
+    const std::optional<std::string> system = ReadFileBytes("/proc/stat");
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (!stat || !system || ticksPerSecond <= 0)
+        return std::nullopt;
+    // The name in parentheses may hold blanks; field 22, the start, is the
+    // twentieth after it.
+    std::size_t at = stat->rfind(')');
+    for (int field = 0; field < 20 && at != std::string::npos; ++field)
+        at = stat->find(' ', at + 1);
+    const std::size_t bootAt = system->find("\nbtime ");
+    if (at == std::string::npos || bootAt == std::string::npos)
+        return std::nullopt;
+    unsigned long long ticks = 0, boot = 0;
+    const char* startText = stat->data() + at + 1;
+    const char* bootText = system->data() + bootAt + 7;
+    if (std::from_chars(startText, stat->data() + stat->size(), ticks).ec != std::errc{} ||
+        std::from_chars(bootText, system->data() + system->size(), boot).ec != std::errc{})
+        return std::nullopt;
+    return static_cast<std::int64_t>(boot) * 1'000'000'000 +
+           static_cast<std::int64_t>(ticks) * (1'000'000'000 / ticksPerSecond);
+}
+
+std::int64_t Nanoseconds(const timespec& time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
 
 // Whether /proc shows process `pid`: true too when it cannot tell.
 bool ProcessRuns(pid_t pid)
@@ -151,16 +185,27 @@ void WriteFileAtomically(const fs::path& requested, std::string_view bytes, unsi
     SyncFolder(file);
 }
 
-fs::path WriteFolderOf(const fs::path& file) { return WriteTarget(file).parent_path(); }
+fs::path WriteTargetOf(const fs::path& file) { return WriteTarget(file); }
 
-std::vector<fs::path> RemoveAbandonedTemporaryFiles(const fs::path& folder)
+bool SavedFileNames::Covers(std::string_view fileName) const
+{
+    const std::string_view extension = fileName.substr(std::min(fileName.rfind('.'), fileName.size()));
+    return std::find(names.begin(), names.end(), fileName) != names.end() ||
+           (!extension.empty() && extension.size() < fileName.size() &&
+            std::find(extensions.begin(), extensions.end(), extension) != extensions.end());
+}
+
+std::vector<fs::path> RemoveAbandonedTemporaryFiles(const fs::path& folder, const SavedFileNames& saved)
 {
     std::vector<fs::path> removed;
     // Without a /proc that shows this process, no other one can be told gone.
     struct stat self {};
     if (::stat(("/proc/" + std::to_string(::getpid())).c_str(), &self) != 0)
         return removed;
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::optional<std::int64_t> started = ProcessStartNs();
+    if (!started)
+        return removed;
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0)
         return removed;
     DIR* entries = ::fdopendir(dir);
@@ -169,12 +214,12 @@ std::vector<fs::path> RemoveAbandonedTemporaryFiles(const fs::path& folder)
         return removed;
     }
     while (const dirent* entry = ::readdir(entries)) {
-        const std::optional<pid_t> owner = TemporaryNameOwner(entry->d_name);
-        if (!owner || *owner == ::getpid())
+        const std::optional<TemporaryNameParts> parts = SplitTemporaryName(entry->d_name);
+        if (!parts || parts->owner == ::getpid() || !saved.Covers(parts->file))
             continue;
         struct stat st {};
         if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid() || ProcessRuns(*owner))
+            st.st_uid != ::geteuid() || Nanoseconds(st.st_mtim) >= *started || ProcessRuns(parts->owner))
             continue;
         // Replaced by a link meanwhile, the name alone goes: unlink follows nothing.
         if (::unlinkat(dir, entry->d_name, 0) == 0)
@@ -208,8 +253,6 @@ namespace {
 // A change of the file within this long before a read may share its change time
 // with a change after it: the file system's clock ticks coarsely.
 constexpr std::int64_t kSettleNs = 100'000'000;
-
-std::int64_t Nanoseconds(const timespec& time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
 
 std::int64_t NowNs()
 {

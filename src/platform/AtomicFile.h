@@ -17,19 +17,33 @@
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, unsigned newFileMode = 0666,
                          bool ownerOnly = false);
 
-// The folder WriteFileAtomically writes `file` into: that of the file a
-// symbolic link points to.
-std::filesystem::path WriteFolderOf(const std::filesystem::path& file);
+// The files a folder holds of this program's saves through
+// WriteFileAtomically: whole names, and the extensions of those saved under a
+// name the user picks (".csv").
+struct SavedFileNames {
+    std::vector<std::string> names;
+    std::vector<std::string> extensions;
+
+    bool Covers(std::string_view fileName) const;
+};
 
 // A write cut short (the process killed or crashed) leaves its hidden
 // temporary file beside the file for good. Removes from `folder` those of
-// processes that no longer run: only a name WriteFileAtomically makes
-// (".<name>.tmp<pid>-<n>"), only a regular file of this user (a symbolic link
-// is never followed nor removed), and only when /proc says that no process
-// <pid> runs; a running one's (this process's too) stays, as does every other
-// entry. Nothing is removed where /proc cannot tell. Gives the files removed;
-// a folder that cannot be read gives none.
-std::vector<std::filesystem::path> RemoveAbandonedTemporaryFiles(const std::filesystem::path& folder);
+// saves of `saved` by runs that are over: only a name WriteFileAtomically
+// makes (".<name>.tmp<pid>-<n>") of a name `saved` covers, only a regular file
+// of this user (a symbolic link is never followed nor removed) last changed
+// before this process started, and only when /proc says that no process <pid>
+// runs; a running one's (this process's too) stays, as does every other entry.
+// (A process of another pid namespace is not in this /proc: its save in
+// flight is younger than this run.) A folder that is a symbolic link is not
+// followed. Nothing is removed where /proc cannot tell. Gives the files
+// removed; a folder that cannot be read gives none.
+std::vector<std::filesystem::path> RemoveAbandonedTemporaryFiles(const std::filesystem::path& folder,
+                                                                 const SavedFileNames& saved);
+
+// The file WriteFileAtomically writes for `file`: the one a symbolic link
+// points to.
+std::filesystem::path WriteTargetOf(const std::filesystem::path& file);
 
 // Which state of a file a reader saw, told from the next one without reading:
 // the file's device, inode, size and change times. A reader can keep what it

@@ -87,6 +87,8 @@ const StringEntry kStrings[] = {
     // A settings file that does not read as one (its name follows).
     {3305, "Файл настроек не читается как файл настроек. Программа работает с настройками по умолчанию и не "
            "изменяет этот файл: "},
+    // A temporary file of a save cut short in an earlier run, removed at start (its name follows).
+    {3309, "Удалён временный файл прерванного сохранения: "},
     // A fault the poll kept meeting has ended: the count, then the fault's own text.
     {3320, "Прекратилось (повторов: "},
     // The poll's link states and faults beyond the silence: every reply of a

@@ -28,7 +28,8 @@ bool FramJumperNeeded(const TParametersDescription& pm, std::uint32_t reg)
 }
 
 TRegisterDumpRun::TRegisterDumpRun(DumpLinks links, TParametersStorage& store, int accessLevel)
-    : links_(std::move(links)), store_(store), pm_(*store.GetDescription()), accessLevel_(accessLevel)
+    : links_(std::move(links)), store_(store), pm_(*store.GetDescription()), accessLevel_(accessLevel),
+      deviceSerial_(&pm_)
 {
 }
 
@@ -75,16 +76,30 @@ void TRegisterDumpRun::StartWrite()
     position_ = {0, "", 0, CountWritableParams()};
     mode_ = Mode::Writing;
     written_ = first;
-    StartParamWrite(accessLevel_ < 3);
+    if (accessLevel_ < 3)
+        StartSerialRead();
+    else
+        StartParamWrite(false);
+}
+
+void TRegisterDumpRun::StartSerialRead()
+{
+    readingSerial_ = true;
+    ResetPlan(links_.plan);
+    links_.composers->ComposeRequestToReadParam(links_.plan, &pm_, "CUR_SN");
+    StartDumpStep(links_, kWriteIntervalMs);
+    position_.reg = pm_.GetParamByName("CUR_SN")->address;
+    position_.name = "CUR_SN";
 }
 
 void TRegisterDumpRun::StartParamWrite(bool openAccess)
 {
+    readingSerial_ = false;
     ResetPlan(links_.plan);
     links_.composers->ComposeRequestToWriteParam(links_.plan, &store_, written_->name);
-    if (openAccess) { // performed last to first: "CUR_SN", the key, the parameter
-        links_.composers->GetAccessToProtectedParameters(links_.plan);
-        links_.composers->ComposeRequestToWriteParam(links_.plan, &store_, "CUR_SN");
+    if (openAccess) { // performed last to first: the device's own "CUR_SN", its key, the parameter
+        links_.composers->GetAccessToProtectedParameters(links_.plan, deviceSerial_.GetValue("CUR_SN").AsUShort());
+        links_.composers->ComposeRequestToWriteParam(links_.plan, &deviceSerial_, "CUR_SN");
     }
     StartDumpStep(links_, kWriteIntervalMs);
     position_.reg = written_->address;
@@ -116,6 +131,7 @@ DumpTick TRegisterDumpRun::End(DumpTick outcome)
     const bool writing = mode_ == Mode::Writing;
     mode_ = Mode::Idle;
     abort_ = false;
+    readingSerial_ = false;
     position_.position = 0;
     if (writing && accessLevel_ < 3)
         accessClosed_ = CloseProtectedAccess(links_);
@@ -128,8 +144,8 @@ DumpTick TRegisterDumpRun::Tick()
         return DumpTick::Done;
     if (const std::optional<DumpTick> pending = SuperviseDumpStep(links_))
         return *pending == DumpTick::TimedOut ? End(*pending) : *pending;
-    if (mode_ == Mode::Reading) {
-        failedCode_ = StoreReadResults(links_.plan, &store_);
+    if (mode_ == Mode::Reading || readingSerial_) {
+        failedCode_ = StoreReadResults(links_.plan, readingSerial_ ? &deviceSerial_ : &store_);
         if (failedCode_ != MODBUS_OK)
             return End(DumpTick::Failed);
     } else {
@@ -152,6 +168,10 @@ DumpTick TRegisterDumpRun::Tick()
         if (section_ >= pm_.GetSectionsCount())
             return End(DumpTick::Done);
         StartSection();
+        return DumpTick::Running;
+    }
+    if (readingSerial_) {
+        StartParamWrite(true);
         return DumpTick::Running;
     }
     written_ = NextWritable(written_);

@@ -5,9 +5,12 @@
 //    then saves the image (ImageFiles.h);
 //  - write: after the form loaded an image into the store, one write per
 //    parameter writable at the access level, in register order. Below level 3
-//    the first step also sends "CUR_SN" and then the access key, and every end
-//    of the run (done, failed, aborted, timed out) closes the access in a plan
-//    of its own that is waited for.
+//    a first step reads "CUR_SN" from the device, and the first write step
+//    sends that serial back and then the key built from it: an image of
+//    another device never changes the serial where the level may not write
+//    it, and its serial never spoils the key. Every end of the run (done,
+//    failed, aborted, timed out) closes the access in a plan of its own that
+//    is waited for.
 // A written "FloatByteOrder" of 0 to 3 is applied to the link at once, so the
 // floats written after it travel in the device's new order.
 #include "services/DumpStep.h"
@@ -54,6 +57,7 @@ private:
     enum class Mode { Idle, Reading, Writing };
 
     void StartSection();
+    void StartSerialRead();
     void StartParamWrite(bool openAccess);
     const tParam* NextWritable(const tParam* after) const;
     DumpTick End(DumpTick outcome);
@@ -65,6 +69,8 @@ private:
     Mode mode_ = Mode::Idle;
     bool abort_ = false;
     std::size_t section_ = 0;
+    TParametersStorage deviceSerial_; // "CUR_SN" as the device holds it
+    bool readingSerial_ = false;
     const tParam* written_ = nullptr;
     const tParam* lastWritten_ = nullptr;
     DumpPosition position_;

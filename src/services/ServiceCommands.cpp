@@ -92,7 +92,8 @@ void ComposeServiceCommand(ServiceCommand command, const RequestComposers& compo
     }
 }
 
-bool RunServiceCommand(ServiceCommand command, const InPlaceLinks& links, TParametersStorage& pmStore)
+bool RunServiceCommand(ServiceCommand command, const InPlaceLinks& links, TParametersStorage& pmStore,
+                       const std::function<void()>& failed)
 {
     CheckServiceCommandParams(command, *pmStore.GetDescription());
     StagedStoreValues staged(pmStore);
@@ -102,6 +103,8 @@ bool RunServiceCommand(ServiceCommand command, const InPlaceLinks& links, TParam
     if (ok)
         return true;
     staged.Restore();
+    if (failed)
+        failed();
     if (command == ServiceCommand::SaveFactoryZeroPoint)
         RunInPlace(links, [&](CommunicationPlan* plan) { links.composers->CloseAccessToProtectedParameters(plan); });
     return false;

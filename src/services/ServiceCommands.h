@@ -3,6 +3,7 @@
 // in which order the device gets it, and what the journal says after it.
 // The commands write what the store holds at the click (none reads the device
 // first); the values they put into the store are restored when the run fails.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,11 @@ void ComposeServiceCommand(ServiceCommand command, const RequestComposers& compo
 // The synchronous run of a command (the totals reset goes through the
 // operation timer instead, with the same composition). On failure the staged
 // values go back, and after a protected run the access is closed by a write
-// of its own, waited for.
-bool RunServiceCommand(ServiceCommand command, const InPlaceLinks& links, TParametersStorage& pmStore);
+// of its own, waited for. `failed`, when set, sees the failed run before that
+// closing write makes a run of its own (what the run's plan tells of it, such
+// as a file-mode refusal, is then gone).
+bool RunServiceCommand(ServiceCommand command, const InPlaceLinks& links, TParametersStorage& pmStore,
+                       const std::function<void()>& failed = {});
 
 // The calibration wizard is refused (text 194) while the current output is
 // assigned to nothing.

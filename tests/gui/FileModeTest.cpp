@@ -571,7 +571,8 @@ TEST_F(FileMode, TheSingleParameterPagesWriteToAChangedFileIsRefusedAsASaveIs)
 
 // A service command written into a file that became another device's image
 // since its page was read: the refusal is told, not a link failure whose
-// result is unknown, and nothing goes into the file.
+// result is unknown, and nothing goes into the file. The factory zero point,
+// which closes the protected access after a failure, tells it too.
 TEST_F(FileMode, AServiceCommandRefusedByAChangedFileTellsTheRefusal)
 {
     Start();
@@ -586,25 +587,31 @@ TEST_F(FileMode, AServiceCommandRefusedByAChangedFileTellsTheRefusal)
     ClickPage(page);
     const auto operationDone = [&] { return IsPlanIdle(&objects->OperationPlan) && !Main().TimerOp->Enabled(); };
     ASSERT_TRUE(SpinUntil([&] { return ActivePage() == page && operationDone(); }));
-    sim->SetValue("SerialNumberDevice", 815);
-    sim->SaveImage(image);
-    const std::string theirs = ReadText(image);
-    Shown();
-    Main().Sheets.As<TButton>("ButtonCurCopyToHid")->Click();
-    ASSERT_TRUE(SpinUntil(operationDone));
     const std::string refused = "Файл конфигурации изменился после чтения, новые значения в него не записаны: " +
                                 image.string();
-    const auto shown = Shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, refused);
-    EXPECT_EQ(ReadText(image), theirs);
-    const auto lines = Journal();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [&](const std::string& line) { return line.find(refused) != std::string::npos; }),
-              1)
-        << ::testing::PrintToString(lines);
-    EXPECT_FALSE(Journalled("Ошибка связи")) << ::testing::PrintToString(lines);
-    EXPECT_FALSE(Journalled("Превышен интервал ожидания"));
+    int serial = 815;
+    for (const char* button : {"ButtonCurCopyToHid", "SaveFactoryZeroPointBtn"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(SpinUntil(operationDone));
+        sim->SetValue("SerialNumberDevice", serial++);
+        sim->SaveImage(image);
+        const std::string theirs = ReadText(image);
+        Shown();
+        Main().ListBoxLog->ClearItems();
+        Main().Sheets.As<TButton>(button)->Click();
+        ASSERT_TRUE(SpinUntil(operationDone));
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, refused);
+        EXPECT_EQ(ReadText(image), theirs);
+        const auto lines = Journal();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(refused) != std::string::npos; }),
+                  1)
+            << ::testing::PrintToString(lines);
+        EXPECT_FALSE(Journalled("Ошибка связи")) << ::testing::PrintToString(lines);
+        EXPECT_FALSE(Journalled("Превышен интервал ожидания"));
+    }
 }
 
 // A file that was within the bound when chosen but has grown past it when the

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <QLabel>
+
 #include "app/AboutForm.h"
 #include "app/FormatsForm.h"
 #include "app/SetupComForm.h"
@@ -67,6 +70,44 @@ TEST_F(MainWindowLanguage, TheIndicatorLogPanelFollowsTheSwitch)
     EXPECT_EQ(bar->PanelText(3), "");
     Main().MenuRussian->Click();
     EXPECT_EQ(bar->PanelText(3), "");
+}
+
+// At 1024 x 768 every status panel stands whole inside the window in either
+// language, the indicator log's panel with its whole text; a long link state
+// in panel 1 is cut, never pushing the panels after it off the edge.
+TEST_F(MainWindowLanguage, EveryStatusPanelIsInTheWindowAt1024x768)
+{
+    CopyLanguageModule();
+    Start();
+    Main().MenuLogInd->Click();
+    TStatusBar* bar = Main().StatusBar1;
+    for (const bool english : {false, true}) {
+        (english ? Main().MenuEnglish : Main().MenuRussian)->Click();
+        SCOPED_TRACE(english ? "English" : "Russian");
+        Main().resize(1024, 768);
+        bar->SetPanelText(0, "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        bar->SetPanelText(1, std::string(english ? "Searching" : "Поиск") + std::string(120, '.'));
+        bar->SetPanelText(2, "/home/engineer/images/№4711_16.12.2026.mbr");
+        QApplication::processEvents();
+        ASSERT_LE(Main().width(), 1024);
+        std::vector<QLabel*> panels;
+        for (QLabel* label : bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (label->isVisible())
+                panels.push_back(label);
+        ASSERT_EQ(panels.size(), 4u);
+        for (QLabel* panel : panels) {
+            const QRect rect(panel->mapTo(&Main(), QPoint(0, 0)), panel->size());
+            EXPECT_TRUE(Main().rect().contains(rect)) << panel->text().toStdString() << ": " << rect.x() << "+"
+                                                      << rect.width() << " in " << Main().width();
+            EXPECT_GT(rect.width(), 0);
+        }
+        const QLabel* logPanel = *std::max_element(panels.begin(), panels.end(), [](QLabel* a, QLabel* b) {
+            return a->mapTo(a->window(), QPoint()).x() < b->mapTo(b->window(), QPoint()).x();
+        });
+        EXPECT_EQ(logPanel->text().toStdString(), english ? "Indicator log" : "Лог индикатора");
+        EXPECT_GE(logPanel->contentsRect().width(), logPanel->fontMetrics().horizontalAdvance(logPanel->text()));
+        Main().grab().save(QString("/tmp/kantrelo-status-1024-%1.png").arg(english ? "en" : "ru"));
+    }
 }
 
 TEST_F(MainWindowLanguage, EnglishStoredAtStartIsUsedFromTheFirstPaint)

@@ -3,8 +3,10 @@
 #include "gui/OnlineFixture.h"
 #include "app/ConnectingForm.h"
 #include "comm/ModbusMaster.h"
+#include "lib/Journal.h"
 #include "pages/ChartsPage.h"
 #include "pages/LiveDataPage.h"
+#include "platform/Codepage.h"
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/CheckBox.h"
 #include "platform/vcl/StringGrid.h"
@@ -372,10 +374,24 @@ TEST_F(OnlineTest, LanguageSwitchOnLineKeepsTheValueFormatsAndRestartsTheCounter
     PollHold hold = Main().RunState().HoldPoll();
     ASSERT_TRUE(SpinUntil([&] { return IsPlanIdle(&objects->PollPlan) && !objects->PollPlan.busy.load(); }));
     ASSERT_GT(Main().ComThread()->Counters().goodAnswers.load(), 0u);
+    const auto journalled = [&](const std::string& line) {
+        const std::string text = DecodeFileText(ReadBytes(::Journal().FileName()));
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line + "\r\n"); at != std::string::npos; at = text.find(line + "\r\n", at + 1))
+            ++n;
+        return n;
+    };
+    const std::size_t connected = journalled("Расходомер подключен");
+    ASSERT_GT(connected, 0u);
     Main().MenuEnglish->Click();
     EXPECT_EQ(Main().ComThread()->Counters().goodAnswers.load(), 0u);
     EXPECT_EQ(Main().ComThread()->Counters().failedRequests.load(), 0u);
     EXPECT_EQ(Main().StatusBar1->PanelText(1), LoadStr(6));
+    // No reconnect behind the switch: the journal tells none.
+    EXPECT_EQ(journalled(LoadStr(6)), 0u);
+    Main().MenuRussian->Click();
+    EXPECT_EQ(journalled("Расходомер подключен"), connected);
+    EXPECT_EQ(Main().StatusBar1->PanelText(1), "Расходомер подключен");
     hold.Release();
     EXPECT_TRUE(Main().TimerPoll->Enabled());
 

@@ -2,7 +2,10 @@
 
 #include <QScrollArea>
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "app/AboutForm.h"
@@ -214,8 +217,9 @@ TEST_F(StartUpTest, ReadsTheSettingsFileAndWritesNothingAtExit)
 // can be in the file: it is journalled and its default taken, without a box,
 // and the file keeps it until the user saves the link settings.
 // Saves cut short in earlier runs left their temporary files: the start
-// removes them from the program folder and the log folders, and keeps those
-// of processes still running.
+// removes those of the program's own saves and journals each; a running
+// process's, a younger one's, the user's own and those in the log folders
+// (appended in place, never saved by a rename) stay.
 TEST_F(StartUpTest, TheTemporaryFilesOfEndedRunsGoAtStart)
 {
     const pid_t gone = ::fork();
@@ -230,20 +234,39 @@ TEST_F(StartUpTest, TheTemporaryFilesOfEndedRunsGoAtStart)
     WriteSettings("[Settings]\r\nSwitchUpdateIndicators=0\r\n");
     std::filesystem::create_directory(folder / "Logs");
     const std::vector<std::filesystem::path> left = {folder / (".Kantrelo.ini" + ended),
-                                                     folder / (".image.ini" + ended),
+                                                     folder / (".image.mbr" + ended)};
+    const std::vector<std::filesystem::path> kept = {folder / (".image.mbr" + running),
+                                                     folder / (".Kantrelo.ini" + running),
+                                                     folder / (".notes.txt" + ended),
                                                      folder / "Logs" / (".values.csv" + ended)};
-    const std::vector<std::filesystem::path> live = {folder / (".image.ini" + running),
-                                                     folder / (".Kantrelo.ini" + running)};
     for (const auto& file : left)
         WriteFile(file, "cut short");
-    for (const auto& file : live)
+    for (const auto& file : kept)
         WriteFile(file, "being written");
+    timespec hourAgo[2] {};
+    ::clock_gettime(CLOCK_REALTIME, &hourAgo[0]);
+    hourAgo[0].tv_sec -= 3600;
+    hourAgo[1] = hourAgo[0];
+    for (const auto& file : left)
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), hourAgo, 0), 0);
+    for (const auto& file : kept)
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), hourAgo, 0), 0);
+    const auto young = folder / (".image.csv" + ended); // a save in flight of a run this /proc does not show
+    WriteFile(young, "being written");
     Start();
     EXPECT_FALSE(Main().MenuInd->Checked()) << "the settings file is read";
     for (const auto& file : left)
         EXPECT_FALSE(std::filesystem::exists(file)) << file;
-    for (const auto& file : live)
+    for (const auto& file : kept)
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_TRUE(std::filesystem::exists(young));
+    Stop();
+    const std::string journal = DecodeFileText(ReadBytes(TodaysJournal(folder.Path())));
+    for (const auto& file : left)
+        EXPECT_NE(journal.find("[inf] Удалён временный файл прерванного сохранения: " + file.string() + "\r\n"),
+                  std::string::npos)
+            << journal;
+    EXPECT_EQ(journal.find(".notes.txt"), std::string::npos);
 }
 
 TEST_F(StartUpTest, LinkValuesOutOfRangeAreJournalledAndTheirDefaultsTaken)

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <random>
 #include <set>
 
 #include "gui/GuiTestApp.h"
@@ -553,6 +554,53 @@ TEST_F(VclControls, AGridFollowingItsNewRowsDrawsOnlyTheNewStrip)
         form.Hide();
         delete grid;
     }
+}
+
+// The grid is a general control: a cell of an older row may change between
+// an append and the next layout (the view does not draw it then; the layout
+// is to), with or without rows going at the cap and the grid following its
+// new rows. A seeded random drive compares what the window shows with a full
+// drawing after each cycle.
+TEST_F(VclControls, ACellChangedWhileAnAppendWaitsIsDrawn)
+{
+    auto* grid = new TStringGrid(&form, "GridDriven");
+    grid->SetColCount(5);
+    grid->SetRowCount(2);
+    grid->SetFixedCols(0);
+    grid->SetDefaultRowHeight(16);
+    grid->SetCell(0, 0, "title");
+    grid->setGeometry(0, 0, 360, 220);
+    form.resize(360, 220);
+    form.Show();
+    // Twice: a new scroll range is laid out by an event the first pass posts.
+    const auto screen = [&] {
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto redrawn = [&] { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    screen();
+    std::mt19937 random(20261216);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int stale = 0;
+    for (int cycle = 0; cycle < 120; ++cycle) {
+        const int last = grid->RowCount() - 1;
+        if (pick(2) == 0) // the row filled before its append, as the live pages do
+            grid->SetCell(pick(5), last, std::to_string(cycle));
+        grid->AppendRow();
+        if (grid->RowCount() > 20 && pick(3) == 0) // the oldest row goes at the cap
+            grid->DeleteRows(1, 1);
+        // Older rows change after the append: in view or out of it, one cell or two.
+        for (int k = pick(3); k > 0; --k)
+            grid->SetCell(pick(5), 1 + pick(grid->RowCount() - 1), "0." + std::to_string(cycle) + std::to_string(k));
+        if (pick(4) != 0)
+            grid->SetRow(grid->RowCount() - 1);
+        const QImage shown = screen();
+        if (shown != redrawn())
+            ++stale;
+    }
+    EXPECT_EQ(stale, 0) << "of 120 cycles";
+    form.Hide();
 }
 
 TEST_F(VclControls, OwnerDrawnCellsArePaintedByTheHandler)

@@ -52,6 +52,41 @@ pid_t SaveThatDiesHalfWay(const fs::path& file)
     return WaitForChild(child) == 7 ? child : 0;
 }
 
+// Last changed an hour ago, before this run started; a link itself, not its target.
+void BeforeThisRun(const fs::path& entry)
+{
+    timespec times[2] {};
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, entry.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << entry;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names of the files the clean-up removed from `folder`, sorted.
+std::vector<std::string> RemovedNames(const fs::path& folder, const SavedFileNames& saved)
+{
+    std::vector<std::string> names;
+    for (const fs::path& file : RemoveAbandonedTemporaryFiles(folder, saved)) {
+        EXPECT_EQ(file.parent_path(), folder);
+        names.push_back(file.filename().string());
+    }
+    return Sorted(std::move(names));
+}
+
+// The pid of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t child = StartChild([] { return 0; });
+    EXPECT_EQ(WaitForChild(child), 0);
+    return child;
+}
+
 }  // namespace
 
 TEST(AtomicFile, ReplacesContentsKeepsModeAndLeavesNoTemporaryFile)
@@ -173,15 +208,11 @@ TEST(AtomicFile, TheTemporaryFilesOfProcessesGoneAreRemoved)
     fs::create_directory(dir / (".dir.tmp" + dead + "-0"));
     ASSERT_EQ(::mkfifo((dir / (".fifo.tmp" + dead + "-0")).c_str(), 0600), 0);
 
-    std::vector<std::string> removed;
-    for (const fs::path& file : RemoveAbandonedTemporaryFiles(dir.Path())) {
-        EXPECT_EQ(file.parent_path(), dir.Path());
-        removed.push_back(file.filename().string());
-    }
-    std::sort(removed.begin(), removed.end());
-    std::vector<std::string> expected = removable;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(removed, expected);
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path()))
+        BeforeThisRun(entry.path());
+    const SavedFileNames saved{{"image.ini", ".hidden", "x.tmp1-2", std::string(200, 'n'), "link", "dir", "fifo"},
+                               {".txt"}};
+    EXPECT_EQ(RemovedNames(dir.Path(), saved), Sorted(removable));
 
     std::vector<std::string> left = kept;
     for (const char* name : {"image.ini", "target"})
@@ -192,15 +223,51 @@ TEST(AtomicFile, TheTemporaryFilesOfProcessesGoneAreRemoved)
     EXPECT_EQ(FolderEntries(dir.Path()), left);
     EXPECT_EQ(ReadBytes(dir / "image.ini"), "old contents");
     EXPECT_EQ(ReadBytes(dir / "target"), "kept behind a link");
-    EXPECT_TRUE(RemoveAbandonedTemporaryFiles(dir.Path()).empty());
+    EXPECT_TRUE(RemoveAbandonedTemporaryFiles(dir.Path(), saved).empty());
 
     // Once the other writer is gone, its file goes too; this process's stays.
     ::close(pipe[1]);
     EXPECT_EQ(WaitForChild(live), 0);
     ::close(pipe[0]);
-    EXPECT_EQ(RemoveAbandonedTemporaryFiles(dir.Path()),
+    EXPECT_EQ(RemoveAbandonedTemporaryFiles(dir.Path(), saved),
               std::vector<fs::path>{dir / (".a.txt.tmp" + std::to_string(live) + "-0")});
-    EXPECT_TRUE(RemoveAbandonedTemporaryFiles(dir / "missing").empty());
+    EXPECT_TRUE(RemoveAbandonedTemporaryFiles(dir / "missing", saved).empty());
+}
+
+// Only what a save of this program left goes: a temporary file of a name the
+// folder's saves do not cover stays, so does one younger than this run (a
+// save in flight of a run this /proc does not show), and a folder reached by
+// a link is not looked into.
+TEST(AtomicFile, OnlyTheSavedNamesLeftBeforeThisRunAreRemoved)
+{
+    TempFolder dir;
+    const std::string ended = ".tmp" + std::to_string(EndedProcess());
+    const SavedFileNames saved{{"Kantrelo.ini"}, {".csv", ".mbr"}};
+    const std::vector<std::string> removable = {".Kantrelo.ini" + ended + "-1", ".dump.mbr" + ended + "-2",
+                                                ".values.csv" + ended + "-3"};
+    const std::vector<std::string> kept = {".notes.txt" + ended + "-9", ".Kantrelo.ini.bak" + ended + "-1",
+                                           ".mbr" + ended + "-1", ".values.CSV" + ended + "-1",
+                                           ".dump.mbr.txt" + ended + "-1"};
+    for (const auto& name : removable)
+        WriteBytes(dir / name, "cut short");
+    for (const auto& name : kept)
+        WriteBytes(dir / name, "the user's");
+    fs::create_directory(dir / "elsewhere");
+    WriteBytes(dir / "elsewhere" / (".values.csv" + ended + "-4"), "behind a link");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "Logs");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.Path()))
+        BeforeThisRun(entry.path());
+    const std::string young = ".Kantrelo.ini" + ended + "-5";
+    WriteBytes(dir / young, "in flight");
+
+    EXPECT_TRUE(RemoveAbandonedTemporaryFiles(dir / "Logs", saved).empty());
+    EXPECT_TRUE(fs::exists(dir / "elsewhere" / (".values.csv" + ended + "-4")));
+    EXPECT_EQ(RemovedNames(dir.Path(), saved), Sorted(removable));
+    std::vector<std::string> left = kept;
+    for (const char* name : {"Logs", "elsewhere"})
+        left.emplace_back(name);
+    left.push_back(young);
+    EXPECT_EQ(FolderEntries(dir.Path()), Sorted(left));
 }
 
 // Through a symbolic link the write, and so its leftovers, are in the folder
@@ -231,9 +298,9 @@ TEST(AtomicFile, WritesGoIntoTheFolderOfALinksTarget)
     fs::create_directory(dir / "real");
     WriteBytes(dir / "real/t.ini", "old");
     fs::create_symlink(dir / "real/t.ini", dir / "link.ini");
-    EXPECT_TRUE(fs::equivalent(WriteFolderOf(dir / "link.ini"), dir / "real"));
-    EXPECT_TRUE(fs::equivalent(WriteFolderOf(dir / "real/t.ini"), dir / "real"));
-    EXPECT_TRUE(fs::equivalent(WriteFolderOf(dir / "new.ini"), dir.Path()));
+    EXPECT_TRUE(fs::equivalent(WriteTargetOf(dir / "link.ini"), dir / "real/t.ini"));
+    EXPECT_TRUE(fs::equivalent(WriteTargetOf(dir / "real/t.ini"), dir / "real/t.ini"));
+    EXPECT_EQ(WriteTargetOf(dir / "new.ini"), dir / "new.ini");
 }
 
 TEST(FileLock, ExcludesOtherProcessesAndOutlivesTheRename)

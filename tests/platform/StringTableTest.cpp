@@ -91,6 +91,22 @@ TEST(EnglishModule, KeepsTheSpacesAtTheEndsOfTexts)
     SelectResourceModule(Language::Russian, {});
 }
 
+// One Russian prefix, one English one: "Ошибка связи:" is one kind of
+// message in the journal and the status bar, whichever text follows it.
+TEST(EnglishModule, OneRussianPrefixHasOneEnglishPrefix)
+{
+    const fs::path module = fs::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU";
+    ASSERT_TRUE(SelectResourceModule(Language::English, module));
+    std::set<std::string> prefixes;
+    for (const StringEntry& entry : RussianStrings())
+        if (std::string_view(entry.text).rfind("Ошибка связи: ", 0) == 0) {
+            const std::string english = LoadStr(entry.id);
+            prefixes.insert(english.substr(0, english.find(':') + 1));
+        }
+    SelectResourceModule(Language::Russian, {});
+    EXPECT_EQ(prefixes, std::set<std::string>{"Communication error:"});
+}
+
 class LanguageModuleTest : public ::testing::Test {
 protected:
     void TearDown() override { SelectResourceModule(Language::Russian, {}); }

@@ -81,15 +81,22 @@ TEST_F(RegisterDumpTest, ProtectedWriteOpensFirstAndClosesAtEveryEnd)
     ASSERT_TRUE(LoadRegisterImage(file, image).Loaded());
     const tParam* key = pm.GetParamByName(kAccessKeyParam);
 
-    // Done: the first step is "CUR_SN", the key, the first parameter.
+    // Done: the device's "CUR_SN" is read, then the first write step sends
+    // it back, the key, the first parameter.
     TRegisterDumpRun run(Links(), image, 1);
     sim->ResetCounters();
     run.StartWrite();
     ASSERT_TRUE(waiter.WaitFor(&plan));
+    ASSERT_EQ(run.Tick(), DumpTick::Running);
+    ASSERT_TRUE(waiter.WaitFor(&plan));
     const auto requests = sim->Requests();
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ((requests[0][1] << 8) | requests[0][2], pm.GetParamByName("CUR_SN")->address);
-    EXPECT_EQ((requests[1][1] << 8) | requests[1][2], key->address);
+    const std::uint32_t serialRegister = pm.GetParamByName("CUR_SN")->address;
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0][0], 3);
+    EXPECT_EQ((requests[0][1] << 8) | requests[0][2], serialRegister);
+    EXPECT_EQ(requests[1][0], 16);
+    EXPECT_EQ((requests[1][1] << 8) | requests[1][2], serialRegister);
+    EXPECT_EQ((requests[2][1] << 8) | requests[2][2], key->address);
     EXPECT_EQ(RunToEnd(run), DumpTick::Done);
     EXPECT_FALSE(sim->AccessOpen());
     EXPECT_TRUE(run.AccessClosed());
@@ -107,6 +114,43 @@ TEST_F(RegisterDumpTest, ProtectedWriteOpensFirstAndClosesAtEveryEnd)
     run.RequestAbort();
     EXPECT_EQ(RunToEnd(run), DumpTick::Aborted);
     EXPECT_FALSE(sim->AccessOpen());
+}
+
+// An image of another device (serial 9999 on a device of 4711) writes what
+// the level may write; "CUR_SN" changes only at the level that may write it,
+// and the access opens with the device's own serial at every level below 3.
+TEST_F(RegisterDumpTest, AnImageOfAnotherSerialChangesTheSerialOnlyWhereTheLevelMayWriteIt)
+{
+    const std::uint32_t own = sim->GetValue("CUR_SN");
+    ASSERT_NE(own, 9999u);
+    for (const int level : {1, 2, 3}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        sim->SetValue("CUR_SN", own);
+        DumpToFile();
+        pmStore.SetUShortValue("CUR_SN", 9999);
+        ASSERT_TRUE(SaveRegisterImage(file, pmStore).ok);
+        pmStore.SetUShortValue("CUR_SN", static_cast<std::uint16_t>(own)); // as read at the connect
+        const float damping = sim->GetFloat("FlowDamping");
+        sim->SetFloat("FlowDamping", damping + 1.25f);
+
+        TParametersStorage image{&pm};
+        ASSERT_TRUE(LoadRegisterImage(file, image).Loaded());
+        TRegisterDumpRun run(Links(), image, level);
+        run.StartWrite();
+        ASSERT_EQ(RunToEnd(run), DumpTick::Done) << "code " << static_cast<int>(run.FailedCode());
+        EXPECT_TRUE(run.AccessClosed());
+        EXPECT_FALSE(sim->AccessOpen());
+
+        const bool serialWritable = IsParamWritable(*pm.GetParamByName("CUR_SN"), level);
+        EXPECT_EQ(serialWritable, level == 1) << "the description sets make it a level-1 parameter";
+        EXPECT_EQ(sim->GetValue("CUR_SN"), serialWritable ? 9999u : own);
+        EXPECT_EQ(sim->GetFloat("FlowDamping"), damping);
+        for (const tParam& param : pm) {
+            if (IsParamWritable(param, level) && std::string_view(param.name) != kAccessKeyParam) {
+                EXPECT_EQ(sim->GetValue(param.name), image.GetValue(param.name).AsUInt()) << param.name;
+            }
+        }
+    }
 }
 
 TEST_F(RegisterDumpTest, AbortStopsAfterTheSectionInFlight)

@@ -14,7 +14,9 @@ public:
     }
     // A panel of the given width; 0: the panel takes the rest of the bar. On
     // a narrow window a panel gives way down to half its width, and a text
-    // longer than its panel is cut rather than widening the window.
+    // longer than its panel is cut rather than widening the window; the panel
+    // that takes the rest keeps room for its whole text, so the panels before
+    // it give way first and never push it past the window's edge.
     void AddPanel(int width)
     {
         auto* label = new Panel(this, width);
@@ -60,7 +62,10 @@ private:
         {
             return width_ > 0 ? QSize(width_, TLabel::sizeHint().height()) : TLabel::sizeHint();
         }
-        QSize minimumSizeHint() const override { return {width_ / 2, TLabel::minimumSizeHint().height()}; }
+        QSize minimumSizeHint() const override
+        {
+            return {width_ > 0 ? width_ / 2 : TLabel::sizeHint().width(), TLabel::minimumSizeHint().height()};
+        }
         bool path = false; // elided in the middle with its own tip
 
     private:

@@ -114,15 +114,21 @@ TStringGrid::TStringGrid(QWidget* parent, const std::string& name) : TControlOf(
     connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex&, int first, int last) { RowsAboutToGo(first, last); });
     connect(model(), &QAbstractItemModel::rowsAboutToBeMoved, this, moved);
-    // A cell changed after rows went above it is marked for drawing where it
-    // would be without that move: it is drawn where the move puts it.
+    // A cell changed while a layout is pending is not drawn by the view (the
+    // layout is to draw it), and one changed before is marked for drawing
+    // where it was: the layout after an append or rows gone above, and a
+    // scroll, draw only what moved. Its row is kept until the next drawing
+    // and drawn again wherever the cells' pixels are moved meanwhile.
     connect(model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        if (!shiftedRef_.isValid())
-            return;
-        if (from.row() != to.row() || changedWhileShifted_.size() >= 64)
-            appendedFrom_ = kRowsMoved;
-        else if (changedWhileShifted_.empty() || changedWhileShifted_.back().row() != from.row())
-            changedWhileShifted_.emplace_back(from);
+        const bool pending = shiftedRef_.isValid() || appendedFrom_ >= 0;
+        if (from.row() != to.row() || changedRows_.size() >= 64) {
+            changedRows_.clear();
+            viewport()->update();
+            if (pending)
+                appendedFrom_ = kRowsMoved;
+        } else if (changedRows_.empty() || changedRows_.back().row() != from.row()) {
+            changedRows_.emplace_back(from);
+        }
     });
     connect(model(), &QAbstractItemModel::columnsAboutToBeInserted, this, moved);
     connect(model(), &QAbstractItemModel::columnsAboutToBeRemoved, this, moved);
@@ -338,32 +344,52 @@ void TStringGrid::doItemsLayout()
         const int shift = rowViewportPosition(shiftedRef_.row()) - shiftedRefTop_;
         if (appendedFrom_ != kRowsMoved && !MoveCellsBelowTitles(shift))
             appendedFrom_ = kRowsMoved;
-        for (const QPersistentModelIndex& cell : changedWhileShifted_)
-            if (cell.isValid())
-                viewport()->update(0, rowViewportPosition(cell.row()), viewport()->width(), rowHeight(cell.row()));
     }
-    changedWhileShifted_.clear();
     const int appended = appendedFrom_;
     const bool shifted = shiftedRef_.isValid();
     appendedFrom_ = kNothingAppended;
     shiftedRef_ = QPersistentModelIndex();
     if (appended == kRowsMoved || (!shifted && (appended < 0 || appended >= rowCount()))) {
         QTableWidget::doItemsLayout();
+        DrawChangedRows();
         return;
     }
-    if (appended < 0 || appended >= rowCount())
-        return;
-    // Rows added at the bottom leave the rows above them where they were, so
-    // only the new rows' strip is drawn, not the whole viewport: on a live
-    // grid that grows by a row a poll cycle, drawing every visible cell again
-    // was most of the window's CPU.
-    updateGeometries();
-    const int top = rowViewportPosition(appended);
-    if (top < viewport()->height()) {
-        QRect strip = viewport()->rect();
-        strip.setTop(std::max(top, 0));
-        viewport()->update(strip);
+    if (appended >= 0 && appended < rowCount()) {
+        // Rows added at the bottom leave the rows above them where they were,
+        // so only the new rows' strip is drawn, not the whole viewport: on a
+        // live grid that grows by a row a poll cycle, drawing every visible
+        // cell again was most of the window's CPU.
+        updateGeometries();
+        const int top = rowViewportPosition(appended);
+        if (top < viewport()->height()) {
+            QRect strip = viewport()->rect();
+            strip.setTop(std::max(top, 0));
+            viewport()->update(strip);
+        }
     }
+    DrawChangedRows();
+}
+
+void TStringGrid::DrawChangedRows()
+{
+    for (const QPersistentModelIndex& cell : changedRows_)
+        if (cell.isValid())
+            viewport()->update(0, rowViewportPosition(cell.row()), viewport()->width(), rowHeight(cell.row()));
+}
+
+bool TStringGrid::viewportEvent(QEvent* event)
+{
+    // Drawn with no layout waiting: every change so far is on screen. While
+    // one waits, the view leaves the changed cells to it, and where rows went
+    // above, the cells are already drawn where the rows went: the layout must
+    // not move them again, it draws them all.
+    if (event->type() == QEvent::Paint) {
+        if (shiftedRef_.isValid())
+            appendedFrom_ = kRowsMoved;
+        else if (appendedFrom_ == kNothingAppended)
+            changedRows_.clear();
+    }
+    return QTableWidget::viewportEvent(event);
 }
 
 bool TStringGrid::event(QEvent* event)
@@ -420,6 +446,7 @@ void TStringGrid::MovePixelsTo(int offset)
         viewport()->update();
         return;
     }
+    DrawChangedRows();
     // As QTableView does: scrolled up, the old top row's grid line is drawn
     // again (it goes with the cells when the column titles are hidden).
     if (showGrid() && dy > 0 && horizontalHeader()->isHidden())

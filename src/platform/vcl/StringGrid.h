@@ -82,6 +82,7 @@ protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -99,6 +100,8 @@ private:
     // Moves the drawn cells below the title rows by `dy`; false, moving
     // nothing, when that is the whole of them (they are all to be drawn).
     bool MoveCellsBelowTitles(int dy);
+    // Draws the rows of changedRows_ again where they are now.
+    void DrawChangedRows();
     GridTitleRows* titleRows_;
     // Since the grid was last laid out: the first row AppendRow added, while
     // nothing else changed the rows or columns; kNothingAppended, or
@@ -111,7 +114,8 @@ private:
     // pixels are now.
     QPersistentModelIndex shiftedRef_;
     int shiftedRefTop_ = 0;
-    std::vector<QPersistentModelIndex> changedWhileShifted_;
+    // A cell of each row changed since the cells were last drawn.
+    std::vector<QPersistentModelIndex> changedRows_;
     // The row offset the viewport's pixels were drawn at.
     int drawnOffset_ = 0;
     int fixedCols_ = 1;
