@@ -139,6 +139,8 @@ struct FiguresCase {
     Behaviour behaviour;
 };
 
+void PrintTo(const FiguresCase& c, std::ostream* os) { *os << c.name; }
+
 class DeviceModelFiguresTest : public ::testing::TestWithParam<FiguresCase> {};
 
 TEST_P(DeviceModelFiguresTest, ReadsWhatTheDeviceAllows)

@@ -26,6 +26,8 @@ struct ProbeCase {
     std::size_t probes;
 };
 
+void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
+
 class ProbeRuleTest : public ::testing::TestWithParam<ProbeCase> {};
 
 TEST_P(ProbeRuleTest, AnAttemptSendsAtMostThreeProbesAndNeverTheRequestUnproven)
