@@ -153,118 +153,152 @@ ModbusResult ModbusMaster::CountFailure(ModbusResult result, bool late)
     return result;
 }
 
+// One listen: what came so far, found by the scanner, and the times it keeps.
+class ModbusMaster::Listening {
+public:
+    Listening(ModbusMaster& master, const std::optional<OwedSend>& awaited, TakeFor purpose, Clock::time_point start,
+              std::chrono::milliseconds quietFor)
+        : m_(master), scanner_(master.owed_), awaited_(awaited), purpose_(purpose), start_(start), quietFor_(quietFor),
+          until_(start + quietFor), lastReadEnd_(start)
+    {
+        // While the device answers late, the awaited answer may come that long
+        // after its send, or after the answer before it, by the longest wait owed.
+        std::chrono::milliseconds longestWait = quietFor;
+        for (const OwedSend& s : m_.owed_)
+            longestWait = std::max(longestWait, s.wait);
+        const bool write = awaited && awaited->frame.bytes[1] == CMD_WRITE_REGISTERS;
+        lateListen_ = awaited ? m_.LateListen(longestWait, write) : Clock::duration::zero();
+        expectUntil_ = awaited ? awaited->sentAt + lateListen_ : start;
+    }
+
+    // Quiet once nothing came for the quiet span and nothing awaited is still
+    // due; still sending at the limit: not quiet.
+    Clock::time_point Done() const { return std::max(until_, expectUntil_); }
+    Clock::time_point Limit() const { return std::max(start_ + kSettleSpans * quietFor_, expectUntil_ + quietFor_); }
+    Clock::time_point LastReadEnd() const { return lastReadEnd_; }
+
+    // Bytes read by a read that began at `began` and ended at `ended`.
+    void Hear(std::span<const std::uint8_t> bytes, Clock::time_point began, Clock::time_point ended)
+    {
+        // Bytes found waiting came after the last read ended, perhaps long
+        // before this one began: the program's own stall is not the device's.
+        const Clock::time_point at = ended - began < kAtOnce ? lastReadEnd_ : ended;
+        lastReadEnd_ = ended;
+        until_ = std::max(until_, ended + quietFor_);
+        HearAt(bytes, at);
+    }
+
+    // Whether the frame the rule takes for the awaited send ends what came,
+    // with silence behind it: then it is the answer.
+    bool TakeIfWhole(ISerialConnection& port, Scratch& chunk)
+    {
+        while (candidate_ && candidate_->end == scanner_.Bytes().size()) {
+            const std::size_t behind = port.Read(chunk, m_.pause_);
+            if (port.LineLost())
+                return false;
+            if (behind == 0) {
+                heard_.taken = true;
+                heard_.quiet = true;
+                heard_.refusal = candidate_->match.refusal;
+                const std::size_t length = heard_.refusal != 0 ? 5 : awaited_->frame.expectedReply;
+                const auto all = scanner_.Bytes();
+                heard_.reply.assign(all.end() - static_cast<std::ptrdiff_t>(length), all.end());
+                return true;
+            }
+            HearAt(std::span(chunk.data(), behind), lastReadEnd_);
+        }
+        return false;
+    }
+
+    // The listen ends: `quiet` when the line fell quiet (a taken answer has
+    // silence behind it already).
+    Heard Finish(bool quiet)
+    {
+        heard_.quiet = heard_.quiet || quiet;
+        // A device that no longer answers at all is silent, not late; one
+        // frame lost on the way says nothing of its pace.
+        if (heard_.any)
+            m_.silentListens_ = 0;
+        else if (lateListen_ > Clock::duration::zero() && ++m_.silentListens_ >= kSilentListensToForget)
+            m_.lateness_ = Clock::duration::zero();
+        const std::span<const std::uint8_t> rest = scanner_.Rest();
+        if (awaited_ && !rest.empty()) {
+            // Told as the request itself would be: a sound frame with bytes
+            // behind is a longer one, else what the check finds wrong.
+            const std::size_t expected = awaited_->frame.expectedReply;
+            const auto sent = Sent(awaited_->frame);
+            const bool longer =
+                rest.size() > expected && CheckReply(sent, expected, rest.first(expected)) == MODBUS_OK;
+            heard_.spoilt = longer ? ModbusResult{MODBUS_REPLY_TOO_LONG} : CheckReply(sent, expected, rest);
+        }
+        return std::move(heard_);
+    }
+
+private:
+    void HearAt(std::span<const std::uint8_t> bytes, Clock::time_point at)
+    {
+        heard_.any = heard_.any || !bytes.empty();
+        for (const FoundFrame& f : scanner_.Feed(bytes)) {
+            m_.NoteAnswerTime(f, at);
+            if (f.match.refusal == 0 && f.match.alike)
+                m_.NoteAnsweredRead(f.latest.frame, false); // the device answers that read: a probe to come
+            const bool takes = awaited_ && Takes(f.match, *awaited_, purpose_);
+            candidate_ = takes ? std::optional(f) : std::nullopt;
+            if (takes && f.match.beforeLatest != 0)
+                m_.owed_.NoteTakenLate(awaited_->serial, f.beforeLatest, at);
+            heard_.recognised = heard_.recognised || !takes;
+            heard_.refusedMaybe =
+                heard_.refusedMaybe || (awaited_ && f.match.refusal != 0 && f.match.latest == awaited_->serial);
+            if (lateListen_ > Clock::duration::zero())
+                expectUntil_ = std::max(expectUntil_, at + lateListen_); // the next answer takes its time too
+        }
+    }
+
+    ModbusMaster& m_;
+    ReplyScanner scanner_;
+    const std::optional<OwedSend>& awaited_;
+    TakeFor purpose_;
+    Clock::time_point start_;
+    std::chrono::milliseconds quietFor_;
+    Clock::duration lateListen_{};
+    Clock::time_point expectUntil_;
+    Clock::time_point until_;
+    Clock::time_point lastReadEnd_;
+    std::optional<FoundFrame> candidate_; // a frame the rule takes, if nothing follows it
+    Heard heard_;
+};
+
 ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, std::span<const std::uint8_t> seed,
                                          const std::optional<OwedSend>& awaited, TakeFor purpose,
                                          Clock::time_point start, std::chrono::milliseconds quietFor)
 {
-    Heard heard;
-    ReplyScanner scanner(owed_);
-    std::optional<FoundFrame> candidate; // a frame the rule takes, if nothing follows it
-
-    // While the device answers late, the awaited answer may come that long
-    // after its send, or after the answer before it, by the longest wait owed.
-    std::chrono::milliseconds longestWait = quietFor;
-    for (const OwedSend& s : owed_)
-        longestWait = std::max(longestWait, s.wait);
-    const bool write = awaited && awaited->frame.bytes[1] == CMD_WRITE_REGISTERS;
-    const Clock::duration lateListen = awaited ? LateListen(longestWait, write) : Clock::duration::zero();
-    Clock::time_point expectUntil = awaited ? awaited->sentAt + lateListen : start;
-
-    const auto hear = [&](std::span<const std::uint8_t> bytes, Clock::time_point at) {
-        heard.any = heard.any || !bytes.empty();
-        for (const FoundFrame& f : scanner.Feed(bytes)) {
-            NoteAnswerTime(f, at);
-            const bool takes = awaited && Takes(f.match, *awaited, purpose);
-            if (f.match.refusal == 0 && f.match.alike)
-                NoteAnsweredRead(f.latest.frame, false); // the device answers that read: a probe to come
-            candidate = takes ? std::optional(f) : std::nullopt;
-            if (takes && f.match.beforeLatest != 0)
-                owed_.NoteTakenLate(awaited->serial, f.beforeLatest, at);
-            heard.recognised = heard.recognised || !takes;
-            heard.refusedMaybe = heard.refusedMaybe || (awaited && f.match.refusal != 0 &&
-                                                        f.match.latest == awaited->serial);
-            if (lateListen > Clock::duration::zero())
-                expectUntil = std::max(expectUntil, at + lateListen); // the next answer takes its time too
-        }
-    };
+    Listening listening(*this, awaited, purpose, start, quietFor);
     Scratch chunk{};
-    // A frame is whole only with silence behind it.
-    const auto takeIfWhole = [&](Clock::time_point at) {
-        while (candidate && candidate->end == scanner.Bytes().size()) {
-            const std::size_t behind = port.Read(chunk, pause_);
-            if (port.LineLost())
-                return false;
-            if (behind == 0) {
-                heard.taken = true;
-                heard.quiet = true;
-                heard.refusal = candidate->match.refusal;
-                const std::size_t length = heard.refusal != 0 ? 5 : awaited->frame.expectedReply;
-                const auto all = scanner.Bytes();
-                heard.reply.assign(all.end() - static_cast<std::ptrdiff_t>(length), all.end());
-                return true;
-            }
-            hear(std::span(chunk.data(), behind), at);
-        }
-        return false;
-    };
-
-    // Quiet once nothing came for `quietFor`, and nothing awaited is still
-    // due; still sending at `limit`: not quiet.
-    Clock::time_point until = start + quietFor;
-    const auto limit = [&] { return std::max(start + kSettleSpans * quietFor, expectUntil + quietFor); };
-    const auto done = [&] { return std::max(until, expectUntil); };
-    Clock::time_point lastReadEnd = start;
     if (!seed.empty()) {
-        hear(seed, start);
-        if (takeIfWhole(start) || port.LineLost())
-            return heard;
+        listening.Hear(seed, start, start);
+        if (listening.TakeIfWhole(port, chunk) || port.LineLost())
+            return listening.Finish(false);
     }
     for (;;) {
         const Clock::time_point now = now_();
-        if (now >= done()) {
-            heard.quiet = true;
-            break;
-        }
-        if (now >= limit())
-            break;
+        if (now >= listening.Done())
+            return listening.Finish(true);
+        if (now >= listening.Limit())
+            return listening.Finish(false);
         // One byte as soon as it comes, then whatever is there already: each
         // frame is looked at as it ends, and the quiet is timed from the last byte.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::min(done(), limit()) - now);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::min(listening.Done(), listening.Limit()) - now);
         std::size_t n = port.Read(std::span(chunk.data(), 1), left);
         if (n > 0)
             n += port.Read(std::span(chunk.data() + 1, chunk.size() - 1), std::chrono::milliseconds(0));
-        const Clock::time_point after = now_();
         if (port.LineLost())
-            return heard;
-        if (n == 0) {
-            heard.quiet = done() <= limit(); // else the line was still sending at the limit
-            break;
-        }
-        // Bytes found waiting came after the last read ended, perhaps long
-        // before this one began: the program's own stall is not the device's.
-        const Clock::time_point at = after - now < kAtOnce ? lastReadEnd : after;
-        lastReadEnd = after;
-        hear(std::span(chunk.data(), n), at);
-        if (takeIfWhole(at) || port.LineLost())
-            return heard;
-        until = std::max(until, after + quietFor);
+            return listening.Finish(false);
+        if (n == 0)
+            return listening.Finish(listening.Done() <= listening.Limit()); // else still sending at the limit
+        listening.Hear(std::span(chunk.data(), n), now, now_());
+        if (listening.TakeIfWhole(port, chunk) || port.LineLost())
+            return listening.Finish(false);
     }
-    // A device that no longer answers at all is silent, not late; one frame
-    // lost on the way says nothing of its pace.
-    if (heard.any)
-        silentListens_ = 0;
-    else if (lateListen > Clock::duration::zero() && ++silentListens_ >= kSilentListensToForget)
-        lateness_ = Clock::duration::zero();
-    const std::span<const std::uint8_t> rest = scanner.Rest();
-    if (awaited && !rest.empty()) {
-        // Told as the request itself would be: a sound frame with bytes
-        // behind is a longer one, else what the check finds wrong.
-        const std::size_t expected = awaited->frame.expectedReply;
-        const auto sent = Sent(awaited->frame);
-        const bool longer = rest.size() > expected && CheckReply(sent, expected, rest.first(expected)) == MODBUS_OK;
-        heard.spoilt = longer ? ModbusResult{MODBUS_REPLY_TOO_LONG} : CheckReply(sent, expected, rest);
-    }
-    return heard;
 }
 
 ModbusResult ModbusMaster::Settle(ISerialConnection& port)

@@ -135,6 +135,7 @@ private:
         ModbusResult spoilt = MODBUS_OK;  // what was wrong with bytes after the last frame, as this send's answer
         std::vector<std::uint8_t> reply;  // the taken frame
     };
+    class Listening;
     // The timed loop around the scanner: listens until the line has been
     // quiet for `quietFor` (bounded by a few such spans from `start`), or
     // until `awaited` is answered by a frame the rule takes for `purpose`.
