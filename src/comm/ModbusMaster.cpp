@@ -144,6 +144,21 @@ void ModbusMaster::NoteAnsweredRead(const RequestFrame& frame, bool inStep)
         refusedProbes_.clear();
 }
 
+void ModbusMaster::UseSlave(std::uint8_t slave)
+{
+    if (slave == slave_)
+        return;
+    // What was sent to another address is owed by that device alone (its
+    // answers carry its address); it is owed again once that one is asked.
+    otherSlaves_[slave_] = std::move(owed_);
+    const auto parked = otherSlaves_.find(slave);
+    owed_ = parked != otherSlaves_.end() ? std::move(parked->second) : OwedSends{};
+    if (parked != otherSlaves_.end())
+        otherSlaves_.erase(parked);
+    slave_ = slave;
+    mustProve_ = !owed_.Empty();
+}
+
 ModbusResult ModbusMaster::CountFailure(ModbusResult result, bool late)
 {
     if (result == MODBUS_OUT_OF_STEP || late) {
@@ -188,11 +203,19 @@ public:
         HearAt(bytes, at);
     }
 
+    // Bytes that had come by `at`.
+    void HearAt(std::span<const std::uint8_t> bytes, Clock::time_point at)
+    {
+        heard_.any = heard_.any || !bytes.empty();
+        for (const FoundFrame& f : scanner_.Feed(bytes))
+            OnFrame(f, at);
+    }
+
     // Whether the frame the rule takes for the awaited send ends what came,
     // with silence behind it: then it is the answer.
     bool TakeIfWhole(ISerialConnection& port, Scratch& chunk)
     {
-        while (candidate_ && candidate_->end == scanner_.Bytes().size()) {
+        while (candidate_ && scanner_.EndsIn(*candidate_)) {
             const std::size_t behind = port.Read(chunk, m_.pause_);
             if (port.LineLost())
                 return false;
@@ -235,23 +258,20 @@ public:
     }
 
 private:
-    void HearAt(std::span<const std::uint8_t> bytes, Clock::time_point at)
+    void OnFrame(const FoundFrame& f, Clock::time_point at)
     {
-        heard_.any = heard_.any || !bytes.empty();
-        for (const FoundFrame& f : scanner_.Feed(bytes)) {
-            m_.NoteAnswerTime(f, at);
-            if (f.match.refusal == 0 && f.match.alike)
-                m_.NoteAnsweredRead(f.latest.frame, false); // the device answers that read: a probe to come
-            const bool takes = awaited_ && Takes(f.match, *awaited_, purpose_);
-            candidate_ = takes ? std::optional(f) : std::nullopt;
-            if (takes && f.match.beforeLatest != 0)
-                m_.owed_.NoteTakenLate(awaited_->serial, f.beforeLatest, at);
-            heard_.recognised = heard_.recognised || !takes;
-            heard_.refusedMaybe =
-                heard_.refusedMaybe || (awaited_ && f.match.refusal != 0 && f.match.latest == awaited_->serial);
-            if (lateListen_ > Clock::duration::zero())
-                expectUntil_ = std::max(expectUntil_, at + lateListen_); // the next answer takes its time too
-        }
+        m_.NoteAnswerTime(f, at);
+        if (f.match.refusal == 0 && f.match.alike)
+            m_.NoteAnsweredRead(f.latest.frame, false); // the device answers that read: a probe to come
+        const bool takes = awaited_ && Takes(f.match, *awaited_, purpose_);
+        candidate_ = takes ? std::optional(f) : std::nullopt;
+        if (takes && f.match.beforeLatest != 0)
+            m_.owed_.NoteTakenLate(awaited_->serial, f.beforeLatest, at);
+        heard_.recognised = heard_.recognised || !takes;
+        heard_.refusedMaybe =
+            heard_.refusedMaybe || (awaited_ && f.match.refusal != 0 && f.match.latest == awaited_->serial);
+        if (lateListen_ > Clock::duration::zero())
+            expectUntil_ = std::max(expectUntil_, at + lateListen_); // the next answer takes its time too
     }
 
     ModbusMaster& m_;
@@ -268,14 +288,14 @@ private:
     Heard heard_;
 };
 
-ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, std::span<const std::uint8_t> seed,
+ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, const Seed& seed,
                                          const std::optional<OwedSend>& awaited, TakeFor purpose,
                                          Clock::time_point start, std::chrono::milliseconds quietFor)
 {
     Listening listening(*this, awaited, purpose, start, quietFor);
     Scratch chunk{};
-    if (!seed.empty()) {
-        listening.Hear(seed, start, start);
+    if (!seed.bytes.empty()) {
+        listening.HearAt(seed.bytes, seed.at);
         if (listening.TakeIfWhole(port, chunk) || port.LineLost())
             return listening.Finish(false);
     }
@@ -314,33 +334,35 @@ ModbusResult ModbusMaster::Settle(ISerialConnection& port)
     return MODBUS_OK;
 }
 
-RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index,
-                                       const RequestFrame& request) const
+RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index) const
 {
     // Registers the device answered lately, the latest first, then the most
-    // it answered at once, then the ones asked for now, then registers from 0: whole reads
-    // first (a device may refuse reads that split its blocks), then the
-    // fewest registers of each. A read the device refused is not tried again
-    // until a read is answered in step. The request's own frame is no probe
-    // while other sends are owed: it would go out unproven.
+    // it answered at once, then the ones asked for now, then registers from
+    // 0: whole reads first (a device may refuse reads that split its blocks),
+    // then the fewest registers of each. A read the device refused is not
+    // tried again until a read is answered in step. The request's own read
+    // comes after the other whole reads: it proves the line as well, and
+    // whichever send its answer is, it carries the request's registers; but
+    // once proven, the request itself goes out, and the probe's answer is not
+    // decoded.
+    std::optional<ReadBlock> own;
+    if (plan.command[index] == CMD_READ_REGISTERS && plan.count[index] <= kMaxProbeRegisters)
+        own = ReadBlock{plan.address[index], plan.count[index]};
     std::vector<ReadBlock> bases;
     const auto add = [&](const ReadBlock& b) {
-        if (b.count > 0 && std::find(bases.begin(), bases.end(), b) == bases.end())
+        if (b.count > 0 && b != own && std::find(bases.begin(), bases.end(), b) == bases.end())
             bases.push_back(b);
     };
     for (const ReadBlock& read : answeredReads_)
         add(read);
     if (widestBase_)
         add(*widestBase_);
-    if (plan.command[index] == CMD_READ_REGISTERS && plan.count[index] <= kMaxProbeRegisters)
-        add({plan.address[index], plan.count[index]});
-    const bool requestMayGo = owed_.OnlySendsOf(request);
+    if (own)
+        bases.push_back(*own);
     const auto usable = [&](const ReadBlock& read, bool refusedToo) {
         if (owed_.OwesReplyLength(5 + 2 * std::size_t{read.count}))
             return false;
-        if (!refusedToo && std::find(refusedProbes_.begin(), refusedProbes_.end(), read) != refusedProbes_.end())
-            return false;
-        return requestMayGo || !SameFrame(ReadFrame(slave, read.start, read.count), request);
+        return refusedToo || std::find(refusedProbes_.begin(), refusedProbes_.end(), read) == refusedProbes_.end();
     };
     for (const bool refusedToo : {false, true}) {
         for (const ReadBlock& base : bases)
@@ -361,9 +383,18 @@ RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPl
 }
 
 ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan,
-                                 unsigned index, const RequestFrame& request)
+                                 unsigned index)
 {
-    const RequestFrame probe = ChooseProbe(link.address, plan, index, request);
+    // Answers that came since the last listen ended close what they answer:
+    // with all of them answered, the line is in step.
+    HearWaiting(port, std::nullopt);
+    if (port.LineLost())
+        return MODBUS_PORT_LOST;
+    if (owed_.Empty()) {
+        mustProve_ = false;
+        return MODBUS_OK;
+    }
+    const RequestFrame probe = ChooseProbe(link.address, plan, index);
     const std::chrono::milliseconds wait = TransferTimeout(link, probe.expectedReply);
     port.PurgeInput();
     const std::size_t written = port.Write(Sent(probe), TransferTimeout(link, probe.length));
@@ -414,7 +445,7 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
 }
 
 ModbusResult ModbusMaster::GetInStep(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan,
-                                     unsigned index, const RequestFrame& request)
+                                     unsigned index)
 {
     // A probe the device refuses, where another send may have drawn that
     // refusal, proves nothing; nor does one whose listen heard only answers
@@ -423,13 +454,35 @@ ModbusResult ModbusMaster::GetInStep(ISerialConnection& port, const ComSetup& li
     // nothing at all is not followed by another: a silent device costs one
     // probe an attempt.
     for (int probes = 1;; ++probes) {
-        const ModbusResult proof = Prove(port, link, plan, index, request);
+        const ModbusResult proof = Prove(port, link, plan, index);
         if (proof == MODBUS_OK)
             return MODBUS_OK;
         if ((proof == kProbeRefused || proof == MODBUS_NOT_PROVEN) && probes < kProbesPerAttempt)
             continue;
         return proof == kProbeRefused ? ModbusResult{MODBUS_NOT_PROVEN} : proof;
     }
+}
+
+ModbusMaster::Heard ModbusMaster::HearWaiting(ISerialConnection& port, const std::optional<OwedSend>& awaited)
+{
+    Scratch chunk{};
+    const std::size_t n = owed_.Empty() ? 0 : port.Read(chunk, std::chrono::milliseconds(0));
+    if (n == 0)
+        return {};
+    const Clock::time_point at = now_();
+    return Listen(port, {std::span(chunk.data(), n), at}, awaited, TakeFor::Request, at, pause_);
+}
+
+ModbusResult ModbusMaster::TakeAnswer(const Heard& heard, CommunicationPlan& plan, unsigned index, FrameContext& ctx)
+{
+    mustProve_ = !owed_.Empty();
+    if (heard.refusal != 0)
+        return heard.refusal; // drawn by a send of this request alone
+    // Its answer, or that of an earlier send of the very same frame: its
+    // registers either way, and nothing goes out again.
+    ctx.now = clock_();
+    DecodeReply(plan, index, heard.reply, ctx);
+    return MODBUS_OK;
 }
 
 ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port,
@@ -446,13 +499,13 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
     // A line still sending what an earlier attempt set off gets nothing new.
     if (const ModbusResult settled = Settle(port); settled != MODBUS_OK)
         return settled;
-    owed_.ForgetOtherSlaves(link.address); // another slave's answers carry its own address
+    UseSlave(link.address);
     if (owed_.Empty())
         mustProve_ = false;
     // The link's rule 1: the request goes out only while every owed send is
     // a send of it, and not even then after a frame was taken with one owed.
     if (!owed_.Empty() && (mustProve_ || !owed_.OnlySendsOf(request))) {
-        if (const ModbusResult proof = GetInStep(port, link, plan, index, request); proof != MODBUS_OK)
+        if (const ModbusResult proof = GetInStep(port, link, plan, index); proof != MODBUS_OK)
             return proof;
     }
     return Send(plan, index, port, link, request, ctx);
@@ -462,6 +515,16 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
                                 const RequestFrame& request, FrameContext& ctx)
 {
     const bool inStep = owed_.Empty();
+    if (!inStep) {
+        // An answer to an earlier send of this very request may have come
+        // since the last listen ended: it is taken, and nothing goes out
+        // again (a write runs once).
+        const Heard heard = HearWaiting(port, owed_.Latest());
+        if (port.LineLost())
+            return MODBUS_PORT_LOST;
+        if (heard.taken)
+            return TakeAnswer(heard, plan, index, ctx);
+    }
     // Whatever is waiting now was not sent for this request.
     port.PurgeInput();
     const std::span<const std::uint8_t> sent = Sent(request);
@@ -516,22 +579,16 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     // attempt waited (or the device's lateness has passed).
     owed_.Add(request, sentAt, wait);
     const OwedSend awaited = owed_.Latest();
-    const Heard heard = Listen(port, heardSoFar, awaited, TakeFor::Request, readEnd, wait);
+    // What the read got came within its wait (a refusal waits it out): no
+    // later than the wait's end, however late the read returned.
+    const Heard heard = Listen(port, {heardSoFar, std::min(readEnd, sentAt + wait)}, awaited, TakeFor::Request,
+                               readEnd, wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
-    if (heard.taken && heard.refusal != 0) {
-        mustProve_ = !owed_.Empty();
-        return heard.refusal; // drawn by this send alone
-    }
     if (heard.taken) {
-        // Its answer, or that of an earlier send of the very same frame: its
-        // registers either way, and nothing goes out again.
         if (owed_.Empty() && inStep)
             NoteAnsweredRead(request, true);
-        mustProve_ = !owed_.Empty();
-        ctx.now = clock_();
-        DecodeReply(plan, index, heard.reply, ctx);
-        return MODBUS_OK;
+        return TakeAnswer(heard, plan, index, ctx);
     }
     if (!heard.quiet) {
         unsettled_ = true;

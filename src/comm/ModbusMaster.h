@@ -49,6 +49,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -139,19 +140,28 @@ private:
     // The timed loop around the scanner: listens until the line has been
     // quiet for `quietFor` (bounded by a few such spans from `start`), or
     // until `awaited` is answered by a frame the rule takes for `purpose`.
-    // `seed`: bytes already read that belong to what follows.
-    Heard Listen(ISerialConnection& port, std::span<const std::uint8_t> seed, const std::optional<OwedSend>& awaited,
-                 TakeFor purpose, Clock::time_point start, std::chrono::milliseconds quietFor);
+    // `seed`: bytes already read that belong to what follows, and when they
+    // had come.
+    struct Seed {
+        std::span<const std::uint8_t> bytes;
+        Clock::time_point at;
+    };
+    Heard Listen(ISerialConnection& port, const Seed& seed, const std::optional<OwedSend>& awaited, TakeFor purpose,
+                 Clock::time_point start, std::chrono::milliseconds quietFor);
+    // Hears what came since the last listen ended, before anything new goes
+    // out: frames close the owed sends they answer, and an answer the rule
+    // takes for `awaited` is taken.
+    Heard HearWaiting(ISerialConnection& port, const std::optional<OwedSend>& awaited);
+    // A request's answer, or its refusal, heard and taken.
+    ModbusResult TakeAnswer(const Heard& heard, CommunicationPlan& plan, unsigned index, FrameContext& ctx);
     // Listens out a line still sending what an earlier attempt set off.
     ModbusResult Settle(ISerialConnection& port);
     // Sends probes until one proves the line in step (MODBUS_OK), at most a few.
     ModbusResult GetInStep(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan,
-                           unsigned index, const RequestFrame& request);
+                           unsigned index);
     // One probe: MODBUS_OK, kProbeRefused or why the line is not proven.
-    ModbusResult Prove(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan, unsigned index,
-                       const RequestFrame& request);
-    RequestFrame ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index,
-                             const RequestFrame& request) const;
+    ModbusResult Prove(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan, unsigned index);
+    RequestFrame ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index) const;
     // Sends the request and hears its answer.
     ModbusResult Send(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link,
                       const RequestFrame& request, FrameContext& ctx);
@@ -175,7 +185,11 @@ private:
     // step for good and its device's refusals pass for lateness.
     bool mustProve_ = false;
 
+    // The sends owed by the slave asked now, and those of the others asked before.
     OwedSends owed_;
+    std::uint8_t slave_ = 0;
+    std::map<std::uint8_t, OwedSends> otherSlaves_;
+    void UseSlave(std::uint8_t slave);
     std::vector<ReadBlock> answeredReads_; // the reads answered lately, the latest first
     std::optional<ReadBlock> widestBase_; // the read of the most registers answered in step
     std::vector<ReadBlock> refusedProbes_; // probe reads the device refused since a read was answered in step

@@ -107,11 +107,6 @@ void OwedSends::NoteTakenLate(std::uint64_t serial, const OwedSend& before, Cloc
         }
 }
 
-void OwedSends::ForgetOtherSlaves(std::uint8_t slave)
-{
-    std::erase_if(sends_, [&](const OwedSend& s) { return s.frame.bytes[0] != slave; });
-}
-
 bool Takes(const FrameMatch& match, const OwedSend& awaited, TakeFor purpose)
 {
     if (match.latest != awaited.serial)

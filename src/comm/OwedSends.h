@@ -9,6 +9,8 @@
 // send's answer. The master therefore keeps every send that may still be
 // answered ("owed") and holds to this rule:
 //
+// The sends are a slave's own: another address's answers carry that address.
+//
 //  1. A request goes out only while every owed send is a send of the very
 //     same frame (none at all, or earlier attempts of this request): whatever
 //     answer then comes carries this request's registers.
@@ -63,8 +65,9 @@ class OwedSends {
 public:
     using Clock = OwedSend::Clock;
 
-    // Remembers a send; the oldest is forgotten beyond a bound no device's
-    // lateness reaches. The send's serial.
+    // Remembers a send; the oldest is forgotten beyond a bound of 64 sends:
+    // the rule holds for a device that answers fewer sends than that late.
+    // The send's serial.
     std::uint64_t Add(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait);
 
     bool Empty() const { return sends_.empty(); }
@@ -89,9 +92,6 @@ public:
     // send of the same frame before it.
     void NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at);
 
-    // What was sent to another slave address is owed by no device this one is.
-    void ForgetOtherSlaves(std::uint8_t slave);
-    void ForgetOldest() { sends_.pop_front(); }
     void Clear() { sends_.clear(); }
 
 private:

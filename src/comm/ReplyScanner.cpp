@@ -11,7 +11,7 @@ std::vector<FoundFrame> ReplyScanner::Feed(std::span<const std::uint8_t> bytes)
         const std::optional<FrameMatch> match = owed_.Match(bytes_, from_);
         if (match) {
             const OwedSend* before = match->beforeLatest != 0 ? owed_.Find(match->beforeLatest) : nullptr;
-            frames.push_back({bytes_.size(), *match, *owed_.Find(match->oldest), *owed_.Find(match->latest),
+            frames.push_back({Fed(), *match, *owed_.Find(match->oldest), *owed_.Find(match->latest),
                               before ? *before : OwedSend{}});
             owed_.CloseThrough(match->oldest);
             from_ = bytes_.size();
@@ -21,8 +21,7 @@ std::vector<FoundFrame> ReplyScanner::Feed(std::span<const std::uint8_t> bytes)
             const std::size_t drop = bytes_.size() - kFrameBytes;
             bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(drop));
             from_ = from_ > drop ? from_ - drop : 0;
-            for (FoundFrame& f : frames)
-                f.end = f.end > drop ? f.end - drop : 0;
+            dropped_ += drop;
         }
     }
     return frames;

@@ -184,7 +184,7 @@ void DeviceModel::Receive(const Frame& frame, Clock::time_point sentAt, Clock::t
                                       1000.0 * static_cast<double>(b_.slowFirstMost.count())));
         slowNext_ = false;
     } else if (Chance(b_.lateChance)) {
-        p.turnaround = Micros(Uniform(1.0, b_.lateMostWaits) * static_cast<double>(waitFor_(replyLength).count()));
+        p.turnaround = Micros(Uniform(b_.lateLeastWaits, b_.lateMostWaits) * static_cast<double>(waitFor_(replyLength).count()));
     } else {
         p.turnaround = Micros(Uniform(static_cast<double>(b_.promptLeast.count()), static_cast<double>(b_.promptMost.count())));
     }
@@ -233,6 +233,12 @@ std::size_t DeviceModel::Write(std::span<const std::uint8_t> bytes, milliseconds
     else
         Receive(sends_.back().frame, start, end);
     return bytes.size();
+}
+
+void DeviceModel::Idle(microseconds length)
+{
+    now_ += length;
+    AdvanceTo(now_);
 }
 
 std::size_t DeviceModel::Read(std::span<std::uint8_t> buffer, milliseconds timeout)

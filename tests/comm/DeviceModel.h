@@ -66,7 +66,8 @@ struct Behaviour {
     microseconds promptLeast{3000};
     microseconds promptMost{15000};
     double lateChance = 0;         // per frame: the answer comes late
-    double lateMostWaits = 3;      // from one wait up to this many
+    double lateMostWaits = 3;      // from lateLeastWaits up to this many
+    double lateLeastWaits = 1;
     double requestLossChance = 0;  // the device does not hear the frame
     double replyLossChance = 0;    // the master does not hear the answer
     double damageChance = 0;       // one byte of the answer is spoilt
@@ -97,6 +98,8 @@ public:
     int Collisions() const { return collisions_; }
     int Restarts() const { return restarts_; }
 
+    // The master does something else for a while: the device goes on.
+    void Idle(microseconds length);
     void PurgeInput() override;
     std::size_t Write(std::span<const std::uint8_t> bytes, milliseconds timeout) override;
     std::size_t Read(std::span<std::uint8_t> buffer, milliseconds timeout) override;

@@ -147,6 +147,23 @@ TEST(ReplyScannerTest, FindsEachFrameAsItEndsAndTellsTheSendItCloses)
     }
 }
 
+// A frame found once never ends what came again, however much noise follows
+// it and is dropped as too old to end a frame.
+TEST(ReplyScannerTest, AFrameFollowedByNoiseNeverEndsWhatCameAgain)
+{
+    Owed owed({Read(1500, 2)});
+    ReplyScanner scanner(owed.sends);
+    const std::vector<std::uint8_t> noise(300, 0);
+    scanner.Feed(noise);
+    const std::vector<FoundFrame> found = scanner.Feed(Reply(2));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(scanner.EndsIn(found[0]));
+    for (int k = 0; k < 40; ++k) {
+        scanner.Feed(std::vector<std::uint8_t>(37, 0));
+        EXPECT_FALSE(scanner.EndsIn(found[0])) << k;
+    }
+}
+
 TEST(ReplyScannerTest, BytesAfterTheLastFrameAreTheRest)
 {
     Owed owed({Read(1500, 2)});

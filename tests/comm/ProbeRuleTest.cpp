@@ -1,11 +1,10 @@
 // How many probes one attempt sends, on the seeded device model: after a read
 // went unanswered, the next request proves the line with at most three
-// probes, and the request itself never goes out unproven. A device that
-// refuses every probe, where an older read may have drawn each refusal, gets
-// three; a silent device gets one, so that it costs no more than one.
+// probes. A device that refuses every probe, where an older read may have
+// drawn each refusal, gets three and the request is held back; a silent
+// device gets one, so that it costs no more than one; a device whose only
+// readable block is the request's is proven by that very read.
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 #include "DeviceModel.h"
 #include "comm/ComSetup.h"
@@ -21,21 +20,24 @@ constexpr std::uint8_t kSlave = 17;
 
 struct ProbeCase {
     const char* name;
-    bool refusesProbes; // else silent from the lost read on
+    bool readFirst;                // a read of block 100+9 answered in step before
+    milliseconds silence;          // from the unanswered read on
+    std::uint16_t requestAddress;  // a read of three registers, or the block
+    std::uint16_t requestCount;
     ModbusResult result;
-    std::size_t probes;
+    std::size_t sends; // probes, and the request where it went out
 };
 
 void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
 
 class ProbeRuleTest : public ::testing::TestWithParam<ProbeCase> {};
 
-TEST_P(ProbeRuleTest, AnAttemptSendsAtMostThreeProbesAndNeverTheRequestUnproven)
+TEST_P(ProbeRuleTest, AnAttemptSendsAtMostThreeProbes)
 {
     const ProbeCase c = GetParam();
     Behaviour behaviour;
     behaviour.slave = kSlave;
-    behaviour.refuseNonBlocks = true; // reads that are not one of the blocks are refused
+    behaviour.refuseNonBlocks = c.readFirst; // then only the block is read
     behaviour.slowFirstLeast = behaviour.slowFirstMost = 1ms;
     ComSetup link;
     link.address = kSlave;
@@ -56,28 +58,25 @@ TEST_P(ProbeRuleTest, AnAttemptSendsAtMostThreeProbesAndNeverTheRequestUnproven)
         plan.valueIndex[1] = count;
         return master.Perform(plan, 0, device, link);
     };
-    ASSERT_EQ(read(100, 9), MODBUS_OK);
-    // The next read goes unheard: the device is away for it, and back at
-    // once after it unless it stays silent.
-    device.ScheduleSilence(device.Now(), c.refusesProbes ? microseconds(5000) : microseconds(30'000'000));
+    if (c.readFirst) {
+        ASSERT_EQ(read(100, 9), MODBUS_OK);
+    }
+    // The next read goes unheard: the device is away for it.
+    device.ScheduleSilence(device.Now(), c.silence);
     ASSERT_EQ(read(300, 2), MODBUS_NO_REPLY);
     ASSERT_FALSE(master.InStep());
 
-    // The device answers no read but its one block, which is the request:
-    // every probe is a shorter read.
     const std::size_t before = device.Sends().size();
-    EXPECT_EQ(read(100, 9), c.result);
-    const auto& sends = device.Sends();
-    const std::size_t probes = sends.size() - before;
-    EXPECT_EQ(probes, c.probes);
-    EXPECT_TRUE(std::none_of(sends.begin() + static_cast<std::ptrdiff_t>(before), sends.end(), [](const auto& s) {
-        return s.frame[2] == 0 && s.frame[3] == 100 && s.frame[5] == 9;
-    })) << "the request went out unproven";
+    EXPECT_EQ(read(c.requestAddress, c.requestCount), c.result);
+    EXPECT_EQ(device.Sends().size() - before, c.sends);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ProbeRuleTest,
-                         ::testing::Values(ProbeCase{"RefusesEveryProbe", true, MODBUS_NOT_PROVEN, 3},
-                                           ProbeCase{"Silent", false, MODBUS_PROBE_UNANSWERED, 1}),
-                         [](const ::testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
+// Registers 3000 on are a hole the device refuses to read.
+INSTANTIATE_TEST_SUITE_P(
+    Devices, ProbeRuleTest,
+    ::testing::Values(ProbeCase{"RefusesEveryProbe", false, 5ms, 3000, 3, MODBUS_NOT_PROVEN, 3},
+                      ProbeCase{"Silent", false, 30000ms, 3000, 3, MODBUS_PROBE_UNANSWERED, 1},
+                      ProbeCase{"OnlyTheRequestsBlockIsRead", true, 5ms, 100, 9, MODBUS_OK, 2}),
+    [](const ::testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
