@@ -25,9 +25,23 @@
 // the budget is the program's against the anchor's. The run times are the
 // kernel's own, to the nanosecond (see guibench::CpuSeconds).
 //
-//   build/dev/bin/bench_online_cpu                 # 60 s a page
-//   KANTRELO_BENCH_SECONDS=120 build/dev/bin/bench_online_cpu
+// A page's time is cut into windows, and the pages take their windows in
+// turn (start, mainvars, charts, live, both, start, ...), so that a change in
+// the machine's load falls on every page alike; the program and a fresh anchor
+// are counted over the same seconds of each window, and a page's figures are
+// the medians of its windows. Each window is printed as it ends, with the
+// load average around it and the anchor's reads and CPU a cycle: the anchor's
+// CPU a cycle shows the regime the window ran in (it climbs with the load).
+//
+//   build/rel/bin/bench_online_cpu                 # 5 windows of 12 s a page
+//   KANTRELO_BENCH_SECONDS=120 KANTRELO_BENCH_WINDOWS=6 build/rel/bin/bench_online_cpu
 //   KANTRELO_BENCH_PAGES=charts,live ...           # some of start,mainvars,charts,live,both
+//
+// With KANTRELO_BENCH_NEIGHBOUR=page it measures nothing: it is the other
+// load of a measurement, another instance of the window polling its own
+// simulator on that page, beside KANTRELO_BENCH_POLLERS (3) libmodbus pollers,
+// processes of their own, each with a simulator of its own. It writes
+// "ready: ..." once all poll, and runs until SIGTERM or SIGINT.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -43,6 +57,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -156,7 +171,7 @@ public:
         argv.push_back(nullptr);
         int in[2];
         int out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0)
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) // not left open in later children
             throw std::runtime_error("pipe");
         const pid_t parent = ::getpid();
         pid_ = ::fork();
@@ -246,10 +261,16 @@ private:
     long failed_ = 0;
 };
 
-struct PageFigures {
-    std::string name;
-    int requests = 0;
-    int reads = 0;
+// The 1-minute load average now, from /proc/loadavg.
+double LoadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : NAN;
+}
+
+// One window of a page: the program and its anchor counted over the same
+// seconds, each with its own link and simulator.
+struct Window {
     double programCycles = 0;
     long programFailed = 0;
     double guiMsPerCycle = 0;
@@ -257,8 +278,45 @@ struct PageFigures {
     long anchorCycles = 0;
     long anchorFailed = 0;
     double anchorMsPerCycle = 0;
-    double seconds = 0;
+    double loadBefore = 0; // the 1-minute load average as it starts and ends
+    double loadAfter = 0;
+    double Ratio() const { return anchorMsPerCycle > 0 ? processMsPerCycle / anchorMsPerCycle : NAN; }
 };
+
+// A page's windows, taken in turn with the other pages' so that a change of
+// the machine's load falls on every page alike.
+struct PageFigures {
+    std::string name;
+    int requests = 0;
+    int reads = 0;
+    std::vector<Window> windows;
+};
+
+// The median of what `of` gives for each window; NaN for none.
+double Median(const std::vector<Window>& windows, double (*of)(const Window&))
+{
+    std::vector<double> values;
+    for (const Window& w : windows)
+        if (const double v = of(w); !std::isnan(v))
+            values.push_back(v);
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// The lowest and highest load average seen as the windows started and ended.
+std::pair<double, double> LoadRange(const std::vector<Window>& windows)
+{
+    std::pair<double, double> range{INFINITY, -INFINITY};
+    for (const Window& w : windows)
+        for (double load : {w.loadBefore, w.loadAfter}) {
+            range.first = std::min(range.first, load);
+            range.second = std::max(range.second, load);
+        }
+    return range;
+}
 
 DateTime FromQt(const QDateTime& t)
 {
@@ -315,6 +373,9 @@ void CheckGridFollows(LiveDataPage& live)
 void StartChartsFull(TForm1& main, ChartsPage& charts)
 {
     charts.EnsureBuilt();
+    if (charts.PollChartsChecked())
+        charts.CheckBoxPollCharts->SetChecked(false);
+    charts.Now = &DateTime::Now; // the last fill's clock ran ahead
     charts.CheckBoxPollCharts->SetChecked(true);
     if (!charts.PollChartsChecked())
         throw std::runtime_error("the charts did not start polling");
@@ -324,8 +385,8 @@ void StartChartsFull(TForm1& main, ChartsPage& charts)
 
 class Bench {
 public:
-    Bench(const std::filesystem::path& folder, int seconds)
-        : seconds_(seconds), programSim_(folder, "program-link"), anchorSim_(folder, "libmodbus-link")
+    explicit Bench(const std::filesystem::path& folder)
+        : programSim_(folder, "program-link"), anchorSim_(folder, "libmodbus-link")
     {
         std::ofstream(folder / "Kantrelo.ini", std::ios::binary)
             << "[ComPort]\r\nAddress=1\r\nComNumber=" << programSim_.Link().string()
@@ -350,45 +411,68 @@ public:
     TForm1& Main() { return forms_->MainForm(); }
 
     // Brings the page to its state as `open` does, lets the poll settle on
-    // it, then counts.
-    PageFigures Measure(const std::string& name, const std::function<void()>& open)
+    // it, then counts a window of `seconds` on it.
+    Window Measure(PageFigures& page, const std::function<void()>& open, int seconds)
     {
         open();
         RunFor(SmokeRun() ? 500 : 3000); // the first cycles and the page's layout
         const PollReads plan = SnapshotPollPlan();
         const int intervalMs = Main().TimerPoll->Interval();
+        page.requests = plan.requests;
+        page.reads = static_cast<int>(plan.reads.size());
 
-        PageFigures f;
-        f.name = name;
-        f.requests = plan.requests;
-        f.reads = static_cast<int>(plan.reads.size());
+        Window w;
         AnchorProcess anchor(anchorSim_.Link(), plan, intervalMs);
+        w.loadBefore = LoadAverage();
         const double gui = ThreadCpuSeconds();
         const double process = ProcessCpuSeconds();
         const std::uint32_t good = GoodAnswers(Main());
         const std::uint32_t failed = FailedRequests(Main());
-        const auto start = Clock::now();
         anchor.Go();
-        RunFor(seconds_ * 1000);
+        RunFor(seconds * 1000);
         const double guiCpu = ThreadCpuSeconds() - gui;
         const double processCpu = ProcessCpuSeconds() - process;
         const std::uint32_t answered = GoodAnswers(Main()) - good;
-        f.programFailed = FailedRequests(Main()) - failed;
-        f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        w.programFailed = FailedRequests(Main()) - failed;
         anchor.Stop();
+        w.loadAfter = LoadAverage();
         // The program's cycles by its answers: every request of a cycle is answered once.
-        f.programCycles = plan.requests > 0 ? double(answered) / plan.requests : 0;
-        const double cycles = std::max(f.programCycles, 1.0);
-        f.guiMsPerCycle = 1e3 * guiCpu / cycles;
-        f.processMsPerCycle = 1e3 * processCpu / cycles;
-        f.anchorCycles = anchor.Cycles();
-        f.anchorFailed = anchor.Failed();
-        f.anchorMsPerCycle = 1e3 * anchor.CpuSeconds() / std::max<double>(double(f.anchorCycles), 1.0);
-        return f;
+        w.programCycles = plan.requests > 0 ? double(answered) / plan.requests : 0;
+        const double cycles = std::max(w.programCycles, 1.0);
+        w.guiMsPerCycle = 1e3 * guiCpu / cycles;
+        w.processMsPerCycle = 1e3 * processCpu / cycles;
+        w.anchorCycles = anchor.Cycles();
+        w.anchorFailed = anchor.Failed();
+        w.anchorMsPerCycle = 1e3 * anchor.CpuSeconds() / std::max<double>(double(w.anchorCycles), 1.0);
+        page.windows.push_back(w);
+        return w;
+    }
+
+    // The neighbour of another measurement: this window polls on `open`'s
+    // page, and `pollers` libmodbus pollers, processes of their own, poll
+    // simulators of their own with the window's reads, until `stop` holds.
+    void Neighbour(const std::filesystem::path& folder, const std::function<void()>& open, int pollers,
+                   const std::function<bool()>& stop)
+    {
+        open();
+        RunFor(3000);
+        const PollReads plan = SnapshotPollPlan();
+        std::vector<std::unique_ptr<SimulatorProcess>> sims;
+        std::vector<std::unique_ptr<AnchorProcess>> anchors;
+        for (int k = 0; k < pollers; ++k) {
+            sims.push_back(std::make_unique<SimulatorProcess>(folder, "poller-link-" + std::to_string(k)));
+            anchors.push_back(std::make_unique<AnchorProcess>(sims.back()->Link(), plan, Main().TimerPoll->Interval()));
+            anchors.back()->Go();
+        }
+        std::printf("ready: the window on line, %d pollers with %zu reads a cycle\n", pollers, plan.reads.size());
+        std::fflush(stdout);
+        while (!stop())
+            RunFor(500);
+        for (auto& anchor : anchors)
+            anchor->Stop();
     }
 
 private:
-    int seconds_;
     SimulatorProcess programSim_;
     SimulatorProcess anchorSim_;
     std::unique_ptr<ProgramObjects> objects_;
@@ -417,44 +501,70 @@ constexpr Row kRows[] = {
     {"both", "charts and live grid on, charts shown", 2},
 };
 
+// A window as it ends, so that a reader sees the regime it ran in: the
+// anchor's reads and CPU a cycle climb with the machine's load.
+void PrintWindow(const PageFigures& page, std::size_t index)
+{
+    const Window& w = page.windows[index];
+    std::printf("window %-8s %2zu  load %5.2f-%5.2f | program %7.3f ms a cycle (GUI %7.3f), %6.1f cycles, %ld failed"
+                " | anchor %7.3f ms a cycle, %d reads a cycle, %ld cycles, %ld failed | %5.2fx\n",
+                page.name.c_str(), index + 1, std::min(w.loadBefore, w.loadAfter),
+                std::max(w.loadBefore, w.loadAfter), w.processMsPerCycle, w.guiMsPerCycle, w.programCycles,
+                w.programFailed, w.anchorMsPerCycle, page.reads, w.anchorCycles, w.anchorFailed, w.Ratio());
+    std::fflush(stdout);
+}
+
 void Print(const std::vector<PageFigures>& pages, int intervalMs, int seconds)
 {
-    double load[1] = {0};
-    getloadavg(load, 1);
-    std::printf("poll interval %d ms, %d s a page, platform %s, load average (1 min) %.2f at the end\n", intervalMs,
-                seconds, qPrintable(QGuiApplication::platformName()), load[0]);
-    std::printf("%-8s %5s %5s %8s %6s | %9s %9s | %9s %8s %6s | %7s %7s\n", "page", "reqs", "reads", "cycles",
-                "failed", "GUI ms", "proc ms", "anchor ms", "cycles", "failed", "GUI/an", "proc/an");
+    const std::size_t windows = pages.empty() ? 0 : pages.front().windows.size();
+    std::printf("\npoll interval %d ms, %zu windows of %d s a page, the pages in turn, platform %s; medians of the windows\n",
+                intervalMs, windows, seconds, qPrintable(QGuiApplication::platformName()));
+    std::printf("%-8s %5s %5s %11s | %9s %9s | %9s | %7s %7s | %s\n", "page", "reqs", "reads", "cycles/win",
+                "GUI ms", "proc ms", "anchor ms", "GUI/an", "proc/an", "load (1 min) over the windows");
     for (const PageFigures& f : pages) {
-        const double anchor = f.anchorMsPerCycle > 0 ? f.anchorMsPerCycle : NAN;
-        std::printf("%-8s %5d %5d %8.1f %6ld | %9.3f %9.3f | %9.3f %8ld %6ld | %6.2fx %6.2fx\n", f.name.c_str(),
-                    f.requests, f.reads, f.programCycles, f.programFailed, f.guiMsPerCycle, f.processMsPerCycle,
-                    f.anchorMsPerCycle, f.anchorCycles, f.anchorFailed, f.guiMsPerCycle / anchor,
-                    f.processMsPerCycle / anchor);
+        const auto [low, high] = LoadRange(f.windows);
+        std::printf("%-8s %5d %5d %11.1f | %9.3f %9.3f | %9.3f | %6.2fx %6.2fx | %.2f-%.2f\n", f.name.c_str(),
+                    f.requests, f.reads, Median(f.windows, [](const Window& w) { return w.programCycles; }),
+                    Median(f.windows, [](const Window& w) { return w.guiMsPerCycle; }),
+                    Median(f.windows, [](const Window& w) { return w.processMsPerCycle; }),
+                    Median(f.windows, [](const Window& w) { return w.anchorMsPerCycle; }),
+                    Median(f.windows, [](const Window& w) { return w.guiMsPerCycle / w.anchorMsPerCycle; }),
+                    Median(f.windows, [](const Window& w) { return w.Ratio(); }), low, high);
     }
     std::printf("(CPU per poll cycle, the kernel's run time: the program's GUI thread, the program's process, and the anchor's\n"
-                " process, libmodbus doing the same reads with the same pauses at the same time; budget: proc/an\n"
-                " <= 1.5x, 2x with the charts or the live grid)\n");
+                " process, libmodbus doing the same reads with the same pauses over the same seconds; the ratios are the\n"
+                " medians of each window's; budget: proc/an <= 1.5x, 2x with the charts or the live grid)\n");
     // The rows of the window's figures (bench/window_figures.sh gathers them):
-    // page, program ms a cycle, anchor ms a cycle, ratio, goal.
+    // page, program ms a cycle, anchor ms a cycle, ratio, goal, load.
     for (const PageFigures& f : pages)
         for (const Row& row : kRows)
             if (f.name == row.page) {
                 char ratio[32] = "-"; // an anchor that ran for no time has no ratio
-                if (f.anchorMsPerCycle > 0)
-                    std::snprintf(ratio, sizeof ratio, "%.2fx", f.processMsPerCycle / f.anchorMsPerCycle);
-                std::printf("figure\t%s\t%.2f\t%.2f\t%s\t<= %gx\n", row.title, f.processMsPerCycle,
-                            f.anchorMsPerCycle, ratio, row.goal);
+                if (const double r = Median(f.windows, [](const Window& w) { return w.Ratio(); }); !std::isnan(r))
+                    std::snprintf(ratio, sizeof ratio, "%.2fx", r);
+                const auto [low, high] = LoadRange(f.windows);
+                std::printf("figure\t%s\t%.2f\t%.2f\t%s\t<= %gx\t%.1f-%.1f\n", row.title,
+                            Median(f.windows, [](const Window& w) { return w.processMsPerCycle; }),
+                            Median(f.windows, [](const Window& w) { return w.anchorMsPerCycle; }), ratio, row.goal,
+                            low, high);
             }
+}
+
+volatile sig_atomic_t stopAsked = 0;
+
+int EnvInt(const char* name, int fallback)
+{
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? std::max(1, std::atoi(text)) : fallback;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int seconds = 60;
-    if (const char* text = std::getenv("KANTRELO_BENCH_SECONDS"))
-        seconds = std::max(1, std::atoi(text));
+    const int windows = SmokeRun() ? 1 : EnvInt("KANTRELO_BENCH_WINDOWS", 5);
+    const int seconds = std::max(1, EnvInt("KANTRELO_BENCH_SECONDS", 60) / windows);
+    const char* neighbour = std::getenv("KANTRELO_BENCH_NEIGHBOUR");
     std::unique_ptr<OwnDisplay> display;
     try {
         display = OpenXSession("bench_online_cpu");
@@ -470,9 +580,8 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = pattern;
     int status = 0;
     try {
-        Bench bench(folder, seconds);
+        Bench bench(folder);
         TForm1& main = bench.Main();
-        std::vector<PageFigures> pages;
         ChartsPage& charts = main.Features().Charts();
         LiveDataPage& live = main.Features().Live();
         const auto untickCharts = [&] {
@@ -483,35 +592,72 @@ int main(int argc, char** argv)
             if (live.PollLiveChecked())
                 live.CheckBoxPollLive->SetChecked(false);
         };
-        if (Wanted("start"))
-            pages.push_back(bench.Measure("start", [&] { OpenPage(main, "TabSheet1"); }));
-        if (Wanted("mainvars"))
-            pages.push_back(bench.Measure("mainvars", [&] { OpenPage(main, "PageMainVars"); }));
-        if (Wanted("charts"))
-            pages.push_back(bench.Measure("charts", [&] {
-                untickLive();
-                OpenPage(main, "PageCharts");
-                StartChartsFull(main, charts);
-            }));
-        if (Wanted("live"))
-            pages.push_back(bench.Measure("live", [&] {
-                untickCharts();
-                OpenPage(main, "LiveData");
-                FillLiveGrid(live);
-                CheckGridFollows(live);
-            }));
-        if (Wanted("both"))
-            pages.push_back(bench.Measure("both", [&] {
-                OpenPage(main, "LiveData");
-                FillLiveGrid(live);
-                OpenPage(main, "PageCharts");
-                StartChartsFull(main, charts);
-            }));
-        Print(pages, main.TimerPoll->Interval(), seconds);
-        // A smoke run's second may end before a cycle does; a measurement's may not.
-        for (const PageFigures& f : pages)
-            if (!SmokeRun() && (f.programCycles < 1 || f.anchorCycles < 1))
-                throw std::runtime_error("no poll cycle on " + f.name);
+        // Each page as a user leaves it, with nothing else polling: a page
+        // measured again after another finds it as its first time did.
+        const std::pair<const char*, std::function<void()>> openers[] = {
+            {"start",
+             [&] {
+                 untickCharts();
+                 untickLive();
+                 OpenPage(main, "TabSheet1");
+             }},
+            {"mainvars",
+             [&] {
+                 untickCharts();
+                 untickLive();
+                 OpenPage(main, "PageMainVars");
+             }},
+            {"charts",
+             [&] {
+                 untickLive();
+                 OpenPage(main, "PageCharts");
+                 StartChartsFull(main, charts);
+             }},
+            {"live",
+             [&] {
+                 untickCharts();
+                 OpenPage(main, "LiveData");
+                 FillLiveGrid(live);
+                 CheckGridFollows(live);
+             }},
+            {"both",
+             [&] {
+                 OpenPage(main, "LiveData");
+                 FillLiveGrid(live);
+                 OpenPage(main, "PageCharts");
+                 StartChartsFull(main, charts);
+             }},
+        };
+        if (neighbour != nullptr && *neighbour != '\0') {
+            // KANTRELO_BENCH_NEIGHBOUR=page: the load of another measurement,
+            // not one; it runs until SIGTERM or SIGINT.
+            const auto it = std::find_if(std::begin(openers), std::end(openers),
+                                         [&](const auto& o) { return std::string(o.first) == neighbour; });
+            if (it == std::end(openers))
+                throw std::runtime_error(std::string("no page ") + neighbour);
+            std::signal(SIGTERM, [](int) { stopAsked = 1; });
+            std::signal(SIGINT, [](int) { stopAsked = 1; });
+            bench.Neighbour(folder, it->second, EnvInt("KANTRELO_BENCH_POLLERS", 3), [] { return stopAsked != 0; });
+        } else {
+            std::vector<PageFigures> pages;
+            for (const auto& [name, open] : openers)
+                if (Wanted(name))
+                    pages.push_back(PageFigures{name, 0, 0, {}});
+            // Page by page in turn, window after window.
+            for (int k = 0; k < windows; ++k)
+                for (std::size_t p = 0; p < pages.size(); ++p) {
+                    const auto it = std::find_if(std::begin(openers), std::end(openers),
+                                                 [&](const auto& o) { return pages[p].name == o.first; });
+                    bench.Measure(pages[p], it->second, seconds);
+                    PrintWindow(pages[p], pages[p].windows.size() - 1);
+                }
+            Print(pages, main.TimerPoll->Interval(), seconds);
+            // A smoke run's second may end before a cycle does; a measurement's may not.
+            for (const PageFigures& f : pages)
+                for (const Window& w : f.windows)
+                    if (!SmokeRun() && (w.programCycles < 1 || w.anchorCycles < 1))
+                        throw std::runtime_error("no poll cycle on " + f.name);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_online_cpu: %s\n", e.what());
         status = 1;

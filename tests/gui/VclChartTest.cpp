@@ -370,28 +370,35 @@ TEST_F(VclChart, TitleLinesAndDateTimeAxis)
 }
 
 // The date-time axis is handed its ends only when they move; a zoom that moved
-// them behind the chart's back is still undone by the next flush.
+// them behind the chart's back is still undone by the next flush, whether the
+// axis was made with the view or put in later.
 TEST_F(VclChart, ADateTimeAxisGetsItsEndsBackAfterAZoom)
 {
-    chart.resize(400, 200);
-    chart.show();
-    TFastLineSeries* s = chart.AddSeries();
-    chart.SetBottomAxisDateTime("hh:nn:ss");
-    const double start = ToVclDateTime(DateTime{2026, 12, 14, 23, 59, 0, 0});
-    auto* axis = static_cast<QDateTimeAxis*>(chart.chart()->axes(Qt::Horizontal).front());
-    for (int i = 0; i < 3; ++i) {
-        s->AddXY(start + i / 86400.0, i);
-        chart.BottomAxis().SetMinMax(start, start + 180 / 86400.0);
-        chart.Flush();
+    for (bool timeAxisFirst : {false, true}) {
+        SCOPED_TRACE(timeAxisFirst ? "time axis before the first show" : "time axis put in after it");
+        TChart trend{nullptr, "ChartTrend"};
+        if (timeAxisFirst)
+            trend.SetBottomAxisDateTime("hh:nn:ss");
+        trend.resize(400, 200);
+        trend.show();
+        TFastLineSeries* s = trend.AddSeries();
+        trend.SetBottomAxisDateTime("hh:nn:ss");
+        const double start = ToVclDateTime(DateTime{2026, 12, 14, 23, 59, 0, 0});
+        auto* axis = static_cast<QDateTimeAxis*>(trend.chart()->axes(Qt::Horizontal).front());
+        for (int i = 0; i < 3; ++i) {
+            s->AddXY(start + i / 86400.0, i);
+            trend.BottomAxis().SetMinMax(start, start + 180 / 86400.0);
+            trend.Flush();
+            EXPECT_EQ(axis->min().time(), QTime(23, 59, 0));
+            EXPECT_EQ(axis->max().time(), QTime(0, 2, 0)); // past midnight
+        }
+        axis->setMin(axis->min().addSecs(30)); // as a zoom does
+        ASSERT_NE(axis->min().time(), QTime(23, 59, 0));
+        trend.Flush();
         EXPECT_EQ(axis->min().time(), QTime(23, 59, 0));
-        EXPECT_EQ(axis->max().time(), QTime(0, 2, 0)); // past midnight
+        EXPECT_EQ(axis->max().time(), QTime(0, 2, 0));
+        EXPECT_EQ(axis->max().date(), axis->min().date().addDays(1));
     }
-    chart.chart()->zoomIn();
-    ASSERT_NE(axis->min().time(), QTime(23, 59, 0));
-    chart.Flush();
-    EXPECT_EQ(axis->min().time(), QTime(23, 59, 0));
-    EXPECT_EQ(axis->max().time(), QTime(0, 2, 0));
-    EXPECT_EQ(axis->max().date(), axis->min().date().addDays(1));
 }
 
 // The stretches of a series between its gaps, as Qt holds them: each line of

@@ -79,6 +79,23 @@ void SetValueRange(QValueAxis* axis, double min, double max, int ticks)
     axis->setLabelFormat(QStringLiteral("%g"));
 }
 
+// Adds the axis with the theme's lines drawn by cosmetic pens: one pixel wide
+// as the theme's, and the same pixels without antialiasing, but Qt takes a
+// cosmetic line's box from its ends, where a wide pen's box is the outline of
+// a stroke, made again for every grid line and tick at every repaint.
+void AddAxis(QChart* chart, QAbstractAxis* axis, Qt::Alignment alignment)
+{
+    chart->addAxis(axis, alignment); // the theme's pens come with it
+    const auto cosmetic = [](QPen pen) {
+        if (pen.widthF() <= 1)
+            pen.setWidth(0);
+        return pen;
+    };
+    axis->setLinePen(cosmetic(axis->linePen()));
+    axis->setGridLinePen(cosmetic(axis->gridLinePen()));
+    axis->setMinorGridLinePen(cosmetic(axis->minorGridLinePen()));
+}
+
 // The legend shows one entry per series, not one per stretch of it.
 void HideLegendMarkers(QChart* chart, QLineSeries* stretch)
 {
@@ -294,13 +311,14 @@ void TChartAxis::SetAutomatic(bool automatic)
 
 void TChartAxis::SetMinMax(double min, double max)
 {
+    // A trend sets its range every cycle; it moves a step now and then.
+    if (!automatic_ && min_ == min && max_ == max)
+        return;
     automatic_ = false;
     min_ = min;
     max_ = max;
-    if (chart_->isVisible())
-        chart_->ApplyAxisRange(*this);
-    else
-        chart_->ScheduleFlush();
+    // Applied with the points of the same cycle, in one flush.
+    chart_->ScheduleFlush();
 }
 
 void TChartAxis::SetTickCount(int ticks)
@@ -375,7 +393,7 @@ void TChart::Build()
     view_->setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
     chart->setBackgroundRoundness(0);
     left_.axis_ = new QValueAxis;
-    chart->addAxis(left_.axis_, Qt::AlignLeft);
+    AddAxis(chart, left_.axis_, Qt::AlignLeft);
     if (dateTime_) {
         auto* axis = new QDateTimeAxis;
         axis->setFormat(QtTimePattern(timePattern_));
@@ -383,10 +401,10 @@ void TChart::Build()
     } else {
         bottom_.axis_ = new QValueAxis;
     }
-    chart->addAxis(bottom_.axis_, Qt::AlignBottom);
+    AddAxis(chart, bottom_.axis_, Qt::AlignBottom);
     if (rightAxis_) {
         right_.axis_ = new QValueAxis;
-        chart->addAxis(right_.axis_, Qt::AlignRight);
+        AddAxis(chart, right_.axis_, Qt::AlignRight);
     }
     for (TFastLineSeries* s : attached_)
         s->MakeLine();
@@ -399,6 +417,9 @@ void TChart::Build()
         if (right_.axis_ != nullptr)
             ApplyAxisRange(right_);
     });
+    if (dateTime_)
+        QObject::connect(static_cast<QDateTimeAxis*>(bottom_.axis_), &QDateTimeAxis::rangeChanged, this,
+                         [this] { timeRangeShown_.reset(); });
     if (isVisible())
         view_->show();
     stale_ = true;
@@ -429,7 +450,7 @@ void TChart::SetSeriesOnRightAxis(TFastLineSeries* series)
     rightAxis_ = true;
     if (view_ != nullptr && right_.axis_ == nullptr) {
         right_.axis_ = new QValueAxis;
-        chart()->addAxis(right_.axis_, Qt::AlignRight);
+        AddAxis(chart(), right_.axis_, Qt::AlignRight);
     }
     if (series->attached_)
         series->ForEachLine([this](QLineSeries* line) {
@@ -480,7 +501,7 @@ void TChart::SetBottomAxisDateTime(const std::string& pattern)
         chart()->removeAxis(bottom_.axis_);
         delete bottom_.axis_;
         bottom_.axis_ = axis;
-        chart()->addAxis(axis, Qt::AlignBottom);
+        AddAxis(chart(), axis, Qt::AlignBottom);
         for (TFastLineSeries* s : attached_) {
             s->ForEachLine([axis](QLineSeries* line) { line->attachAxis(axis); });
             s->replace_ = true; // X values change their unit
@@ -616,13 +637,23 @@ int TChart::TimeTickCount(const TChartAxis& axis) const
     const double width = view_->chart()->plotArea().width();
     if (axis.ticks_ < 2 || width <= 0)
         return axis.ticks_;
-    const QString widest = QDateTime(QDate(2000, 1, 1), QTime(20, 28, 28)).toString(QtTimePattern(timePattern_));
-    const int label = QFontMetrics(axis.axis_->labelsFont()).horizontalAdvance(widest) + kTimeLabelGap;
+    const int label = TimeLabelWidth(axis.axis_->labelsFont()) + kTimeLabelGap;
     const int steps = axis.ticks_ - 1;
     for (int shown = steps; shown > 1; --shown)
         if (steps % shown == 0 && (shown + 1) * label <= width)
             return shown + 1;
     return 2;
+}
+
+int TChart::TimeLabelWidth(const QFont& font) const
+{
+    // Asked at every move of the axis; shaping the text each time cost more
+    // than the move.
+    if (!timeLabelWidth_ || timeLabelWidth_->font != font || timeLabelWidth_->pattern != timePattern_) {
+        const QString widest = QDateTime(QDate(2000, 1, 1), QTime(20, 28, 28)).toString(QtTimePattern(timePattern_));
+        timeLabelWidth_ = TextWidth{font, timePattern_, QFontMetrics(font).horizontalAdvance(widest)};
+    }
+    return timeLabelWidth_->width;
 }
 
 int TChart::TickCount(const TChartAxis& axis) const

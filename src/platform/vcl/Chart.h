@@ -12,6 +12,7 @@
 // 30.12.1899, local time. A series broken by gaps is drawn as one Qt line per
 // stretch between them, all looking as the first, which alone has a legend
 // entry.
+#include <QFont>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -163,6 +164,8 @@ private:
     void ApplyAxisRange(TChartAxis& axis);
     int TickCount(const TChartAxis& axis) const;
     int TimeTickCount(const TChartAxis& axis) const;
+    // The width of the widest time label in the font.
+    int TimeLabelWidth(const QFont& font) const;
     double ToAxisX(double x) const;
 
     std::vector<std::unique_ptr<TFastLineSeries>> series_;
@@ -178,6 +181,12 @@ private:
     std::string timePattern_;
     bool dateTime_ = false;
     std::optional<std::pair<qint64, qint64>> timeRangeShown_; // ms ends last set on the date-time axis
+    struct TextWidth {
+        QFont font;
+        std::string pattern;
+        int width;
+    };
+    mutable std::optional<TextWidth> timeLabelWidth_;
     bool flushPending_ = false;
     bool stale_ = false; // changed while hidden: flushed when shown
 };
