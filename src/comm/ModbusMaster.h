@@ -12,9 +12,9 @@
 //    frame the rule takes for this attempt, at the end of what came with
 //    silence behind it, is its answer: a write answered late runs once, and a
 //    device a little slower than the wait is read at its pace;
-//  - the same request may go out again unproven (every owed send is one of
-//    its own), once: after a frame was taken with a send of it still owed,
-//    the next request proves the line first;
+//  - the same request may go out again unproven while every owed send is
+//    one of its own and none of its frames was taken: once one was, with a
+//    send of it still owed, the next request proves the line first;
 //  - any other request first proves the line with a probe: a read of
 //    registers the device answered lately (whole reads first: a
 //    device may refuse reads that split its blocks), its reply length unlike
@@ -101,9 +101,9 @@ public:
 
     // What the device's lateness cost since the tally was last taken: the
     // latest a reply came after the send it answers (or after the answer
-    // before it, whichever came later: the device's own turnaround, never a
-    // queue the master built nor a stall of the program's own), counted only
-    // beyond that send's wait, and the wait it missed; how many requests
+    // heard before it, whichever came later: the device's own turnaround, not
+    // the answers queued before it, nor a stall of the program's own), counted
+    // only beyond that send's wait, and the wait it missed; how many requests
     // failed or were held back because answers came late; and what was wrong with the latest
     // spoilt answer to a probe (a request held back with
     // MODBUS_PROBE_SPOILT: the device's answers are spoilt, which the
