@@ -16,7 +16,8 @@
 // to give its first answer after, has tests of its own, swept over timings.
 // A failure names the seed (or timing) and the transaction, and shows the
 // line around it; DEVICE_MODEL_SEED=<n> runs that one alone, every failure
-// shown. No real time is used: a seed goes the same way every run.
+// shown, and DEVICE_MODEL_SEEDS=<n> runs that many seeds in place of 300.
+// No real time is used: a seed goes the same way every run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -492,6 +493,8 @@ TEST(DeviceModelTest, SeededDevicesStoreNothingWrongAndKeepTheLinkRules)
 {
     std::uint64_t first = 0;
     std::uint64_t last = 300;
+    if (const char* seeds = std::getenv("DEVICE_MODEL_SEEDS"))
+        last = std::strtoull(seeds, nullptr, 10); // a longer search than the test run's
     if (const std::optional<std::uint64_t> only = SeedToReplay()) {
         first = *only;
         last = first + 1;
