@@ -38,6 +38,12 @@ constexpr auto kAtOnce = std::chrono::microseconds(500);
 
 std::span<const std::uint8_t> Sent(const RequestFrame& frame) { return {frame.bytes.data(), frame.length}; }
 
+// A write, whose echo tells that the device carried it out.
+bool ChangesTheDevice(const RequestFrame& frame)
+{
+    return frame.bytes[1] == CMD_WRITE_REGISTERS || frame.bytes[1] == CMD_WRITE_FILE_RECORD;
+}
+
 RequestFrame ReadFrame(std::uint8_t slave, std::uint16_t start, std::uint16_t count)
 {
     RequestFrame frame;
@@ -265,6 +271,7 @@ private:
             m_.NoteAnsweredRead(f.latest.frame, false); // the device answers that read: a probe to come
         const bool takes = awaited_ && Takes(f.match, *awaited_, purpose_);
         candidate_ = takes ? std::optional(f) : std::nullopt;
+        heard_.echoed = heard_.echoed || (takes && f.match.refusal == 0 && ChangesTheDevice(awaited_->frame));
         if (takes && f.match.beforeLatest != 0)
             m_.owed_.NoteTakenLate(awaited_->serial, f.beforeLatest, at);
         heard_.recognised = heard_.recognised || !takes;
@@ -593,6 +600,13 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     if (!heard.quiet) {
         unsettled_ = true;
         quietFor_ = wait;
+    }
+    if (heard.echoed) {
+        // A sound echo of this write came, with bytes of the line behind it:
+        // the device carried the write out, and a retry would run it twice.
+        port.PurgeInput();
+        mustProve_ = !owed_.Empty();
+        return MODBUS_OK;
     }
     port.PurgeInput();
     if (IsDeviceException(result)) {

@@ -37,7 +37,9 @@
 // before its retry goes out. A healthy link pays nothing.
 //
 // A good reply with bytes right behind it is a longer frame, which answers
-// nothing (MODBUS_REPLY_TOO_LONG). After an attempt without a frame of its
+// nothing (MODBUS_REPLY_TOO_LONG); but a write's sound echo tells that the
+// device carried the write out, whatever the line sent behind it, so the
+// write is done and not sent again. After an attempt without a frame of its
 // own the line is listened to until it has been quiet for as long as that
 // attempt waited; a line that keeps sending through a few such spans holds
 // the requests back unsent (MODBUS_LINE_NOT_QUIET) until it falls quiet. A
@@ -133,6 +135,7 @@ private:
         std::uint8_t refusal = 0;
         bool refusedMaybe = false;        // a refusal that this send or another may have drawn
         bool recognised = false;          // frames of other owed sends came: the device answers late
+        bool echoed = false;              // a write's echo the rule takes came, whole or with bytes behind
         ModbusResult spoilt = MODBUS_OK;  // what was wrong with bytes after the last frame, as this send's answer
         std::vector<std::uint8_t> reply;  // the taken frame
     };

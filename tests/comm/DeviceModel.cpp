@@ -105,7 +105,8 @@ void DeviceModel::BeginAnswer(Clock::time_point at)
     bool exception = false;
     bool executed = false;
     Frame reply = AnswerTo(p.frame, exception, executed);
-    if (p.frame[1] == kRead && Word(p.frame, 2) == b_.garbageBehindReadsOf)
+    if ((p.frame[1] == kRead && Word(p.frame, 2) == b_.garbageBehindReadsOf) ||
+        (p.frame[1] == kWrite && Word(p.frame, 2) == b_.garbageBehindWritesTo))
         reply.insert(reply.end(), b_.garbageBytes, std::uint8_t{0xA5});
     Answer answer{p.frame, at, at + static_cast<long long>(reply.size()) * b_.byteTime, exception,
                   !p.replyLost && p.damageAt < 0, false};

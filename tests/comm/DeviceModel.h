@@ -78,8 +78,10 @@ struct Behaviour {
     milliseconds slowFirstMost{600};
     bool singleBuffer = false;
     bool refuseNonBlocks = false;
-    // Reads from this register get bytes of garbage right behind every answer.
+    // Reads from, and writes to, this register get bytes of garbage right
+    // behind every answer.
     std::uint16_t garbageBehindReadsOf = 0xFFFF;
+    std::uint16_t garbageBehindWritesTo = 0xFFFF;
     std::size_t garbageBytes = 3;
 };
 

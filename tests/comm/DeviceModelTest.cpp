@@ -467,6 +467,9 @@ Behaviour BehaviourOf(std::uint64_t seed)
     b.silenceChance = pick({0, 0.005, 0.02});
     b.silenceLeast = 500ms;
     b.silenceMost = milliseconds(static_cast<long>(pick({2000, 30000})));
+    if (draw() % 4 == 0) // a stray byte behind the echoes of one of the writes
+        b.garbageBehindWritesTo = static_cast<std::uint16_t>(kWritableStart + 2 * (draw() % 7));
+    b.garbageBytes = 1;
     return b;
 }
 
