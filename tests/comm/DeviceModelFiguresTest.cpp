@@ -15,17 +15,13 @@
 #include <map>
 #include <sstream>
 
-#include "DeviceModel.h"
-#include "comm/ComSetup.h"
-#include "comm/ModbusMaster.h"
-#include "comm/PlanStep.h"
+#include "ModelLink.h"
 
 namespace {
 
 using namespace devicemodel;
 using namespace std::chrono_literals;
 
-constexpr std::uint8_t kSlave = 17;
 constexpr std::uint16_t kUnread = 0xFFFF;
 
 struct Block {
@@ -47,43 +43,30 @@ struct PollOutcome {
 // that takes longer than the interval is followed at once by the next.
 PollOutcome PollFor(const Behaviour& behaviour, std::uint64_t seed, std::chrono::seconds length)
 {
-    ComSetup link;
-    link.address = kSlave;
-    link.timeUnit = 1;
-    link.answerTimeout = 74;
-    DeviceModel device(behaviour, seed, [&](std::size_t bytes) { return microseconds(TransferTimeout(link, bytes)); });
+    ModelLink on(behaviour, seed);
+    DeviceModel& device = on.device;
+    CommunicationPlan& plan = on.plan;
     for (const Block& b : kBlocks)
         device.AddBlock(b.address, b.count);
-    ModbusMaster master;
-    master.SetTimeSource([&] { return device.Now(); });
-    master.SetClock([] { return TDateTime{1.0}; });
-    SampleBuffer samples{};
-    CommunicationPlan plan{nullptr, samples};
     AnswerCounters counters;
     PollOutcome out;
     const Clock::time_point end = device.Now() + length;
     Clock::time_point next = device.Now();
     while (device.Now() < end) {
         if (device.Now() < next) {
-            std::uint8_t drop = 0;
-            device.Read(std::span(&drop, 1), std::chrono::ceil<milliseconds>(next - device.Now()));
+            device.Idle(std::chrono::duration_cast<microseconds>(next - device.Now()));
             continue;
         }
         next += 1s;
         ResetPlan(&plan);
-        for (const Block& b : kBlocks) {
-            const unsigned i = plan.requestCount++;
-            plan.command[i] = CMD_READ_REGISTERS;
-            plan.address[i] = b.address;
-            plan.count[i] = b.count;
-            plan.valueIndex[i + 1] = static_cast<std::uint16_t>(plan.valueIndex[i] + b.count);
-        }
+        for (const Block& b : kBlocks)
+            on.AddRead(b.address, b.count);
         plan.values.fill(kUnread);
         StartPlan(&plan);
         while (!IsPlanIdle(&plan)) {
             const std::int16_t cursor = plan.Cursor();
             const auto i = static_cast<unsigned>(cursor);
-            plan.result[i] = master.Perform(plan, i, device, link);
+            plan.result[i] = on.Perform(i);
             ++out.results[plan.result[i]];
             plan.PublishCursor(AdvancePollPlan(plan, cursor, plan.result[i], counters));
         }
@@ -106,7 +89,6 @@ PollOutcome PollFor(const Behaviour& behaviour, std::uint64_t seed, std::chrono:
 Behaviour LossyAndLate(double loss, double lateMost)
 {
     Behaviour b;
-    b.slave = kSlave;
     b.requestLossChance = loss / 2;
     b.replyLossChance = loss / 2;
     b.lateChance = lateMost > 1 ? 1 : 0;

@@ -31,11 +31,8 @@
 #include <set>
 #include <sstream>
 
-#include "DeviceModel.h"
-#include "comm/ComSetup.h"
+#include "ModelLink.h"
 #include "comm/ModbusFrames.h"
-#include "comm/ModbusMaster.h"
-#include "comm/PlanStep.h"
 
 namespace {
 
@@ -43,7 +40,6 @@ using namespace devicemodel;
 using namespace std::chrono_literals;
 
 constexpr std::uint16_t kUnread = 0xFFFF; // no register's value: register 4095 is never read
-constexpr std::uint8_t kSlave = 17;
 
 struct Block {
     std::uint16_t address;
@@ -103,25 +99,17 @@ struct Fault {
 
 // A master and a device model on one line, running plans the way the worker
 // does and checking every transaction.
-class LinkSession {
+class LinkSession : public ModelLink {
 public:
     enum class Kind { Poll, Operation };
 
-    LinkSession(const Behaviour& behaviour, std::uint64_t seed)
-        : device(behaviour, seed, [this](std::size_t bytes) { return microseconds(TransferTimeout(link, bytes)); })
-    {
-        link.address = kSlave;
-        link.timeUnit = 1;
-        link.answerTimeout = 74; // a wait of 120 ms for a block of nine registers
-        master.SetTimeSource([this] { return device.Now(); });
-        master.SetClock([] { return TDateTime{1.0}; });
-    }
+    LinkSession(const Behaviour& behaviour, std::uint64_t seed) : ModelLink(behaviour, seed) {}
 
     void Reads(Kind kind, std::span<const Block> blocks)
     {
         ResetPlan(&plan);
         for (const Block& b : blocks) {
-            Add(CMD_READ_REGISTERS, b.address, b.count);
+            AddRead(b.address, b.count);
             device.AddBlock(b.address, b.count);
         }
         plan.values.fill(kUnread);
@@ -133,20 +121,14 @@ public:
     {
         ++writesAsked_;
         const auto reg = static_cast<std::uint16_t>(kWritableStart + 2 * (writesAsked_ % 7));
-        ResetPlan(&plan);
-        const unsigned i = Add(CMD_WRITE_REGISTERS, reg, 2);
+        PlanOne(CMD_WRITE_REGISTERS, reg, 2);
         for (unsigned k = 0; k < 2; ++k)
-            plan.values[plan.valueIndex[i] + k] = ValueFor(reg + k, 1 + writesAsked_ % 15);
+            plan.values[k] = ValueFor(reg + k, 1 + writesAsked_ % 15);
         Run(Kind::Operation);
     }
 
     Clock::time_point Now() const { return device.Now(); }
 
-    DeviceModel device;
-    ModbusMaster master;
-    ComSetup link;
-    SampleBuffer samples{};
-    CommunicationPlan plan{nullptr, samples};
     AnswerCounters counters;
     std::uint64_t performs = 0;
     std::vector<Fault> faults;
@@ -161,16 +143,6 @@ public:
     }
 
 private:
-    unsigned Add(std::uint8_t command, std::uint16_t address, std::uint16_t count)
-    {
-        const unsigned n = plan.requestCount++;
-        plan.command[n] = command;
-        plan.address[n] = address;
-        plan.count[n] = count;
-        plan.valueIndex[n + 1] = static_cast<std::uint16_t>(plan.valueIndex[n] + count);
-        return n;
-    }
-
     void Run(Kind kind)
     {
         StartPlan(&plan);
@@ -178,12 +150,12 @@ private:
             const std::int16_t cursor = plan.Cursor();
             const auto i = static_cast<unsigned>(cursor);
             FrameContext ctx;
-            ctx.slave = kSlave;
+            ctx.slave = link.address;
             const RequestFrame built = BuildRequestFrame(plan, i, ctx);
             const Frame request(built.bytes.begin(), built.bytes.begin() + static_cast<std::ptrdiff_t>(built.length));
             current_ = Mark{device.Sends().size(), device.Answers().size(), Now(), performs + 1, request};
             current_.inStep = master.InStep();
-            const ModbusResult result = master.Perform(plan, i, device, link);
+            const ModbusResult result = Perform(i);
             plan.result[i] = result;
             ++performs;
             current_.result = result;

@@ -6,17 +6,12 @@
 // readable block is the request's is proven by that very read.
 #include <gtest/gtest.h>
 
-#include "DeviceModel.h"
-#include "comm/ComSetup.h"
-#include "comm/ModbusMaster.h"
-#include "comm/PlanStep.h"
+#include "ModelLink.h"
 
 namespace {
 
 using namespace devicemodel;
 using namespace std::chrono_literals;
-
-constexpr std::uint8_t kSlave = 17;
 
 struct ProbeCase {
     const char* name;
@@ -36,27 +31,14 @@ TEST_P(ProbeRuleTest, AnAttemptSendsAtMostThreeProbes)
 {
     const ProbeCase c = GetParam();
     Behaviour behaviour;
-    behaviour.slave = kSlave;
     behaviour.refuseNonBlocks = c.readFirst; // then only the block is read
     behaviour.slowFirstLeast = behaviour.slowFirstMost = 1ms;
-    ComSetup link;
-    link.address = kSlave;
-    link.timeUnit = 1;
-    link.answerTimeout = 74;
-    DeviceModel device(behaviour, 1, [&](std::size_t bytes) { return microseconds(TransferTimeout(link, bytes)); });
+    ModelLink on(behaviour, 1);
+    DeviceModel& device = on.device;
     device.AddBlock(100, 9);
-    ModbusMaster master;
-    master.SetTimeSource([&] { return device.Now(); });
-    SampleBuffer samples{};
-    CommunicationPlan plan{nullptr, samples};
     const auto read = [&](std::uint16_t address, std::uint16_t count) {
-        ResetPlan(&plan);
-        plan.requestCount = 1;
-        plan.command[0] = CMD_READ_REGISTERS;
-        plan.address[0] = address;
-        plan.count[0] = count;
-        plan.valueIndex[1] = count;
-        return master.Perform(plan, 0, device, link);
+        on.PlanOne(CMD_READ_REGISTERS, address, count);
+        return on.Perform();
     };
     if (c.readFirst) {
         ASSERT_EQ(read(100, 9), MODBUS_OK);
@@ -64,7 +46,7 @@ TEST_P(ProbeRuleTest, AnAttemptSendsAtMostThreeProbes)
     // The next read goes unheard: the device is away for it.
     device.ScheduleSilence(device.Now(), c.silence);
     ASSERT_EQ(read(300, 2), MODBUS_NO_REPLY);
-    ASSERT_FALSE(master.InStep());
+    ASSERT_FALSE(on.master.InStep());
 
     const std::size_t before = device.Sends().size();
     EXPECT_EQ(read(c.requestAddress, c.requestCount), c.result);
