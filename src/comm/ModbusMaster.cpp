@@ -69,6 +69,12 @@ bool IsTwoRegisterStart(const IRegisterMap* map, unsigned reg)
 
 } // namespace
 
+ModbusMaster::ReadBlock ModbusMaster::ReadOf(const RequestFrame& read)
+{
+    return {static_cast<std::uint16_t>(read.bytes[2] << 8 | read.bytes[3]),
+            static_cast<std::uint16_t>(read.bytes[4] << 8 | read.bytes[5])};
+}
+
 ModbusMaster::ModbusMaster(const IRegisterMap* pmMap)
     : map_(pmMap), clock_(NowAsDateTime), now_([] { return Clock::now(); })
 {
@@ -128,7 +134,7 @@ void ModbusMaster::NoteLateness(Clock::duration late, std::chrono::milliseconds 
 
 ModbusMaster::Clock::duration ModbusMaster::LateListen(std::chrono::milliseconds wait, bool write) const
 {
-    const Clock::duration late = write ? std::max(lateness_, longestLateness_) : lateness_;
+    const Clock::duration late = write ? longestLateness_ : lateness_;
     if (late <= Clock::duration::zero())
         return Clock::duration::zero();
     return std::min<Clock::duration>(late + late / 8, kLateListenWaits * wait);
@@ -138,8 +144,7 @@ void ModbusMaster::NoteAnsweredRead(const RequestFrame& frame, bool inStep)
 {
     if (frame.bytes[1] != CMD_READ_REGISTERS || frame.length != 8)
         return;
-    const ReadBlock read{static_cast<std::uint16_t>(frame.bytes[2] << 8 | frame.bytes[3]),
-                         static_cast<std::uint16_t>(frame.bytes[4] << 8 | frame.bytes[5])};
+    const ReadBlock read = ReadOf(frame);
     std::erase(answeredReads_, read);
     answeredReads_.insert(answeredReads_.begin(), read);
     if (answeredReads_.size() > kAnsweredReadsKept)
@@ -165,12 +170,10 @@ void ModbusMaster::UseSlave(std::uint8_t slave)
     mustProve_ = !owed_.Empty();
 }
 
-ModbusResult ModbusMaster::CountFailure(ModbusResult result, bool late)
+ModbusResult ModbusMaster::CountLateFailure(ModbusResult result)
 {
-    if (result == MODBUS_OUT_OF_STEP || late) {
-        const std::lock_guard lock(tallyMutex_);
-        ++tally_.outOfStepFailures;
-    }
+    const std::lock_guard lock(tallyMutex_);
+    ++tally_.outOfStepFailures;
     return result;
 }
 
@@ -415,8 +418,7 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
     const Heard heard = Listen(port, {}, awaited, TakeFor::Proof, sentAt, wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
-    const ReadBlock read{static_cast<std::uint16_t>(probe.bytes[2] << 8 | probe.bytes[3]),
-                         static_cast<std::uint16_t>(probe.bytes[4] << 8 | probe.bytes[5])};
+    const ReadBlock read = ReadOf(probe);
     if (heard.refusal != 0 || heard.refusedMaybe) {
         if (std::find(refusedProbes_.begin(), refusedProbes_.end(), read) == refusedProbes_.end())
             refusedProbes_.push_back(read);
@@ -441,7 +443,7 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
     // back, and the window tells the device's answers as spoilt, by what was
     // wrong with this one.
     if (heard.recognised)
-        return CountFailure(MODBUS_NOT_PROVEN, true);
+        return CountLateFailure(MODBUS_NOT_PROVEN);
     if (!heard.any)
         return MODBUS_PROBE_UNANSWERED;
     if (heard.spoilt == MODBUS_OK || heard.spoilt == MODBUS_NO_REPLY || IsDeviceException(heard.spoilt))
@@ -614,7 +616,7 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
         // next attempt proves the line, so that the device's own refusal is
         // told as such.
         mustProve_ = true;
-        result = MODBUS_OUT_OF_STEP;
+        return CountLateFailure(MODBUS_OUT_OF_STEP);
     }
-    return CountFailure(result, false);
+    return result;
 }

@@ -125,6 +125,8 @@ private:
         std::uint16_t count = 0;
         bool operator==(const ReadBlock&) const = default;
     };
+    // The registers a read frame asks for.
+    static ReadBlock ReadOf(const RequestFrame& read);
     // What a listen heard: anything at all, the line quiet at its end, the
     // awaited send's answer (a reply, or a refusal when `refusal` is set) at
     // the end of what came with silence behind it, frames of other owed sends.
@@ -177,7 +179,8 @@ private:
     // A read the device answered: a base for the probes. In step, the reads
     // it refused may be tried again.
     void NoteAnsweredRead(const RequestFrame& frame, bool inStep);
-    ModbusResult CountFailure(ModbusResult result, bool late);
+    // A request that failed, or was held back, as answers came late.
+    ModbusResult CountLateFailure(ModbusResult result);
 
     // Set when the line was still sending after an attempt, until it has been
     // quiet for `quietFor_`: that attempt's read time-out.
