@@ -179,6 +179,21 @@ RequestFrame DspReset(const FrameContext& ctx)
 
 } // namespace
 
+RequestFrame EchoFrame(std::uint8_t slave)
+{
+    // The data echoed: any word will do, as nothing else is sent with this function.
+    constexpr unsigned kEchoData = 0x4B54;
+    RequestFrame frame;
+    FrameWriter out(frame);
+    out.Byte(slave);
+    out.Byte(kEchoFunction);
+    out.Word(0); // return query data
+    out.Word(kEchoData);
+    out.Crc();
+    frame.expectedReply = frame.length;
+    return frame;
+}
+
 RequestFrame BuildRequestFrame(CommunicationPlan& plan, unsigned index, const FrameContext& ctx)
 {
     Require(index < kPlanRequests, "Invalid request index!", "BuildRequestFrame");

@@ -35,6 +35,10 @@ constexpr int kSilentListensToForget = 2;
 // A read that returned within this found its bytes waiting: when they came
 // is known only to be after the read before it ended.
 constexpr auto kAtOnce = std::chrono::microseconds(500);
+// Bytes found waiting before a send came since the line was last read: when
+// that was at most this long ago, they are timed by when they were found;
+// else when they came is not known well enough to tell the device's lateness.
+constexpr auto kWaitingTimed = std::chrono::milliseconds(10);
 
 std::span<const std::uint8_t> Sent(const RequestFrame& frame) { return {frame.bytes.data(), frame.length}; }
 
@@ -102,7 +106,7 @@ std::optional<ModbusMaster::LateReplyTally> ModbusMaster::TakeLateReplyTally()
     return std::exchange(tally_, LateReplyTally{});
 }
 
-void ModbusMaster::NoteAnswerTime(const FoundFrame& frame, Clock::time_point at)
+void ModbusMaster::NoteAnswerTime(const FoundFrame& frame, Clock::time_point at, bool timed)
 {
     // The device turns to a request once it has answered the one before: its
     // turnaround is timed from the later of the send and the answer before.
@@ -110,26 +114,46 @@ void ModbusMaster::NoteAnswerTime(const FoundFrame& frame, Clock::time_point at)
     // latest it may answer; one within that send's wait is no lateness, even
     // where the answers before it kept it waiting.
     const OwedSend& latest = frame.latest;
-    const Clock::time_point from = std::max(latest.sentAt, lastAnswerAt_);
-    lastAnswerAt_ = std::max(lastAnswerAt_, at);
-    if (at - from > latest.wait)
-        NoteLateness(at - from, latest.wait);
     // A frame that its send alone may have drawn also shows that a frame
-    // taken for that send earlier answered the send before it.
-    if (frame.match.oldest == frame.match.latest && latest.lateBefore > latest.waitBefore)
-        NoteLateness(latest.lateBefore, latest.waitBefore);
+    // taken for that send earlier answered the send before it, this late: an
+    // earlier reply than this one.
+    if (frame.match.oldest == frame.match.latest && latest.lateBefore > latest.waitBefore) {
+        NoteLateness(latest.lateBefore);
+        TellLateness(latest.lateBefore, latest.waitBefore);
+    }
+    const Clock::time_point previousAnswer = lastAnswerAt_;
+    const Clock::time_point from = std::max(latest.sentAt, previousAnswer);
+    lastAnswerAt_ = std::max(lastAnswerAt_, at);
+    if (at - from > latest.wait) {
+        // The figure told is timed from the send it answers, so that a wait
+        // set from it reads the device. Of sends of one frame, that is the
+        // oldest it may answer, as the device answers in order (unless that
+        // one went unheard, when the figure is long by the re-sends' spacing,
+        // which still reads the device); timed from a re-send it would fall
+        // short of the device's turnaround.
+        const OwedSend& answered = frame.match.alike ? frame.closes : latest;
+        NoteLateness(at - from);
+        if (timed)
+            TellLateness(at - std::max(answered.sentAt, previousAnswer), answered.wait);
+    }
 }
 
-void ModbusMaster::NoteLateness(Clock::duration late, std::chrono::milliseconds wait)
+void ModbusMaster::NoteLateness(Clock::duration late)
 {
     lateness_ = std::max(lateness_, late);
     longestLateness_ = std::max(longestLateness_, late);
+}
+
+void ModbusMaster::TellLateness(Clock::duration late, std::chrono::milliseconds wait)
+{
     const auto ms = static_cast<unsigned>(std::chrono::ceil<std::chrono::milliseconds>(late).count());
     const std::lock_guard lock(tallyMutex_);
     if (ms > tally_.largestLatenessMs) {
         tally_.largestLatenessMs = ms;
         tally_.waitMs = static_cast<unsigned>(wait.count());
     }
+    tally_.latestLatenessMs = ms;
+    tally_.latestWaitMs = static_cast<unsigned>(wait.count());
 }
 
 ModbusMaster::Clock::duration ModbusMaster::LateListen(std::chrono::milliseconds wait, bool write) const
@@ -212,12 +236,13 @@ public:
         HearAt(bytes, at);
     }
 
-    // Bytes that had come by `at`.
-    void HearAt(std::span<const std::uint8_t> bytes, Clock::time_point at)
+    // Bytes that had come by `at`; `timed`: just before it, not at some time
+    // before it.
+    void HearAt(std::span<const std::uint8_t> bytes, Clock::time_point at, bool timed = true)
     {
         heard_.any = heard_.any || !bytes.empty();
         for (const FoundFrame& f : scanner_.Feed(bytes))
-            OnFrame(f, at);
+            OnFrame(f, at, timed);
     }
 
     // Whether the frame the rule takes for the awaited send ends what came,
@@ -247,6 +272,7 @@ public:
     Heard Finish(bool quiet)
     {
         heard_.quiet = heard_.quiet || quiet;
+        m_.lineReadUntil_ = m_.now_();
         // A device that no longer answers at all is silent, not late; one
         // frame lost on the way says nothing of its pace.
         if (heard_.any)
@@ -267,20 +293,23 @@ public:
     }
 
 private:
-    void OnFrame(const FoundFrame& f, Clock::time_point at)
+    void OnFrame(const FoundFrame& f, Clock::time_point at, bool timed)
     {
-        m_.NoteAnswerTime(f, at);
+        const Clock::time_point previousAnswer = m_.lastAnswerAt_;
+        m_.NoteAnswerTime(f, at, timed);
         if (f.match.refusal == 0 && f.match.alike)
             m_.NoteAnsweredRead(f.latest.frame, false); // the device answers that read: a probe to come
         const bool takes = awaited_ && Takes(f.match, *awaited_, purpose_);
         candidate_ = takes ? std::optional(f) : std::nullopt;
         heard_.echoed = heard_.echoed || (takes && f.match.refusal == 0 && ChangesTheDevice(awaited_->frame));
-        if (takes && f.match.beforeLatest != 0)
-            m_.owed_.NoteTakenLate(awaited_->serial, f.beforeLatest, at);
+        if (takes && f.match.beforeLatest != 0 && timed)
+            m_.owed_.NoteTakenLate(awaited_->serial, f.beforeLatest, at, previousAnswer);
         heard_.recognised = heard_.recognised || !takes;
         heard_.refusedMaybe =
             heard_.refusedMaybe || (awaited_ && f.match.refusal != 0 && f.match.latest == awaited_->serial);
-        if (lateListen_ > Clock::duration::zero())
+        if (awaited_ && f.match.oldest == awaited_->serial)
+            expectUntil_ = start_; // the awaited send, the latest, is answered: nothing more is due, however it ends
+        else if (lateListen_ > Clock::duration::zero())
             expectUntil_ = std::max(expectUntil_, at + lateListen_); // the next answer takes its time too
     }
 
@@ -305,7 +334,7 @@ ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, const Seed& se
     Listening listening(*this, awaited, purpose, start, quietFor);
     Scratch chunk{};
     if (!seed.bytes.empty()) {
-        listening.HearAt(seed.bytes, seed.at);
+        listening.HearAt(seed.bytes, seed.at, seed.timed);
         if (listening.TakeIfWhole(port, chunk) || port.LineLost())
             return listening.Finish(false);
     }
@@ -344,8 +373,14 @@ ModbusResult ModbusMaster::Settle(ISerialConnection& port)
     return MODBUS_OK;
 }
 
-RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index) const
+RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index,
+                                       bool echo) const
 {
+    // A device that refuses reads refuses every read alike: only a function
+    // no owed send has makes a refusal that the probe alone may have drawn.
+    if (echo && std::none_of(owed_.begin(), owed_.end(),
+                             [](const OwedSend& s) { return s.frame.bytes[1] == kEchoFunction; }))
+        return EchoFrame(slave);
     // Registers the device answered lately, the latest first, then the most
     // it answered at once, then the ones asked for now, then registers from
     // 0: whole reads first (a device may refuse reads that split its blocks),
@@ -393,7 +428,7 @@ RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPl
 }
 
 ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan,
-                                 unsigned index)
+                                 unsigned index, bool echo)
 {
     // Answers that came since the last listen ended close what they answer:
     // with all of them answered, the line is in step.
@@ -404,7 +439,8 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
         mustProve_ = false;
         return MODBUS_OK;
     }
-    const RequestFrame probe = ChooseProbe(link.address, plan, index);
+    const RequestFrame probe = ChooseProbe(link.address, plan, index, echo);
+    const bool read = probe.bytes[1] == CMD_READ_REGISTERS;
     const std::chrono::milliseconds wait = TransferTimeout(link, probe.expectedReply);
     port.PurgeInput();
     const std::size_t written = port.Write(Sent(probe), TransferTimeout(link, probe.length));
@@ -418,10 +454,10 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
     const Heard heard = Listen(port, {}, awaited, TakeFor::Proof, sentAt, wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
-    const ReadBlock read = ReadOf(probe);
-    if (heard.refusal != 0 || heard.refusedMaybe) {
-        if (std::find(refusedProbes_.begin(), refusedProbes_.end(), read) == refusedProbes_.end())
-            refusedProbes_.push_back(read);
+    if (read && (heard.refusal != 0 || heard.refusedMaybe)) {
+        const ReadBlock block = ReadOf(probe);
+        if (std::find(refusedProbes_.begin(), refusedProbes_.end(), block) == refusedProbes_.end())
+            refusedProbes_.push_back(block);
     }
     // Only a frame that the probe alone may have drawn closes it, and with it
     // everything before it: the device answers in order. A refusal does too.
@@ -444,6 +480,10 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
     // wrong with this one.
     if (heard.recognised)
         return CountLateFailure(MODBUS_NOT_PROVEN);
+    // A device may ignore a function it does not know, or answer it in its own
+    // way: that tells nothing of its silence or of its answers to reads.
+    if (!read)
+        return kProbeRefused;
     if (!heard.any)
         return MODBUS_PROBE_UNANSWERED;
     if (heard.spoilt == MODBUS_OK || heard.spoilt == MODBUS_NO_REPLY || IsDeviceException(heard.spoilt))
@@ -462,10 +502,14 @@ ModbusResult ModbusMaster::GetInStep(ISerialConnection& port, const ComSetup& li
     // the request is held back if none proves the line. A probe that heard
     // nothing at all is not followed by another: a silent device costs one
     // probe an attempt.
+    // A probe refused that way is followed by one of another function, whose
+    // refusal nothing else may have drawn.
+    bool refused = false;
     for (int probes = 1;; ++probes) {
-        const ModbusResult proof = Prove(port, link, plan, index);
+        const ModbusResult proof = Prove(port, link, plan, index, refused);
         if (proof == MODBUS_OK)
             return MODBUS_OK;
+        refused = proof == kProbeRefused;
         if ((proof == kProbeRefused || proof == MODBUS_NOT_PROVEN) && probes < kProbesPerAttempt)
             continue;
         return proof == kProbeRefused ? ModbusResult{MODBUS_NOT_PROVEN} : proof;
@@ -479,7 +523,8 @@ ModbusMaster::Heard ModbusMaster::HearWaiting(ISerialConnection& port, const std
     if (n == 0)
         return {};
     const Clock::time_point at = now_();
-    return Listen(port, {std::span(chunk.data(), n), at}, awaited, TakeFor::Request, at, pause_);
+    const bool timed = at - lineReadUntil_ <= kWaitingTimed;
+    return Listen(port, {std::span(chunk.data(), n), at, timed}, awaited, TakeFor::Request, at, pause_);
 }
 
 ModbusResult ModbusMaster::TakeAnswer(const Heard& heard, CommunicationPlan& plan, unsigned index, FrameContext& ctx)
@@ -567,14 +612,17 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
         if (port.LineLost())
             return MODBUS_PORT_LOST;
         if (behind == 0) {
+            const Clock::time_point previousAnswer = lastAnswerAt_;
             lastAnswerAt_ = now_();
+            lineReadUntil_ = lastAnswerAt_;
             NoteAnsweredRead(request, inStep);
             if (!inStep) {
                 // A send of the same frame was owed: this answers it or this
                 // send, its registers either way; this send may still be owed.
-                const OwedSend before = owed_.Latest();
+                // The device answers in order: the oldest, unless unheard.
+                const OwedSend before = *owed_.begin();
                 owed_.CloseThrough(owed_.begin()->serial);
-                owed_.NoteTakenLate(owed_.Add(request, sentAt, wait), before, now_());
+                owed_.NoteTakenLate(owed_.Add(request, sentAt, wait), before, lastAnswerAt_, previousAnswer);
                 mustProve_ = true;
             }
             DecodeReply(plan, index, std::span<const std::uint8_t>(reply.data(), received), ctx);

@@ -19,7 +19,14 @@
 //    registers the device answered lately (whole reads first: a
 //    device may refuse reads that split its blocks), its reply length unlike
 //    that of any owed send. Its answer, or its refusal, proves the line only
-//    when nothing but that probe could have drawn it. Up to three probes are
+//    when nothing but that probe could have drawn it. A device refuses every
+//    read alike, so a read probe refused where an owed read may have drawn
+//    the refusal is followed by a probe of another function (EchoFrame in
+//    comm/ModbusFrames.h), which the device echoes or refuses: no request's
+//    answer or refusal looks like either, so a device that refuses every read
+//    is proven in step, and its own refusal of the request is told. A device
+//    that ignores that function, or answers it in its own way, is told
+//    nothing by it. Up to three probes are
 //    tried while the device refuses them, or answers earlier sends but not
 //    the probe in time; with none proving the line the request fails unsent:
 //    MODBUS_NOT_PROVEN, MODBUS_PROBE_UNANSWERED when the device said nothing
@@ -105,7 +112,11 @@ public:
     // latest a reply came after the send it answers (or after the answer
     // heard before it, whichever came later: the device's own turnaround, not
     // the answers queued before it, nor a stall of the program's own), counted
-    // only beyond that send's wait, and the wait it missed; how many requests
+    // only beyond that send's wait, and the wait it missed; the same of the
+    // reply heard last, the device's current turnaround, later or earlier
+    // than the largest (of re-sends of one frame, a reply is timed from the
+    // oldest owed, the one it answers as the device answers in order: a wait
+    // set from either figure reads the device); how many requests
     // failed or were held back because answers came late; and what was wrong with the latest
     // spoilt answer to a probe (a request held back with
     // MODBUS_PROBE_SPOILT: the device's answers are spoilt, which the
@@ -114,6 +125,8 @@ public:
     struct LateReplyTally {
         unsigned largestLatenessMs = 0;
         unsigned waitMs = 0; // the wait that reply missed
+        unsigned latestLatenessMs = 0; // 0 exactly when largestLatenessMs is
+        unsigned latestWaitMs = 0;
         unsigned outOfStepFailures = 0;
         ModbusResult spoiltProbeReply = MODBUS_OK;
     };
@@ -150,6 +163,7 @@ private:
     struct Seed {
         std::span<const std::uint8_t> bytes;
         Clock::time_point at;
+        bool timed = true; // false: found waiting, come at some time before `at`
     };
     Heard Listen(ISerialConnection& port, const Seed& seed, const std::optional<OwedSend>& awaited, TakeFor purpose,
                  Clock::time_point start, std::chrono::milliseconds quietFor);
@@ -165,14 +179,24 @@ private:
     ModbusResult GetInStep(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan,
                            unsigned index);
     // One probe: MODBUS_OK, kProbeRefused or why the line is not proven.
-    ModbusResult Prove(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan, unsigned index);
-    RequestFrame ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index) const;
+    // `echo`: the last probe was refused where another send may have drawn
+    // the refusal; this one is of another function (comm/ModbusFrames.h,
+    // EchoFrame) unless a send of that is owed.
+    ModbusResult Prove(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan, unsigned index,
+                       bool echo);
+    RequestFrame ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index, bool echo) const;
     // Sends the request and hears its answer.
     ModbusResult Send(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link,
                       const RequestFrame& request, FrameContext& ctx);
-    // A frame found at `at`: how late the device was with the send it alone may answer.
-    void NoteAnswerTime(const FoundFrame& frame, Clock::time_point at);
-    void NoteLateness(Clock::duration late, std::chrono::milliseconds wait);
+    // A frame found at `at`: how late the device was with the send it alone
+    // may answer. One found waiting (not `timed`) came at some time before:
+    // the listens reckon with it, but no figure is told of it.
+    void NoteAnswerTime(const FoundFrame& frame, Clock::time_point at, bool timed);
+    // How late the device answers at least, which the listens wait for.
+    void NoteLateness(Clock::duration late);
+    // A late reply's turnaround from the send it answers, and the wait that
+    // send missed, to the tally.
+    void TellLateness(Clock::duration late, std::chrono::milliseconds wait);
     // How long after the last of them a listen for an answer lasts while the
     // device answers late; zero while it does not.
     Clock::duration LateListen(std::chrono::milliseconds wait, bool write) const;
@@ -208,6 +232,8 @@ private:
     // When the latest answer was heard: the device turns to the next request
     // only then, so a turnaround is timed from the later of it and the send.
     Clock::time_point lastAnswerAt_ = Clock::time_point::min();
+    // When the line was last read: bytes found waiting came after it.
+    Clock::time_point lineReadUntil_{};
 
     std::mutex tallyMutex_;
     LateReplyTally tally_;

@@ -98,11 +98,12 @@ const OwedSend* OwedSends::Find(std::uint64_t serial) const
     return it == sends_.end() ? nullptr : &*it;
 }
 
-void OwedSends::NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at)
+void OwedSends::NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at,
+                              Clock::time_point previousAnswer)
 {
     for (OwedSend& s : sends_)
         if (s.serial == serial) {
-            s.lateBefore = at - before.sentAt;
+            s.lateBefore = at - std::max(before.sentAt, previousAnswer);
             s.waitBefore = before.wait;
         }
 }

@@ -88,9 +88,11 @@ public:
     void CloseThrough(std::uint64_t serial);
     // The send of that serial, while it is owed.
     const OwedSend* Find(std::uint64_t serial) const;
-    // A frame taken for the send `serial` came this long after `before`, the
-    // send of the same frame before it.
-    void NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at);
+    // A frame taken for the send `serial` came at `at`, after `before`, the
+    // send of the same frame before it, and after the answer before it (the
+    // device turns to a send once it has answered the one before).
+    void NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at,
+                       Clock::time_point previousAnswer);
 
     void Clear() { sends_.clear(); }
 

@@ -4,6 +4,7 @@
 
 #include "comm/CommunicationPlan.h"
 #include "comm/ModbusCrc.h"
+#include "comm/ModbusFrames.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ bool AnswersRequest(std::span<const std::uint8_t> request, std::span<const std::
     }
     case CMD_WRITE_FILE_RECORD:
         return SameBytes(request, reply, 2, reply.size()); // the whole request comes back
+    case kEchoFunction:
+        return SameBytes(request, reply, 2, reply.size()); // the whole frame comes back
     default:
         return true; // the DSP commands carry no count the device echoes
     }

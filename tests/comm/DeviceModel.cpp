@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint8_t kRead = 0x03;
 constexpr std::uint8_t kWrite = 0x10;
+constexpr std::uint8_t kDiagnostics = 0x08;
 constexpr std::uint8_t kIllegalFunction = 1;
 constexpr std::uint8_t kIllegalAddress = 2;
 constexpr std::uint8_t kIllegalValue = 3;
@@ -104,7 +105,7 @@ void DeviceModel::BeginAnswer(Clock::time_point at)
     pending_.pop_front();
     bool exception = false;
     bool executed = false;
-    Frame reply = AnswerTo(p.frame, exception, executed);
+    Frame reply = AnswerTo(p.frame, p.refuseWith, exception, executed);
     if ((p.frame[1] == kRead && Word(p.frame, 2) == b_.garbageBehindReadsOf) ||
         (p.frame[1] == kWrite && Word(p.frame, 2) == b_.garbageBehindWritesTo))
         reply.insert(reply.end(), b_.garbageBytes, std::uint8_t{0xA5});
@@ -122,13 +123,19 @@ void DeviceModel::BeginAnswer(Clock::time_point at)
     freeAt_ = answers_.back().end;
 }
 
-Frame DeviceModel::AnswerTo(const Frame& request, bool& exception, bool& executed)
+Frame DeviceModel::AnswerTo(const Frame& request, std::uint8_t refuseWith, bool& exception, bool& executed)
 {
     const std::uint8_t fn = request[1];
     const auto refuse = [&](std::uint8_t code) {
         exception = true;
         return WithCrc({b_.slave, static_cast<std::uint8_t>(fn | 0x80), code});
     };
+    if (refuseWith != 0)
+        return refuse(refuseWith);
+    if (b_.refuseReadsWith != 0 && (fn == kRead || b_.refuseEverything))
+        return refuse(b_.refuseReadsWith);
+    if (fn == kDiagnostics && b_.echoesDiagnostics && request.size() == 8 && Word(request, 2) == 0)
+        return request;
     if (fn == kRead && request.size() == 8) {
         const unsigned start = Word(request, 2);
         const unsigned count = Word(request, 4);
@@ -173,7 +180,9 @@ std::vector<Frame> DeviceModel::OwedAt(Clock::time_point t) const
 
 void DeviceModel::Receive(const Frame& frame, Clock::time_point sentAt, Clock::time_point arrivedAt)
 {
-    if (SilentAt(arrivedAt) || Chance(b_.requestLossChance))
+    const auto fated = fates_.find(sends_.size() - 1);
+    const Fate fate = fated != fates_.end() ? fated->second : Fate{};
+    if (SilentAt(arrivedAt) || Chance(b_.requestLossChance) || fate.unheard)
         return;
     if (frame.size() < 8 || frame[0] != b_.slave || !HasValidModbusCrc(frame))
         return;
@@ -185,10 +194,15 @@ void DeviceModel::Receive(const Frame& frame, Clock::time_point sentAt, Clock::t
                                       1000.0 * static_cast<double>(b_.slowFirstMost.count())));
         slowNext_ = false;
     } else if (Chance(b_.lateChance)) {
-        p.turnaround = Micros(Uniform(b_.lateLeastWaits, b_.lateMostWaits) * static_cast<double>(waitFor_(replyLength).count()));
+        p.turnaround = b_.lateTurnaround ? *b_.lateTurnaround
+                                         : Micros(Uniform(b_.lateLeastWaits, b_.lateMostWaits) *
+                                                  static_cast<double>(waitFor_(replyLength).count()));
     } else {
         p.turnaround = Micros(Uniform(static_cast<double>(b_.promptLeast.count()), static_cast<double>(b_.promptMost.count())));
     }
+    if (fate.turnaround)
+        p.turnaround = *fate.turnaround;
+    p.refuseWith = fate.refuseWith;
     p.replyLost = Chance(b_.replyLossChance);
     if (Chance(b_.damageChance))
         p.damageAt = static_cast<int>(Uniform(0, static_cast<double>(replyLength)));

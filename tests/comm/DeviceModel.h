@@ -22,7 +22,9 @@
 //    under another block's registers shows. A write changes the values, still
 //    telling their registers; reads of registers in a hole, and (with
 //    refuseNonBlocks) reads that are not one of the blocks it is told, are
-//    refused with exception 2.
+//    refused with exception 2; it may refuse every read, or every frame,
+//    with an exception of its choice. Other functions are refused with
+//    exception 1, but for an echo of diagnostics where it knows that.
 // What happened is kept as a log the checks read: every frame written (with
 // the answers the device owed right then), every answer begun, every write
 // carried out.
@@ -30,6 +32,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <span>
@@ -68,6 +72,7 @@ struct Behaviour {
     double lateChance = 0;         // per frame: the answer comes late
     double lateMostWaits = 3;      // from lateLeastWaits up to this many
     double lateLeastWaits = 1;
+    std::optional<microseconds> lateTurnaround; // a late answer takes this, not a draw in waits
     double requestLossChance = 0;  // the device does not hear the frame
     double replyLossChance = 0;    // the master does not hear the answer
     double damageChance = 0;       // one byte of the answer is spoilt
@@ -78,6 +83,13 @@ struct Behaviour {
     milliseconds slowFirstMost{600};
     bool singleBuffer = false;
     bool refuseNonBlocks = false;
+    // Every read refused with this exception (0: none), and with
+    // refuseEverything every other frame too (a device busy while it works).
+    std::uint8_t refuseReadsWith = 0;
+    bool refuseEverything = false;
+    // Diagnostics, return query data (function 8, sub-function 0), echoed;
+    // else refused with exception 1 as any other unknown function.
+    bool echoesDiagnostics = false;
     // Reads from, and writes to, this register get bytes of garbage right
     // behind every answer.
     std::uint16_t garbageBehindReadsOf = 0xFFFF;
@@ -95,6 +107,17 @@ public:
     void AddBlock(std::uint16_t start, std::uint16_t count) { blocks_.insert({start, count}); }
     // The device falls silent from `start` for `length`.
     void ScheduleSilence(Clock::time_point start, microseconds length);
+    // What becomes of one frame the master writes, the first being 0, in
+    // place of what the seed would draw for it: not heard, answered after
+    // this turnaround, or refused with this exception.
+    struct Fate {
+        bool unheard = false;
+        std::optional<microseconds> turnaround;
+        std::uint8_t refuseWith = 0;
+    };
+    void SetFate(std::size_t send, Fate fate) { fates_[send] = fate; }
+    // The device's ways from now on (the seed's draws go on as they were).
+    Behaviour& Ways() { return b_; }
     std::uint16_t Value(unsigned reg) const { return regs_.at(reg); }
     int WritesCarriedOut() const { return writes_; }
     int Collisions() const { return collisions_; }
@@ -146,6 +169,7 @@ private:
         microseconds turnaround{};
         bool replyLost = false;
         int damageAt = -1; // byte of the answer spoilt, -1 none
+        std::uint8_t refuseWith = 0;
     };
     struct Silence {
         Clock::time_point start;
@@ -164,7 +188,7 @@ private:
     void Restart(Silence& silence);
     bool SilentAt(Clock::time_point t) const;
     void Receive(const Frame& frame, Clock::time_point sentAt, Clock::time_point arrivedAt);
-    Frame AnswerTo(const Frame& request, bool& exception, bool& executed);
+    Frame AnswerTo(const Frame& request, std::uint8_t refuseWith, bool& exception, bool& executed);
     std::vector<Frame> OwedAt(Clock::time_point t) const;
     double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(random_); }
     bool Chance(double p) { return p > 0 && Uniform(0, 1) < p; }
@@ -179,6 +203,7 @@ private:
     std::vector<Silence> silences_;
     bool slowNext_ = false;
     std::set<std::pair<std::uint16_t, std::uint16_t>> blocks_;
+    std::map<std::size_t, Fate> fates_;
     std::vector<std::uint16_t> regs_;
     int writes_ = 0;
     int collisions_ = 0;

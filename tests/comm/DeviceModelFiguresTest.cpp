@@ -13,6 +13,7 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "ModelLink.h"
@@ -40,19 +41,34 @@ struct PollOutcome {
 };
 
 // Polls the blocks every second for `length` of the model's time; a cycle
-// that takes longer than the interval is followed at once by the next.
-PollOutcome PollFor(const Behaviour& behaviour, std::uint64_t seed, std::chrono::seconds length)
+// that takes longer than the interval is followed at once by the next. With
+// `history`, the device first has those ways for that long, not counted.
+struct History {
+    Behaviour ways;
+    std::chrono::seconds length;
+};
+
+PollOutcome PollFor(const Behaviour& behaviour, std::uint64_t seed, std::chrono::seconds length,
+                    const std::optional<History>& history = std::nullopt)
 {
-    ModelLink on(behaviour, seed);
+    ModelLink on(history ? history->ways : behaviour, seed);
     DeviceModel& device = on.device;
     CommunicationPlan& plan = on.plan;
     for (const Block& b : kBlocks)
         device.AddBlock(b.address, b.count);
     AnswerCounters counters;
     PollOutcome out;
-    const Clock::time_point end = device.Now() + length;
+    Clock::time_point historyEnd = device.Now() + (history ? history->length : 0s);
+    Clock::time_point end = historyEnd + length;
     Clock::time_point next = device.Now();
     while (device.Now() < end) {
+        if (historyEnd != Clock::time_point{} && device.Now() >= historyEnd) {
+            device.Ways() = behaviour;
+            out = PollOutcome{};
+            next = device.Now();
+            end = device.Now() + length;
+            historyEnd = Clock::time_point{};
+        }
         if (device.Now() < next) {
             device.Idle(std::chrono::duration_cast<microseconds>(next - device.Now()));
             continue;
@@ -82,7 +98,7 @@ PollOutcome PollFor(const Behaviour& behaviour, std::uint64_t seed, std::chrono:
         }
         out.rows += whole ? 1 : 0;
     }
-    out.sends = static_cast<long>(device.Sends().size());
+    out.sends = static_cast<long>(device.Sends().size()); // in the history too
     return out;
 }
 
@@ -114,6 +130,85 @@ TEST(DeviceModelPaceTest, GarbageBehindOneBlockCostsTheOthersNothing)
     for (std::size_t i = 0; i < std::size(kBlocks); ++i)
         EXPECT_EQ(out.current[i], kBlocks[i].address == 850 ? 0 : out.cycles) << kBlocks[i].address;
     EXPECT_EQ(out.wrong, 0);
+}
+
+// The same, right after an episode in which the device answered every frame
+// late: the garbage makes the block's reply a longer frame, refused for its
+// shape, which is no late reply and needs no wait for lateness.
+TEST(DeviceModelPaceTest, GarbageAfterALateEpisodeCostsTheOthersNothing)
+{
+    Behaviour b = LossyAndLate(0, 1);
+    b.garbageBehindReadsOf = 850;
+    Behaviour late = LossyAndLate(0, 3);
+    late.garbageBehindReadsOf = 850;
+    const PollOutcome out = PollFor(b, 1, 60s, History{late, 20s});
+    std::cout << "[ figures  ] garbage behind 850 after a late episode: " << out.cycles << " cycles a minute\n";
+    EXPECT_EQ(out.cycles, 60);
+    for (std::size_t i = 0; i < std::size(kBlocks); ++i)
+        EXPECT_EQ(out.current[i], kBlocks[i].address == 850 ? 0 : out.cycles) << kBlocks[i].address;
+    EXPECT_EQ(out.wrong, 0);
+}
+
+// One block polled alone once a second from a device that answers its every
+// frame this late (after the answer before it, where that ended later), then
+// that late: the tally tells the device's turnaround from the send it
+// answers, the largest and the latest, so that a wait set from either reads
+// the device; re-sends of the block go out in between, and the first answer
+// comes after the block's third send.
+TEST(DeviceModelLatenessTest, TheFigureToldIsTheDevicesOwnTurnaround)
+{
+    struct Episode {
+        milliseconds first;
+        milliseconds then;
+    };
+    for (const Episode e : {Episode{3000ms, 3000ms}, Episode{700ms, 300ms}, Episode{300ms, 700ms},
+                            Episode{2500ms, 2500ms}, Episode{1000ms, 175ms}}) {
+        SCOPED_TRACE(e.first.count());
+        SCOPED_TRACE(e.then.count());
+        Behaviour b;
+        b.lateChance = 1;
+        b.lateTurnaround = e.first;
+        ModelLink on(b, 1);
+        on.PlanOne(CMD_READ_REGISTERS, 750, 9);
+        AnswerCounters counters;
+        const auto pollFor = [&](std::chrono::seconds length) {
+            const Clock::time_point end = on.device.Now() + length;
+            for (Clock::time_point next = on.device.Now(); on.device.Now() < end; next += 1s) {
+                if (on.device.Now() < next)
+                    on.device.Idle(std::chrono::duration_cast<microseconds>(next - on.device.Now()));
+                StartPlan(&on.plan);
+                while (!IsPlanIdle(&on.plan)) {
+                    const std::int16_t cursor = on.plan.Cursor();
+                    on.plan.result[0] = on.Perform(static_cast<unsigned>(cursor));
+                    on.plan.PublishCursor(AdvancePollPlan(on.plan, cursor, on.plan.result[0], counters));
+                }
+            }
+        };
+        const auto within = [](unsigned told, milliseconds late) {
+            const long ms = static_cast<long>(told);
+            return ms >= late.count() * 97 / 100 && ms <= late.count() * 103 / 100;
+        };
+        if (e.first < 1s) {
+            // The first answer comes in the cycle, while re-sends of its frame are owed.
+            pollFor(1s);
+            const std::optional<ModbusMaster::LateReplyTally> first = on.master.TakeLateReplyTally();
+            ASSERT_TRUE(first.has_value());
+            EXPECT_PRED2(within, first->latestLatenessMs, e.first);
+            std::cout << "[ figures  ] the first answer, " << e.first.count() << " ms late: told " << first->latestLatenessMs
+                      << " ms\n";
+        }
+        pollFor(30s);
+        on.device.Ways().lateTurnaround = e.then;
+        pollFor(30s);
+        const std::optional<ModbusMaster::LateReplyTally> tally = on.master.TakeLateReplyTally();
+        ASSERT_TRUE(tally.has_value());
+        EXPECT_PRED2(within, tally->largestLatenessMs, std::max(e.first, e.then));
+        EXPECT_PRED2(within, tally->latestLatenessMs, e.then);
+        std::cout << "[ figures  ] " << e.first.count() << " then " << e.then.count() << " ms late: told largest "
+                  << tally->largestLatenessMs << " ms, latest " << tally->latestLatenessMs << " ms (wait "
+                  << tally->latestWaitMs << " ms), " << on.device.Sends().size() << " frames sent, "
+                  << on.device.Collisions() << " collisions\n";
+    }
 }
 
 struct FiguresCase {

@@ -132,6 +132,16 @@ public:
     AnswerCounters counters;
     std::uint64_t performs = 0;
     std::vector<Fault> faults;
+    std::map<int, int> results; // of every transaction
+
+    // Whether the last run read every request.
+    bool Whole() const
+    {
+        for (unsigned i = 0; i < plan.requestCount; ++i)
+            if (plan.result[i] != MODBUS_OK)
+                return false;
+        return true;
+    }
 
     Coverage Covered()
     {
@@ -158,6 +168,7 @@ private:
             const ModbusResult result = Perform(i);
             plan.result[i] = result;
             ++performs;
+            ++results[result];
             current_.result = result;
             current_.end = Now();
             Check(i, request, result, current_);
@@ -487,6 +498,105 @@ TEST(DeviceModelTest, SeededDevicesStoreNothingWrongAndKeepTheLinkRules)
     EXPECT_GT(covered.writesRunTwice, 0);
     EXPECT_GT(covered.collisions, 0);
     EXPECT_GT(covered.restarts, 0);
+}
+
+// A device that refuses every read (another device type at the address, or
+// one busy while it works: then it refuses everything) loses one frame: a
+// refusal of a read looks the same whichever read drew it, yet the line is
+// proven again within two cycles, and every request is told the device's own
+// refusal.
+struct RefusingCase {
+    const char* name;
+    std::uint8_t code;
+    bool everything;
+    bool echoes; // it echoes diagnostics rather than refusing them
+};
+
+void PrintTo(const RefusingCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusingDeviceTest : public ::testing::TestWithParam<RefusingCase> {};
+
+TEST_P(RefusingDeviceTest, IsToldItsOwnRefusalAfterALostFrame)
+{
+    const RefusingCase c = GetParam();
+    Behaviour b;
+    b.refuseReadsWith = c.code;
+    b.refuseEverything = c.everything;
+    b.echoesDiagnostics = c.echoes;
+    LinkSession session(b, 7);
+    session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+    // The third read of the next cycle goes unheard.
+    session.device.SetFate(session.device.Sends().size() + 2, {.unheard = true});
+    session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+    session.results.clear();
+    constexpr int kCycles = 36;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+        for (unsigned i = 0; i < session.plan.requestCount; ++i)
+            EXPECT_EQ(session.plan.result[i], c.code) << "cycle " << cycle << ", request " << i;
+    }
+    int told = 0;
+    for (const auto& [result, n] : session.results)
+        told += n;
+    std::cout << "[ figures  ] " << c.name << ": of " << told << " attempts at the "
+              << kCycles * std::size(kPollBlocks) << " requests of the " << kCycles
+              << " cycles after the lost frame's, " << session.results[c.code] << " told the device's refusal, "
+              << session.results[MODBUS_NOT_PROVEN] << " held back unsent (139)\n";
+    EXPECT_TRUE(session.faults.empty()) << Report(7, session.faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RefusingDeviceTest,
+                         ::testing::Values(RefusingCase{"Address", 2, false, false},
+                                           RefusingCase{"Value", 3, false, false},
+                                           RefusingCase{"BusyReading", 6, false, false},
+                                           RefusingCase{"BusyWithEverything", 6, true, false},
+                                           RefusingCase{"AddressAndEchoes", 2, false, true}),
+                         [](const ::testing::TestParamInfo<RefusingCase>& info) { return std::string(info.param.name); });
+
+// One frame lost anywhere in a poll of a prompt device: the cycle after is
+// whole again and the link in step. The probes' reply lengths keep it so:
+// a probe whose answer an owed read may share never proves the line.
+TEST(DeviceModelTest, OneLostFrameCostsOneCycleAtMost)
+{
+    for (std::size_t lost = 0; lost < std::size(kPollBlocks); ++lost) {
+        SCOPED_TRACE(lost);
+        LinkSession session(Behaviour{}, 3);
+        session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+        session.device.SetFate(session.device.Sends().size() + lost, {.unheard = true});
+        session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+            EXPECT_TRUE(session.Whole()) << "cycle " << cycle;
+            EXPECT_TRUE(session.master.InStep()) << "cycle " << cycle;
+        }
+        EXPECT_TRUE(session.faults.empty()) << Report(3, session.faults);
+    }
+}
+
+// A block polled alone, once a second: one of its sends answered a little
+// later than its wait and the quiet after it, so that the answer is taken by
+// the retry, whose own send is then still owed; the device refuses that one
+// (it turned busy). The next cycle proves the line first, so the retry's
+// refusal, long past, is not told for a request it never saw.
+TEST(DeviceModelTest, AnAnswerTakenWithItsRetryOwedIsProvenBeforeTheNextRequest)
+{
+    LinkSession session(Behaviour{}, 5);
+    const Block block[] = {{750, 9}};
+    const auto cycle = [&] {
+        session.Reads(LinkSession::Kind::Poll, block);
+        session.device.Idle(1s);
+    };
+    cycle();
+    const std::size_t late = session.device.Sends().size();
+    session.device.SetFate(late, {.turnaround = 300ms});
+    session.device.SetFate(late + 1, {.refuseWith = 6});
+    cycle();
+    EXPECT_EQ(session.device.Sends().size(), late + 2); // the late send and its retry
+    for (int n = 0; n < 3; ++n) {
+        cycle();
+        EXPECT_TRUE(session.Whole()) << "cycle " << n;
+    }
+    EXPECT_TRUE(session.faults.empty()) << Report(5, session.faults);
 }
 
 } // namespace

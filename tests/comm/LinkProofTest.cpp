@@ -27,7 +27,7 @@ struct Request {
     std::uint16_t count = 0;
 };
 
-enum class Answer { Reply, Drop, RefuseIllegalValue, RefuseBusy };
+enum class Answer { Reply, Drop, RefuseIllegalValue, RefuseBusy, RefuseIllegalFunction };
 
 // A device that reads every frame sent to the line, keeps it, and answers the
 // ones for its address as `script` says: reads with ValueOf of each register,
@@ -87,10 +87,15 @@ private:
             case Answer::RefuseBusy:
                 pty_.WriteToPort(WithCrc({kSlave, static_cast<std::uint8_t>(r.function | 0x80), 0x06}));
                 break;
+            case Answer::RefuseIllegalFunction:
+                pty_.WriteToPort(WithCrc({kSlave, static_cast<std::uint8_t>(r.function | 0x80), 0x01}));
+                break;
             case Answer::Reply:
                 if (r.function == 0x10) {
                     ++writes_;
                     pty_.WriteToPort(WithCrc({kSlave, 0x10, frame[2], frame[3], frame[4], frame[5]}));
+                } else if (r.function != 0x03) {
+                    pty_.WriteToPort(WithCrc({kSlave, r.function, 0x00})); // no echo: a way of its own
                 } else {
                     std::vector<std::uint8_t> reply{kSlave, 0x03, static_cast<std::uint8_t>(2 * r.count)};
                     for (int k = 0; k < r.count; ++k) {
@@ -183,14 +188,18 @@ TEST_F(LinkProofTest, ARefusedProbeIsNeverAPollRequestsResult)
 }
 
 // After a lost frame a page write waits for the line to be proven: with a
-// refused probe it still goes out, once; with every read refused it never
-// goes out and says so, never as the device's refusal of the write.
+// refused probe it still goes out, once; with every read refused it goes out
+// once where the device refuses the probe of another function, as devices
+// refuse a function they do not know, and never where it answers that probe
+// in a way of its own (it says so then); never is it told as the device's
+// refusal of the write.
 struct WriteCase {
     const char* name;
     Answer toShortReads;
     Answer toBlocks; // after the first cycle
     ModbusResult result;
     int writes;
+    Answer toOthers = Answer::Reply; // functions other than reads and writes: a read's reply, its own way
 };
 
 class WriteAfterARefusedProbeTest : public LinkProofTest, public ::testing::WithParamInterface<WriteCase> {};
@@ -203,6 +212,8 @@ TEST_P(WriteAfterARefusedProbeTest, GoesOutOnceOrIsHeldBackUnsent)
     device = std::make_unique<ScriptedDevice>([this, c](const Request& r, int n) {
         if (n == 3)
             return Answer::Drop;
+        if (r.function != 0x03 && r.function != 0x10)
+            return c.toOthers;
         if (r.function == 0x03 && r.count < 9)
             return c.toShortReads;
         return r.function == 0x03 && !firstCycle ? c.toBlocks : Answer::Reply;
@@ -224,7 +235,9 @@ TEST_P(WriteAfterARefusedProbeTest, GoesOutOnceOrIsHeldBackUnsent)
 INSTANTIATE_TEST_SUITE_P(
     Devices, WriteAfterARefusedProbeTest,
     ::testing::Values(WriteCase{"ShortReadsRefused", Answer::RefuseIllegalValue, Answer::Reply, MODBUS_OK, 1},
-                      WriteCase{"EveryReadRefused", Answer::RefuseBusy, Answer::RefuseBusy, MODBUS_NOT_PROVEN, 0}),
+                      WriteCase{"EveryReadRefused", Answer::RefuseBusy, Answer::RefuseBusy, MODBUS_NOT_PROVEN, 0},
+                      WriteCase{"EveryReadAndUnknownFunctionRefused", Answer::RefuseBusy, Answer::RefuseBusy, MODBUS_OK,
+                                1, Answer::RefuseIllegalFunction}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 // Registers answered under one map say nothing of the next: after a switch,

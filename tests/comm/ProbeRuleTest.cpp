@@ -1,8 +1,9 @@
 // How many probes one attempt sends, on the seeded device model: after a read
 // went unanswered, the next request proves the line with at most three
-// probes. A device that refuses every probe, where an older read may have
-// drawn each refusal, gets three and the request is held back; a silent
-// device gets one, so that it costs no more than one; a device whose only
+// probes. A device that refuses every read, where an older read may have
+// drawn each refusal, is proven by a probe of another function, which it
+// refuses or echoes, and the request gets its own refusal; a silent device
+// gets one probe, so that it costs no more than one; a device whose only
 // readable block is the request's is proven by that very read.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@ struct ProbeCase {
     std::uint16_t requestCount;
     ModbusResult result;
     std::size_t sends; // probes, and the request where it went out
+    std::uint8_t refuseReadsWith = 0;
+    bool refuseEverything = false;
+    bool echoesDiagnostics = false;
 };
 
 void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
@@ -33,6 +37,7 @@ TEST_P(ProbeRuleTest, AnAttemptSendsAtMostThreeProbes)
     Behaviour behaviour;
     behaviour.refuseNonBlocks = c.readFirst; // then only the block is read
     behaviour.slowFirstLeast = behaviour.slowFirstMost = 1ms;
+    behaviour.echoesDiagnostics = c.echoesDiagnostics;
     ModelLink on(behaviour, 1);
     DeviceModel& device = on.device;
     device.AddBlock(100, 9);
@@ -43,6 +48,8 @@ TEST_P(ProbeRuleTest, AnAttemptSendsAtMostThreeProbes)
     if (c.readFirst) {
         ASSERT_EQ(read(100, 9), MODBUS_OK);
     }
+    device.Ways().refuseReadsWith = c.refuseReadsWith;
+    device.Ways().refuseEverything = c.refuseEverything;
     // The next read goes unheard: the device is away for it.
     device.ScheduleSilence(device.Now(), c.silence);
     ASSERT_EQ(read(300, 2), MODBUS_NO_REPLY);
@@ -51,12 +58,16 @@ TEST_P(ProbeRuleTest, AnAttemptSendsAtMostThreeProbes)
     const std::size_t before = device.Sends().size();
     EXPECT_EQ(read(c.requestAddress, c.requestCount), c.result);
     EXPECT_EQ(device.Sends().size() - before, c.sends);
+    EXPECT_EQ(on.master.InStep(), c.result != MODBUS_PROBE_UNANSWERED);
 }
 
 // Registers 3000 on are a hole the device refuses to read.
 INSTANTIATE_TEST_SUITE_P(
     Devices, ProbeRuleTest,
-    ::testing::Values(ProbeCase{"RefusesEveryProbe", false, 5ms, 3000, 3, MODBUS_NOT_PROVEN, 3},
+    ::testing::Values(ProbeCase{"RefusesEveryProbe", false, 5ms, 3000, 3, 2, 3},
+                      ProbeCase{"RefusesEveryRead", false, 5ms, 100, 9, 3, 3, 3},
+                      ProbeCase{"BusyWithEverything", false, 5ms, 100, 9, 6, 3, 6, true},
+                      ProbeCase{"RefusesReadsAndEchoes", false, 5ms, 3000, 3, 2, 3, 0, false, true},
                       ProbeCase{"Silent", false, 30000ms, 3000, 3, MODBUS_PROBE_UNANSWERED, 1},
                       ProbeCase{"OnlyTheRequestsBlockIsRead", true, 5ms, 100, 9, MODBUS_OK, 2}),
     [](const ::testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
