@@ -179,18 +179,16 @@ RequestFrame DspReset(const FrameContext& ctx)
 
 } // namespace
 
-RequestFrame EchoFrame(std::uint8_t slave)
+RequestFrame InputReadFrame(std::uint8_t slave)
 {
-    // The data echoed: any word will do, as nothing else is sent with this function.
-    constexpr unsigned kEchoData = 0x4B54;
     RequestFrame frame;
     FrameWriter out(frame);
     out.Byte(slave);
-    out.Byte(kEchoFunction);
-    out.Word(0); // return query data
-    out.Word(kEchoData);
+    out.Byte(kInputReadFunction);
+    out.Word(0);
+    out.Word(1);
     out.Crc();
-    frame.expectedReply = frame.length;
+    frame.expectedReply = 7;
     return frame;
 }
 

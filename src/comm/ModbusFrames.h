@@ -27,12 +27,13 @@ struct FrameContext {
     TDateTime now = 0.0; // stamp for the words a write sends and a read fills
 };
 
-// Diagnostics, sub-function 0 (return query data): a device that knows it
-// echoes the frame whole, one that does not refuses it. No plan sends it: the
-// link probes with it where a device refuses reads (comm/ModbusMaster.h),
-// as no request's answer or refusal looks like its own.
-constexpr std::uint8_t kEchoFunction = 8;
-RequestFrame EchoFrame(std::uint8_t slave);
+// A read of input register 0: a device answers it, or refuses it as a
+// function it does not have (exception 1) or a register it does not have
+// (2). No plan sends it: the link probes with it where a device refuses reads
+// of its registers (comm/ModbusMaster.h), as no request's answer or refusal
+// looks like its own. Masters and slaves of every make frame it alike.
+constexpr std::uint8_t kInputReadFunction = 4;
+RequestFrame InputReadFrame(std::uint8_t slave);
 
 // Throws Exception for a request that breaks the limits above and
 // for an unknown command. A write stamps the words it sends with ctx.now.

@@ -374,13 +374,13 @@ ModbusResult ModbusMaster::Settle(ISerialConnection& port)
 }
 
 RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index,
-                                       bool echo) const
+                                       bool other) const
 {
     // A device that refuses reads refuses every read alike: only a function
     // no owed send has makes a refusal that the probe alone may have drawn.
-    if (echo && std::none_of(owed_.begin(), owed_.end(),
-                             [](const OwedSend& s) { return s.frame.bytes[1] == kEchoFunction; }))
-        return EchoFrame(slave);
+    if (other && std::none_of(owed_.begin(), owed_.end(),
+                              [](const OwedSend& s) { return s.frame.bytes[1] == kInputReadFunction; }))
+        return InputReadFrame(slave);
     // Registers the device answered lately, the latest first, then the most
     // it answered at once, then the ones asked for now, then registers from
     // 0: whole reads first (a device may refuse reads that split its blocks),
@@ -428,7 +428,7 @@ RequestFrame ModbusMaster::ChooseProbe(std::uint8_t slave, const CommunicationPl
 }
 
 ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan,
-                                 unsigned index, bool echo)
+                                 unsigned index, bool other)
 {
     // Answers that came since the last listen ended close what they answer:
     // with all of them answered, the line is in step.
@@ -439,7 +439,7 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
         mustProve_ = false;
         return MODBUS_OK;
     }
-    const RequestFrame probe = ChooseProbe(link.address, plan, index, echo);
+    const RequestFrame probe = ChooseProbe(link.address, plan, index, other);
     const bool read = probe.bytes[1] == CMD_READ_REGISTERS;
     const std::chrono::milliseconds wait = TransferTimeout(link, probe.expectedReply);
     port.PurgeInput();

@@ -21,8 +21,8 @@
 //    that of any owed send. Its answer, or its refusal, proves the line only
 //    when nothing but that probe could have drawn it. A device refuses every
 //    read alike, so a read probe refused where an owed read may have drawn
-//    the refusal is followed by a probe of another function (EchoFrame in
-//    comm/ModbusFrames.h), which the device echoes or refuses: no request's
+//    the refusal is followed by a probe of another function (InputReadFrame
+//    in comm/ModbusFrames.h), which the device answers or refuses: no request's
 //    answer or refusal looks like either, so a device that refuses every read
 //    is proven in step, and its own refusal of the request is told. A device
 //    that ignores that function, or answers it in its own way, is told
@@ -179,12 +179,12 @@ private:
     ModbusResult GetInStep(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan,
                            unsigned index);
     // One probe: MODBUS_OK, kProbeRefused or why the line is not proven.
-    // `echo`: the last probe was refused where another send may have drawn
+    // `other`: the last probe was refused where another send may have drawn
     // the refusal; this one is of another function (comm/ModbusFrames.h,
-    // EchoFrame) unless a send of that is owed.
+    // InputReadFrame) unless a send of that is owed.
     ModbusResult Prove(ISerialConnection& port, const ComSetup& link, const CommunicationPlan& plan, unsigned index,
-                       bool echo);
-    RequestFrame ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index, bool echo) const;
+                       bool other);
+    RequestFrame ChooseProbe(std::uint8_t slave, const CommunicationPlan& plan, unsigned index, bool other) const;
     // Sends the request and hears its answer.
     ModbusResult Send(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link,
                       const RequestFrame& request, FrameContext& ctx);

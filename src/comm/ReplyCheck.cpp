@@ -48,8 +48,10 @@ bool AnswersRequest(std::span<const std::uint8_t> request, std::span<const std::
     }
     case CMD_WRITE_FILE_RECORD:
         return SameBytes(request, reply, 2, reply.size()); // the whole request comes back
-    case kEchoFunction:
-        return SameBytes(request, reply, 2, reply.size()); // the whole frame comes back
+    case kInputReadFunction: {
+        const unsigned registers = static_cast<unsigned>(request[4]) << 8 | request[5];
+        return reply[2] == 2 * registers;
+    }
     default:
         return true; // the DSP commands carry no count the device echoes
     }

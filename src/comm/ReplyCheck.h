@@ -9,8 +9,8 @@
 //    reply: 5 bytes there are 129 like any wrong count.
 //  - the expected count: the CRC (131), the slave address (130), then whether
 //    it answers this request (135): the function code, the byte count of a
-//    read, the echoed register and count of a write, the echo of a record write
-//    or of a diagnostics probe.
+//    read (of registers or input registers), the echoed register and count of
+//    a write, the echo of a record write.
 // Every reply is checked against its CRC, the file records included. On one
 // line a late reply to an earlier request can have the right length, slave
 // and CRC; the function code and counts are what can still tell it apart.

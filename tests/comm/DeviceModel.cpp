@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::uint8_t kRead = 0x03;
 constexpr std::uint8_t kWrite = 0x10;
-constexpr std::uint8_t kDiagnostics = 0x08;
+constexpr std::uint8_t kInputRead = 0x04;
 constexpr std::uint8_t kIllegalFunction = 1;
 constexpr std::uint8_t kIllegalAddress = 2;
 constexpr std::uint8_t kIllegalValue = 3;
@@ -33,7 +33,7 @@ Frame WithCrc(Frame frame)
 
 std::size_t ReplyLength(const Frame& request)
 {
-    if (request.size() == 8 && request[1] == kRead)
+    if (request.size() == 8 && (request[1] == kRead || request[1] == kInputRead))
         return 5 + 2 * std::size_t{Word(request, 4)};
     return 8;
 }
@@ -134,8 +134,12 @@ Frame DeviceModel::AnswerTo(const Frame& request, std::uint8_t refuseWith, bool&
         return refuse(refuseWith);
     if (b_.refuseReadsWith != 0 && (fn == kRead || b_.refuseEverything))
         return refuse(b_.refuseReadsWith);
-    if (fn == kDiagnostics && b_.echoesDiagnostics && request.size() == 8 && Word(request, 2) == 0)
-        return request;
+    if (fn == kInputRead && b_.answersInputReads && request.size() == 8 && Word(request, 4) >= 1 &&
+        Word(request, 4) <= 125) {
+        Frame reply{b_.slave, kInputRead, static_cast<std::uint8_t>(2 * Word(request, 4))};
+        reply.resize(reply.size() + 2 * Word(request, 4), 0);
+        return WithCrc(std::move(reply));
+    }
     if (fn == kRead && request.size() == 8) {
         const unsigned start = Word(request, 2);
         const unsigned count = Word(request, 4);

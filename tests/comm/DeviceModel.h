@@ -24,7 +24,7 @@
 //    refuseNonBlocks) reads that are not one of the blocks it is told, are
 //    refused with exception 2; it may refuse every read, or every frame,
 //    with an exception of its choice. Other functions are refused with
-//    exception 1, but for an echo of diagnostics where it knows that.
+//    exception 1, input registers too unless it answers them.
 // What happened is kept as a log the checks read: every frame written (with
 // the answers the device owed right then), every answer begun, every write
 // carried out.
@@ -87,9 +87,9 @@ struct Behaviour {
     // refuseEverything every other frame too (a device busy while it works).
     std::uint8_t refuseReadsWith = 0;
     bool refuseEverything = false;
-    // Diagnostics, return query data (function 8, sub-function 0), echoed;
-    // else refused with exception 1 as any other unknown function.
-    bool echoesDiagnostics = false;
+    // Reads of input registers (function 4) answered, every one 0; else
+    // refused with exception 1 as any other function it does not have.
+    bool answersInputReads = false;
     // Reads from, and writes to, this register get bytes of garbage right
     // behind every answer.
     std::uint16_t garbageBehindReadsOf = 0xFFFF;

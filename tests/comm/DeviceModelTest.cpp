@@ -509,7 +509,7 @@ struct RefusingCase {
     const char* name;
     std::uint8_t code;
     bool everything;
-    bool echoes; // it echoes diagnostics rather than refusing them
+    bool inputs; // it answers reads of input registers rather than refusing them
 };
 
 void PrintTo(const RefusingCase& c, std::ostream* os) { *os << c.name; }
@@ -522,7 +522,7 @@ TEST_P(RefusingDeviceTest, IsToldItsOwnRefusalAfterALostFrame)
     Behaviour b;
     b.refuseReadsWith = c.code;
     b.refuseEverything = c.everything;
-    b.echoesDiagnostics = c.echoes;
+    b.answersInputReads = c.inputs;
     LinkSession session(b, 7);
     session.Reads(LinkSession::Kind::Poll, kPollBlocks);
     // The third read of the next cycle goes unheard.
@@ -550,7 +550,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, RefusingDeviceTest,
                                            RefusingCase{"Value", 3, false, false},
                                            RefusingCase{"BusyReading", 6, false, false},
                                            RefusingCase{"BusyWithEverything", 6, true, false},
-                                           RefusingCase{"AddressAndEchoes", 2, false, true}),
+                                           RefusingCase{"AddressButInputRegistersRead", 2, false, true}),
                          [](const ::testing::TestParamInfo<RefusingCase>& info) { return std::string(info.param.name); });
 
 // One frame lost anywhere in a poll of a prompt device: the cycle after is

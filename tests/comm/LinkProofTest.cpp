@@ -95,7 +95,7 @@ private:
                     ++writes_;
                     pty_.WriteToPort(WithCrc({kSlave, 0x10, frame[2], frame[3], frame[4], frame[5]}));
                 } else if (r.function != 0x03) {
-                    pty_.WriteToPort(WithCrc({kSlave, r.function, 0x00})); // no echo: a way of its own
+                    pty_.WriteToPort(WithCrc({kSlave, r.function, 0x00})); // no byte count: a way of its own
                 } else {
                     std::vector<std::uint8_t> reply{kSlave, 0x03, static_cast<std::uint8_t>(2 * r.count)};
                     for (int k = 0; k < r.count; ++k) {

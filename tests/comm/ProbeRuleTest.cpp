@@ -2,7 +2,7 @@
 // went unanswered, the next request proves the line with at most three
 // probes. A device that refuses every read, where an older read may have
 // drawn each refusal, is proven by a probe of another function, which it
-// refuses or echoes, and the request gets its own refusal; a silent device
+// refuses or answers, and the request gets its own refusal; a silent device
 // gets one probe, so that it costs no more than one; a device whose only
 // readable block is the request's is proven by that very read.
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ struct ProbeCase {
     std::size_t sends; // probes, and the request where it went out
     std::uint8_t refuseReadsWith = 0;
     bool refuseEverything = false;
-    bool echoesDiagnostics = false;
+    bool answersInputReads = false;
 };
 
 void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
@@ -37,7 +37,7 @@ TEST_P(ProbeRuleTest, AnAttemptSendsAtMostThreeProbes)
     Behaviour behaviour;
     behaviour.refuseNonBlocks = c.readFirst; // then only the block is read
     behaviour.slowFirstLeast = behaviour.slowFirstMost = 1ms;
-    behaviour.echoesDiagnostics = c.echoesDiagnostics;
+    behaviour.answersInputReads = c.answersInputReads;
     ModelLink on(behaviour, 1);
     DeviceModel& device = on.device;
     device.AddBlock(100, 9);
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProbeCase{"RefusesEveryProbe", false, 5ms, 3000, 3, 2, 3},
                       ProbeCase{"RefusesEveryRead", false, 5ms, 100, 9, 3, 3, 3},
                       ProbeCase{"BusyWithEverything", false, 5ms, 100, 9, 6, 3, 6, true},
-                      ProbeCase{"RefusesReadsAndEchoes", false, 5ms, 3000, 3, 2, 3, 0, false, true},
+                      ProbeCase{"RefusesReadsButNotInputReads", false, 5ms, 3000, 3, 2, 3, 0, false, true},
                       ProbeCase{"Silent", false, 30000ms, 3000, 3, MODBUS_PROBE_UNANSWERED, 1},
                       ProbeCase{"OnlyTheRequestsBlockIsRead", true, 5ms, 100, 9, MODBUS_OK, 2}),
     [](const ::testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
