@@ -453,6 +453,13 @@ Behaviour BehaviourOf(std::uint64_t seed)
     if (draw() % 4 == 0) // a stray byte behind the echoes of one of the writes
         b.garbageBehindWritesTo = static_cast<std::uint16_t>(kWritableStart + 2 * (draw() % 7));
     b.garbageBytes = 1;
+    // Some refuse every read (busy with everything, at times), some answer
+    // reads of input registers.
+    if (draw() % 8 == 0) {
+        b.refuseReadsWith = static_cast<std::uint8_t>(pick({2, 3, 6}));
+        b.refuseEverything = b.refuseReadsWith == 6 && draw() % 2 == 0;
+    }
+    b.answersInputReads = draw() % 2 == 0;
     return b;
 }
 
