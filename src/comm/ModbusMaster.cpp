@@ -126,6 +126,7 @@ void ModbusMaster::NoteLateness(Clock::duration late, std::chrono::milliseconds 
     longestLateness_ = std::max(longestLateness_, late);
     const auto ms = static_cast<unsigned>(std::chrono::ceil<std::chrono::milliseconds>(late).count());
     const std::lock_guard lock(tallyMutex_);
+    tally_.latestLatenessMs = ms;
     if (ms > tally_.largestLatenessMs) {
         tally_.largestLatenessMs = ms;
         tally_.waitMs = static_cast<unsigned>(wait.count());

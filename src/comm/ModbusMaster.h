@@ -114,6 +114,7 @@ public:
     struct LateReplyTally {
         unsigned largestLatenessMs = 0;
         unsigned waitMs = 0; // the wait that reply missed
+        unsigned latestLatenessMs = 0; // the last late reply's: the device as it is now
         unsigned outOfStepFailures = 0;
         ModbusResult spoiltProbeReply = MODBUS_OK;
     };
