@@ -8,7 +8,7 @@
 #include "comm/ModbusResult.h"
 
 struct LateReplyMeasure {
-    unsigned latenessMs = 0; // when the latest late reply came after its request; 0: none was late
+    unsigned latenessMs = 0; // when the device's latest late reply came after its request; 0: none was late
     unsigned waitMs = 0;     // the wait that reply missed
     ModbusResult spoiltProbeReply = MODBUS_OK;
     friend bool operator==(const LateReplyMeasure&, const LateReplyMeasure&) = default;
@@ -19,8 +19,10 @@ struct LateReplyMeasure {
 // answer time-out and the reply's time on the wire) and beyond the answer
 // time-out now in force: one within that time-out was measured against an
 // earlier one, and telling it would bid the user raise a time-out the device
-// already meets. The wait told is the answer time-out in force, the setting
-// the text names and the user raises.
+// already meets. The figure is the device's latest turnaround (the tally's
+// `latestLatenessMs`), the one a time-out must meet now; the largest of the
+// cycle only where the latest met the time-out in force. The wait told is the
+// answer time-out in force, the setting the text names and the user raises.
 template <typename Tally>
 LateReplyMeasure MeasureLateReplies(const std::optional<Tally>& tally, unsigned answerTimeoutMs)
 {
@@ -28,31 +30,36 @@ LateReplyMeasure MeasureLateReplies(const std::optional<Tally>& tally, unsigned 
     if (!tally)
         return measure;
     measure.spoiltProbeReply = tally->spoiltProbeReply;
-    unsigned missed = 0;
+    unsigned missed = 0, latest = 0;
     if constexpr (requires { tally->waitMs; })
         missed = static_cast<unsigned>(tally->waitMs);
+    if constexpr (requires { tally->latestLatenessMs; })
+        latest = static_cast<unsigned>(tally->latestLatenessMs);
     if (tally->largestLatenessMs > std::max(missed, answerTimeoutMs)) {
-        measure.latenessMs = tally->largestLatenessMs;
+        measure.latenessMs = latest > answerTimeoutMs ? latest : tally->largestLatenessMs;
         measure.waitMs = answerTimeoutMs;
     }
     return measure;
 }
 
-// The figure the journal told of the late replies, which status panel 1's tip
-// tells too: the one of the cycle that started them, or started them again.
-// That is the device as it is now. Not the largest of the episode so far,
-// which would keep one odd reply, or one of an episode before a flap, for as
-// long as the device stays late; a cycle's tally is already the latest any
-// of its replies came, so a time-out raised past it reads such a cycle whole.
+// The figure status panel 1's tip tells of the late replies, and the journal
+// with the line that starts them: the device's latest turnaround, measured in
+// the latest cycle of this episode that measured one. That is the device as
+// it is now, the figure to set "Таймаут ответа" from: not the first of the
+// episode while the device got later, nor one of an episode before a flap.
 class LateRepliesTold {
 public:
-    // After the journal lines of `verdict`, judged with `cycle`'s measure.
-    void Follow(const PollVerdict& verdict, const LateReplyMeasure& cycle)
+    // After each judged cycle, with `cycle`'s measure, before its journal
+    // lines; true when the figure told changed (the tip is told again).
+    bool Follow(const PollVerdict& verdict, const LateReplyMeasure& cycle)
     {
+        const LateReplyMeasure was = told_;
         if (verdict.ended.lateReplyCycles)
             told_ = LateReplyMeasure{};
-        if (verdict.lateRepliesStarted)
+        // A start measured nothing: no figure of another episode stands for it.
+        if (verdict.lateRepliesStarted || cycle.latenessMs > 0)
             told_ = cycle;
+        return !(told_ == was);
     }
     // Off line, or a stopped poll: the late replies were told over.
     void Forget() { told_ = LateReplyMeasure{}; }

@@ -177,6 +177,11 @@ public:
     // The status lamp: white without current values, yellow while part of the
     // poll fails, else the device's last error notice.
     void PaintStatusLamp();
+    // Of the values on view that the poll refreshes (the indicator's fields
+    // while it is polled, the active page's polled values), how many the last
+    // judged cycle read: what their greying shows, and so what the lamp tells.
+    enum class ShownRead { NoneOnView, Nothing, Some, All };
+    ShownRead ShownValuesRead() const;
     // The "Обмен" box starts over: both counts 0, in the window-text colour.
     void ResetPollStatistics();
     // The link-settings step: the device's link as the processor-module store
@@ -307,6 +312,9 @@ private:
     void UnmarkPolledControls(TTabSheet* sheet);
     // Builds and starts the next poll cycle, then runs a deferred call.
     void NextPollCycle();
+    // A tick past the cycle's budget with the worker still in it: the run
+    // state judges it from the requests done, when they tell why.
+    void JudgeOverdueCycle(CommunicationPlan& plan);
     bool Identify(TObject* sender);
     // The identification shared by going on line and file mode, up to the
     // window configured for the device; false when the failure road was taken.
@@ -334,7 +342,7 @@ private:
     void EndImageOperationWhenDone();
 
     std::unique_ptr<ModbusMaster> master_;
-    LateRepliesTold lateTold_; // the figure the journal told, which the status panel's tip tells
+    LateRepliesTold lateTold_; // the late figure the journal and the status panel's tip tell
     std::unique_ptr<ThreadCom> comThread_;
     std::unique_ptr<TreeViewPages> treePages_;
     std::unique_ptr<JournalListSink> journalSink_;

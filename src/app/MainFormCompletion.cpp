@@ -50,7 +50,7 @@ int TForm1::OnPlanCompleted(CommunicationPlan* plan)
             // and one that failed because the device answers late by the late
             // replies' line, not once for each.
             if ((plan->result[i] == MODBUS_PORT_LOST && poll) || plan->result[i] == MODBUS_NOT_PERFORMED ||
-                (poll && run_.FailedByLateness(plan->result[i])))
+                (poll && run_.FailedByLateness(plan->result[i], i)))
                 continue;
             const std::string name = command == CMD_DSP ? DspNameOf(*plan, i) : PmNameAt(plan->address[i]);
             const std::string line = name + " - " + GetModbusErrorText(static_cast<ModbusResult>(plan->result[i]));

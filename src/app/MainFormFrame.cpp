@@ -234,9 +234,11 @@ void TForm1::BuildFrame()
     // Five lines: enough to follow a connection, little taken from the pages.
     ListBoxLog->setFixedHeight(ListBoxLog->fontMetrics().height() * 5 + 8);
     StatusBar1 = new TStatusBar(this, "StatusBar1");
-    // Panel 1 reads whole at 1280 x 1024 whatever the link state it tells.
+    // Panel 1 reads whole whatever the link state it tells, down to a
+    // 1024 x 768 screen: there the port's and the file's paths give way.
     for (int width : {160, 480, 420, 0})
         StatusBar1->AddPanel(width);
+    StatusBar1->SetPanelKeepsWidth(1);
     // The port's device and the image file in file mode.
     StatusBar1->SetPanelShowsPath(0);
     StatusBar1->SetPanelShowsPath(2);

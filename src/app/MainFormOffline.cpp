@@ -163,9 +163,8 @@ void TForm1::PaintStatusLamp()
 {
     // Without current values the lamp shows no device state: white, as off
     // line; a partly failing poll turns it yellow even before a notice came.
-    const bool partial = run_.PartlyRead();
-    const std::optional<std::uint32_t> colour =
-        lastLamp_ || partial ? LampColour(lastLamp_.value_or(ErrorIndicator{})) : std::nullopt;
+    const std::optional<std::uint32_t> derived = LampColour(lastLamp_.value_or(ErrorIndicator{}));
+    const std::optional<std::uint32_t> colour = lastLamp_ || derived == kColourYellow ? derived : std::nullopt;
     const bool shown = colour && lastLamp_;
     const ErrorIndicator lamp = shown ? *lastLamp_ : ErrorIndicator{};
     SetStyleSheetIfChanged(ShapeErrorI, colour ? BackgroundStyle(*colour) : QStringLiteral("background-color: white;"));

@@ -5,6 +5,7 @@
 #include "comm/ProgramObjects.h"
 #include "pages/PageWidgets.h"
 #include "window/model/ErrorsList.h"
+#include "window/model/IndicatorFields.h"
 
 TTabSheet* TForm1::Sheet(std::string_view sheetName) const { return Sheet(PageIndexOf(sheetName)); }
 
@@ -55,10 +56,45 @@ void TForm1::AfterRunStateChange(std::function<void()> then)
     run_.Listen([then = std::move(then)](const RunView&, const RunView&) { then(); });
 }
 
+TForm1::ShownRead TForm1::ShownValuesRead() const
+{
+    // The same test as every view's greying: read for that name in the cycle.
+    int onView = 0, read = 0;
+    const auto count = [&](const std::string& name) {
+        if (name.empty())
+            return;
+        ++onView;
+        read += ReadThisCycle(*this, name) ? 1 : 0;
+    };
+    if (MenuInd->Checked())
+        for (const IndicatorField& field : Indicators) {
+            const int item = field.selector->ItemIndex();
+            if (item >= 0 && item < static_cast<int>(kIndicatorQuantities))
+                count(kIndicatorTable[static_cast<std::size_t>(item)].value);
+        }
+    const int active = PageControl1->ActivePageIndex();
+    for (const TPageAutoUpdateList& list : PageAutoUpdateLists)
+        if (list.pageIndex == active)
+            for (TControl* control : list.controls)
+                count(PmDataControl->GetParamNameByControl(control));
+    if (onView == 0)
+        return ShownRead::NoneOnView;
+    return read == 0 ? ShownRead::Nothing : read < onView ? ShownRead::Some : ShownRead::All;
+}
+
 std::optional<std::uint32_t> TForm1::LampColour(const ErrorIndicator& lamp) const
 {
     if (!run_.ValuesCurrent())
         return std::nullopt;
+    // The lamp tells what the greyed values show: white when none of them is
+    // current (blocks read that nothing on view shows make nothing current),
+    // yellow while some are and some are not, or while a block failed that
+    // the values on view do not show (the lamp's own notice among them).
+    switch (ShownValuesRead()) {
+    case ShownRead::Nothing: return std::nullopt;
+    case ShownRead::Some: return kColourYellow;
+    default: break;
+    }
     if (run_.PartlyRead())
         return kColourYellow;
     return lamp.colour;

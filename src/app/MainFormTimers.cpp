@@ -200,6 +200,9 @@ void TForm1::TimerPollTimer(TObject*)
     // ends, when that starts (unless what it met explains it) and, with a
     // count, when a cycle ends in time again.
     if (!IsPlanIdle(plan)) {
+        // Judged already: the next cycle starts once the worker lets go.
+        if (run_.OverdueCycleJudged())
+            return;
         if (plan->waitTicks != 0 && CheckThreadCom()) {
             if (!overtaken)
                 --plan->waitTicks;
@@ -208,11 +211,15 @@ void TForm1::TimerPollTimer(TObject*)
         }
         if (!IsPlanIdle(plan))
             plan->stopRequest.store(true);
-        // The stopped cycle is judged at the next tick, which tells why it
-        // took so long: a line that kept sending, say. Going off line now, or
-        // with the worker gone, it never is: the budget is told at once.
+        // The stopped cycle is judged now from the requests it has done, when
+        // they tell why it took so long (a line that kept sending, say): the
+        // worker may stay in a request's listens for several answer waits
+        // more, while the values on view would pass for current. Otherwise
+        // at the tick after it ends. Going off line now, or with the worker
+        // gone, it never is: the budget is told at once.
         if (!run_.OfflineWhenNoAnswer() && CheckThreadCom()) {
             run_.PollTickOverBudget();
+            JudgeOverdueCycle(*plan);
             return;
         }
         if (run_.OverBudgetBeforeJudged())
@@ -224,6 +231,7 @@ void TForm1::TimerPollTimer(TObject*)
     // The tick after a cycle without any answer: nothing of it is completed,
     // so no grid row, chart point or file line is made of the last values.
     if (run_.TakeUnansweredCycle()) {
+        ClearPlanFailures(plan); // an overdue cycle was judged while the worker had it
         ShowPollStatistics();
         plan->result.fill(0);
         NextPollCycle();
@@ -237,10 +245,10 @@ void TForm1::TimerPollTimer(TObject*)
     const PollVerdict verdict = run_.JudgePollCycle(
         std::span<const ModbusResult>(plan->result.data(), plan->requestCount), late.latenessMs > 0,
         late.spoiltProbeReply);
-    lateTold_.Follow(verdict, late);
+    const bool figureChanged = lateTold_.Follow(verdict, late);
     JournalPollVerdict(verdict);
-    if (verdict.lateRepliesStarted)
-        ShowRunStatus(); // the tip tells the figure the journal told
+    if (figureChanged)
+        ShowRunStatus(); // the tip tells the device's latest figure
     if (verdict.unanswered) {
         if (run_.OfflineWhenNoAnswer())
             MenuOfflineClick(this);
@@ -257,9 +265,36 @@ void TForm1::TimerPollTimer(TObject*)
     if (plan->requestCount != 0) {
         NotifyPlanCompleted(plan);
         AutoRefreshControlsOnPage(PageControl1->ActivePage());
+        PaintStatusLamp(); // by what the values on view now show
     }
     plan->result.fill(0);
     NextPollCycle();
+}
+
+void TForm1::JudgeOverdueCycle(CommunicationPlan& plan)
+{
+    // The requests after the cursor are done, their results published with
+    // it; the worker writes only the one at the cursor.
+    const std::int16_t cursor = GetPlanCursor(&plan);
+    if (cursor < 0)
+        return; // it ended meanwhile: judged whole at the next tick
+    std::vector<ModbusResult> results(plan.requestCount, MODBUS_NOT_PERFORMED);
+    bool failure = false;
+    for (unsigned i = static_cast<unsigned>(cursor) + 1; i < plan.requestCount; ++i) {
+        results[i] = plan.result[i];
+        failure = failure || results[i] != MODBUS_OK;
+    }
+    if (!failure)
+        return; // the tally stays for the judgement of the whole cycle
+    const LateReplyMeasure late =
+        MeasureLateReplies(master_->TakeLateReplyTally(), Program().ActiveComSetup.Settings().answerTimeout);
+    const std::optional<PollVerdict> verdict = run_.JudgeOverdueCycle(
+        results, static_cast<std::size_t>(cursor) + 1, late.latenessMs > 0, late.spoiltProbeReply);
+    const bool figureChanged = verdict && lateTold_.Follow(*verdict, late);
+    if (verdict)
+        JournalPollVerdict(*verdict);
+    if (figureChanged)
+        ShowRunStatus();
 }
 
 void TForm1::NextPollCycle()

@@ -55,7 +55,7 @@ std::vector<JournalLine> PollVerdictLines(const PollVerdict& verdict, unsigned l
 
 // What status panel 1 shows of a run on line, and its tip, which tells all
 // of it as the journal does (`lateTip` while the device answers late). The
-// text is short enough to be read whole at 1280 x 1024. None for the states
+// text is short enough to be read whole at 1024 x 768. None for the states
 // whose text the mode displays set (off line, file mode, a stopped poll).
 struct PanelText {
     std::string text, tip;

@@ -165,7 +165,8 @@ void WindowRunState::EnteredFileMode()
 EndedPollFaults WindowRunState::EndPoll(LinkState next)
 {
     unansweredCycle_ = false;
-    cycleLate_ = cycleOverBudget_ = cycleRunning_ = cycleOvertaken_ = cycleHeardLate_ = false;
+    cycleLate_ = cycleOverBudget_ = cycleRunning_ = cycleOvertaken_ = cycleHeardLate_ = cycleHeldLate_ = false;
+    lastRead_.reset();
     firstCycleDue_ = false;
     failed_.clear();
     Enter(next);
@@ -350,12 +351,23 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
         else if (refusal == MODBUS_OK)
             refusal = result;
     }
-    const bool failures = !failed_.empty();
     // The device was heard answering after the wait: the requests that failed
     // for it, and the time the cycle took, are the lateness's, which the late
-    // replies' line tells; it is told as late, not as partly answered.
+    // replies' line tells; it is told as late, not as partly answered. A
+    // failure the lateness does not explain (a lost answer, a refusal) is the
+    // cycle's own, told as it would be from a device in time.
     const bool late = verdict.outOfStep > 0 || lateReplies;
     cycleHeardLate_ = late;
+    cycleHeldLate_ = std::any_of(results.begin(), results.end(), [](ModbusResult result) {
+        return result != MODBUS_NO_REPLY && IsLatenessFailure(result);
+    });
+    const auto read = std::find(results.begin(), results.end(), ModbusResult{MODBUS_OK});
+    lastRead_ = read == results.end() ? std::nullopt : std::optional(static_cast<unsigned>(read - results.begin()));
+    // A request the run did not reach waited for the late ones before it.
+    bool ownFailures = false;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        ownFailures = ownFailures || (results[i] != MODBUS_OK && !FailedByLateness(results[i], static_cast<unsigned>(i)) &&
+                                      !(late && results[i] == MODBUS_NOT_PERFORMED));
     // Ticks that found the cycle running, or past its budget, are the poll's
     // own delay only when nothing the cycle met explains them: no late device,
     // no request that waited out its answer or a line that kept sending, and
@@ -369,7 +381,7 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
     // without one, a run of partly answered cycles with the first that had no
     // failure (or whose failures the lateness explains), late replies with the
     // first cycle without one.
-    if (!failures || late)
+    if (!ownFailures)
         partial_.End(now);
     if (lateTicks)
         verdict.lateTicksStarted = late_.Occurred(now);
@@ -438,18 +450,32 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
     } else {
         for (RepeatedFault* fault : {&silence_, &refused_, &unsent_})
             fault->End(now);
-        if (late) {
-            // Read, at the device's pace: the values it gave are current.
-            Enter(LinkState::ReadLate);
-        } else {
-            // A lost port is told by the link, and how much failed on it.
-            if (failures && !portLost)
-                verdict.partialStarted = partial_.Occurred(now);
-            Enter(failures ? LinkState::PartlyAnswered : LinkState::Connected);
-        }
+        // A lost port is told by the link, and how much failed on it.
+        if (ownFailures && !portLost)
+            verdict.partialStarted = partial_.Occurred(now);
+        // Read, at the device's pace, the values it gave current: late, unless
+        // something else failed too, which is not hidden behind the lateness.
+        Enter(ownFailures ? LinkState::PartlyAnswered : late ? LinkState::ReadLate : LinkState::Connected);
     }
     Changed();
     return verdict;
+}
+
+std::optional<PollVerdict> WindowRunState::JudgeOverdueCycle(std::span<const ModbusResult> results,
+                                                             std::size_t firstDone, bool lateReplies,
+                                                             ModbusResult spoiltProbeReply)
+{
+    std::vector<ModbusResult> judged(results.size(), MODBUS_NOT_PERFORMED);
+    bool failure = false;
+    for (std::size_t i = firstDone; i < results.size(); ++i) {
+        failure = failure || results[i] != MODBUS_OK;
+        // Read, but never completed: nothing of it is shown as current.
+        if (results[i] != MODBUS_OK)
+            judged[i] = results[i];
+    }
+    if (!failure)
+        return std::nullopt;
+    return JudgePollCycle(judged, lateReplies, spoiltProbeReply);
 }
 
 bool WindowRunState::EnterSyncWork()

@@ -24,7 +24,7 @@
 enum class LinkState : std::uint8_t {
     OffLine,        // nothing is read
     Connected,      // on line, and the last judged poll cycle got every answer
-    PartlyAnswered, // on line, the last judged cycle got answers, but not to every request
+    PartlyAnswered, // on line, the last judged cycle got answers, but not to every request, and not for lateness alone
     ReadLate,       // on line, the last judged cycle got answers, some after the answer wait (all, or not every one)
     Silent,         // on line, a whole poll cycle got no answer on a port that is there
     Refused,        // on line, the device answered a whole cycle, but no reply could be taken
@@ -249,9 +249,18 @@ public:
                                ModbusResult spoiltProbeReply = MODBUS_OK);
     // The requests of the judged cycle that failed, by index.
     const std::vector<unsigned>& FailedRequests() const { return failed_; }
-    // A failure of the judged cycle that the device's lateness explains: the
-    // late replies' line tells it, not a line of the request's own.
-    bool FailedByLateness(ModbusResult result) const { return cycleHeardLate_ && IsLatenessFailure(result); }
+    // A failure of request `index` of the judged cycle that the device's
+    // lateness explains: the late replies' line tells it, not a line of the
+    // request's own. A request that got nothing at all is a lost answer, told
+    // as such, where the listens caught the device's late answers: a request
+    // the run performed after it (the run goes from the last request down)
+    // was read, and none was held back or failed out of step for answers
+    // that came after the listens. Otherwise its answer may yet come.
+    bool FailedByLateness(ModbusResult result, unsigned index = 0) const
+    {
+        const bool lost = result == MODBUS_NO_REPLY && !cycleHeldLate_ && lastRead_ && index > *lastRead_;
+        return cycleHeardLate_ && IsLatenessFailure(result) && !lost;
+    }
     // What a request may fail with when its answer, or those of earlier
     // attempts, came after the wait: not taken, held back for a proof the
     // late answers did not give, or heard on a line still carrying them.
@@ -262,6 +271,20 @@ public:
     }
     // The tick after an unanswered cycle finds nothing of it to complete.
     bool TakeUnansweredCycle() { return std::exchange(unansweredCycle_, false); }
+    // A tick found the cycle past its budget with the worker still in one of
+    // its requests (a listen on a line that keeps sending lasts several answer
+    // waits): the cycle is judged now, not once the worker lets go, from the
+    // requests done (`results` from index `firstDone` on: the plan runs from
+    // its last request down); those not done were not reached. Nothing read
+    // in it is ever completed, so nothing of it is current: the cycle goes as
+    // unanswered, told by what its failures show. Nothing is judged while no
+    // request done has failed: then nothing done explains the delay, and the
+    // cycle is judged whole when it ends.
+    std::optional<PollVerdict> JudgeOverdueCycle(std::span<const ModbusResult> results, std::size_t firstDone,
+                                                 bool lateReplies = false, ModbusResult spoiltProbeReply = MODBUS_OK);
+    // An overdue cycle was judged while the worker still had it: the ticks
+    // wait for it to let go, then start the next.
+    bool OverdueCycleJudged() const { return unansweredCycle_; }
     // A tick found the cycle running (late), or past its budget. Why is known
     // only once the cycle ends: a device that answers late, a line that never
     // fell quiet, or an operation that took the link first each tell the
@@ -403,6 +426,8 @@ private:
     bool cycleLate_ = false, cycleOverBudget_ = false; // of the cycle under way
     bool cycleRunning_ = false, cycleOvertaken_ = false;
     bool cycleHeardLate_ = false; // the judged cycle heard the device answer late
+    bool cycleHeldLate_ = false;  // and held a request back, or failed one out of step, for it
+    std::optional<unsigned> lastRead_; // of the judged cycle, the lowest index read: the last performed
     bool unansweredCycle_ = false;                    // the ended cycle awaiting completion got no answer
     double runningStart_ = 0.0, judgedStart_ = 0.0;
     std::vector<unsigned> failed_;

@@ -11,6 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/BindingTables.h"
+#include "app/DataControl.h"
+#include "gui/BabblingLine.h"
 #include "gui/OnlineFixture.h"
 #include "comm/ModbusResult.h"
 #include "lib/IndicatorLog.h"
@@ -19,6 +22,7 @@
 #include "platform/Codepage.h"
 #include "platform/DateTime.h"
 #include "window/model/ErrorsList.h"
+#include "window/model/IndicatorFields.h"
 
 namespace {
 
@@ -42,6 +46,34 @@ protected:
     }
 
     std::string LampStyle() { return Main().ShapeErrorI->styleSheet().toStdString(); }
+    bool LampWhite() { return LampStyle().find("white") != std::string::npos; }
+    // The house rule, at this moment: of the indicator's values, none current
+    // (all greyed) with a white lamp, some with a yellow one; all current
+    // with a lamp that is not white.
+    void ExpectLampAgreesWithTheValues(const std::string& when)
+    {
+        // The polled values on view: the indicator's known quantities and the
+        // active page's refreshed values.
+        int current = 0, shown = 0;
+        const auto look = [&](const QWidget& value) {
+            ++shown;
+            current += value.isEnabled() ? 1 : 0;
+        };
+        for (const IndicatorField& field : Main().Indicators)
+            if (field.selector->ItemIndex() >= 0 && field.selector->ItemIndex() < static_cast<int>(kIndicatorQuantities))
+                look(*field.value);
+        for (const TPageAutoUpdateList& list : Main().PageAutoUpdateLists)
+            if (list.pageIndex == ActivePage())
+                for (TControl* control : list.controls)
+                    if (!PmDataControl->GetParamNameByControl(control).empty())
+                        look(*control->AsWidget());
+        if (current == 0)
+            EXPECT_TRUE(LampWhite()) << when << ": nothing shown is current, lamp " << LampStyle();
+        else if (current < shown)
+            EXPECT_EQ(LampStyle(), Style(kColourYellow)) << when << ": " << current << " of " << shown << " current";
+        else
+            EXPECT_FALSE(LampWhite()) << when << ": all current, lamp " << LampStyle();
+    }
     std::string Style(std::uint32_t colour) { return BackgroundStyle(colour).toStdString(); }
 
     // The indicator log's data lines, split into columns (the time first).
@@ -235,34 +267,118 @@ TEST_F(PollFaultViewsTest, LateRepliesAreToldOnceWithHowLateTheyCame)
     EXPECT_EQ(Count(late), 2) << "told when it started and when it ended";
 }
 
-// A device that answers every request 300 ms after it, against an answer
-// wait of 100 ms: no reply can be taken, yet it is no silent device. Status
-// panel 1 says that it answers later than the program waits and names the
-// setting to raise, with the white lamp of a link without answers; its tip
-// tells what the journal tells, with the lateness measured.
+// A device that answers every request 500 ms after it, against an answer
+// wait of 50 ms: it is no silent device. Status panel 1 says that it answers
+// later than the program waits and names the setting to raise; its tip tells
+// what the journal tells, with the lateness measured. How much of it a late
+// listen reads depends on the schedule (a reply now and then, under load):
+// whatever is read, the lamp tells what the greyed values show, at every
+// look, white while none of them is current.
 TEST_F(PollFaultViewsTest, ADeviceThatAnswersTooLateIsShownAsLateNotSilent)
 {
-    // Later than the link waits out even for a device it knows to be late
-    // (a few answer waits): no answer can be taken.
     answerTimeoutMs = 50;
     StartStillDevice();
     const std::string late = "Расходомер отвечает позже ожидания: увеличьте \"Таймаут ответа\"";
     sim->InjectFault(devsim::Fault::Delay(std::chrono::milliseconds(500)), 1000000);
     ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == late; }, 120000))
         << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+    int looks = 0;
     for (int cycle = 0; cycle < 2; ++cycle) {
         const std::string lost = Main().LabelLost->Caption();
-        ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 60000));
-        EXPECT_EQ(Main().StatusBar1->PanelText(1), late);
+        ASSERT_TRUE(SpinUntil([&] {
+            ExpectLampAgreesWithTheValues("look " + std::to_string(++looks));
+            return Main().LabelLost->Caption() != lost;
+        }, 60000));
+        EXPECT_NE(Main().StatusBar1->PanelText(1), "Нет ответа от расходомера");
     }
-    EXPECT_NE(LampStyle().find("white"), std::string::npos) << LampStyle();
-    EXPECT_FALSE(Main().Indicators[0].value->isEnabled()) << "nothing current while nothing is taken";
     EXPECT_EQ(Count("Нет ответа от расходомера"), 0) << ::testing::PrintToString(Journal());
     const std::string tip = Main().StatusBar1->findChildren<QLabel*>()[1]->toolTip().toStdString();
     EXPECT_NE(tip.find("таймаут ответа 50 мс)"), std::string::npos) << tip;
     const std::string shots = std::getenv("KANTRELO_SHOTS_DIR") ? std::getenv("KANTRELO_SHOTS_DIR") : "";
     if (!shots.empty())
         Main().grab().toImage().save(QString::fromStdString(shots + "/answers-late.png"));
+}
+
+// A device answering 1000 ms late against a 100 ms answer wait: the link
+// reads a few blocks (the totalizers' assignments, the notice), none of the
+// values on view. Those stay grey, and the lamp is white, not "partly read",
+// at every look; panel 1 tells the late device.
+TEST_F(PollFaultViewsTest, ALateDeviceWhoseShownValuesAreNotReadLeavesTheLampWhite)
+{
+    answerTimeoutMs = 100;
+    StartStillDevice();
+    const std::string late = "Расходомер отвечает позже ожидания: увеличьте \"Таймаут ответа\"";
+    sim->InjectFault(devsim::Fault::Delay(std::chrono::milliseconds(1000)), 1000000);
+    int looks = 0;
+    ASSERT_TRUE(SpinUntil([&] {
+        ExpectLampAgreesWithTheValues("look " + std::to_string(++looks));
+        return Main().StatusBar1->PanelText(1) == late;
+    }, 120000)) << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        const std::string lost = Main().LabelLost->Caption();
+        ASSERT_TRUE(SpinUntil([&] {
+            ExpectLampAgreesWithTheValues("look " + std::to_string(++looks));
+            return Main().LabelLost->Caption() != lost;
+        }, 120000));
+    }
+    EXPECT_FALSE(Main().Indicators[0].value->isEnabled()) << "MassFlow's block is not read in time";
+}
+
+// A block that loses its answers on a device read late: the loss is told as
+// a loss (its own journal line, panel 1 "partly", the yellow lamp), not
+// hidden behind the late replies, which the journal tells too.
+TEST_F(PollFaultViewsTest, ALossOnALateDeviceIsToldAsALoss)
+{
+    answerTimeoutMs = 100;
+    StartStillDevice();
+    sim->InjectFault(devsim::Fault::Delay(std::chrono::milliseconds(300)), 1000000);
+    sim->InjectFaultAt(kMassFlowRegister, devsim::Fault::Silence());
+    const std::string lost = "MassFlow - " + GetModbusErrorText(MODBUS_NO_REPLY);
+    ASSERT_TRUE(SpinUntil([&] { return Count(lost) > 0 && Main().StatusBar1->PanelText(1) == kPartlyText; }, 120000))
+        << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+    EXPECT_GE(Count("Расходомер отвечает позже, чем программа ждет ответ"), 1) << ::testing::PrintToString(Journal());
+    EXPECT_EQ(Count(lost), 1) << "told once, not once a cycle";
+    EXPECT_FALSE(Main().Indicators[0].value->isEnabled());
+    ExpectLampAgreesWithTheValues("partly");
+}
+
+// The line starts to babble: no request can go out. The cycle under way is
+// judged once its budget is spent, not once the worker's listens end: panel
+// 1 tells that the line does not fall quiet, the values go grey and the lamp
+// white, together at every look; the journal tells it once. Once the line
+// falls quiet, the device is read again.
+TEST_F(PollFaultViewsTest, ABabblingLineIsToldAndItsValuesGreyed)
+{
+    answerTimeoutMs = 300; // far longer than a gap in the noise, even on a busy machine
+    devsim::SimulatorOptions options;
+    options.liveValues = false;
+    sim = std::make_unique<devsim::DeviceSimulator>(options);
+    sim->Start();
+    BabblingLine line(sim->SlavePath());
+    WriteSettings("[ComPort]\r\nAddress=1\r\nComNumber=" + line.Path() +
+                  "\r\nBaudRate=115200\r\nParity=0\r\nStopBits=1\r\nAnsDelay=" + std::to_string(answerTimeoutMs) +
+                  "\r\n[Settings]\r\nSwitchOfflineWhenNoAnswer=0\r\n");
+    Start();
+    Connect();
+    ASSERT_TRUE(SpinUntil([&] { return Main().Indicators[0].value->isEnabled(); }, 60000));
+    const std::string babble = "Линия связи не затихает: запросы не отправляются";
+    line.Babble(true);
+    int looks = 0;
+    ASSERT_TRUE(SpinUntil([&] {
+        ExpectLampAgreesWithTheValues("look " + std::to_string(++looks));
+        return Main().StatusBar1->PanelText(1) == babble;
+    }, 120000)) << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+    for (const IndicatorField& field : Main().Indicators)
+        EXPECT_FALSE(field.value->isEnabled());
+    EXPECT_TRUE(LampWhite()) << LampStyle();
+    EXPECT_EQ(Count(babble), 1) << ::testing::PrintToString(Journal());
+
+    line.Babble(false);
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 120000))
+        << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+    ASSERT_TRUE(SpinUntil([&] { return Main().Indicators[0].value->isEnabled(); }, 60000));
+    ExpectLampAgreesWithTheValues("quiet again");
+    Stop(); // before the line goes
 }
 
 // A device that answers every request 300 ms after it, against an answer
@@ -322,3 +438,4 @@ TEST_F(PollFaultViewsTest, APollTimerSwitchedOnWhileThePollIsHeldGoesOff)
 }
 
 } // namespace
+

@@ -1,7 +1,8 @@
-// Status panel 1 tells the link state on line: at 1280 x 1024, in both
-// languages, every text it can show reads whole, and its tip says all of it
-// as the journal does. With KANTRELO_SHOTS_DIR set the window is kept there
-// as a PNG for each language, showing its longest text.
+// Status panel 1 tells the link state on line: on a 1280 x 1024 screen and
+// on a 1024 x 768 one, in both languages, every text it can show reads whole,
+// and its tip says all of it as the journal does. With KANTRELO_SHOTS_DIR set
+// the window is kept there as a PNG for each size and language, showing its
+// longest text, and the status bar showing a late device's text.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -34,50 +35,71 @@ std::vector<RunView> EveryLinkView()
 
 class StatusPanelFitTest : public MainWindowTest {};
 
-TEST_F(StatusPanelFitTest, EveryStateTextReadsWholeAt1280x1024)
+// At 1280 x 1024 and at 1024 x 768 (the window's room: the screen less a
+// panel and the title bar), with a port path as long as the panel before it
+// holds and the indicator log's text after it.
+TEST_F(StatusPanelFitTest, EveryStateTextReadsWholeOnEveryScreen)
 {
     CopyLanguageModule();
     Start();
-    Main().resize(1280, 950); // a 1280 x 1024 screen less a panel and the title bar
-    QApplication::processEvents();
     TStatusBar* bar = Main().StatusBar1;
+    bar->SetPanelText(0, "/dev/serial/by-id/usb-FTDI_USB-RS485_Cable_FT5KQ2XA-if00-port0");
+    bar->SetPanelText(3, "Лог индикатора");
     const auto panel = [&] {
         for (QLabel* label : bar->findChildren<QLabel*>())
             if (label->text().toStdString() == bar->PanelText(1))
                 return label;
         return static_cast<QLabel*>(nullptr);
     };
-    for (Language language : {Language::Russian, Language::English}) {
-        ASSERT_TRUE(SelectResourceModule(language, folder / "Kantrelo.ENU"));
-        std::string longest;
-        const std::string lateTip = LateRepliesText(300, 100);
-        std::vector<std::pair<std::string, std::string>> shown = {{LoadStr(5), LoadStr(5)}, {LoadStr(7), LoadStr(7)}};
-        for (const RunView& view : EveryLinkView()) {
-            const std::optional<PanelText> status = RunStatusText(view, lateTip);
-            ASSERT_TRUE(status) << static_cast<int>(view.link);
-            shown.emplace_back(status->text, status->tip);
-        }
-        for (const auto& [text, tip] : shown) {
-            bar->SetPanelText(1, text, tip);
-            QApplication::processEvents();
-            QLabel* label = panel();
-            ASSERT_NE(label, nullptr) << text;
-            EXPECT_EQ(textfit::LabelCut(*label), "") << text;
-            EXPECT_EQ(label->toolTip().toStdString(), tip);
-            if (label->fontMetrics().horizontalAdvance(label->text()) >
-                label->fontMetrics().horizontalAdvance(QString::fromStdString(longest)))
-                longest = text;
-        }
-        // The state texts that have more to say keep it in the tip.
-        const std::optional<PanelText> refused = RunStatusText({.link = LinkState::Refused, .refusal = 10}, lateTip);
-        EXPECT_EQ(refused->tip, RepliesRefusedText(10));
-        for (LinkState late : {LinkState::AnswersLate, LinkState::ReadLate})
-            EXPECT_EQ(RunStatusText({.link = late}, lateTip)->tip, lateTip);
-        if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR")) {
-            bar->SetPanelText(1, longest);
-            QApplication::processEvents();
-            Main().grab().toImage().save(QString::fromUtf8(dir) + "/status-panel-" +
-                                         (language == Language::Russian ? "ru" : "en") + ".png");
+    struct Screen {
+        const char* name;
+        int width, height;
+    };
+    for (const Screen screen : {Screen{"1280x1024", 1280, 950}, Screen{"1024x768", 1024, 700}}) {
+        Main().resize(screen.width, screen.height);
+        for (Language language : {Language::Russian, Language::English}) {
+            ASSERT_TRUE(SelectResourceModule(language, folder / "Kantrelo.ENU"));
+            const std::string where = std::string(screen.name) + (language == Language::Russian ? " ru" : " en");
+            std::string longest;
+            const std::string lateTip = LateRepliesText(300, 100);
+            std::vector<std::pair<std::string, std::string>> shown = {{LoadStr(5), LoadStr(5)},
+                                                                      {LoadStr(7), LoadStr(7)}};
+            for (const RunView& view : EveryLinkView()) {
+                const std::optional<PanelText> status = RunStatusText(view, lateTip);
+                ASSERT_TRUE(status) << static_cast<int>(view.link);
+                shown.emplace_back(status->text, status->tip);
+            }
+            for (const auto& [text, tip] : shown) {
+                bar->SetPanelText(1, text, tip);
+                QApplication::processEvents();
+                QLabel* label = panel();
+                ASSERT_NE(label, nullptr) << text;
+                EXPECT_EQ(textfit::LabelCut(*label), "") << where << ": " << text;
+                EXPECT_EQ(label->toolTip().toStdString(), tip);
+                if (label->fontMetrics().horizontalAdvance(label->text()) >
+                    label->fontMetrics().horizontalAdvance(QString::fromStdString(longest)))
+                    longest = text;
+            }
+            EXPECT_LE(Main().width(), screen.width) << where;
+            // The state texts that have more to say keep it in the tip.
+            const std::optional<PanelText> refused =
+                RunStatusText({.link = LinkState::Refused, .refusal = 10}, lateTip);
+            EXPECT_EQ(refused->tip, RepliesRefusedText(10));
+            for (LinkState late : {LinkState::AnswersLate, LinkState::ReadLate})
+                EXPECT_EQ(RunStatusText({.link = late}, lateTip)->tip, lateTip);
+            if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR")) {
+                const QString lang = language == Language::Russian ? "ru" : "en";
+                bar->SetPanelText(1, longest);
+                QApplication::processEvents();
+                Main().grab().toImage().save(QString::fromUtf8(dir) + "/status-panel-" + screen.name + "-" + lang +
+                                             ".png");
+                // The late device's text, the one that was cut at 1024 x 768.
+                const std::optional<PanelText> late = RunStatusText({.link = LinkState::AnswersLate}, lateTip);
+                bar->SetPanelText(1, late->text, late->tip);
+                QApplication::processEvents();
+                bar->grab().toImage().save(QString::fromUtf8(dir) + "/status-bar-late-" + screen.name + "-" + lang +
+                                           ".png");
+            }
         }
     }
 }

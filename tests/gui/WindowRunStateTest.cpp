@@ -575,6 +575,181 @@ TEST(WindowRunState, TheLatenessToldIsTheEpisodesOwn)
               (LateReplyMeasure{0, 0, MODBUS_BAD_CRC}));
 }
 
+// The figure status panel 1's tip gives while the device answers late is the
+// device's latest turnaround, measured in this episode, in every history:
+// the device getting later within an episode, lateness back within the
+// minute after an episode (a flap, not yet told as started again), a cycle
+// whose largest lateness was one odd reply.
+TEST(WindowRunState, TheLateTipTellsTheDevicesLatestTurnaround)
+{
+    using Tally = std::optional<ModbusMaster::LateReplyTally>;
+    const auto late = [](unsigned latest, unsigned largest = 0) {
+        return Tally{ModbusMaster::LateReplyTally{.largestLatenessMs = std::max(latest, largest),
+                                                  .latestLatenessMs = latest}};
+    };
+    // The window's steps for each cycle: measure, judge, follow, show the tip.
+    struct Window {
+        Window() { SelectResourceModule(Language::Russian, {}); }
+        void Cycle(const Tally& tally)
+        {
+            on.now += std::chrono::seconds{1};
+            const LateReplyMeasure cycle = MeasureLateReplies(tally, 100);
+            const PollVerdict verdict = on.run.JudgePollCycle(kAnswered, cycle.latenessMs > 0);
+            told.Follow(verdict, cycle);
+            panel = RunStatusText(on.run.View(), LateRepliesText(told.LatenessMs(), told.WaitMs()));
+        }
+        bool ToldLate() const { return panel && panel->text == LoadStr(kTextAnswersLate); }
+        OnLine on;
+        LateRepliesTold told;
+        std::optional<PanelText> panel;
+    };
+    const auto tipOf = [](unsigned ms) { return LateRepliesText(ms, 100); };
+
+    struct Step {
+        Tally tally;
+        int cycles;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> history;
+        unsigned figure; // the tip's figure after the history
+    };
+    const Case cases[] = {
+        {"getting later within an episode", {{late(335), 5}, {late(700), 1}}, 700},
+        {"getting sooner within an episode", {{late(2414), 5}, {late(175), 1}}, 175},
+        {"late again within the minute after an episode", {{late(505), 5}, {std::nullopt, 10}, {late(300), 1}}, 300},
+        {"late again after a minute", {{late(2414), 5}, {std::nullopt, 61}, {late(175), 1}}, 175},
+        {"one odd reply in the cycle", {{late(310), 3}, {late(320, 3000), 1}}, 320},
+    };
+    for (const Case& c : cases) {
+        Window window;
+        for (const Step& step : c.history)
+            for (int i = 0; i < step.cycles; ++i)
+                window.Cycle(step.tally);
+        ASSERT_TRUE(window.ToldLate()) << c.what << ": " << (window.panel ? window.panel->text : "");
+        EXPECT_EQ(window.panel->tip, tipOf(c.figure)) << c.what;
+    }
+
+    // A tally without the latest figure (measured by a link that keeps only
+    // the largest) still gives that.
+    struct Largest {
+        unsigned largestLatenessMs = 0, outOfStepFailures = 0;
+        ModbusResult spoiltProbeReply = MODBUS_OK;
+    };
+    EXPECT_EQ(MeasureLateReplies(std::optional<Largest>{{450, 0, MODBUS_OK}}, 100).latenessMs, 450u);
+    // The latest within the time-out in force was measured against another
+    // wait: the largest beyond it stands.
+    EXPECT_EQ(MeasureLateReplies(late(90, 450), 100).latenessMs, 450u);
+}
+
+// A loss is told as a loss while the device is late: a request that got
+// nothing at all, where the listens caught the device's late answers (a
+// request performed after it was read, none held back or out of step), lost
+// its answer. The cycle is partly answered (yellow lamp, "partly" in panel 1
+// and the journal), the request's failure is its own line, and the late
+// replies are still told. Where answers came after the listens, or may yet
+// come (the cycle's last request), nothing at all is the lateness's.
+TEST(WindowRunState, ALossIsToldAsALossWhileTheDeviceIsLate)
+{
+    struct Case {
+        const char* what;
+        Results results;
+        LinkState link;
+        bool lossOwn;
+    };
+    const Case cases[] = {
+        {"a block lost, the others read late", {MODBUS_OK, MODBUS_NO_REPLY, MODBUS_OK}, LinkState::PartlyAnswered,
+         true},
+        {"a block refused, the others read late", {MODBUS_OK, MODBUS_BAD_CRC, MODBUS_OK}, LinkState::PartlyAnswered,
+         true},
+        {"a block too late, one held back for it", {MODBUS_OK, MODBUS_NO_REPLY, MODBUS_NOT_PROVEN},
+         LinkState::ReadLate, false},
+        {"a block too late, one out of step", {MODBUS_OK, MODBUS_OUT_OF_STEP, MODBUS_NO_REPLY}, LinkState::ReadLate,
+         false},
+        // Performed last: its answer may come after the cycle's last listen.
+        {"the last block too late", {MODBUS_NO_REPLY, MODBUS_OK, MODBUS_OK}, LinkState::ReadLate, false},
+    };
+    for (const Case& c : cases) {
+        OnLine on;
+        on.now += std::chrono::seconds{1};
+        SelectResourceModule(Language::Russian, {});
+        const PollVerdict verdict = on.run.JudgePollCycle(c.results, true);
+        EXPECT_EQ(on.run.Link(), c.link) << c.what;
+        EXPECT_TRUE(on.run.ValuesCurrent()) << c.what;
+        EXPECT_TRUE(on.run.PartlyRead()) << c.what << ": the yellow lamp";
+        EXPECT_TRUE(verdict.lateRepliesStarted) << c.what << ": the lateness is told still";
+        EXPECT_EQ(verdict.partialStarted, c.lossOwn) << c.what;
+        for (unsigned i = 0; i < c.results.size(); ++i) {
+            if (c.results[i] != MODBUS_OK) {
+                EXPECT_EQ(on.run.FailedByLateness(c.results[i], i), !c.lossOwn) << c.what << ", request " << i;
+            }
+        }
+        const std::optional<PanelText> panel = RunStatusText(on.run.View(), "tip");
+        ASSERT_TRUE(panel) << c.what;
+        EXPECT_EQ(panel->text, LoadStr(c.lossOwn ? kTextPartlyAnswered : kTextAnswersLate)) << c.what;
+        // The partly answered cycles are over with the first without a loss,
+        // though the device stays late.
+        on.Judge(kAnswered);
+        on.run.JudgePollCycle(kAnswered, true);
+        on.now += RepeatedFault::kQuiet;
+        EXPECT_EQ(on.run.JudgePollCycle(kAnswered, true).ended.partialCycles.has_value(), c.lossOwn) << c.what;
+        EXPECT_EQ(on.run.Link(), LinkState::ReadLate) << c.what;
+    }
+}
+
+// A line that keeps sending holds the worker in a request's listens for
+// several answer waits more: the tick that finds the cycle past its budget
+// judges it from the requests done (the run goes from the last request down),
+// then and there. Nothing it read is completed, so nothing is current: the
+// values grey, the lamp is white, and panel 1 and the journal tell what the
+// failures show. With no failure done nothing explains the delay: the cycle
+// is judged whole once it ends. The end of a cycle judged so is not judged.
+TEST(WindowRunState, AnOverdueCycleIsJudgedFromTheRequestsDone)
+{
+    struct Case {
+        const char* what;
+        Results results; // as the plan holds them: those before `firstDone` are not done
+        std::size_t firstDone;
+        bool lateHeard;
+        bool judged;
+        LinkState link;
+        std::string told;
+    };
+    SelectResourceModule(Language::Russian, {});
+    const Case cases[] = {
+        {"a line that started to babble",
+         {MODBUS_OK, MODBUS_OK, MODBUS_LINE_NOT_QUIET, MODBUS_LINE_NOT_QUIET, MODBUS_OK}, 2, false, true,
+         LinkState::Unsent, UnsentText(MODBUS_LINE_NOT_QUIET)},
+        {"a device too late for the budget", {MODBUS_OK, MODBUS_OK, MODBUS_NO_REPLY, MODBUS_OK}, 2, true, true,
+         LinkState::AnswersLate, LateRepliesText(0, 0)},
+        {"nothing done failed", {MODBUS_OK, MODBUS_LINE_NOT_QUIET, MODBUS_OK, MODBUS_OK}, 2, false, false,
+         LinkState::Connected, ""},
+    };
+    for (const Case& c : cases) {
+        OnLine on;
+        on.run.PollCycleStarted(1.0);
+        on.run.PollTickOverBudget();
+        on.now += std::chrono::seconds{1};
+        const std::optional<PollVerdict> verdict = on.run.JudgeOverdueCycle(c.results, c.firstDone, c.lateHeard);
+        ASSERT_EQ(verdict.has_value(), c.judged) << c.what;
+        EXPECT_EQ(on.run.Link(), c.link) << c.what;
+        EXPECT_EQ(on.run.OverdueCycleJudged(), c.judged) << c.what;
+        if (!c.judged)
+            continue;
+        EXPECT_TRUE(verdict->unanswered) << c.what;
+        EXPECT_FALSE(on.run.ValuesCurrent()) << c.what << ": nothing of it is current";
+        EXPECT_FALSE(on.run.PartlyRead()) << c.what << ": the white lamp";
+        const std::vector<JournalLine> lines = PollVerdictLines(*verdict, 0, 0);
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_EQ(lines[0].text, c.told) << c.what;
+        ASSERT_TRUE(RunStatusText(on.run.View(), LateRepliesText(0, 0))) << c.what;
+        EXPECT_EQ(RunStatusText(on.run.View(), LateRepliesText(0, 0))->tip, c.told) << c.what;
+        // The worker lets go: nothing is judged again, the next cycle starts.
+        EXPECT_TRUE(on.run.TakeUnansweredCycle()) << c.what;
+        EXPECT_FALSE(on.run.OverdueCycleJudged()) << c.what;
+    }
+}
+
 TEST(WindowRunState, OnlyTheDeviceOrTheImageGivesCurrentValues)
 {
     struct Case {

@@ -13,10 +13,11 @@ public:
         setSizeGripEnabled(false);
     }
     // A panel of the given width; 0: the panel takes the rest of the bar. On
-    // a narrow window a panel gives way down to half its width, and a text
-    // longer than its panel is cut rather than widening the window; the panel
-    // that takes the rest keeps room for its whole text, so the panels before
-    // it give way first and never push it past the window's edge.
+    // a narrow window a panel gives way down to half its width (unless it
+    // keeps its width: SetPanelKeepsWidth), and a text longer than its panel
+    // is cut rather than widening the window; the panel that takes the rest
+    // keeps room for its whole text, so the panels before it give way first
+    // and never push it past the window's edge.
     void AddPanel(int width)
     {
         auto* label = new Panel(this, width);
@@ -41,6 +42,13 @@ public:
         if (!panels_[index]->path)
             panels_[index]->setToolTip(QString::fromStdString(tip));
     }
+    // The panel keeps its width on a narrow window: the others give way
+    // first, so that its texts, short enough for that width, read whole.
+    void SetPanelKeepsWidth(int index)
+    {
+        if (index >= 0 && index < PanelCount())
+            panels_[index]->keepsWidth = true;
+    }
     // The panel shows paths, elided in the middle as every path label is.
     void SetPanelShowsPath(int index)
     {
@@ -64,9 +72,11 @@ private:
         }
         QSize minimumSizeHint() const override
         {
-            return {width_ > 0 ? width_ / 2 : TLabel::sizeHint().width(), TLabel::minimumSizeHint().height()};
+            const int least = keepsWidth ? width_ : width_ / 2;
+            return {width_ > 0 ? least : TLabel::sizeHint().width(), TLabel::minimumSizeHint().height()};
         }
         bool path = false; // elided in the middle with its own tip
+        bool keepsWidth = false;
 
     private:
         int width_;

@@ -1,0 +1,100 @@
+#pragma once
+// A line between the program and the simulator that can start to babble, as
+// a line with a faulty node on it does: a pseudo-terminal of its own that the
+// program opens, whose bytes pass both ways to and from the simulator's, and,
+// while babbling, a byte of noise towards the program every few
+// milliseconds, so that the line never falls quiet for an answer wait.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+class BabblingLine {
+public:
+    // `devicePath`: the simulator's end, which the line opens as the program would.
+    explicit BabblingLine(const std::string& devicePath)
+    {
+        int slave = -1;
+        char name[128] = {};
+        if (::openpty(&master_, &slave, name, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty failed");
+        Raw(slave);
+        // One slave descriptor stays open: the master never reads a hang-up
+        // while the program closes and opens its port.
+        keeper_ = slave;
+        path_ = name;
+        device_ = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY);
+        if (device_ < 0)
+            throw std::runtime_error("cannot open " + devicePath);
+        Raw(device_);
+        // Neither end may hold the line up: a byte that finds no room is dropped.
+        for (int fd : {master_, device_})
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        passing_ = std::thread([this] { Pass(); });
+    }
+    ~BabblingLine()
+    {
+        stop_.store(true);
+        passing_.join();
+        ::close(device_);
+        ::close(master_);
+        ::close(keeper_);
+    }
+    BabblingLine(const BabblingLine&) = delete;
+    BabblingLine& operator=(const BabblingLine&) = delete;
+
+    // The port the program opens.
+    const std::string& Path() const { return path_; }
+    void Babble(bool on) { babbling_.store(on); }
+
+private:
+    static void Raw(int fd)
+    {
+        termios raw{};
+        ::tcgetattr(fd, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(fd, TCSANOW, &raw);
+    }
+    static void Copy(int from, int to)
+    {
+        std::uint8_t bytes[512];
+        const ssize_t n = ::read(from, bytes, sizeof bytes);
+        if (n > 0 && ::write(to, bytes, static_cast<std::size_t>(n)) != n) {
+            // A full buffer drops bytes, as a line does.
+        }
+    }
+    void Pass()
+    {
+        constexpr auto kNoiseEvery = std::chrono::milliseconds(4);
+        auto lastNoise = std::chrono::steady_clock::now();
+        while (!stop_.load()) {
+            pollfd ends[2] = {{master_, POLLIN, 0}, {device_, POLLIN, 0}};
+            ::poll(ends, 2, babbling_.load() ? 2 : 20);
+            if (ends[0].revents & POLLIN)
+                Copy(master_, device_);
+            if (ends[1].revents & POLLIN)
+                Copy(device_, master_);
+            const auto now = std::chrono::steady_clock::now();
+            if (babbling_.load() && now - lastNoise >= kNoiseEvery) {
+                const std::uint8_t noise = 0xA5;
+                if (::write(master_, &noise, 1) != 1) {
+                    // Dropped, as above.
+                }
+                lastNoise = now;
+            }
+        }
+    }
+
+    int master_ = -1, keeper_ = -1, device_ = -1;
+    std::string path_;
+    std::atomic<bool> babbling_{false}, stop_{false};
+    std::thread passing_;
+};
