@@ -8,6 +8,7 @@
 #include "comm/ModbusCrc.h"
 #include "comm/ReplyCheck.h"
 #include "comm/ReplyDecoding.h"
+#include "comm/StrayFrames.h"
 
 namespace {
 
@@ -216,8 +217,18 @@ public:
     void HearAt(std::span<const std::uint8_t> bytes, Clock::time_point at)
     {
         heard_.any = heard_.any || !bytes.empty();
-        for (const FoundFrame& f : scanner_.Feed(bytes))
+        const std::vector<FoundFrame> frames = scanner_.Feed(bytes);
+        unmatched_.insert(unmatched_.end(), bytes.begin(), bytes.end());
+        for (const FoundFrame& f : frames) {
+            LookForStrays(f);
             OnFrame(f, at);
+        }
+        if (unmatched_.size() > kStrayBytesKept) {
+            // A line that sends on and on: what came so far is looked at now.
+            stray_ = stray_ || HoldsFrameOf(m_.slave_, unmatched_);
+            unmatchedFrom_ += unmatched_.size() - kFrameBytes;
+            unmatched_.erase(unmatched_.begin(), unmatched_.end() - static_cast<std::ptrdiff_t>(kFrameBytes));
+        }
     }
 
     // Whether the frame the rule takes for the awaited send ends what came,
@@ -247,6 +258,9 @@ public:
     Heard Finish(bool quiet)
     {
         heard_.quiet = heard_.quiet || quiet;
+        // After the frames of owed sends: no send drew a frame found here.
+        if (stray_ || HoldsFrameOf(m_.slave_, unmatched_))
+            ++m_.undrawn_;
         // A device that no longer answers at all is silent, not late; one
         // frame lost on the way says nothing of its pace.
         if (heard_.any)
@@ -267,6 +281,19 @@ public:
     }
 
 private:
+    // Bytes before a frame of an owed send, since the frame found before it:
+    // a frame among them answers no owed send.
+    void LookForStrays(const FoundFrame& f)
+    {
+        const std::size_t length = f.match.refusal != 0 ? 5 : f.closes.frame.expectedReply;
+        const std::size_t start = f.end >= length ? f.end - length : 0;
+        const std::size_t gap = std::min(start > unmatchedFrom_ ? start - unmatchedFrom_ : 0, unmatched_.size());
+        stray_ = stray_ || HoldsFrameOf(m_.slave_, std::span(unmatched_).first(gap));
+        const std::size_t used = std::min(f.end - unmatchedFrom_, unmatched_.size());
+        unmatched_.erase(unmatched_.begin(), unmatched_.begin() + static_cast<std::ptrdiff_t>(used));
+        unmatchedFrom_ = f.end;
+    }
+
     void OnFrame(const FoundFrame& f, Clock::time_point at)
     {
         m_.NoteAnswerTime(f, at);
@@ -296,6 +323,11 @@ private:
     Clock::time_point lastReadEnd_;
     std::optional<FoundFrame> candidate_; // a frame the rule takes, if nothing follows it
     Heard heard_;
+    // What came since the last frame of an owed send ended (fed from `unmatchedFrom_` on).
+    static constexpr std::size_t kStrayBytesKept = 4 * kFrameBytes;
+    std::vector<std::uint8_t> unmatched_;
+    std::size_t unmatchedFrom_ = 0;
+    bool stray_ = false; // a frame that no owed send may answer came
 };
 
 ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, const Seed& seed,
@@ -409,6 +441,7 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
     port.PurgeInput();
     const std::size_t written = port.Write(Sent(probe), TransferTimeout(link, probe.length));
     const Clock::time_point sentAt = now_();
+    NoteSend(sentAt, wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
     owed_.Add(probe, sentAt, wait);
@@ -535,10 +568,13 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
             return TakeAnswer(heard, plan, index, ctx);
     }
     // Whatever is waiting now was not sent for this request.
+    if (inStep)
+        DropWaiting(port);
     port.PurgeInput();
     const std::span<const std::uint8_t> sent = Sent(request);
     const std::size_t written = port.Write(sent, TransferTimeout(link, request.length));
     const Clock::time_point sentAt = now_();
+    NoteSend(sentAt, TransferTimeout(link, request.expectedReply));
     const std::uint8_t command = plan.command[index];
     if (command == CMD_READ_FILE_RECORD || command == CMD_WRITE_FILE_RECORD)
         plan.busy.store(true);
@@ -619,4 +655,45 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
         return CountLateFailure(MODBUS_OUT_OF_STEP);
     }
     return result;
+}
+
+void ModbusMaster::NoteSend(Clock::time_point sentAt, std::chrono::milliseconds wait)
+{
+    lastSentAt_ = sentAt;
+    lastWait_ = wait;
+}
+
+void ModbusMaster::DropWaiting(ISerialConnection& port)
+{
+    // Nothing is owed, so nothing waiting was drawn: the last answer was
+    // taken whole with silence behind it, and what came since begins a
+    // frame. A frame, or the head of one cut short by this send, tells;
+    // noise is dropped.
+    std::vector<std::uint8_t> waiting;
+    Scratch chunk{};
+    for (std::size_t n = port.Read(chunk, std::chrono::milliseconds(0)); n > 0 && waiting.size() < 4 * kFrameBytes;
+         n = port.Read(chunk, std::chrono::milliseconds(0)))
+        waiting.insert(waiting.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+    if (HoldsFrameOf(slave_, waiting) || BeginsFrameOf(slave_, waiting))
+        ++undrawn_;
+}
+
+void ModbusMaster::HearLineOut(ISerialConnection& port)
+{
+    if (port.LineLost() || lastSentAt_ == Clock::time_point::min())
+        return;
+    // Until the latest send's wait has passed, and the line is quiet for the
+    // pause after a reply: what comes meanwhile is an owed send's late
+    // answer, or one that no send drew.
+    // A device heard answering late answers the latest send that late: a
+    // copy taken in place of its answer leaves that answer over until then.
+    const Clock::time_point start = now_();
+    const Clock::duration late = LateListen(lastWait_, false);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(lastSentAt_ + std::max<Clock::duration>(lastWait_, late) - start);
+    const std::chrono::milliseconds quietFor = std::max(pause_, left);
+    const Heard heard = Listen(port, {}, std::nullopt, TakeFor::Request, start, quietFor);
+    if (!heard.quiet && !port.LineLost()) {
+        unsettled_ = true;
+        quietFor_ = std::max(lastWait_, pause_);
+    }
 }

@@ -44,6 +44,19 @@
 // attempt waited; a line that keeps sending through a few such spans holds
 // the requests back unsent (MODBUS_LINE_NOT_QUIET) until it falls quiet. A
 // line that failed under way gives MODBUS_PORT_LOST.
+//
+// A frame that no owed send may answer (found waiting at a send while
+// nothing is owed, heard before or after the frames that answer owed sends,
+// or in the listen that ends a plan) shows that the line carries answers no
+// request drew: a second device at the address, or a repeater that repeats
+// what it hears. Such a copy has the address, function, length and CRC of an
+// answer, and one that comes after the next request went out is taken for
+// that request's answer: no master can tell it by its bytes. But every copy
+// taken leaves the device's own answer over, which comes at the latest one
+// wait after the last send: the worker listens that long once a plan ends
+// (HearLineOut), and a plan in whose run such a frame came has its values
+// judged by it (see UndrawnAnswers). A healthy line pays only the end of
+// that wait, once a plan.
 // Only the worker thread runs transactions; the float byte order may be set
 // from the GUI at any time (a request decodes with the old or the new mode),
 // and the late-reply tally is taken by the GUI.
@@ -96,6 +109,15 @@ public:
     // Request `index` of the plan, with the slave address and time-outs of `link`.
     // Throws Exception for a request the frames cannot carry.
     ModbusResult Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link);
+
+    // Frames heard so far that no owed send may answer: the line carries
+    // answers no request drew, and values taken meanwhile may be another
+    // request's. Worker thread, or while no plan runs.
+    std::uint64_t UndrawnAnswers() const { return undrawn_; }
+    // Listens until the latest send's answer wait has passed and the line is
+    // quiet: an answer that a copy taken earlier left over comes by then.
+    // Frames of owed sends close them; any other frame is counted.
+    void HearLineOut(ISerialConnection& port);
 
     // Whether a reply may be taken without proof (no send is owed). Worker
     // thread, or while no plan runs.
@@ -181,6 +203,10 @@ private:
     void NoteAnsweredRead(const RequestFrame& frame, bool inStep);
     // A request that failed, or was held back, as answers came late.
     ModbusResult CountLateFailure(ModbusResult result);
+    // Bytes waiting at a send while nothing is owed: a frame among them
+    // answers no send. They are dropped either way.
+    void DropWaiting(ISerialConnection& port);
+    void NoteSend(Clock::time_point sentAt, std::chrono::milliseconds wait);
 
     // Set when the line was still sending after an attempt, until it has been
     // quiet for `quietFor_`: that attempt's read time-out.
@@ -208,6 +234,11 @@ private:
     // When the latest answer was heard: the device turns to the next request
     // only then, so a turnaround is timed from the later of it and the send.
     Clock::time_point lastAnswerAt_ = Clock::time_point::min();
+
+    // Frames no owed send could answer, and the latest send with its wait.
+    std::uint64_t undrawn_ = 0;
+    Clock::time_point lastSentAt_ = Clock::time_point::min();
+    std::chrono::milliseconds lastWait_{};
 
     std::mutex tallyMutex_;
     LateReplyTally tally_;
