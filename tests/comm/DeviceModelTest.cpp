@@ -516,7 +516,10 @@ Behaviour BehaviourOf(std::uint64_t seed)
                           b.silenceChance == 0;
     if (draw() % 4 == 0 && lossless) {
         b.copyChance = pick({0.05, 0.3, 1});
-        b.copyLagLeast = microseconds(static_cast<long>(pick({1000, 30000, 100000})));
+        // From 5 ms on: a copy that begins while the next request goes out
+        // collides with it, and a request the device never heard leaves room
+        // for a later copy that no count of frames can tell.
+        b.copyLagLeast = microseconds(static_cast<long>(pick({5000, 30000, 100000})));
         b.copyLagMost = b.copyLagLeast * 4;
         b.copyFromSecondDevice = draw() % 2 == 0;
     }

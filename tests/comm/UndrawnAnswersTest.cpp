@@ -30,6 +30,9 @@ using std::chrono::milliseconds;
 constexpr std::uint16_t ValueOf(int reg) { return static_cast<std::uint16_t>(0x2000 + reg * 7); }
 constexpr std::uint16_t SecondValueOf(int reg) { return static_cast<std::uint16_t>(0x6000 + reg * 3); }
 constexpr std::uint16_t kUnread = 0xFFFF;
+// The slave's turnaround, as a device's: a copy may come before the answer
+// of the request that follows it.
+constexpr microseconds kTurnaround{8000};
 
 struct Block {
     std::uint16_t address;
@@ -67,6 +70,7 @@ protected:
         }
         StartWorker(slave.PortPath());
         UsePlainWords(100); // the program's own default
+        slave.SetQueuedReplyDelay([](int, int, int) { return kTurnaround; });
     }
 
     void SendAgain(const CopyCase& c)
