@@ -242,6 +242,7 @@ public:
             if (behind == 0) {
                 heard_.taken = true;
                 heard_.quiet = true;
+                heard_.strayBefore = bytesBefore_;
                 heard_.refusal = candidate_->match.refusal;
                 const std::size_t length = heard_.refusal != 0 ? 5 : awaited_->frame.expectedReply;
                 const auto all = scanner_.Bytes();
@@ -289,6 +290,7 @@ private:
         const std::size_t start = f.end >= length ? f.end - length : 0;
         const std::size_t gap = std::min(start > unmatchedFrom_ ? start - unmatchedFrom_ : 0, unmatched_.size());
         stray_ = stray_ || HoldsFrameOf(m_.slave_, std::span(unmatched_).first(gap));
+        bytesBefore_ = bytesBefore_ || gap > 0;
         const std::size_t used = std::min(f.end - unmatchedFrom_, unmatched_.size());
         unmatched_.erase(unmatched_.begin(), unmatched_.begin() + static_cast<std::ptrdiff_t>(used));
         unmatchedFrom_ = f.end;
@@ -328,6 +330,7 @@ private:
     std::vector<std::uint8_t> unmatched_;
     std::size_t unmatchedFrom_ = 0;
     bool stray_ = false; // a frame that no owed send may answer came
+    bool bytesBefore_ = false; // bytes that no frame of an owed send takes in came before one
 };
 
 ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, const Seed& seed,
@@ -631,6 +634,12 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     if (port.LineLost())
         return MODBUS_PORT_LOST;
     if (heard.taken) {
+        // Sent in step, nothing else was owed: bytes before its answer were
+        // drawn by no send. A copy cut short by this very send collides with
+        // it, and the device, not having heard it, leaves its place to the
+        // next copy: what came first is all that tells.
+        if (inStep && heard.strayBefore)
+            ++undrawn_;
         if (owed_.Empty() && inStep)
             NoteAnsweredRead(request, true);
         return TakeAnswer(heard, plan, index, ctx);

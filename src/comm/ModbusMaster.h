@@ -162,6 +162,7 @@ private:
         bool echoed = false;              // a write's echo the rule takes came, whole or with bytes behind
         ModbusResult spoilt = MODBUS_OK;  // what was wrong with bytes after the last frame, as this send's answer
         std::vector<std::uint8_t> reply;  // the taken frame
+        bool strayBefore = false;         // bytes no owed send drew came before the taken frame
     };
     class Listening;
     // The timed loop around the scanner: listens until the line has been
