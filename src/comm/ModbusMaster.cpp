@@ -261,7 +261,7 @@ public:
         heard_.quiet = heard_.quiet || quiet;
         // After the frames of owed sends: no send drew a frame found here.
         if (stray_ || HoldsFrameOf(m_.slave_, unmatched_))
-            ++m_.undrawn_;
+            m_.NoteUndrawn();
         // A device that no longer answers at all is silent, not late; one
         // frame lost on the way says nothing of its pace.
         if (heard_.any)
@@ -607,6 +607,8 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
             return MODBUS_PORT_LOST;
         if (behind == 0) {
             lastAnswerAt_ = now_();
+            if (inStep)
+                NoteTurnaround(readEnd - sentAt);
             NoteAnsweredRead(request, inStep);
             if (!inStep) {
                 // A send of the same frame was owed: this answers it or this
@@ -639,7 +641,7 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
         // it, and the device, not having heard it, leaves its place to the
         // next copy: what came first is all that tells.
         if (inStep && heard.strayBefore)
-            ++undrawn_;
+            NoteUndrawn();
         if (owed_.Empty() && inStep)
             NoteAnsweredRead(request, true);
         return TakeAnswer(heard, plan, index, ctx);
@@ -666,6 +668,36 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     return result;
 }
 
+void ModbusMaster::NoteUndrawn()
+{
+    ++undrawn_;
+    undrawnAt_ = now_();
+}
+
+void ModbusMaster::NoteTurnaround(Clock::duration turnaround)
+{
+    turnarounds_.push_back(turnaround);
+    if (turnarounds_.size() > kTurnaroundsKept)
+        turnarounds_.pop_front();
+}
+
+std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now, bool wholeWait) const
+{
+    // The whole answer wait: the device may answer at any point of it, and
+    // copies on the line hold its answers back. Where that is asked for
+    // neither by the caller nor by answers no request drew heard lately,
+    // the answer a copy left over comes as the device's own answers come:
+    // the slowest of its latest turnarounds and half again.
+    Clock::duration span = lastWait_;
+    const bool lately = undrawnAt_ != Clock::time_point::min() && now - undrawnAt_ < kUndrawnMemory;
+    if (!wholeWait && !lately && !turnarounds_.empty()) {
+        const Clock::duration slowest = *std::max_element(turnarounds_.begin(), turnarounds_.end());
+        span = std::min<Clock::duration>(span, slowest + slowest / 2 + pause_);
+    }
+    span = std::max<Clock::duration>(span, LateListen(lastWait_, false));
+    return std::chrono::ceil<std::chrono::milliseconds>(lastSentAt_ + span - now);
+}
+
 void ModbusMaster::NoteSend(Clock::time_point sentAt, std::chrono::milliseconds wait)
 {
     lastSentAt_ = sentAt;
@@ -684,22 +716,18 @@ void ModbusMaster::DropWaiting(ISerialConnection& port)
          n = port.Read(chunk, std::chrono::milliseconds(0)))
         waiting.insert(waiting.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
     if (HoldsFrameOf(slave_, waiting) || BeginsFrameOf(slave_, waiting))
-        ++undrawn_;
+        NoteUndrawn();
 }
 
-void ModbusMaster::HearLineOut(ISerialConnection& port)
+void ModbusMaster::HearLineOut(ISerialConnection& port, bool wholeWait)
 {
     if (port.LineLost() || lastSentAt_ == Clock::time_point::min())
         return;
-    // Until the latest send's wait has passed, and the line is quiet for the
-    // pause after a reply: what comes meanwhile is an owed send's late
-    // answer, or one that no send drew.
-    // A device heard answering late answers the latest send that late: a
-    // copy taken in place of its answer leaves that answer over until then.
+    // Until the latest send's answer is surely in (LineOutSpan), and the line
+    // is quiet for the pause after a reply: what comes meanwhile is an owed
+    // send's late answer, or one that no send drew.
     const Clock::time_point start = now_();
-    const Clock::duration late = LateListen(lastWait_, false);
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(lastSentAt_ + std::max<Clock::duration>(lastWait_, late) - start);
-    const std::chrono::milliseconds quietFor = std::max(pause_, left);
+    const std::chrono::milliseconds quietFor = std::max(pause_, LineOutSpan(start, wholeWait));
     const Heard heard = Listen(port, {}, std::nullopt, TakeFor::Request, start, quietFor);
     if (!heard.quiet && !port.LineLost()) {
         unsettled_ = true;

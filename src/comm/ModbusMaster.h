@@ -52,11 +52,14 @@
 // what it hears. Such a copy has the address, function, length and CRC of an
 // answer, and one that comes after the next request went out is taken for
 // that request's answer: no master can tell it by its bytes. But every copy
-// taken leaves the device's own answer over, which comes at the latest one
-// wait after the last send: the worker listens that long once a plan ends
-// (HearLineOut), and a plan in whose run such a frame came has its values
-// judged by it (see UndrawnAnswers). A healthy line pays only the end of
-// that wait, once a plan.
+// taken leaves the device's own answer over, which comes as the device's
+// answers come after the last send: the worker listens that long once a plan
+// ends (HearLineOut: the whole answer wait after a poll cycle, or while the
+// line was lately heard carrying such frames; else, for the runs of an
+// operation that may come by the thousand, the slowest of the device's latest
+// turnarounds and half again), and a plan in whose run such a frame came has
+// its values judged by it (see UndrawnAnswers). A healthy line pays the end
+// of one answer wait a poll cycle, and nothing before a request.
 // Only the worker thread runs transactions; the float byte order may be set
 // from the GUI at any time (a request decodes with the old or the new mode),
 // and the late-reply tally is taken by the GUI.
@@ -114,10 +117,13 @@ public:
     // answers no request drew, and values taken meanwhile may be another
     // request's. Worker thread, or while no plan runs.
     std::uint64_t UndrawnAnswers() const { return undrawn_; }
-    // Listens until the latest send's answer wait has passed and the line is
-    // quiet: an answer that a copy taken earlier left over comes by then.
+    // Listens until an answer to the latest send would surely be in, and the
+    // line is quiet: an answer that a copy taken earlier left over comes by
+    // then. `wholeWait`: the whole answer wait, whatever the device's pace
+    // (a poll cycle, once a poll interval); else as the device answers
+    // lately, unless the line lately carried answers no request drew.
     // Frames of owed sends close them; any other frame is counted.
-    void HearLineOut(ISerialConnection& port);
+    void HearLineOut(ISerialConnection& port, bool wholeWait);
 
     // Whether a reply may be taken without proof (no send is owed). Worker
     // thread, or while no plan runs.
@@ -208,6 +214,10 @@ private:
     // answers no send. They are dropped either way.
     void DropWaiting(ISerialConnection& port);
     void NoteSend(Clock::time_point sentAt, std::chrono::milliseconds wait);
+    void NoteUndrawn();
+    // How long after the latest send an answer of the device may still come.
+    void NoteTurnaround(Clock::duration turnaround);
+    std::chrono::milliseconds LineOutSpan(Clock::time_point now, bool wholeWait) const;
 
     // Set when the line was still sending after an attempt, until it has been
     // quiet for `quietFor_`: that attempt's read time-out.
@@ -238,6 +248,11 @@ private:
 
     // Frames no owed send could answer, and the latest send with its wait.
     std::uint64_t undrawn_ = 0;
+    Clock::time_point undrawnAt_ = Clock::time_point::min();
+    static constexpr std::chrono::seconds kUndrawnMemory{60};
+    // From the send to the answer's end, of the latest answers taken in step.
+    static constexpr std::size_t kTurnaroundsKept = 16;
+    std::deque<Clock::duration> turnarounds_;
     Clock::time_point lastSentAt_ = Clock::time_point::min();
     std::chrono::milliseconds lastWait_{};
 

@@ -189,14 +189,14 @@ private:
             plan.PublishCursor(kind == Kind::Poll ? AdvancePollPlan(plan, cursor, result, counters)
                                                   : AdvanceOperationPlan(plan, cursor, result, counters));
         }
-        EndRun();
+        EndRun(kind);
     }
 
     // As the worker ends a run: the line heard out, and the answers judged by
     // what it carried since the run began.
-    void EndRun()
+    void EndRun(Kind kind)
     {
-        master.HearLineOut(device);
+        master.HearLineOut(device, kind == Kind::Poll);
         ++coverage_.runs;
         lastRunMarked_ = master.UndrawnAnswers() != undrawnAtStart_;
         undrawnAtStart_ = master.UndrawnAnswers();
