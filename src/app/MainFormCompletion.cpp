@@ -1,6 +1,8 @@
 // The completion of either plan: answers into the value stores, failed
 // requests and written values into the journal, then the feature pages'
 // refreshers that the plan's request mask names.
+#include <utility>
+
 #include "app/ConnectingForm.h"
 #include "app/DataControl.h"
 #include "app/MainForm.h"
@@ -40,6 +42,7 @@ int TForm1::OnPlanCompleted(CommunicationPlan* plan)
     const bool fileMode = Mode() == WorkMode::File;
     const bool poll = plan == &program.PollPlan;
     int failures = 0;
+    bool undrawnTold = false; // one cause of the whole run: told once
     for (unsigned i = 0; i < plan->requestCount; ++i) {
         const std::uint8_t command = plan->command[i];
         if (plan->result[i] != MODBUS_OK) {
@@ -51,6 +54,8 @@ int TForm1::OnPlanCompleted(CommunicationPlan* plan)
             // replies' line, not once for each.
             if ((plan->result[i] == MODBUS_PORT_LOST && poll) || plan->result[i] == MODBUS_NOT_PERFORMED ||
                 (poll && run_.FailedByLateness(plan->result[i], i)))
+                continue;
+            if (plan->result[i] == MODBUS_UNDRAWN_ANSWERS && std::exchange(undrawnTold, true))
                 continue;
             const std::string name = command == CMD_DSP ? DspNameOf(*plan, i) : PmNameAt(plan->address[i]);
             const std::string line = name + " - " + GetModbusErrorText(static_cast<ModbusResult>(plan->result[i]));

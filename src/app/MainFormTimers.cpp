@@ -92,7 +92,10 @@ void TForm1::TimerOpTimer(TObject*)
         return;
     }
     if (plan->requestCount > 0 && AllPlanRequestsFailed(plan)) {
-        WriteToLog(LoadStr(116), LogError);
+        // Answers came, but the line carried answers no request drew: that, not silence.
+        const bool undrawn = std::find(plan->result.begin(), plan->result.begin() + plan->requestCount,
+                                       MODBUS_UNDRAWN_ANSWERS) != plan->result.begin() + plan->requestCount;
+        WriteToLog(undrawn ? GetModbusErrorText(MODBUS_UNDRAWN_ANSWERS) : LoadStr(116), LogError);
         RemarkUnwrittenEdits();
         // The key of a write may have reached the device with only its answer lost.
         OwnPageWriteEnded(false);

@@ -109,6 +109,8 @@ std::optional<PanelText> RunStatusText(const RunView& view, const std::string& l
     case LinkState::Silent:
     case LinkState::Lost: return same(LoadStr(kTextNoAnswer));
     case LinkState::Refused:
+        if (view.refusal == MODBUS_UNDRAWN_ANSWERS)
+            return PanelText{LoadStr(kTextUndrawnAnswers), RepliesRefusedText(view.refusal)};
         return PanelText{LoadStr(kTextRepliesRefused) + RefusalInBrief(view.refusal), RepliesRefusedText(view.refusal)};
     case LinkState::ReadLate:
     case LinkState::AnswersLate: return PanelText{LoadStr(kTextAnswersLate), lateTip};

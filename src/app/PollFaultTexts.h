@@ -30,6 +30,7 @@ enum : int {
     kTextRefusedTooLong = 3369,
     kTextRefusedException = 3370, // two hex digits follow
     kTextRefusedProbe = 3371,
+    kTextUndrawnAnswers = 3380,   // status panel 1: the line carries answers no request drew
 };
 
 // "Ответы расходомера не приняты: " and the text of `code`.

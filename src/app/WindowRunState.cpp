@@ -42,7 +42,8 @@ bool ReplyArrived(ModbusResult result)
     case MODBUS_BAD_CRC:
     case MODBUS_REPLY_MISMATCH:
     case MODBUS_REPLY_TOO_LONG:
-    case MODBUS_OUT_OF_STEP: return true;
+    case MODBUS_OUT_OF_STEP:
+    case MODBUS_UNDRAWN_ANSWERS: return true;
     default: return IsDeviceException(result);
     }
 }
@@ -314,6 +315,9 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
     failed_.clear();
     requests_ = static_cast<unsigned>(results.size());
     bool portLost = false, noReply = false;
+    // Answers no request drew came on the line: whatever else the cycle met,
+    // that is what makes its values not the device's.
+    const bool undrawn = std::find(results.begin(), results.end(), MODBUS_UNDRAWN_ANSWERS) != results.end();
     unsigned sent = 0;
     ModbusResult refusal = MODBUS_OK, unsent = MODBUS_OK;
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -356,7 +360,7 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
     // replies' line tells; it is told as late, not as partly answered. A
     // failure the lateness does not explain (a lost answer, a refusal) is the
     // cycle's own, told as it would be from a device in time.
-    const bool late = verdict.outOfStep > 0 || lateReplies;
+    const bool late = !undrawn && (verdict.outOfStep > 0 || lateReplies);
     cycleHeardLate_ = late;
     cycleHeldLate_ = std::any_of(results.begin(), results.end(), [](ModbusResult result) {
         return result != MODBUS_NO_REPLY && IsLatenessFailure(result);
@@ -427,6 +431,11 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
                 if (fault->Active())
                     fault->Occurred(now);
             Enter(LinkState::Lost);
+        } else if (undrawn) {
+            only(&refused_);
+            verdict.refusalStarted = withCode(refused_, MODBUS_UNDRAWN_ANSWERS, refusal_, refusalTold_);
+            verdict.refusal = MODBUS_UNDRAWN_ANSWERS;
+            Enter(LinkState::Refused);
         } else if (late) {
             // The device was heard, after the wait: what it lacks is time, and
             // the late replies are told as such.

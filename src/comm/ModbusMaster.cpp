@@ -8,6 +8,7 @@
 #include "comm/ModbusCrc.h"
 #include "comm/ReplyCheck.h"
 #include "comm/ReplyDecoding.h"
+#include "comm/StrayFrames.h"
 
 namespace {
 
@@ -241,8 +242,18 @@ public:
     void HearAt(std::span<const std::uint8_t> bytes, Clock::time_point at, bool timed = true)
     {
         heard_.any = heard_.any || !bytes.empty();
-        for (const FoundFrame& f : scanner_.Feed(bytes))
+        const std::vector<FoundFrame> frames = scanner_.Feed(bytes);
+        unmatched_.insert(unmatched_.end(), bytes.begin(), bytes.end());
+        for (const FoundFrame& f : frames) {
+            LookForStrays(f);
             OnFrame(f, at, timed);
+        }
+        if (unmatched_.size() > kStrayBytesKept) {
+            // A line that sends on and on: what came so far is looked at now.
+            stray_ = stray_ || HoldsFrameOf(m_.slave_, unmatched_);
+            unmatchedFrom_ += unmatched_.size() - kFrameBytes;
+            unmatched_.erase(unmatched_.begin(), unmatched_.end() - static_cast<std::ptrdiff_t>(kFrameBytes));
+        }
     }
 
     // Whether the frame the rule takes for the awaited send ends what came,
@@ -256,6 +267,7 @@ public:
             if (behind == 0) {
                 heard_.taken = true;
                 heard_.quiet = true;
+                heard_.strayBefore = bytesBefore_;
                 heard_.refusal = candidate_->match.refusal;
                 const std::size_t length = heard_.refusal != 0 ? 5 : awaited_->frame.expectedReply;
                 const auto all = scanner_.Bytes();
@@ -273,6 +285,9 @@ public:
     {
         heard_.quiet = heard_.quiet || quiet;
         m_.lineReadUntil_ = m_.now_();
+        // After the frames of owed sends: no send drew a frame found here.
+        if (stray_ || HoldsFrameOf(m_.slave_, unmatched_))
+            m_.NoteUndrawn();
         // A device that no longer answers at all is silent, not late; one
         // frame lost on the way says nothing of its pace.
         if (heard_.any)
@@ -293,6 +308,20 @@ public:
     }
 
 private:
+    // Bytes before a frame of an owed send, since the frame found before it:
+    // a frame among them answers no owed send.
+    void LookForStrays(const FoundFrame& f)
+    {
+        const std::size_t length = f.match.refusal != 0 ? 5 : f.closes.frame.expectedReply;
+        const std::size_t start = f.end >= length ? f.end - length : 0;
+        const std::size_t gap = std::min(start > unmatchedFrom_ ? start - unmatchedFrom_ : 0, unmatched_.size());
+        stray_ = stray_ || HoldsFrameOf(m_.slave_, std::span(unmatched_).first(gap));
+        bytesBefore_ = bytesBefore_ || gap > 0;
+        const std::size_t used = std::min(f.end - unmatchedFrom_, unmatched_.size());
+        unmatched_.erase(unmatched_.begin(), unmatched_.begin() + static_cast<std::ptrdiff_t>(used));
+        unmatchedFrom_ = f.end;
+    }
+
     void OnFrame(const FoundFrame& f, Clock::time_point at, bool timed)
     {
         const Clock::time_point previousAnswer = m_.lastAnswerAt_;
@@ -325,6 +354,12 @@ private:
     Clock::time_point lastReadEnd_;
     std::optional<FoundFrame> candidate_; // a frame the rule takes, if nothing follows it
     Heard heard_;
+    // What came since the last frame of an owed send ended (fed from `unmatchedFrom_` on).
+    static constexpr std::size_t kStrayBytesKept = 4 * kFrameBytes;
+    std::vector<std::uint8_t> unmatched_;
+    std::size_t unmatchedFrom_ = 0;
+    bool stray_ = false; // a frame that no owed send may answer came
+    bool bytesBefore_ = false; // bytes that no frame of an owed send takes in came before one
 };
 
 ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, const Seed& seed,
@@ -445,6 +480,7 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
     port.PurgeInput();
     const std::size_t written = port.Write(Sent(probe), TransferTimeout(link, probe.length));
     const Clock::time_point sentAt = now_();
+    NoteSend(sentAt, wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
     owed_.Add(probe, sentAt, wait);
@@ -580,10 +616,13 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
             return TakeAnswer(heard, plan, index, ctx);
     }
     // Whatever is waiting now was not sent for this request.
+    if (inStep)
+        DropWaiting(port);
     port.PurgeInput();
     const std::span<const std::uint8_t> sent = Sent(request);
     const std::size_t written = port.Write(sent, TransferTimeout(link, request.length));
     const Clock::time_point sentAt = now_();
+    NoteSend(sentAt, TransferTimeout(link, request.expectedReply));
     const std::uint8_t command = plan.command[index];
     if (command == CMD_READ_FILE_RECORD || command == CMD_WRITE_FILE_RECORD)
         plan.busy.store(true);
@@ -615,6 +654,8 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
             const Clock::time_point previousAnswer = lastAnswerAt_;
             lastAnswerAt_ = now_();
             lineReadUntil_ = lastAnswerAt_;
+            if (inStep)
+                NoteTurnaround(readEnd - sentAt);
             NoteAnsweredRead(request, inStep);
             if (!inStep) {
                 // A send of the same frame was owed: this answers it or this
@@ -643,6 +684,12 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     if (port.LineLost())
         return MODBUS_PORT_LOST;
     if (heard.taken) {
+        // Sent in step, nothing else was owed: bytes before its answer were
+        // drawn by no send. A copy cut short by this very send collides with
+        // it, and the device, not having heard it, leaves its place to the
+        // next copy: what came first is all that tells.
+        if (inStep && heard.strayBefore)
+            NoteUndrawn();
         if (owed_.Empty() && inStep)
             NoteAnsweredRead(request, true);
         return TakeAnswer(heard, plan, index, ctx);
@@ -667,4 +714,71 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
         return CountLateFailure(MODBUS_OUT_OF_STEP);
     }
     return result;
+}
+
+void ModbusMaster::NoteUndrawn()
+{
+    ++undrawn_;
+    undrawnAt_ = now_();
+}
+
+void ModbusMaster::NoteTurnaround(Clock::duration turnaround)
+{
+    turnarounds_.push_back(turnaround);
+    if (turnarounds_.size() > kTurnaroundsKept)
+        turnarounds_.pop_front();
+}
+
+std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now, bool wholeWait) const
+{
+    // The whole answer wait: the device may answer at any point of it, and
+    // copies on the line hold its answers back. Where that is asked for
+    // neither by the caller nor by answers no request drew heard lately,
+    // the answer a copy left over comes as the device's own answers come:
+    // the slowest of its latest turnarounds and half again.
+    Clock::duration span = lastWait_;
+    const bool lately = undrawnAt_ != Clock::time_point::min() && now - undrawnAt_ < kUndrawnMemory;
+    if (!wholeWait && !lately && !turnarounds_.empty()) {
+        const Clock::duration slowest = *std::max_element(turnarounds_.begin(), turnarounds_.end());
+        span = std::min<Clock::duration>(span, slowest + slowest / 2 + pause_);
+    }
+    span = std::max<Clock::duration>(span, LateListen(lastWait_, false));
+    return std::chrono::ceil<std::chrono::milliseconds>(lastSentAt_ + span - now);
+}
+
+void ModbusMaster::NoteSend(Clock::time_point sentAt, std::chrono::milliseconds wait)
+{
+    lastSentAt_ = sentAt;
+    lastWait_ = wait;
+}
+
+void ModbusMaster::DropWaiting(ISerialConnection& port)
+{
+    // Nothing is owed, so nothing waiting was drawn: the last answer was
+    // taken whole with silence behind it, and what came since begins a
+    // frame. A frame, or the head of one cut short by this send, tells;
+    // noise is dropped.
+    std::vector<std::uint8_t> waiting;
+    Scratch chunk{};
+    for (std::size_t n = port.Read(chunk, std::chrono::milliseconds(0)); n > 0 && waiting.size() < 4 * kFrameBytes;
+         n = port.Read(chunk, std::chrono::milliseconds(0)))
+        waiting.insert(waiting.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+    if (HoldsFrameOf(slave_, waiting) || BeginsFrameOf(slave_, waiting))
+        NoteUndrawn();
+}
+
+void ModbusMaster::HearLineOut(ISerialConnection& port, bool wholeWait)
+{
+    if (port.LineLost() || lastSentAt_ == Clock::time_point::min())
+        return;
+    // Until the latest send's answer is surely in (LineOutSpan), and the line
+    // is quiet for the pause after a reply: what comes meanwhile is an owed
+    // send's late answer, or one that no send drew.
+    const Clock::time_point start = now_();
+    const std::chrono::milliseconds quietFor = std::max(pause_, LineOutSpan(start, wholeWait));
+    const Heard heard = Listen(port, {}, std::nullopt, TakeFor::Request, start, quietFor);
+    if (!heard.quiet && !port.LineLost()) {
+        unsettled_ = true;
+        quietFor_ = std::max(lastWait_, pause_);
+    }
 }

@@ -51,6 +51,22 @@
 // attempt waited; a line that keeps sending through a few such spans holds
 // the requests back unsent (MODBUS_LINE_NOT_QUIET) until it falls quiet. A
 // line that failed under way gives MODBUS_PORT_LOST.
+//
+// A frame that no owed send may answer (found waiting at a send while
+// nothing is owed, heard before or after the frames that answer owed sends,
+// or in the listen that ends a plan) shows that the line carries answers no
+// request drew: a second device at the address, or a repeater that repeats
+// what it hears. Such a copy has the address, function, length and CRC of an
+// answer, and one that comes after the next request went out is taken for
+// that request's answer: no master can tell it by its bytes. But every copy
+// taken leaves the device's own answer over, which comes as the device's
+// answers come after the last send: the worker listens that long once a plan
+// ends (HearLineOut: the whole answer wait after a poll cycle, or while the
+// line was lately heard carrying such frames; else, for the runs of an
+// operation that may come by the thousand, the slowest of the device's latest
+// turnarounds and half again), and a plan in whose run such a frame came has
+// its values judged by it (see UndrawnAnswers). A healthy line pays the end
+// of one answer wait a poll cycle, and nothing before a request.
 // Only the worker thread runs transactions; the float byte order may be set
 // from the GUI at any time (a request decodes with the old or the new mode),
 // and the late-reply tally is taken by the GUI.
@@ -104,6 +120,18 @@ public:
     // Throws Exception for a request the frames cannot carry.
     ModbusResult Perform(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link);
 
+    // Frames heard so far that no owed send may answer: the line carries
+    // answers no request drew, and values taken meanwhile may be another
+    // request's. Worker thread, or while no plan runs.
+    std::uint64_t UndrawnAnswers() const { return undrawn_; }
+    // Listens until an answer to the latest send would surely be in, and the
+    // line is quiet: an answer that a copy taken earlier left over comes by
+    // then. `wholeWait`: the whole answer wait, whatever the device's pace
+    // (a poll cycle, once a poll interval); else as the device answers
+    // lately, unless the line lately carried answers no request drew.
+    // Frames of owed sends close them; any other frame is counted.
+    void HearLineOut(ISerialConnection& port, bool wholeWait);
+
     // Whether a reply may be taken without proof (no send is owed). Worker
     // thread, or while no plan runs.
     bool InStep() const { return owed_.Empty(); }
@@ -153,6 +181,7 @@ private:
         bool echoed = false;              // a write's echo the rule takes came, whole or with bytes behind
         ModbusResult spoilt = MODBUS_OK;  // what was wrong with bytes after the last frame, as this send's answer
         std::vector<std::uint8_t> reply;  // the taken frame
+        bool strayBefore = false;         // bytes no owed send drew came before the taken frame
     };
     class Listening;
     // The timed loop around the scanner: listens until the line has been
@@ -205,6 +234,14 @@ private:
     void NoteAnsweredRead(const RequestFrame& frame, bool inStep);
     // A request that failed, or was held back, as answers came late.
     ModbusResult CountLateFailure(ModbusResult result);
+    // Bytes waiting at a send while nothing is owed: a frame among them
+    // answers no send. They are dropped either way.
+    void DropWaiting(ISerialConnection& port);
+    void NoteSend(Clock::time_point sentAt, std::chrono::milliseconds wait);
+    void NoteUndrawn();
+    // How long after the latest send an answer of the device may still come.
+    void NoteTurnaround(Clock::duration turnaround);
+    std::chrono::milliseconds LineOutSpan(Clock::time_point now, bool wholeWait) const;
 
     // Set when the line was still sending after an attempt, until it has been
     // quiet for `quietFor_`: that attempt's read time-out.
@@ -234,6 +271,16 @@ private:
     Clock::time_point lastAnswerAt_ = Clock::time_point::min();
     // When the line was last read: bytes found waiting came after it.
     Clock::time_point lineReadUntil_{};
+
+    // Frames no owed send could answer, and the latest send with its wait.
+    std::uint64_t undrawn_ = 0;
+    Clock::time_point undrawnAt_ = Clock::time_point::min();
+    static constexpr std::chrono::seconds kUndrawnMemory{60};
+    // From the send to the answer's end, of the latest answers taken in step.
+    static constexpr std::size_t kTurnaroundsKept = 16;
+    std::deque<Clock::duration> turnarounds_;
+    Clock::time_point lastSentAt_ = Clock::time_point::min();
+    std::chrono::milliseconds lastWait_{};
 
     std::mutex tallyMutex_;
     LateReplyTally tally_;

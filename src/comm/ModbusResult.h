@@ -26,6 +26,7 @@ enum : ModbusResult {
     MODBUS_NOT_PERFORMED = 140,    // the run ended before this request was reached: it was not sent
     MODBUS_PROBE_UNANSWERED = 141, // after a failure the device did not answer the line's proof: the request was not sent
     MODBUS_PROBE_SPOILT = 142,     // after a failure the line's proof got a spoilt answer: the request was not sent
+    MODBUS_UNDRAWN_ANSWERS = 143,  // answered, but the line carried answers no request drew in the run: the answer may be another request's
 };
 
 // The request never went out: it was neither answered nor refused.

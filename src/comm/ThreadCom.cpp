@@ -133,10 +133,13 @@ bool ThreadCom::Step(CommunicationPlan& plan, PlanKind kind)
     if (cursor < 0)
         return false; // stopped by the GUI meanwhile
     const unsigned i = static_cast<unsigned>(cursor);
+    Watch(kind).Step(plan, master_.UndrawnAnswers());
     const ModbusResult result = Perform(plan, i, kind).value_or(MODBUS_OK);
     plan.result[i] = result;
     const std::int16_t next = kind == PlanKind::Operation ? AdvanceOperationPlan(plan, cursor, result, counters_)
                                                           : AdvancePollPlan(plan, cursor, result, counters_);
+    if (next < 0)
+        EndRun(plan, kind);
     plan.PublishCursor(next);
     if (kind == PlanKind::Operation && next < 0) {
         const std::lock_guard hooks(hooksMutex_);
@@ -170,6 +173,7 @@ std::optional<ModbusResult> ThreadCom::PerformOnline(CommunicationPlan& plan, un
         const ComLink::Session session = link_.Acquire();
         result = master_.Perform(plan, i, session.Port(), session.Settings());
     }
+    Watch(kind).WentOnLine();
     if (result == MODBUS_PORT_LOST)
         JournalLostPort();
     if (command == CMD_WRITE_REGISTERS && result == MODBUS_OK && kind == PlanKind::Operation &&
@@ -193,6 +197,19 @@ std::optional<ModbusResult> ThreadCom::PerformOnline(CommunicationPlan& plan, un
         }
     }
     return result;
+}
+
+void ThreadCom::EndRun(CommunicationPlan& plan, PlanKind kind)
+{
+    RunLineWatch& watch = Watch(kind);
+    if (!watch.OnLine())
+        return;
+    {
+        const ComLink::Session session = link_.Acquire();
+        master_.HearLineOut(session.Port(), kind == PlanKind::Poll);
+    }
+    if (watch.Undrawn(master_.UndrawnAnswers()))
+        MarkUndrawnAnswers(plan);
 }
 
 void ThreadCom::JournalLostPort()

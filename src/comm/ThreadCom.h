@@ -10,6 +10,11 @@
 // the GUI opens it again. A port that does not open again after a write moved
 // the device's link is lost the same way, and the journal says why.
 //
+// A run on line ends with a listen to the line (ModbusMaster::HearLineOut)
+// before it is published idle; if the line carried answers no request drew
+// during the run, its answers that carry values fail with
+// MODBUS_UNDRAWN_ANSWERS (comm/UndrawnAnswers.h) before anyone sees them.
+//
 // The worker never touches the GUI: the message box of an image write and the
 // look at the device's standard-link switch run on the main thread through the
 // main-thread queue, while the worker waits. An exception inside a step ends
@@ -26,6 +31,7 @@
 #include "comm/DeviceImage.h"
 #include "comm/ModbusMaster.h"
 #include "comm/PlanStep.h"
+#include "comm/UndrawnAnswers.h"
 
 enum class WorkMode : std::uint8_t { Offline = 0, Online = 1, File = 2 };
 
@@ -69,6 +75,9 @@ private:
     std::optional<ModbusResult> PerformFromImage(CommunicationPlan& plan, unsigned i, PlanKind kind);
     void Fail();
     void JournalLostPort();
+    // The run of `plan` ends: its answers judged by what the line carried.
+    void EndRun(CommunicationPlan& plan, PlanKind kind);
+    RunLineWatch& Watch(PlanKind kind) { return watches_[kind == PlanKind::Operation ? 0 : 1]; }
 
     // Points both plans at the wake-up for the worker's lifetime.
     class WakeupHook {
@@ -88,6 +97,7 @@ private:
     ComLink& link_;
     ModbusMaster& master_;
     AnswerCounters counters_;
+    RunLineWatch watches_[2]; // the operation plan's run, the poll plan's
     std::atomic<WorkMode> mode_{WorkMode::Offline};
     std::atomic<bool> terminate_{false};
     std::atomic<bool> failed_{false};

@@ -51,6 +51,10 @@ const StringEntry kStrings[] = {
     {836, "Ошибка связи: нет ответа на проверку линии, запрос не отправлен"},
     // The probe got a spoilt answer (what was wrong with it the window tells).
     {837, "Ошибка связи: ответ на проверку линии не принят, запрос не отправлен"},
+    // The line carried answers that no request drew: what was taken may be
+    // another request's answer. What to look for on the line.
+    {838, "Ошибка связи: на линии есть ответы, которых не вызывал ни один запрос; проверьте, нет ли второго прибора "
+          "с тем же адресом или повторителя (преобразователя), повторяющего то, что слышит"},
     // Journal line of a lost port (ends with a blank, the port's name follows).
     {830, "Потерян порт "},
     // How many requests failed on a lost port, journalled when it is opened again

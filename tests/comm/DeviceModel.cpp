@@ -60,11 +60,16 @@ bool DeviceModel::SilentAt(Clock::time_point t) const
     return std::any_of(silences_.begin(), silences_.end(), [&](const Silence& s) { return s.start <= t && t < s.end; });
 }
 
+Clock::time_point DeviceModel::NextCopyAt() const
+{
+    return copies_.empty() ? kNever : std::max(copies_.front().due, freeAt_);
+}
+
 Clock::time_point DeviceModel::NextEvent() const
 {
-    Clock::time_point next = kNever;
+    Clock::time_point next = NextCopyAt();
     if (!pending_.empty())
-        next = std::max(pending_.front().arrivedAt, freeAt_) + pending_.front().turnaround;
+        next = std::min(next, std::max(pending_.front().arrivedAt, freeAt_) + pending_.front().turnaround);
     for (const Silence& s : silences_)
         if (!s.begun) {
             next = std::min(next, s.start);
@@ -79,6 +84,8 @@ void DeviceModel::AdvanceTo(Clock::time_point t)
         const auto silence = std::find_if(silences_.begin(), silences_.end(), [](const Silence& s) { return !s.begun; });
         if (silence != silences_.end() && silence->start <= next)
             Restart(*silence);
+        else if (NextCopyAt() == next)
+            SendCopy();
         else
             BeginAnswer(next);
     }
@@ -97,6 +104,7 @@ void DeviceModel::Restart(Silence& silence)
     std::erase_if(line_, [&](const Byte& byte) { return byte.at > silence.start; });
     freeAt_ = std::min(freeAt_, silence.start);
     slowNext_ = true;
+    copies_.clear();
 }
 
 void DeviceModel::BeginAnswer(Clock::time_point at)
@@ -117,10 +125,50 @@ void DeviceModel::BeginAnswer(Clock::time_point at)
         reply[static_cast<std::size_t>(p.damageAt) % reply.size()] ^= 0x5A;
 
     if (!p.replyLost)
-        for (std::size_t i = 0; i < reply.size(); ++i)
-            line_.push_back({reply[i], at + static_cast<long long>(i + 1) * b_.byteTime});
+        Transmit(reply, at);
     answers_.push_back(std::move(answer));
     freeAt_ = answers_.back().end;
+    if (!p.replyLost && Chance(b_.copyChance))
+        ScheduleCopy(reply, freeAt_);
+}
+
+void DeviceModel::Transmit(const Frame& bytes, Clock::time_point at)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        line_.push_back({bytes[i], at + static_cast<long long>(i + 1) * b_.byteTime});
+}
+
+void DeviceModel::ScheduleCopy(const Frame& reply, Clock::time_point answerEnd)
+{
+    Copy copy{reply, answerEnd + Micros(Uniform(static_cast<double>(b_.copyLagLeast.count()),
+                                                 static_cast<double>(b_.copyLagMost.count())))};
+    if (b_.copyFromSecondDevice && reply.size() > 5 && reply[1] == kRead) {
+        // The same registers, holding what tells others.
+        copy.frame.resize(reply.size() - 2);
+        for (std::size_t k = 3; k + 1 < copy.frame.size(); k += 2) {
+            const unsigned reg = RegisterOf(static_cast<std::uint16_t>(reply[k] << 8 | reply[k + 1]));
+            const std::uint16_t other = ValueFor((reg + kRegisters / 2) % kRegisters, 0);
+            copy.frame[k] = static_cast<std::uint8_t>(other >> 8);
+            copy.frame[k + 1] = static_cast<std::uint8_t>(other & 0xFF);
+        }
+        copy.frame = WithCrc(std::move(copy.frame));
+    }
+    const auto at = std::upper_bound(copies_.begin(), copies_.end(), copy.due,
+                                     [](Clock::time_point due, const Copy& c) { return due < c.due; });
+    copies_.insert(at, std::move(copy));
+}
+
+void DeviceModel::SendCopy()
+{
+    const Clock::time_point at = NextCopyAt();
+    const Copy copy = copies_.front();
+    copies_.pop_front();
+    Transmit(copy.frame, at);
+    freeAt_ = at + static_cast<long long>(copy.frame.size()) * b_.byteTime;
+    ++copiesSent_;
+    copiesOnLine_.push_back({at, freeAt_});
+    if (copiesOnLine_.size() > 8)
+        copiesOnLine_.erase(copiesOnLine_.begin());
 }
 
 Frame DeviceModel::AnswerTo(const Frame& request, std::uint8_t refuseWith, bool& exception, bool& executed)
@@ -243,6 +291,8 @@ std::size_t DeviceModel::Write(std::span<const std::uint8_t> bytes, milliseconds
             collided = true;
             a->intact = false;
         }
+    for (const auto& [from, until] : copiesOnLine_)
+        collided = collided || (from < end && until > start);
     for (Byte& byte : line_)
         if (byte.at > start && byte.at - b_.byteTime < end)
             byte.byte ^= 0xA5;

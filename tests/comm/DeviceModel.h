@@ -18,6 +18,11 @@
 //  - With a single input buffer, a frame that comes while another waits for
 //    its answer (not begun yet) takes its place: the one waiting is never
 //    answered. Else the device queues them all.
+//  - An answer may go out again (copyChance) a while after it ended, as from
+//    a repeater that repeats what it hears, or from a second device at the
+//    address that holds values of its own (copyFromSecondDevice). A copy
+//    waits for the line to be free; the master's frame collides with it as
+//    with an answer.
 //  - Register r holds a value that tells r (RegisterOf), so a block stored
 //    under another block's registers shows. A write changes the values, still
 //    telling their registers; reads of registers in a hole, and (with
@@ -95,6 +100,11 @@ struct Behaviour {
     std::uint16_t garbageBehindReadsOf = 0xFFFF;
     std::uint16_t garbageBehindWritesTo = 0xFFFF;
     std::size_t garbageBytes = 3;
+    // Answers sent again, this long after they ended.
+    double copyChance = 0;
+    microseconds copyLagLeast{5000};
+    microseconds copyLagMost{50000};
+    bool copyFromSecondDevice = false; // its register r tells another register
 };
 
 class DeviceModel : public ISerialConnection {
@@ -122,6 +132,9 @@ public:
     int WritesCarriedOut() const { return writes_; }
     int Collisions() const { return collisions_; }
     int Restarts() const { return restarts_; }
+    int CopiesSent() const { return copiesSent_; }
+    // From now on answers go out again with this chance.
+    void SetCopyChance(double chance) { b_.copyChance = chance; }
 
     // The master does something else for a while: the device goes on.
     void Idle(microseconds length);
@@ -176,6 +189,10 @@ private:
         Clock::time_point end;
         bool begun = false;
     };
+    struct Copy {
+        Frame frame;
+        Clock::time_point due;
+    };
     struct Byte {
         std::uint8_t byte;
         Clock::time_point at; // received whole by the master
@@ -185,6 +202,12 @@ private:
     void AdvanceTo(Clock::time_point t);
     Clock::time_point NextEvent() const;
     void BeginAnswer(Clock::time_point at);
+    // When the next copy goes out: at its time, once the line is free.
+    Clock::time_point NextCopyAt() const;
+    void SendCopy();
+    void ScheduleCopy(const Frame& reply, Clock::time_point answerEnd);
+    // Puts bytes on the line from `at`, one byte time each.
+    void Transmit(const Frame& bytes, Clock::time_point at);
     void Restart(Silence& silence);
     bool SilentAt(Clock::time_point t) const;
     void Receive(const Frame& frame, Clock::time_point sentAt, Clock::time_point arrivedAt);
@@ -208,6 +231,9 @@ private:
     int writes_ = 0;
     int collisions_ = 0;
     int restarts_ = 0;
+    int copiesSent_ = 0;
+    std::deque<Copy> copies_; // by due time
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> copiesOnLine_; // the latest few
     std::vector<Send> sends_;
     std::vector<Answer> answers_;
     std::vector<Execution> executions_;

@@ -12,6 +12,13 @@
 //    request's frame;
 //  - a write runs twice only where its first answer was spoilt, lost, or
 //    came after the next attempt went out.
+//  - a run whose line carried answers no request drew has every value it
+//    took failed (the worker's end of a run is played here: the line heard
+//    out, the answers judged); a run is so marked only where copies of
+//    answers were on the line; and a value still taken as answered at the
+//    end of a run is the register's own.
+// A device whose answers go out twice (a repeater, a second device at the
+// address) is swept over lags and shares of answers copied.
 // The restart of a device that answered at once, silent for 1-30 s and slow
 // to give its first answer after, has tests of its own, swept over timings.
 // A failure names the seed (or timing) and the transaction, and shows the
@@ -33,6 +40,7 @@
 
 #include "ModelLink.h"
 #include "comm/ModbusFrames.h"
+#include "comm/UndrawnAnswers.h"
 
 namespace {
 
@@ -77,8 +85,16 @@ struct Coverage {
     long writesRunTwice = 0; // allowed: the first answer was spoilt, lost or late
     long collisions = 0;
     long restarts = 0;
+    long runs = 0;
+    long runsMarked = 0;  // the line carried answers no request drew
+    long copiesSent = 0;
+    long rowsWrong = 0;   // runs that kept a value of another register as answered
     void Add(const Coverage& c)
     {
+        runs += c.runs;
+        runsMarked += c.runsMarked;
+        copiesSent += c.copiesSent;
+        rowsWrong += c.rowsWrong;
         transactions += c.transactions;
         valuesChecked += c.valuesChecked;
         refusalsTold += c.refusalsTold;
@@ -103,7 +119,10 @@ class LinkSession : public ModelLink {
 public:
     enum class Kind { Poll, Operation };
 
-    LinkSession(const Behaviour& behaviour, std::uint64_t seed) : ModelLink(behaviour, seed) {}
+    LinkSession(const Behaviour& behaviour, std::uint64_t seed)
+        : ModelLink(behaviour, seed), valuesAtEnd_(behaviour.copyChance > 0)
+    {
+    }
 
     void Reads(Kind kind, std::span<const Block> blocks)
     {
@@ -149,8 +168,11 @@ public:
         coverage_.writesCarriedOut = device.WritesCarriedOut();
         coverage_.collisions = device.Collisions();
         coverage_.restarts = device.Restarts();
+        coverage_.copiesSent = device.CopiesSent();
         return coverage_;
     }
+    // Whether the last run was marked: the line carried answers no request drew.
+    bool LastRunMarked() const { return lastRunMarked_; }
 
 private:
     void Run(Kind kind)
@@ -177,6 +199,39 @@ private:
             marks_.push_back(current_);
             plan.PublishCursor(kind == Kind::Poll ? AdvancePollPlan(plan, cursor, result, counters)
                                                   : AdvanceOperationPlan(plan, cursor, result, counters));
+        }
+        EndRun(kind);
+    }
+
+    // As the worker ends a run: the line heard out, and the answers judged by
+    // what it carried since the run began.
+    void EndRun(Kind kind)
+    {
+        master.HearLineOut(device, kind == Kind::Poll);
+        ++coverage_.runs;
+        lastRunMarked_ = master.UndrawnAnswers() != undrawnAtStart_;
+        undrawnAtStart_ = master.UndrawnAnswers();
+        if (lastRunMarked_) {
+            MarkUndrawnAnswers(plan);
+            ++coverage_.runsMarked;
+            if (device.CopiesSent() == 0)
+                Fail("marked without copies", "the run was told to carry answers no request drew");
+        }
+        for (unsigned i = 0; i < plan.requestCount; ++i) {
+            if (plan.command[i] != CMD_READ_REGISTERS || plan.result[i] != MODBUS_OK)
+                continue;
+            for (unsigned k = 0; k < plan.count[i]; ++k) {
+                const std::uint16_t found = plan.values[plan.valueIndex[i] + k];
+                coverage_.valuesChecked += valuesAtEnd_ && found != kUnread ? 1 : 0;
+                if (found != kUnread && RegisterOf(found) != plan.address[i] + k) {
+                    std::ostringstream text;
+                    text << "register " << plan.address[i] + k << " holds register " << RegisterOf(found)
+                         << "'s value at the end of the run";
+                    ++coverage_.rowsWrong;
+                    Fail("taken from another register", text.str());
+                    return;
+                }
+            }
         }
     }
 
@@ -231,7 +286,10 @@ private:
         const bool isWrite = request[1] == CMD_WRITE_REGISTERS;
         const bool requestSent =
             sends.size() > mark.sends && sends.back().frame == request && (isWrite || !IsUnsent(result));
-        if (requestSent)
+        // A copy taken for an answer leaves the device's own answer owed
+        // while the master holds the line in step, which no master can tell
+        // by the bytes: what the run keeps is checked at its end instead.
+        if (requestSent && !valuesAtEnd_)
             for (const Frame& owed : sends.back().owed)
                 if (owed != request) {
                     Fail("sent while owed",
@@ -245,7 +303,7 @@ private:
         if (sent && IsUnsent(result) && isWrite)
             Fail("sent told unsent", "the write went out, yet " + Describe(result));
         coverage_.unsentTold += IsUnsent(result) ? 1 : 0;
-        if (IsDeviceException(result)) {
+        if (IsDeviceException(result) && !valuesAtEnd_) {
             ++coverage_.refusalsTold;
             const auto& answers = device.Answers();
             const bool drawn = std::any_of(answers.begin(), answers.end(), [&](const DeviceModel::Answer& a) {
@@ -268,7 +326,9 @@ private:
             }
         }
         // What the transaction stored (a read stores into its own words only).
-        if (plan.command[i] != CMD_READ_REGISTERS)
+        // With copies of answers on the line a copy may be taken at first:
+        // what counts then is what the run keeps as answered (EndRun).
+        if (plan.command[i] != CMD_READ_REGISTERS || valuesAtEnd_)
             return;
         for (unsigned k = 0; k < plan.count[i]; ++k) {
             const std::uint16_t found = plan.values[plan.valueIndex[i] + k];
@@ -289,6 +349,9 @@ private:
     std::set<std::string> traced_; // checks whose first failure has its trace
     Coverage coverage_;
     unsigned writesAsked_ = 0;
+    bool valuesAtEnd_ = false;
+    std::uint64_t undrawnAtStart_ = 0;
+    bool lastRunMarked_ = false;
 };
 
 struct Outcome {
@@ -390,7 +453,10 @@ public:
         std::cout << "\n[ figures  ] " << covered_.transactions << " transactions, " << covered_.valuesChecked
                   << " values checked, " << covered_.refusalsTold << " refusals told, " << covered_.unsentTold
                   << " told unsent, " << covered_.writesCarriedOut << " writes carried out (" << covered_.writesRunTwice
-                  << " twice), " << covered_.collisions << " collisions, " << covered_.restarts << " restarts\n";
+                  << " twice), " << covered_.collisions << " collisions, " << covered_.restarts << " restarts, "
+                  << covered_.copiesSent << " answers sent again, " << covered_.runsMarked << " of " << covered_.runs
+                  << " runs told to carry answers no request drew, " << covered_.rowsWrong
+                  << " runs with a wrong value kept\n";
         EXPECT_EQ(broken_, 0) << reports_;
     }
     const Coverage& Covered() const { return covered_; }
@@ -460,6 +526,21 @@ Behaviour BehaviourOf(std::uint64_t seed)
         b.refuseEverything = b.refuseReadsWith == 6 && draw() % 2 == 0;
     }
     b.answersInputReads = draw() % 2 == 0;
+    // Answers sent again, by a repeater or a second device, on a line that
+    // loses and spoils nothing: a copy that comes where an answer was lost
+    // takes that answer's place and leaves no answer over, which no count of
+    // frames can tell.
+    const bool lossless = b.requestLossChance == 0 && b.replyLossChance == 0 && b.damageChance == 0 &&
+                          b.silenceChance == 0;
+    if (draw() % 4 == 0 && lossless) {
+        b.copyChance = pick({0.05, 0.3, 1});
+        // From 5 ms on: a copy that begins while the next request goes out
+        // collides with it, and a request the device never heard leaves room
+        // for a later copy that no count of frames can tell.
+        b.copyLagLeast = microseconds(static_cast<long>(pick({5000, 30000, 100000})));
+        b.copyLagMost = b.copyLagLeast * 4;
+        b.copyFromSecondDevice = draw() % 2 == 0;
+    }
     return b;
 }
 
@@ -604,6 +685,65 @@ TEST(DeviceModelTest, AnAnswerTakenWithItsRetryOwedIsProvenBeforeTheNextRequest)
         EXPECT_TRUE(session.Whole()) << "cycle " << n;
     }
     EXPECT_TRUE(session.faults.empty()) << Report(5, session.faults);
+}
+
+// Answers that go out twice: every one, or one in ten, a few milliseconds
+// after to several waits after (the wait is about 100 ms), or a second device
+// at the address answering after the first. Whatever was taken meanwhile,
+// no run keeps a value of another register as answered, runs are told to
+// carry answers no request drew, and once the copies stop the runs are
+// clean again.
+TEST(DeviceModelTest, AnswersNoRequestDrewKeepNoValueAsAnswered)
+{
+    struct Case {
+        const char* what;
+        double chance;
+        milliseconds lagLeast, lagMost;
+        bool secondDevice;
+    };
+    const Case cases[] = {
+        {"every answer again 5-50 ms after", 1, 5ms, 50ms, false},
+        {"every answer again 60-120 ms after", 1, 60ms, 120ms, false},
+        {"every answer again 1-4 waits after", 1, 100ms, 400ms, false},
+        {"one answer in ten again 5-50 ms after", 0.1, 5ms, 50ms, false},
+        {"one answer in ten again 60-120 ms after", 0.1, 60ms, 120ms, false},
+        {"a second device 10-40 ms after the first", 1, 10ms, 40ms, true},
+    };
+    const std::vector<Block> operation = OperationBlocks();
+    // DEVICE_MODEL_SEEDS runs that many seeds of each case in place of 20.
+    const char* seeds = std::getenv("DEVICE_MODEL_SEEDS");
+    const std::uint64_t kCopySeeds = seeds != nullptr ? std::strtoull(seeds, nullptr, 10) : 20;
+    for (const Case& c : cases) {
+        Tally tally;
+        std::uint64_t cleanAgain = 0;
+        for (std::uint64_t seed = 0; seed < kCopySeeds; ++seed) {
+            Behaviour b;
+            b.copyChance = c.chance;
+            b.copyLagLeast = c.lagLeast;
+            b.copyLagMost = c.lagMost;
+            b.copyFromSecondDevice = c.secondDevice;
+            LinkSession session(b, seed);
+            for (int round = 0; round < 20; ++round) {
+                session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+                if (round % 5 == 2)
+                    session.WriteTwo();
+                if (round % 7 == 3)
+                    session.Reads(LinkSession::Kind::Operation, operation);
+            }
+            // The copies stop: the second run after is clean (the first may
+            // still meet the last copy).
+            session.device.SetCopyChance(0);
+            session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+            session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+            cleanAgain += session.LastRunMarked() ? 0 : 1;
+            tally.Add(std::string(c.what) + ": ", {session.faults, session.Covered()}, seed, false);
+        }
+        SCOPED_TRACE(c.what);
+        tally.Expect(c.what);
+        EXPECT_EQ(tally.Covered().rowsWrong, 0);
+        EXPECT_GT(tally.Covered().runsMarked, 0);
+        EXPECT_EQ(cleanAgain, kCopySeeds);
+    }
 }
 
 } // namespace

@@ -14,7 +14,8 @@ LibmodbusSlave::LibmodbusSlave(int slaveId, int registers)
     // The device name is never opened: the context works on the pty's master.
     ctx_ = modbus_new_rtu("/dev/null", 115200, 'N', 8, 1);
     mapping_ = modbus_mapping_new(0, 0, registers, 0);
-    if (ctx_ == nullptr || mapping_ == nullptr)
+    second_ = modbus_mapping_new(0, 0, registers, 0);
+    if (ctx_ == nullptr || mapping_ == nullptr || second_ == nullptr)
         throw std::runtime_error("libmodbus context");
     modbus_set_socket(ctx_, pty_.Master());
     modbus_set_slave(ctx_, slaveId);
@@ -28,6 +29,7 @@ LibmodbusSlave::~LibmodbusSlave()
     modbus_set_socket(ctx_, -1); // the pty closes its own descriptor
     modbus_free(ctx_);
     modbus_mapping_free(mapping_);
+    modbus_mapping_free(second_);
 }
 
 void LibmodbusSlave::Serve()
@@ -40,6 +42,24 @@ void LibmodbusSlave::Serve()
     };
     std::deque<Queued> queue; // requests of the queued mode, in the order they came
     Clock::time_point free{}; // when the last queued reply went out
+    struct Copy {
+        std::vector<std::uint8_t> query;
+        Clock::time_point due;
+        bool second = false;
+    };
+    std::vector<Copy> copies; // answers to send again, by due time
+    const auto scheduleCopy = [&](const std::uint8_t* q, int length) {
+        // Under the mutex.
+        if (!copyLag_)
+            return;
+        const std::optional<std::chrono::microseconds> lag = copyLag_();
+        if (!lag)
+            return;
+        Copy copy{std::vector<std::uint8_t>(q, q + length), Clock::now() + *lag, copyFromSecond_};
+        const auto at = std::upper_bound(copies.begin(), copies.end(), copy.due,
+                                         [](Clock::time_point due, const Copy& c) { return due < c.due; });
+        copies.insert(at, std::move(copy));
+    };
     std::uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
     const auto delayOf = [this](const std::uint8_t* q, int length) {
         const std::lock_guard lock(mutex_);
@@ -47,6 +67,18 @@ void LibmodbusSlave::Serve()
     };
     while (!stop_) {
         auto listen = std::chrono::microseconds(50000); // wakes up to see the stop flag
+        if (!copies.empty()) {
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(copies.front().due - Clock::now());
+            if (left.count() <= 0) {
+                const std::lock_guard lock(mutex_);
+                const Copy& copy = copies.front();
+                modbus_reply(ctx_, copy.query.data(), static_cast<int>(copy.query.size()), copy.second ? second_ : mapping_);
+                ++copiesSent_;
+                copies.erase(copies.begin());
+                continue;
+            }
+            listen = std::min(listen, left);
+        }
         if (!queue.empty()) {
             Queued& next = queue.front();
             if (!next.due)
@@ -55,6 +87,7 @@ void LibmodbusSlave::Serve()
             if (left.count() <= 0) {
                 const std::lock_guard lock(mutex_);
                 modbus_reply(ctx_, next.query.data(), static_cast<int>(next.query.size()), mapping_);
+                scheduleCopy(next.query.data(), static_cast<int>(next.query.size()));
                 ++served_;
                 ++servedByFunction_[next.query[1] & 0x7F];
                 free = Clock::now();
@@ -85,6 +118,7 @@ void LibmodbusSlave::Serve()
         }
         const std::lock_guard lock(mutex_);
         modbus_reply(ctx_, query, length, mapping_);
+        scheduleCopy(query, length);
         ++served_;
         ++servedByFunction_[query[1] & 0x7F];
     }
@@ -107,6 +141,19 @@ void LibmodbusSlave::SetReplyDelay(ReplyDelay delay)
     sched_param priority{};
     priority.sched_priority = 10;
     pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &priority); // refused: ordinary timing
+}
+
+void LibmodbusSlave::SendAgain(CopyLag lag, bool secondDevice)
+{
+    const std::lock_guard lock(mutex_);
+    copyLag_ = std::move(lag);
+    copyFromSecond_ = secondDevice;
+}
+
+void LibmodbusSlave::SetSecondRegister(int address, std::uint16_t value)
+{
+    const std::lock_guard lock(mutex_);
+    second_->tab_registers[address] = value;
 }
 
 int LibmodbusSlave::Served(int function)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "PtyPair.h"
@@ -41,12 +42,26 @@ public:
     // that come meanwhile wait their turn, none is dropped.
     void SetQueuedReplyDelay(ReplyDelay delay);
 
+    // Answers that go out again, as from a repeater that repeats what it
+    // hears: after each reply `lag` tells when its copy follows (nullopt:
+    // none). With `secondDevice` the later answer is a second device's at the
+    // address, from registers of its own (SetSecondRegister). A copy waits
+    // for a request that is coming in to end; requests are served meanwhile.
+    using CopyLag = std::function<std::optional<std::chrono::microseconds>()>;
+    void SendAgain(CopyLag lag, bool secondDevice = false);
+    void SetSecondRegister(int address, std::uint16_t value);
+    int CopiesSent() const { return copiesSent_.load(); }
+
 private:
     void Serve();
 
     PtyPair pty_;
     modbus_t* ctx_ = nullptr;
     modbus_mapping_t* mapping_ = nullptr;
+    modbus_mapping_t* second_ = nullptr; // the second device's registers
+    CopyLag copyLag_;                    // under the mutex
+    bool copyFromSecond_ = false;
+    std::atomic<int> copiesSent_{0};
     std::mutex mutex_; // the mapping and the delay, between the test and the serving thread
     ReplyDelay delay_;
     bool queued_ = false;

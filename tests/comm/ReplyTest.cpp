@@ -157,7 +157,10 @@ TEST(ModbusResultTest, EveryCodeHasAText)
               "Ошибка связи: нет ответа на проверку линии, запрос не отправлен");
     EXPECT_EQ(GetModbusErrorText(MODBUS_PROBE_SPOILT),
               "Ошибка связи: ответ на проверку линии не принят, запрос не отправлен");
-    EXPECT_EQ(GetModbusErrorText(143), "Unknown error code 0x8F");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_UNDRAWN_ANSWERS),
+              "Ошибка связи: на линии есть ответы, которых не вызывал ни один запрос; проверьте, нет ли второго "
+              "прибора с тем же адресом или повторителя (преобразователя), повторяющего то, что слышит");
+    EXPECT_EQ(GetModbusErrorText(144), "Unknown error code 0x90");
 }
 
 TEST(ModbusResultTest, TheLinksOwnFindingsHaveEnglishTexts)
@@ -168,6 +171,9 @@ TEST(ModbusResultTest, TheLinksOwnFindingsHaveEnglishTexts)
     EXPECT_EQ(GetModbusErrorText(MODBUS_NOT_CONNECTED), "Not connected: the request was not performed");
     EXPECT_EQ(GetModbusErrorText(MODBUS_REPLY_MISMATCH), "Communication error: the reply does not match the request");
     EXPECT_EQ(LoadStr(830), "Lost port ");
+    EXPECT_EQ(GetModbusErrorText(MODBUS_UNDRAWN_ANSWERS),
+              "Communication error: the line carries answers that no request drew; check for a second device at the "
+              "same address, or a repeater (converter) that repeats what it hears");
     SelectResourceModule(Language::Russian, {});
 }
 

@@ -233,6 +233,63 @@ TEST_F(PollFaultViewsTest, RefusedRepliesAreToldAsSuchNotAsSilence)
     EXPECT_TRUE(Main().Indicators[0].value->isEnabled());
 }
 
+// A repeater on the line sends every reply again 20 ms after it: a copy
+// that comes after the next request went out has everything of that
+// request's answer. No value of those cycles is shown or logged as the
+// device's: the values stand greyed, the log writes none of them, the lamp
+// is white, and the journal and the panel say once that the line carries
+// answers no request drew and what to look for. Once the copies stop, the
+// next cycles are shown again and the journal counts the cycles it lasted.
+TEST_F(PollFaultViewsTest, AnswersNoRequestDrewAreNeverShownAsTheDevicesValues)
+{
+    StartStillDevice();
+    ClickPage(kMainVarsPage);
+    ASSERT_TRUE(SpinUntil([&] { return ActivePage() == kMainVarsPage; }));
+    TLabel* massFlow = Main().Indicators[0].value;
+    Main().MenuLogInd->Click();
+    const auto showsOld = [](TLabel* label) { return label->Caption().rfind("3,14", 0) == 0 || label->Caption().rfind("3.14", 0) == 0; };
+    ASSERT_TRUE(SpinUntil([&] { return showsOld(massFlow) && LogRows().size() >= 1; })) << massFlow->Caption();
+    const int from = static_cast<int>(Journal().size());
+    const std::string told = "Ответы расходомера не приняты: " + GetModbusErrorText(MODBUS_UNDRAWN_ANSWERS);
+    const std::string panel = "Лишние ответы на линии: проверьте адрес и повторители";
+
+    sim->InjectFault(devsim::Fault::Again(std::chrono::milliseconds(20)), 1000000);
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == panel; }, 60000))
+        << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+    EXPECT_EQ(Main().StatusBar1->findChildren<QLabel*>()[1]->toolTip().toStdString(), told);
+    const std::size_t rowsTold = LogRows().size();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        const std::string lost = Main().LabelLost->Caption();
+        ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 60000));
+    }
+    EXPECT_EQ(Main().StatusBar1->PanelText(1), panel);
+    EXPECT_TRUE(showsOld(massFlow)) << massFlow->Caption();
+    EXPECT_FALSE(massFlow->isEnabled()) << "what was taken is not the device's";
+    EXPECT_NE(LampStyle().find("white"), std::string::npos) << LampStyle();
+    EXPECT_EQ(LogRows().size(), rowsTold) << "no row is made of those cycles";
+    EXPECT_EQ(Count(told), 1) << ::testing::PrintToString(Journal());
+    EXPECT_EQ(Count("Нет ответа от расходомера"), 0) << ::testing::PrintToString(Journal());
+
+    sim->ClearFaults();
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 60000))
+        << Main().StatusBar1->PanelText(1);
+    ASSERT_TRUE(SpinUntil([&] { return massFlow->isEnabled(); }, 60000));
+    EXPECT_TRUE(showsOld(massFlow)) << massFlow->Caption();
+    EXPECT_EQ(LampStyle(), Style(kColourGreen));
+    const std::size_t rowsBack = LogRows().size();
+    ASSERT_TRUE(SpinUntil([&] { return LogRows().size() > rowsBack; }, 60000));
+    EXPECT_TRUE(SpinWhileTimeFlies([&] { return Count("Прекратилось (повторов: ") > 0; }));
+    std::vector<std::string> after = Journal();
+    after.erase(after.begin(), after.begin() + from);
+    EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                            [&](const std::string& line) {
+                                return line.find("Прекратилось (повторов: ") != std::string::npos &&
+                                       line.find("): " + told) != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(after);
+}
+
 // The block that holds MassFlow answered well after the answer wait, every
 // cycle: the journal tells once that the device answers late, with when the
 // reply came as the link measured it and the answer time-out to raise, and

@@ -23,7 +23,8 @@ std::vector<RunView> EveryLinkView()
                            LinkState::AnswersLate, LinkState::ReadLate})
         views.push_back(RunView{.link = link});
     std::vector<ModbusResult> refusals = {MODBUS_WRONG_LENGTH, MODBUS_OTHER_SLAVE, MODBUS_BAD_CRC,
-                                          MODBUS_REPLY_MISMATCH, MODBUS_REPLY_TOO_LONG, MODBUS_PROBE_SPOILT};
+                                          MODBUS_REPLY_MISMATCH, MODBUS_REPLY_TOO_LONG, MODBUS_PROBE_SPOILT,
+                                          MODBUS_UNDRAWN_ANSWERS};
     for (ModbusResult code = 1; code <= MODBUS_LAST_DEVICE_EXCEPTION; ++code)
         refusals.push_back(code);
     for (ModbusResult code : refusals)
@@ -85,6 +86,9 @@ TEST_F(StatusPanelFitTest, EveryStateTextReadsWholeOnEveryScreen)
             const std::optional<PanelText> refused =
                 RunStatusText({.link = LinkState::Refused, .refusal = 10}, lateTip);
             EXPECT_EQ(refused->tip, RepliesRefusedText(10));
+            const std::optional<PanelText> undrawn =
+                RunStatusText({.link = LinkState::Refused, .refusal = MODBUS_UNDRAWN_ANSWERS}, lateTip);
+            EXPECT_EQ(undrawn->tip, RepliesRefusedText(MODBUS_UNDRAWN_ANSWERS));
             for (LinkState late : {LinkState::AnswersLate, LinkState::ReadLate})
                 EXPECT_EQ(RunStatusText({.link = late}, lateTip)->tip, lateTip);
             if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR")) {

@@ -132,6 +132,13 @@ TEST(WindowRunState, RepliesThatArriveButAreRefusedAreNoSilence)
          MODBUS_BAD_CRC, false, MODBUS_BAD_CRC},
         {"held back, and a probe answered spoilt", {MODBUS_NOT_PROVEN, MODBUS_PROBE_SPOILT}, LinkState::Refused, false,
          true, MODBUS_REPLY_TOO_LONG, false, MODBUS_REPLY_TOO_LONG},
+        // Whatever else the cycle met, answers no request drew are what
+        // make it worthless: told so, not as lost, refused or late.
+        {"answers no request drew", {MODBUS_UNDRAWN_ANSWERS, MODBUS_UNDRAWN_ANSWERS}, LinkState::Refused, false, true,
+         MODBUS_UNDRAWN_ANSWERS},
+        {"answers no request drew, others refused, lost and late",
+         {MODBUS_REPLY_TOO_LONG, MODBUS_NO_REPLY, MODBUS_OUT_OF_STEP, MODBUS_UNDRAWN_ANSWERS}, LinkState::Refused,
+         false, true, MODBUS_UNDRAWN_ANSWERS, true},
     };
     for (const Case& c : cases) {
         OnLine on;

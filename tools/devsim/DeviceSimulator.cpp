@@ -266,6 +266,16 @@ std::optional<DeviceSimulator::Outgoing> DeviceSimulator::Answer(const std::vect
 void DeviceSimulator::Send(const Outgoing& out, Clock::time_point arrival, std::size_t requestSize)
 {
     const int master = pty_->MasterFd();
+    if (out.fault.kind == FaultKind::Again) {
+        // Requests that come meanwhile wait for the copy, as on a line
+        // that the repeater holds.
+        Outgoing once = out;
+        once.fault = {};
+        Send(once, arrival, requestSize);
+        SleepUntil(Clock::now() + out.fault.delay, stop_);
+        WriteReply(master, out.frame, stop_);
+        return;
+    }
     const auto delayed = Clock::now() + out.fault.delay;
     if (!out.pace) {
         SleepUntil(delayed, stop_);

@@ -13,6 +13,7 @@ enum class FaultKind : std::uint8_t {
     Truncated,    // the reply without its last byte
     Exception,    // an exception reply with `exceptionCode` instead of serving
     Delay,        // the reply after `delay`
+    Again,        // the reply, and the same again `delay` after it (a repeater on the line)
 };
 
 struct Fault {
@@ -26,6 +27,7 @@ struct Fault {
     static Fault Truncated() { return {FaultKind::Truncated}; }
     static Fault Exception(std::uint8_t code) { return {FaultKind::Exception, code}; }
     static Fault Delay(std::chrono::milliseconds ms) { return {FaultKind::Delay, 0, ms}; }
+    static Fault Again(std::chrono::milliseconds lag) { return {FaultKind::Again, 0, lag}; }
 };
 
 } // namespace devsim
