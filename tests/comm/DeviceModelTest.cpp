@@ -529,9 +529,12 @@ Behaviour BehaviourOf(std::uint64_t seed)
     // Answers sent again, by a repeater or a second device, on a line that
     // loses and spoils nothing: a copy that comes where an answer was lost
     // takes that answer's place and leaves no answer over, which no count of
-    // frames can tell.
+    // frames can tell. Nor does a device that answers late: a copy taken for
+    // a late request leaves the device's own answer over, but it may come
+    // after the run's closing listen, so the run is told only later; and one
+    // with a single input buffer drops the request it still owes an answer.
     const bool lossless = b.requestLossChance == 0 && b.replyLossChance == 0 && b.damageChance == 0 &&
-                          b.silenceChance == 0;
+                          b.silenceChance == 0 && b.lateChance == 0;
     if (draw() % 4 == 0 && lossless) {
         b.copyChance = pick({0.05, 0.3, 1});
         // From 5 ms on: a copy that begins while the next request goes out
