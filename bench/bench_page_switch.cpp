@@ -5,7 +5,8 @@
 // server on a connection of the benchmark's own, apart from Qt's, over and
 // over from the click until the page area shows what it showed when the page
 // stood settled (its pixels that kept still then; the first pass over the
-// pages takes those looks). A paint event is not the page on screen: the
+// pages takes those looks, each once its page is filled: the poll cycle built
+// while it is shown judged, and the repaint on screen). A paint event is not the page on screen: the
 // painting, the copy to the window and the server's drawing come after it.
 //
 // The kinds of page: those whose controls the device answers in one read,
@@ -56,6 +57,7 @@
 #include "app/ProgramForms.h"
 #include "comm/PollOptimiser.h"
 #include "comm/ProgramObjects.h"
+#include "device/ParametersStorage.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/ProgramDir.h"
 #include "platform/vcl/Application.h"
@@ -274,8 +276,8 @@ public:
     const ScreenWatch* Watch() const { return watch_ ? &*watch_ : nullptr; }
     int ShownPage() { return Main().PageControl1->ActivePageIndex(); }
 
-    // The page's first visit, which makes its contents: once it has stood a
-    // while, what it shows is taken as its look. False when it was not shown.
+    // The page's first visit, which makes its contents: once it is filled,
+    // what it shows is taken as its look. False when it was not shown.
     bool Visit(const ReadPage& target)
     {
         if (ShownPage() == target.page && (!pixels_ || looks_.count(target.page) > 0))
@@ -284,8 +286,9 @@ public:
             return false;
         if (!pixels_ || looks_.count(target.page) > 0)
             return true;
+        if (!AwaitFilled())
+            return false;
         const int looks = SmokeRun() ? 2 : 3;
-        RunFor(SmokeRun() ? 100 : 500);
         SettledLook& look = looks_[target.page];
         look.pixels = pixels_->Grab(area_);
         look.still.assign(look.pixels.size(), true);
@@ -347,6 +350,29 @@ public:
     }
 
 private:
+    // Waits until the page shown is filled: its reads are over once it is
+    // shown, but what the poll brings to it (the live labels, and the rows
+    // they show or hide: "Адрес ошибки данных" on the messages page) comes
+    // with the first poll cycle built while it is shown. That cycle judged,
+    // and its values on the page, the page's pixels are read until two
+    // readings in a row agree: the repaint it asked for has reached the
+    // screen. A look taken earlier is not the page a later click shows.
+    bool AwaitFilled()
+    {
+        const double shownAt = NowAsDateTime();
+        if (!RunUntil([&] { return Main().PollCycleStart() > shownAt; }, 30000))
+            return false;
+        std::vector<std::uint32_t> last = pixels_->Grab(area_);
+        for (int reading = 0; reading < 200; ++reading) { // a fault guard
+            RunFor(20);
+            std::vector<std::uint32_t> again = pixels_->Grab(area_);
+            if (again == last)
+                return true;
+            last = std::move(again);
+        }
+        return false;
+    }
+
     bool WaitForPaint(const ReadPage& target)
     {
         TTabSheet* sheet = Main().Pages[target.page];
@@ -453,12 +479,12 @@ void ClickToScreen(benchmark::State& state, const std::string& kind, const std::
     // the page's contents, and leaves the look it is known by on screen.
     for (const ReadPage* target : {away, &pages.front()})
         if (target != nullptr && !program->Visit(*target)) {
-            state.SkipWithError("a page was not drawn within 20 s");
+            state.SkipWithError("a page was not drawn and filled within the guard");
             return;
         }
     for (const ReadPage& target : pages)
         if (!program->Visit(target)) {
-            state.SkipWithError("a page was not drawn within 20 s");
+            state.SkipWithError("a page was not drawn and filled within the guard");
             return;
         }
     const ScreenWatch* watch = program->Watch();

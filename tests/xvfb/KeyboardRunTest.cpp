@@ -2,7 +2,10 @@
 // the way a service engineer without a mouse would: Alt opens the menu bar,
 // the arrows choose "Режим" -> "Онлайн", later "Оффлайн", then "Файл" ->
 // "Выход". The simulator serves the link the program's settings file names;
-// the journal file beside the program tells what happened.
+// the journal file beside the program tells what happened. Each key is sent
+// once the window shows what the key before it did (a menu open, its
+// highlight moved, the menu closed, the journal line), never after a fixed
+// pause: on a loaded machine the program takes its keys late, not never.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,11 +14,13 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -48,11 +53,25 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        char number[16] = {};
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 10000) > 0 && read(fds[0], number, sizeof number - 1) > 0)
-            display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        // The server writes the number and then its line end apart, and dies
+        // when the second write finds the pipe closed: read up to the line end
+        // (a loaded machine may take long to start it).
+        std::string number;
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (number.find('\n') == std::string::npos) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            pollfd p{fds[0], POLLIN, 0};
+            char part[16];
+            const ssize_t got =
+                left > 0 && poll(&p, 1, static_cast<int>(left)) > 0 ? read(fds[0], part, sizeof part) : 0;
+            if (got <= 0)
+                break;
+            number.append(part, static_cast<std::size_t>(got));
+        }
         close(fds[0]);
+        if (number.find('\n') != std::string::npos)
+            display_ = ":" + number.substr(0, number.find('\n'));
     }
     ~XServer()
     {
@@ -68,22 +87,34 @@ private:
     std::string display_;
 };
 
-// Key presses sent to one window, by key symbol.
+// Waits until `holds` does, looking again every 20 ms; false when it did not
+// within `limit` (a guard against a fault, far beyond a loaded machine's pace).
+template <typename Holds>
+bool Eventually(Holds holds, std::chrono::seconds limit = 60s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// Key presses sent to one window, by key symbol, and what the X server shows
+// of the program: its top-level windows mapped, the input focus, the pixels
+// of a menu.
 class Keyboard {
 public:
     explicit Keyboard(const std::string& display)
     {
         // The server may name its display a moment before it takes connections.
-        for (int attempt = 0; attempt < 50; ++attempt) {
+        Eventually([&] {
+            if (connection_)
+                xcb_disconnect(connection_);
             connection_ = xcb_connect(display.c_str(), nullptr);
-            if (!xcb_connection_has_error(connection_))
-                break;
-            xcb_disconnect(connection_);
-            connection_ = nullptr;
-            std::this_thread::sleep_for(100ms);
-        }
-        if (!connection_)
-            connection_ = xcb_connect(display.c_str(), nullptr);
+            return !xcb_connection_has_error(connection_);
+        });
         if (xcb_connection_has_error(connection_))
             return;
         screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
@@ -97,22 +128,34 @@ public:
     // The first top-level window mapped at least 800 pixels wide; 0 when none came.
     xcb_window_t WaitForMainWindow(std::chrono::seconds limit)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            while (xcb_generic_event_t* e = xcb_poll_for_event(connection_)) {
-                xcb_window_t mapped = 0;
-                if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY)
-                    mapped = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
-                std::free(e);
-                if (mapped && Width(mapped) >= 800)
-                    return window_ = mapped;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return 0;
+        Eventually(
+            [&] {
+                Pump();
+                for (const auto& [window, popup] : mapped_)
+                    if (!popup && Width(window) >= 800)
+                        window_ = window;
+                return window_ != 0;
+            },
+            limit);
+        return window_;
     }
 
-    void Focus() { xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME); }
+    // Gives the main window the keyboard and waits until it has it, alone on
+    // the screen. A window the program showed meanwhile (the connecting
+    // window) took the focus when it came, and left it nowhere when it went;
+    // a key sent before then would reach the program while it moves its focus,
+    // which ends the menu bar's keyboard mode.
+    bool TakeKeyboard()
+    {
+        if (!Eventually([&] {
+                Pump();
+                return mapped_.size() == 1 && mapped_.count(window_) == 1;
+            }))
+            return false;
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+        return Eventually([&] { return InputFocus() == window_; });
+    }
 
     void Tap(std::uint32_t keysym, std::uint16_t stateWhileDown = 0)
     {
@@ -120,16 +163,96 @@ public:
         Send(XCB_KEY_PRESS, code, 0);
         Send(XCB_KEY_RELEASE, code, stateWhileDown);
         xcb_flush(connection_);
-        std::this_thread::sleep_for(300ms);
+    }
+
+    // The menu open (a popup window mapped), painted with an item
+    // highlighted; its top row, -1 while none is.
+    int MenuHighlight()
+    {
+        Pump();
+        for (const auto& [window, popup] : mapped_)
+            if (popup)
+                return HighlightTop(window);
+        return -1;
+    }
+    bool MenuOpen()
+    {
+        Pump();
+        for (const auto& entry : mapped_)
+            if (entry.second)
+                return true;
+        return false;
     }
 
 private:
+    // Notes the top-level windows mapped and unmapped so far; a menu is an
+    // override-redirect window.
+    void Pump()
+    {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(connection_)) {
+            const int type = e->response_type & 0x7F;
+            if (type == XCB_MAP_NOTIFY) {
+                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(e);
+                mapped_[map->window] = map->override_redirect != 0;
+            } else if (type == XCB_UNMAP_NOTIFY) {
+                mapped_.erase(reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window);
+            } else if (type == XCB_DESTROY_NOTIFY) {
+                mapped_.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window);
+            }
+            std::free(e);
+        }
+    }
+
+    xcb_window_t InputFocus()
+    {
+        auto* reply = xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : 0;
+        std::free(reply);
+        return focus;
+    }
+
     int Width(xcb_window_t window)
     {
         auto* reply = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
         const int width = reply ? reply->width : 0;
         std::free(reply);
         return width;
+    }
+
+    // The first row of the window that is mostly of a strong colour: the
+    // highlight over the chosen item (the rest of a menu is grey, white and
+    // its texts). -1 before the menu is painted, and when nothing is chosen.
+    int HighlightTop(xcb_window_t window)
+    {
+        auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        if (!geometry)
+            return -1;
+        const int width = geometry->width;
+        const int height = geometry->height;
+        std::free(geometry);
+        auto* image = xcb_get_image_reply(
+            connection_,
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), ~0u),
+            nullptr);
+        if (!image)
+            return -1;
+        int top = -1;
+        const auto length = static_cast<std::size_t>(xcb_get_image_data_length(image));
+        if (image->depth == 24 && length == 4u * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+            const std::uint8_t* data = xcb_get_image_data(image);
+            for (int y = 0; y < height && top < 0; ++y) {
+                int strong = 0;
+                for (int x = 0; x < width; ++x) {
+                    const std::uint8_t* p = data + 4 * (static_cast<std::size_t>(y) * width + x);
+                    strong += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60;
+                }
+                if (2 * strong > width)
+                    top = y;
+            }
+        }
+        std::free(image);
+        return top;
     }
 
     xcb_keycode_t CodeOf(std::uint32_t keysym)
@@ -167,6 +290,7 @@ private:
     xcb_connection_t* connection_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
     xcb_window_t window_ = 0;
+    std::map<xcb_window_t, bool> mapped_; // top-level windows mapped: whether a menu
 };
 
 constexpr std::uint32_t kAlt = 0xffe9, kRight = 0xff53, kDown = 0xff54, kUp = 0xff52, kReturn = 0xff0d;
@@ -197,16 +321,30 @@ bool WaitForText(const fs::path& folder, const std::string& text, std::chrono::s
     return false;
 }
 
-// Alt, then the menu `right` places to the right of "Файл", then `down` items down, then Return.
-void ChooseMenuItem(Keyboard& keys, int right, int down)
+// Alt, then the menu `right` places to the right of "Файл", then Down, which
+// opens it on its first item, then `moves` (each moves the highlight down, or
+// round from the first item to the last), then Return. Alt and Right show
+// nothing of their own: the menu that opens shows that they were taken.
+::testing::AssertionResult ChooseMenuItem(Keyboard& keys, int right, std::initializer_list<std::uint32_t> moves)
 {
+    if (!keys.TakeKeyboard())
+        return ::testing::AssertionFailure() << "the main window did not get the keyboard alone";
     keys.Tap(kAlt, kAltDown);
     for (int i = 0; i < right; ++i)
         keys.Tap(kRight);
-    keys.Tap(kDown); // opens the menu on its first item
-    for (int i = 1; i < down; ++i)
-        keys.Tap(kDown);
+    keys.Tap(kDown);
+    if (!Eventually([&] { return keys.MenuHighlight() >= 0; }))
+        return ::testing::AssertionFailure() << "no menu opened on an item";
+    for (const std::uint32_t key : moves) {
+        const int from = keys.MenuHighlight();
+        keys.Tap(key);
+        if (!Eventually([&] { return keys.MenuHighlight() > from; }))
+            return ::testing::AssertionFailure() << "the menu's highlight did not move down from row " << from;
+    }
     keys.Tap(kReturn);
+    if (!Eventually([&] { return !keys.MenuOpen(); }))
+        return ::testing::AssertionFailure() << "the menu did not close";
+    return ::testing::AssertionSuccess();
 }
 
 TEST(KeyboardRun, OnlineOfflineAndExitFromTheKeyboard)
@@ -246,23 +384,16 @@ TEST(KeyboardRun, OnlineOfflineAndExitFromTheKeyboard)
         _exit(127);
     }
     ASSERT_NE(keys.WaitForMainWindow(60s), 0u);
-    std::this_thread::sleep_for(1s);
-    keys.Focus();
 
-    ChooseMenuItem(keys, 1, 1); // "Режим" -> "Онлайн"
-    EXPECT_TRUE(WaitForText(folder.Path(), "Расходомер подключен", 30s)) << JournalText(folder.Path());
-    ChooseMenuItem(keys, 1, 2); // "Режим" -> "Оффлайн"
-    EXPECT_TRUE(WaitForText(folder.Path(), "Закрыт порт", 30s)) << JournalText(folder.Path());
+    EXPECT_TRUE(ChooseMenuItem(keys, 1, {})); // "Режим" -> "Онлайн"
+    EXPECT_TRUE(WaitForText(folder.Path(), "Расходомер подключен", 60s)) << JournalText(folder.Path());
+    EXPECT_TRUE(ChooseMenuItem(keys, 1, {kDown})); // "Режим" -> "Оффлайн"
+    EXPECT_TRUE(WaitForText(folder.Path(), "Закрыт порт", 60s)) << JournalText(folder.Path());
     // "Файл" -> "Выход": Up from the first item wraps round to the last.
-    keys.Tap(kAlt, kAltDown);
-    keys.Tap(kDown);
-    keys.Tap(kUp);
-    keys.Tap(kReturn);
+    EXPECT_TRUE(ChooseMenuItem(keys, 0, {kUp}));
 
     int status = -1;
-    for (int i = 0; i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(100ms);
-    if (waitpid(pid, &status, WNOHANG) == 0) {
+    if (!Eventually([&] { return waitpid(pid, &status, WNOHANG) != 0; })) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         ADD_FAILURE() << "the program did not end";
