@@ -729,18 +729,24 @@ void ModbusMaster::NoteTurnaround(Clock::duration turnaround)
         turnarounds_.pop_front();
 }
 
-std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now, bool wholeWait) const
+std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now, bool pollCycle) const
 {
-    // The whole answer wait: the device may answer at any point of it, and
-    // copies on the line hold its answers back. Where that is asked for
-    // neither by the caller nor by answers no request drew heard lately,
-    // the answer a copy left over comes as the device's own answers come:
-    // the slowest of its latest turnarounds and half again.
+    // The whole answer wait while answers no request drew were heard lately:
+    // copies on the line hold the device's answers back, and it may answer at
+    // any point of the wait. Else the answer a copy left over comes as the
+    // device's own answers come: the slowest of its latest turnarounds and
+    // half again.
+    // A poll cycle, once an interval, listens at least kPollLineOut: copies
+    // that hold the device's answers back push them well past its turnaround,
+    // and a cycle shown with a copy's values is what this listen is for. Not
+    // the whole wait every time: the user raises the answer time-out for a
+    // late device, and each cycle would pay it once more.
     Clock::duration span = lastWait_;
     const bool lately = undrawnAt_ != Clock::time_point::min() && now - undrawnAt_ < kUndrawnMemory;
-    if (!wholeWait && !lately && !turnarounds_.empty()) {
+    if (!lately && !turnarounds_.empty()) {
         const Clock::duration slowest = *std::max_element(turnarounds_.begin(), turnarounds_.end());
-        span = std::min<Clock::duration>(span, slowest + slowest / 2 + pause_);
+        const Clock::duration least = pollCycle ? Clock::duration(kPollLineOut) : Clock::duration::zero();
+        span = std::min<Clock::duration>(span, std::max(least, slowest + slowest / 2 + pause_));
     }
     span = std::max<Clock::duration>(span, LateListen(lastWait_, false));
     return std::chrono::ceil<std::chrono::milliseconds>(lastSentAt_ + span - now);
@@ -767,7 +773,7 @@ void ModbusMaster::DropWaiting(ISerialConnection& port)
         NoteUndrawn();
 }
 
-void ModbusMaster::HearLineOut(ISerialConnection& port, bool wholeWait)
+void ModbusMaster::HearLineOut(ISerialConnection& port, bool pollCycle)
 {
     if (port.LineLost() || lastSentAt_ == Clock::time_point::min())
         return;
@@ -775,7 +781,7 @@ void ModbusMaster::HearLineOut(ISerialConnection& port, bool wholeWait)
     // is quiet for the pause after a reply: what comes meanwhile is an owed
     // send's late answer, or one that no send drew.
     const Clock::time_point start = now_();
-    const std::chrono::milliseconds quietFor = std::max(pause_, LineOutSpan(start, wholeWait));
+    const std::chrono::milliseconds quietFor = std::max(pause_, LineOutSpan(start, pollCycle));
     const Heard heard = Listen(port, {}, std::nullopt, TakeFor::Request, start, quietFor);
     if (!heard.quiet && !port.LineLost()) {
         unsettled_ = true;

@@ -61,12 +61,13 @@
 // that request's answer: no master can tell it by its bytes. But every copy
 // taken leaves the device's own answer over, which comes as the device's
 // answers come after the last send: the worker listens that long once a plan
-// ends (HearLineOut: the whole answer wait after a poll cycle, or while the
-// line was lately heard carrying such frames; else, for the runs of an
-// operation that may come by the thousand, the slowest of the device's latest
-// turnarounds and half again), and a plan in whose run such a frame came has
-// its values judged by it (see UndrawnAnswers). A healthy line pays the end
-// of one answer wait a poll cycle, and nothing before a request.
+// ends (HearLineOut: the slowest of the device's latest turnarounds and half
+// again, at least 150 ms after a poll cycle, never past the answer wait; the
+// whole wait while the line was lately heard carrying such frames), and a
+// plan in whose run such a frame came has its values judged by it (see
+// UndrawnAnswers). A healthy line pays at most 150 ms a poll cycle, whatever
+// the answer time-out (which a user raises for a late device), and nothing
+// before a request.
 // Only the worker thread runs transactions; the float byte order may be set
 // from the GUI at any time (a request decodes with the old or the new mode),
 // and the late-reply tally is taken by the GUI.
@@ -126,11 +127,11 @@ public:
     std::uint64_t UndrawnAnswers() const { return undrawn_; }
     // Listens until an answer to the latest send would surely be in, and the
     // line is quiet: an answer that a copy taken earlier left over comes by
-    // then. `wholeWait`: the whole answer wait, whatever the device's pace
-    // (a poll cycle, once a poll interval); else as the device answers
-    // lately, unless the line lately carried answers no request drew.
+    // then: as the device answers lately (after a poll cycle, at least
+    // kPollLineOut), or the whole answer wait while the line lately carried
+    // answers no request drew; never longer than the whole wait.
     // Frames of owed sends close them; any other frame is counted.
-    void HearLineOut(ISerialConnection& port, bool wholeWait);
+    void HearLineOut(ISerialConnection& port, bool pollCycle);
 
     // Whether a reply may be taken without proof (no send is owed). Worker
     // thread, or while no plan runs.
@@ -241,7 +242,7 @@ private:
     void NoteUndrawn();
     // How long after the latest send an answer of the device may still come.
     void NoteTurnaround(Clock::duration turnaround);
-    std::chrono::milliseconds LineOutSpan(Clock::time_point now, bool wholeWait) const;
+    std::chrono::milliseconds LineOutSpan(Clock::time_point now, bool pollCycle) const;
 
     // Set when the line was still sending after an attempt, until it has been
     // quiet for `quietFor_`: that attempt's read time-out.
@@ -276,6 +277,7 @@ private:
     std::uint64_t undrawn_ = 0;
     Clock::time_point undrawnAt_ = Clock::time_point::min();
     static constexpr std::chrono::seconds kUndrawnMemory{60};
+    static constexpr std::chrono::milliseconds kPollLineOut{150};
     // From the send to the answer's end, of the latest answers taken in step.
     static constexpr std::size_t kTurnaroundsKept = 16;
     std::deque<Clock::duration> turnarounds_;
