@@ -100,6 +100,16 @@ protected:
             return line.find(text) != std::string::npos;
         }));
     }
+    // The journal's lines since line `from` that tell the fault `told` over,
+    // with its count.
+    int EndedSince(int from, const std::string& told)
+    {
+        const auto lines = Journal();
+        return static_cast<int>(std::count_if(lines.begin() + from, lines.end(), [&](const std::string& line) {
+            return line.find("Прекратилось (повторов: ") != std::string::npos &&
+                   line.find("): " + told) != std::string::npos;
+        }));
+    }
 };
 
 // A tap drops the block that holds MassFlow in every cycle (each of its
@@ -221,15 +231,7 @@ TEST_F(PollFaultViewsTest, RefusedRepliesAreToldAsSuchNotAsSilence)
     sim->ClearFaults();
     ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 60000));
     EXPECT_TRUE(SpinWhileTimeFlies([&] { return Count("Прекратилось (повторов: ") > 0; }));
-    std::vector<std::string> after = Journal();
-    after.erase(after.begin(), after.begin() + from);
-    EXPECT_EQ(std::count_if(after.begin(), after.end(),
-                            [&](const std::string& line) {
-                                return line.find("Прекратилось (повторов: ") != std::string::npos &&
-                                       line.find("): " + refused) != std::string::npos;
-                            }),
-              1)
-        << ::testing::PrintToString(after);
+    EXPECT_EQ(EndedSince(from, refused), 1) << ::testing::PrintToString(Journal());
     EXPECT_TRUE(Main().Indicators[0].value->isEnabled());
 }
 
@@ -279,15 +281,7 @@ TEST_F(PollFaultViewsTest, AnswersNoRequestDrewAreNeverShownAsTheDevicesValues)
     const std::size_t rowsBack = LogRows().size();
     ASSERT_TRUE(SpinUntil([&] { return LogRows().size() > rowsBack; }, 60000));
     EXPECT_TRUE(SpinWhileTimeFlies([&] { return Count("Прекратилось (повторов: ") > 0; }));
-    std::vector<std::string> after = Journal();
-    after.erase(after.begin(), after.begin() + from);
-    EXPECT_EQ(std::count_if(after.begin(), after.end(),
-                            [&](const std::string& line) {
-                                return line.find("Прекратилось (повторов: ") != std::string::npos &&
-                                       line.find("): " + told) != std::string::npos;
-                            }),
-              1)
-        << ::testing::PrintToString(after);
+    EXPECT_EQ(EndedSince(from, told), 1) << ::testing::PrintToString(Journal());
 }
 
 // The block that holds MassFlow answered well after the answer wait, every
