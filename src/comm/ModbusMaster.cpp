@@ -206,10 +206,20 @@ ModbusResult ModbusMaster::CountLateFailure(ModbusResult result)
 class ModbusMaster::Listening {
 public:
     Listening(ModbusMaster& master, const std::optional<OwedSend>& awaited, TakeFor purpose, Clock::time_point start,
-              std::chrono::milliseconds quietFor)
+              std::chrono::milliseconds quietFor, bool afterInStepSend)
         : m_(master), scanner_(master.owed_), awaited_(awaited), purpose_(purpose), start_(start), quietFor_(quietFor),
-          until_(start + quietFor), lastReadEnd_(start)
+          until_(start + quietFor), lastReadEnd_(start), afterInStepSend_(afterInStepSend)
     {
+        // Our own frames, which an adapter without echo suppression hears back.
+        const auto keep = [this](std::span<const std::uint8_t> frame) {
+            if (!frame.empty() && std::none_of(ours_.begin(), ours_.end(), [&](const std::vector<std::uint8_t>& f) {
+                    return std::equal(f.begin(), f.end(), frame.begin(), frame.end());
+                }))
+                ours_.emplace_back(frame.begin(), frame.end());
+        };
+        keep(m_.lastFrame_);
+        for (const OwedSend& s : m_.owed_)
+            keep(Sent(s.frame));
         // While the device answers late, the awaited answer may come that long
         // after its send, or after the answer before it, by the longest wait owed.
         std::chrono::milliseconds longestWait = quietFor;
@@ -250,7 +260,7 @@ public:
         }
         if (unmatched_.size() > kStrayBytesKept) {
             // A line that sends on and on: what came so far is looked at now.
-            stray_ = stray_ || HoldsFrameOf(m_.slave_, unmatched_);
+            Judge(unmatched_, StrayPlace::AmongAnswers);
             unmatchedFrom_ += unmatched_.size() - kFrameBytes;
             unmatched_.erase(unmatched_.begin(), unmatched_.end() - static_cast<std::ptrdiff_t>(kFrameBytes));
         }
@@ -267,7 +277,7 @@ public:
             if (behind == 0) {
                 heard_.taken = true;
                 heard_.quiet = true;
-                heard_.strayBefore = bytesBefore_;
+                heard_.takenAt = lastReadEnd_;
                 heard_.refusal = candidate_->match.refusal;
                 const std::size_t length = heard_.refusal != 0 ? 5 : awaited_->frame.expectedReply;
                 const auto all = scanner_.Bytes();
@@ -286,7 +296,8 @@ public:
         heard_.quiet = heard_.quiet || quiet;
         m_.lineReadUntil_ = m_.now_();
         // After the frames of owed sends: no send drew a frame found here.
-        if (stray_ || HoldsFrameOf(m_.slave_, unmatched_))
+        Judge(unmatched_, StrayPlace::AmongAnswers);
+        if (undrawn_)
             m_.NoteUndrawn();
         // A device that no longer answers at all is silent, not late; one
         // frame lost on the way says nothing of its pace.
@@ -309,17 +320,24 @@ public:
 
 private:
     // Bytes before a frame of an owed send, since the frame found before it:
-    // a frame among them answers no owed send.
+    // no owed send drew them.
     void LookForStrays(const FoundFrame& f)
     {
         const std::size_t length = f.match.refusal != 0 ? 5 : f.closes.frame.expectedReply;
         const std::size_t start = f.end >= length ? f.end - length : 0;
         const std::size_t gap = std::min(start > unmatchedFrom_ ? start - unmatchedFrom_ : 0, unmatched_.size());
-        stray_ = stray_ || HoldsFrameOf(m_.slave_, std::span(unmatched_).first(gap));
-        bytesBefore_ = bytesBefore_ || gap > 0;
+        const bool first = !frameFound_;
+        frameFound_ = true;
+        Judge(std::span(unmatched_).first(gap),
+              first && afterInStepSend_ ? StrayPlace::AfterInStepSend : StrayPlace::AmongAnswers);
         const std::size_t used = std::min(f.end - unmatchedFrom_, unmatched_.size());
         unmatched_.erase(unmatched_.begin(), unmatched_.begin() + static_cast<std::ptrdiff_t>(used));
         unmatchedFrom_ = f.end;
+    }
+
+    void Judge(std::span<const std::uint8_t> bytes, StrayPlace place)
+    {
+        undrawn_ = undrawn_ || ShowsUndrawnAnswers(ClassifyStrays(m_.slave_, bytes, ours_), place);
     }
 
     void OnFrame(const FoundFrame& f, Clock::time_point at, bool timed)
@@ -358,15 +376,17 @@ private:
     static constexpr std::size_t kStrayBytesKept = 4 * kFrameBytes;
     std::vector<std::uint8_t> unmatched_;
     std::size_t unmatchedFrom_ = 0;
-    bool stray_ = false; // a frame that no owed send may answer came
-    bool bytesBefore_ = false; // bytes that no frame of an owed send takes in came before one
+    const bool afterInStepSend_; // the listen follows a send made while nothing was owed
+    bool frameFound_ = false;
+    std::vector<std::vector<std::uint8_t>> ours_; // frames we sent that may be heard back
+    bool undrawn_ = false; // bytes came that show answers no request drew
 };
 
 ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, const Seed& seed,
                                          const std::optional<OwedSend>& awaited, TakeFor purpose,
                                          Clock::time_point start, std::chrono::milliseconds quietFor)
 {
-    Listening listening(*this, awaited, purpose, start, quietFor);
+    Listening listening(*this, awaited, purpose, start, quietFor, seed.afterInStepSend);
     Scratch chunk{};
     if (!seed.bytes.empty()) {
         listening.HearAt(seed.bytes, seed.at, seed.timed);
@@ -480,6 +500,7 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
     port.PurgeInput();
     const std::size_t written = port.Write(Sent(probe), TransferTimeout(link, probe.length));
     const Clock::time_point sentAt = now_();
+    lastFrame_.assign(probe.bytes.begin(), probe.bytes.begin() + static_cast<std::ptrdiff_t>(probe.length));
     NoteSend(sentAt, wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
@@ -622,6 +643,7 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     const std::span<const std::uint8_t> sent = Sent(request);
     const std::size_t written = port.Write(sent, TransferTimeout(link, request.length));
     const Clock::time_point sentAt = now_();
+    lastFrame_.assign(sent.begin(), sent.end());
     NoteSend(sentAt, TransferTimeout(link, request.expectedReply));
     const std::uint8_t command = plan.command[index];
     if (command == CMD_READ_FILE_RECORD || command == CMD_WRITE_FILE_RECORD)
@@ -679,19 +701,17 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     const OwedSend awaited = owed_.Latest();
     // What the read got came within its wait (a refusal waits it out): no
     // later than the wait's end, however late the read returned.
-    const Heard heard = Listen(port, {heardSoFar, std::min(readEnd, sentAt + wait)}, awaited, TakeFor::Request,
-                               readEnd, wait);
+    const Heard heard = Listen(port, {heardSoFar, std::min(readEnd, sentAt + wait), true, inStep}, awaited,
+                               TakeFor::Request, readEnd, wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
     if (heard.taken) {
-        // Sent in step, nothing else was owed: bytes before its answer were
-        // drawn by no send. A copy cut short by this very send collides with
-        // it, and the device, not having heard it, leaves its place to the
-        // next copy: what came first is all that tells.
-        if (inStep && heard.strayBefore)
-            NoteUndrawn();
-        if (owed_.Empty() && inStep)
+        if (owed_.Empty() && inStep) {
             NoteAnsweredRead(request, true);
+            // Noise or our own frame ahead of it: the device's pace all the same.
+            if (heard.refusal == 0)
+                NoteTurnaround(heard.takenAt - sentAt);
+        }
         return TakeAnswer(heard, plan, index, ctx);
     }
     if (!heard.quiet) {
@@ -760,16 +780,15 @@ void ModbusMaster::NoteSend(Clock::time_point sentAt, std::chrono::milliseconds 
 
 void ModbusMaster::DropWaiting(ISerialConnection& port)
 {
-    // Nothing is owed, so nothing waiting was drawn: the last answer was
-    // taken whole with silence behind it, and what came since begins a
-    // frame. A frame, or the head of one cut short by this send, tells;
-    // noise is dropped.
+    // Nothing is owed, so nothing waiting was drawn (comm/StrayFrames.h
+    // tells what it shows). It is dropped either way.
     std::vector<std::uint8_t> waiting;
     Scratch chunk{};
     for (std::size_t n = port.Read(chunk, std::chrono::milliseconds(0)); n > 0 && waiting.size() < 4 * kFrameBytes;
          n = port.Read(chunk, std::chrono::milliseconds(0)))
         waiting.insert(waiting.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
-    if (HoldsFrameOf(slave_, waiting) || BeginsFrameOf(slave_, waiting))
+    const std::vector<std::uint8_t> ours[] = {lastFrame_};
+    if (ShowsUndrawnAnswers(ClassifyStrays(slave_, waiting, ours), StrayPlace::Waiting))
         NoteUndrawn();
 }
 

@@ -52,11 +52,16 @@
 // the requests back unsent (MODBUS_LINE_NOT_QUIET) until it falls quiet. A
 // line that failed under way gives MODBUS_PORT_LOST.
 //
-// A frame that no owed send may answer (found waiting at a send while
+// Bytes that no owed send's answer takes in (found waiting at a send while
 // nothing is owed, heard before or after the frames that answer owed sends,
-// or in the listen that ends a plan) shows that the line carries answers no
-// request drew: a second device at the address, or a repeater that repeats
-// what it hears. Such a copy has the address, function, length and CRC of an
+// or in the listen that ends a plan) may show that the line carries answers
+// no request drew: a second device at the address, or a repeater that
+// repeats what it hears. Which do is decided in one place,
+// comm/StrayFrames.h: our own frames heard back (an adapter without echo
+// suppression) and line noise never do, so such a line is read at its pace;
+// a whole frame of the device does anywhere; its head, waiting at a send or
+// ahead of the answer to a send made in step; and ahead of that answer any
+// other bytes but one or two. Such a copy has the address, function, length and CRC of an
 // answer, and one that comes after the next request went out is taken for
 // that request's answer: no master can tell it by its bytes. But every copy
 // taken leaves the device's own answer over, which comes as the device's
@@ -182,7 +187,7 @@ private:
         bool echoed = false;              // a write's echo the rule takes came, whole or with bytes behind
         ModbusResult spoilt = MODBUS_OK;  // what was wrong with bytes after the last frame, as this send's answer
         std::vector<std::uint8_t> reply;  // the taken frame
-        bool strayBefore = false;         // bytes no owed send drew came before the taken frame
+        Clock::time_point takenAt;        // when it had come whole
     };
     class Listening;
     // The timed loop around the scanner: listens until the line has been
@@ -194,6 +199,7 @@ private:
         std::span<const std::uint8_t> bytes;
         Clock::time_point at;
         bool timed = true; // false: found waiting, come at some time before `at`
+        bool afterInStepSend = false; // they follow a send made while nothing was owed
     };
     Heard Listen(ISerialConnection& port, const Seed& seed, const std::optional<OwedSend>& awaited, TakeFor purpose,
                  Clock::time_point start, std::chrono::milliseconds quietFor);
@@ -275,6 +281,7 @@ private:
 
     // Frames no owed send could answer, and the latest send with its wait.
     std::uint64_t undrawn_ = 0;
+    std::vector<std::uint8_t> lastFrame_; // the latest frame sent, which the line may bring back
     Clock::time_point undrawnAt_ = Clock::time_point::min();
     static constexpr std::chrono::seconds kUndrawnMemory{60};
     static constexpr std::chrono::milliseconds kPollLineOut{150};

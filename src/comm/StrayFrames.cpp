@@ -44,13 +44,13 @@ std::uint16_t Carry(std::uint16_t crc, std::uint8_t byte)
     return crc;
 }
 
-} // namespace
-
+// Whether `bytes` begin as a frame of `slave` does.
 bool BeginsFrameOf(std::uint8_t slave, std::span<const std::uint8_t> bytes)
 {
     return bytes.size() >= 3 && bytes[0] == slave && FrameLength(bytes, 0) != 0;
 }
 
+// Whether a whole frame of `slave` lies anywhere in `bytes`.
 bool HoldsFrameOf(std::uint8_t slave, std::span<const std::uint8_t> bytes)
 {
     for (std::size_t start = 0; start + kShortestFrame <= bytes.size(); ++start) {
@@ -74,4 +74,68 @@ bool HoldsFrameOf(std::uint8_t slave, std::span<const std::uint8_t> bytes)
         }
     }
     return false;
+}
+
+// Stray bytes of any value that noise may hold besides zero and 0xFF bytes.
+constexpr std::size_t kStrayNoiseBytes = 2;
+
+bool IsNoiseByte(std::uint8_t b) { return b == 0x00 || b == 0xFF; }
+
+// Bytes with no echo among them.
+StrayKind ClassifyStretch(std::uint8_t slave, std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        return StrayKind::Nothing;
+    if (HoldsFrameOf(slave, bytes))
+        return StrayKind::Frame;
+    // Stray bytes of any value seen so far: beyond two, what follows is no
+    // head behind noise, and the whole is no noise.
+    std::size_t strays = 0;
+    for (std::size_t from = 0; from < bytes.size() && strays <= kStrayNoiseBytes; ++from) {
+        if (BeginsFrameOf(slave, bytes.subspan(from)))
+            return StrayKind::Head;
+        strays += IsNoiseByte(bytes[from]) ? 0 : 1;
+    }
+    return strays <= kStrayNoiseBytes ? StrayKind::Noise : StrayKind::Fragment;
+}
+
+// The length of a frame of ours that begins at `at`, 0 when none does.
+std::size_t EchoAt(std::span<const std::uint8_t> bytes, std::size_t at, std::span<const std::vector<std::uint8_t>> ours)
+{
+    for (const std::vector<std::uint8_t>& frame : ours)
+        if (!frame.empty() && at + frame.size() <= bytes.size() &&
+            std::equal(frame.begin(), frame.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at)))
+            return frame.size();
+    return 0;
+}
+
+} // namespace
+
+StrayKind ClassifyStrays(std::uint8_t slave, std::span<const std::uint8_t> bytes,
+                         std::span<const std::vector<std::uint8_t>> ours)
+{
+    // Echoes first: the stretches between them are looked at each alone.
+    StrayKind kind = StrayKind::Nothing;
+    std::size_t stretch = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t echo = EchoAt(bytes, at, ours);
+        if (echo == 0) {
+            ++at;
+            continue;
+        }
+        kind = std::max({kind, StrayKind::Echo, ClassifyStretch(slave, bytes.subspan(stretch, at - stretch))});
+        at += echo;
+        stretch = at;
+    }
+    return std::max(kind, ClassifyStretch(slave, bytes.subspan(stretch)));
+}
+
+bool ShowsUndrawnAnswers(StrayKind kind, StrayPlace place)
+{
+    switch (kind) {
+    case StrayKind::Frame: return true;
+    case StrayKind::Head: return place != StrayPlace::AmongAnswers;
+    case StrayKind::Fragment: return place == StrayPlace::AfterInStepSend;
+    default: return false;
+    }
 }
