@@ -123,9 +123,15 @@ void DeviceModel::BeginAnswer(Clock::time_point at)
         executions_.push_back({p.frame, p.sentAt, answers_.size()});
     if (p.damageAt >= 0)
         reply[static_cast<std::size_t>(p.damageAt) % reply.size()] ^= 0x5A;
+    Frame sent = reply;
+    if ((b_.noiseAheadOfReadsOf == 0xFFFF || (p.frame[1] == kRead && Word(p.frame, 2) == b_.noiseAheadOfReadsOf)) &&
+        Chance(b_.noiseAheadChance)) {
+        sent.insert(sent.begin(), b_.noiseAheadBytes, b_.noiseAheadByte);
+        answer.end += static_cast<long long>(b_.noiseAheadBytes) * b_.byteTime;
+    }
 
     if (!p.replyLost)
-        Transmit(reply, at);
+        Transmit(sent, at);
     answers_.push_back(std::move(answer));
     freeAt_ = answers_.back().end;
     if (!p.replyLost && Chance(b_.copyChance))
@@ -296,6 +302,13 @@ std::size_t DeviceModel::Write(std::span<const std::uint8_t> bytes, milliseconds
     for (Byte& byte : line_)
         if (byte.at > start && byte.at - b_.byteTime < end)
             byte.byte ^= 0xA5;
+    if (b_.localEcho)
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const Byte echo{bytes[i], start + static_cast<long long>(i + 1) * b_.byteTime};
+            line_.insert(std::upper_bound(line_.begin(), line_.end(), echo.at,
+                                          [](Clock::time_point at, const Byte& b) { return at < b.at; }),
+                         echo);
+        }
     now_ = end;
     if (collided)
         ++collisions_;

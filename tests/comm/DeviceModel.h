@@ -23,6 +23,8 @@
 //    address that holds values of its own (copyFromSecondDevice). A copy
 //    waits for the line to be free; the master's frame collides with it as
 //    with an answer.
+//  - Noise may come just ahead of an answer, and the master may hear every
+//    frame it writes back (localEcho).
 //  - Register r holds a value that tells r (RegisterOf), so a block stored
 //    under another block's registers shows. A write changes the values, still
 //    telling their registers; reads of registers in a hole, and (with
@@ -105,6 +107,17 @@ struct Behaviour {
     microseconds copyLagLeast{5000};
     microseconds copyLagMost{50000};
     bool copyFromSecondDevice = false; // its register r tells another register
+    // Noise just ahead of an answer, with this chance: bytes of one value,
+    // as from a driver that switches on an unbiased line; with
+    // noiseAheadOfReadsOf set, ahead of answers to reads from that register
+    // only. A copy goes out without it.
+    double noiseAheadChance = 0;
+    std::uint8_t noiseAheadByte = 0x00;
+    std::size_t noiseAheadBytes = 1;
+    std::uint16_t noiseAheadOfReadsOf = 0xFFFF; // 0xFFFF: any answer
+    // The master hears every frame it writes, as it goes out, as through a
+    // two-wire adapter without echo suppression.
+    bool localEcho = false;
 };
 
 class DeviceModel : public ISerialConnection {

@@ -544,6 +544,14 @@ Behaviour BehaviourOf(std::uint64_t seed)
         b.copyLagMost = b.copyLagLeast * 4;
         b.copyFromSecondDevice = draw() % 2 == 0;
     }
+    // Noise ahead of answers, and our own frames heard back: never answers
+    // no request drew.
+    if (draw() % 4 == 0) {
+        b.noiseAheadChance = pick({0.01, 0.3, 1});
+        b.noiseAheadByte = draw() % 2 == 0 ? 0x00 : 0xFF;
+        b.noiseAheadBytes = 1 + draw() % 2;
+    }
+    b.localEcho = draw() % 4 == 0;
     return b;
 }
 
@@ -589,6 +597,78 @@ TEST(DeviceModelTest, SeededDevicesStoreNothingWrongAndKeepTheLinkRules)
     EXPECT_GT(covered.writesRunTwice, 0);
     EXPECT_GT(covered.collisions, 0);
     EXPECT_GT(covered.restarts, 0);
+}
+
+// A prompt device read through a line that brings more than its answers:
+// noise just ahead of them (a zero byte, two 0xFF bytes, a zero byte ahead of
+// one block's answers only or of one answer in a hundred), our own frames
+// heard back, both. Every run is whole and none is told to carry answers no
+// request drew; in a minute of the model's time it reads as many runs as on a
+// clean line, give or take the bytes' own time.
+TEST(DeviceModelTest, NoiseAndEchoAheadOfAnswersAreReadWholeAtFullPace)
+{
+    struct Case {
+        const char* what;
+        double chance;
+        std::uint8_t byte;
+        std::size_t bytes;
+        std::uint16_t onlyOf;
+        bool echo;
+    };
+    const Case cases[] = {
+        {"a zero byte ahead of every answer", 1, 0x00, 1, 0xFFFF, false},
+        {"two 0xFF bytes ahead of every answer", 1, 0xFF, 2, 0xFFFF, false},
+        {"a zero byte ahead of one block's answers", 1, 0x00, 1, 850, false},
+        {"a zero byte ahead of one answer in a hundred", 0.01, 0x00, 1, 0xFFFF, false},
+        {"every frame heard back", 0, 0x00, 1, 0xFFFF, true},
+        {"every frame heard back, a zero byte ahead of every answer", 1, 0x00, 1, 0xFFFF, true},
+    };
+    const std::vector<Block> operation = OperationBlocks();
+    // Runs in one minute of the model's time.
+    const auto minute = [&](const Behaviour& b, std::uint64_t seed, bool& whole, bool& marked, Tally& tally) {
+        LinkSession session(b, seed);
+        const Clock::time_point end = session.Now() + 60s;
+        int runs = 0;
+        for (int round = 0; session.Now() < end; ++round) {
+            session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+            whole = whole && session.Whole();
+            marked = marked || session.LastRunMarked();
+            if (round % 3 == 1)
+                session.WriteTwo();
+            if (round % 8 == 4) {
+                session.Reads(LinkSession::Kind::Operation, operation);
+                whole = whole && session.Whole();
+            }
+            ++runs;
+        }
+        tally.Add("", {session.faults, session.Covered()}, seed, false);
+        return runs;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tally tally;
+        for (std::uint64_t seed = 0; seed < 4; ++seed) {
+            Behaviour b;
+            b.noiseAheadChance = c.chance;
+            b.noiseAheadByte = c.byte;
+            b.noiseAheadBytes = c.bytes;
+            b.noiseAheadOfReadsOf = c.onlyOf;
+            b.localEcho = c.echo;
+            bool whole = true;
+            bool marked = false;
+            const int runs = minute(b, seed, whole, marked, tally);
+            bool cleanWhole = true;
+            bool cleanMarked = false;
+            Tally clean;
+            const int cleanRuns = minute(Behaviour{}, seed, cleanWhole, cleanMarked, clean);
+            std::cout << "[ figures  ] " << c.what << ", seed " << seed << ": " << runs << " rounds a minute, "
+                      << cleanRuns << " on a clean line\n";
+            EXPECT_TRUE(whole) << "seed " << seed;
+            EXPECT_FALSE(marked) << "seed " << seed;
+            EXPECT_GE(runs, cleanRuns * 95 / 100) << "seed " << seed;
+        }
+        tally.Expect(c.what);
+    }
 }
 
 // A device that refuses every read (another device type at the address, or

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <deque>
@@ -60,6 +61,19 @@ void LibmodbusSlave::Serve()
                                          [](Clock::time_point due, const Copy& c) { return due < c.due; });
         copies.insert(at, std::move(copy));
     };
+    const auto lineBytes = [this](const LineBytes& bytes, const std::uint8_t* q, int length) {
+        // Under the mutex.
+        if (!bytes)
+            return;
+        const std::vector<std::uint8_t> line = bytes(std::vector<std::uint8_t>(q, q + length));
+        if (!line.empty() && ::write(pty_.Master(), line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            throw std::runtime_error("pty write failed");
+    };
+    const auto reply = [&](const std::uint8_t* q, int length) {
+        // Under the mutex.
+        lineBytes(ahead_, q, length);
+        modbus_reply(ctx_, q, length, mapping_);
+    };
     std::uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
     const auto delayOf = [this](const std::uint8_t* q, int length) {
         const std::lock_guard lock(mutex_);
@@ -86,7 +100,7 @@ void LibmodbusSlave::Serve()
             const auto left = std::chrono::duration_cast<std::chrono::microseconds>(*next.due - Clock::now());
             if (left.count() <= 0) {
                 const std::lock_guard lock(mutex_);
-                modbus_reply(ctx_, next.query.data(), static_cast<int>(next.query.size()), mapping_);
+                reply(next.query.data(), static_cast<int>(next.query.size()));
                 scheduleCopy(next.query.data(), static_cast<int>(next.query.size()));
                 ++served_;
                 ++servedByFunction_[next.query[1] & 0x7F];
@@ -105,6 +119,7 @@ void LibmodbusSlave::Serve()
         {
             const std::lock_guard lock(mutex_);
             queued = queued_;
+            lineBytes(echo_, query, length);
         }
         if (queued) {
             queue.push_back({std::vector<std::uint8_t>(query, query + length), arrived, std::nullopt});
@@ -117,7 +132,7 @@ void LibmodbusSlave::Serve()
                 continue;
         }
         const std::lock_guard lock(mutex_);
-        modbus_reply(ctx_, query, length, mapping_);
+        reply(query, length);
         scheduleCopy(query, length);
         ++served_;
         ++servedByFunction_[query[1] & 0x7F];
@@ -148,6 +163,13 @@ void LibmodbusSlave::SendAgain(CopyLag lag, bool secondDevice)
     const std::lock_guard lock(mutex_);
     copyLag_ = std::move(lag);
     copyFromSecond_ = secondDevice;
+}
+
+void LibmodbusSlave::SetLineBytes(LineBytes echo, LineBytes ahead)
+{
+    const std::lock_guard lock(mutex_);
+    echo_ = std::move(echo);
+    ahead_ = std::move(ahead);
 }
 
 void LibmodbusSlave::SetSecondRegister(int address, std::uint16_t value)

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "PtyPair.h"
 
@@ -52,6 +53,13 @@ public:
     void SetSecondRegister(int address, std::uint16_t value);
     int CopiesSent() const { return copiesSent_.load(); }
 
+    // What the line brings the master besides the answers, given the request:
+    // `echo` as soon as a request has come (a two-wire adapter without echo
+    // suppression hears its own frame back), `ahead` just ahead of each reply
+    // (noise of a driver switching on). Null, or nothing given: none.
+    using LineBytes = std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>& request)>;
+    void SetLineBytes(LineBytes echo, LineBytes ahead);
+
 private:
     void Serve();
 
@@ -60,6 +68,8 @@ private:
     modbus_mapping_t* mapping_ = nullptr;
     modbus_mapping_t* second_ = nullptr; // the second device's registers
     CopyLag copyLag_;                    // under the mutex
+    LineBytes echo_;                     // under the mutex
+    LineBytes ahead_;                    // under the mutex
     bool copyFromSecond_ = false;
     std::atomic<int> copiesSent_{0};
     std::mutex mutex_; // the mapping and the delay, between the test and the serving thread

@@ -7,7 +7,8 @@
 // of a run ends as answered (result 0, the only values the window shows,
 // stores or logs) unless it is its register's own. Once the copies stop, the
 // next runs are whole again; a slave that sends each reply once never has a
-// run failed for it.
+// run failed for it, nor does one behind line noise or our own requests
+// heard back.
 //
 // With KANTRELO_LINK_FIGURES set, each case runs for a minute and tells the
 // runs whose answered values were wrong, and a healthy prompt slave tells how
@@ -18,6 +19,8 @@
 #include <iostream>
 #include <mutex>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "LibmodbusSlave.h"
 #include "WorkerFixture.h"
@@ -116,6 +119,25 @@ protected:
         return run;
     }
 
+    // Every run whole, with the slave's own values: ten runs, or 120 with
+    // the figures on, which tell how long a run takes.
+    void ExpectEveryRunWhole(const std::string& what)
+    {
+        const bool figures = std::getenv("KANTRELO_LINK_FIGURES") != nullptr;
+        const int runs = figures ? 120 : 10;
+        std::chrono::steady_clock::duration spent{};
+        for (int n = 0; n < runs; ++n) {
+            const auto start = std::chrono::steady_clock::now();
+            const Taken run = OneRun();
+            spent += std::chrono::steady_clock::now() - start;
+            EXPECT_TRUE(run.whole) << "run " << n;
+            EXPECT_FALSE(run.wrong) << "run " << n;
+        }
+        const double meanMs = std::chrono::duration<double, std::milli>(spent).count() / runs;
+        std::cout << "[ figures  ] " << what << ": " << runs << " runs of " << std::size(kBlocks) << " reads, "
+                  << meanMs << " ms each on average\n";
+    }
+
     static constexpr int kRegisters = 1600;
     LibmodbusSlave slave{17, kRegisters};
     std::mutex randomMutex;
@@ -165,19 +187,48 @@ INSTANTIATE_TEST_SUITE_P(Copies, UndrawnCopiesTest, ::testing::ValuesIn(kCases),
 // long a run takes.
 TEST_F(UndrawnAnswersTest, APromptSlaveKeepsEveryRunWhole)
 {
-    const bool figures = std::getenv("KANTRELO_LINK_FIGURES") != nullptr;
-    const int runs = figures ? 120 : 10;
-    std::chrono::steady_clock::duration spent{};
-    for (int n = 0; n < runs; ++n) {
-        const auto start = std::chrono::steady_clock::now();
-        const Taken run = OneRun();
-        spent += std::chrono::steady_clock::now() - start;
-        EXPECT_TRUE(run.whole) << "run " << n;
-        EXPECT_FALSE(run.wrong) << "run " << n;
-    }
-    const double meanMs = std::chrono::duration<double, std::milli>(spent).count() / runs;
-    std::cout << "[ figures  ] a prompt slave: " << runs << " runs of " << std::size(kBlocks)
-              << " reads, " << meanMs << " ms each on average\n";
+    ExpectEveryRunWhole("a prompt slave");
 }
+
+// The same slave on a line that brings more than its replies: noise just
+// ahead of every reply, or of one block's replies only, or every request
+// heard back at once (the echo of the reads of registers 850 and 800 is
+// itself a sound frame). Every run is whole, with the slave's own values:
+// nothing there is an answer no request drew. With the figures on, how long a
+// run takes, to set against the prompt slave's.
+struct LineCase {
+    const char* name;
+    LibmodbusSlave::LineBytes echo;
+    LibmodbusSlave::LineBytes ahead;
+};
+
+std::ostream& operator<<(std::ostream& out, const LineCase& c) { return out << c.name; }
+
+std::vector<std::uint8_t> Itself(const std::vector<std::uint8_t>& request) { return request; }
+std::vector<std::uint8_t> ZeroByte(const std::vector<std::uint8_t>&) { return {0x00}; }
+
+const LineCase kLines[] = {
+    {"zero_byte_ahead_of_every_reply", nullptr, ZeroByte},
+    {"zero_byte_ahead_of_one_blocks_replies", nullptr,
+     [](const std::vector<std::uint8_t>& request) {
+         return request.size() >= 4 && (request[2] << 8 | request[3]) == 850 ? std::vector<std::uint8_t>{0x00}
+                                                                             : std::vector<std::uint8_t>{};
+     }},
+    {"two_stray_bytes_ahead_of_every_reply", nullptr,
+     [](const std::vector<std::uint8_t>&) { return std::vector<std::uint8_t>{0xFF, 0x5C}; }},
+    {"every_request_heard_back", Itself, nullptr},
+    {"every_request_heard_back_zero_byte_ahead_of_every_reply", Itself, ZeroByte},
+};
+
+class LineNoiseTest : public UndrawnAnswersTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineNoiseTest, EveryRunIsWholeWithTheSlavesOwnValues)
+{
+    slave.SetLineBytes(GetParam().echo, GetParam().ahead);
+    ExpectEveryRunWhole(GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineNoiseTest, ::testing::ValuesIn(kLines),
+                         [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 } // namespace
