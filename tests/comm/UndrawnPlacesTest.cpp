@@ -3,7 +3,8 @@
 // (a repeater, a second device at the address) waiting at a send made in
 // step, whole or cut short by that send; and the tail of a copy that the send
 // cut short, ahead of the frame it takes in step, which is then another
-// copy: no master tells that one by its bytes, only by what came first.
+// copy: no master tells that one by its bytes, only by what came first; and
+// a copy on a line that sends on and on.
 // Noise and our own frames heard back in those places are no such answers.
 #include <gtest/gtest.h>
 
@@ -72,6 +73,24 @@ TEST(UndrawnPlacesTest, ACopysTailAheadOfAnAnswerTakenInStepIsCounted)
     on.Perform();
     ASSERT_EQ(on.device.Collisions(), 1);
     ASSERT_FALSE(on.device.Sends().back().heard);
+    EXPECT_EQ(on.master.UndrawnAnswers(), 1u);
+}
+
+// A line that sends on and on is looked at as it overflows what a listen
+// keeps: a copy heard ahead of a kilobyte of zero bytes and then the answer.
+TEST(UndrawnPlacesTest, ACopyAheadOfALineThatSendsOnAndOnIsCounted)
+{
+    Behaviour b = Copying();
+    b.copyLagLeast = b.copyLagMost = 3ms; // after the pause behind the answer
+    b.noiseAheadChance = 1;
+    b.noiseAheadBytes = 1100;
+    b.noiseAheadOfReadsOf = 850;
+    CopyLine on(b);
+    on.PlanOne(CMD_READ_REGISTERS, 100, 13); // its copy is no answer of the next read's length
+    ASSERT_EQ(on.Perform(), MODBUS_OK);
+    on.PlanOne(CMD_READ_REGISTERS, 850, 9);
+    EXPECT_EQ(on.Perform(), MODBUS_OK);
+    ASSERT_EQ(on.device.Collisions(), 0);
     EXPECT_EQ(on.master.UndrawnAnswers(), 1u);
 }
 
