@@ -19,18 +19,33 @@ std::string Examples(const linksoak::SoakReport& report)
     return text;
 }
 
-TEST(LinkSoakTest, RandomFaultsAndAnUnplugStoreNoWrongValue)
+// Each cycle ends with the poll's closing listen, and each fault costs
+// attempts: on a busy machine a cycle takes a second and more. The soaks
+// here are short; the long one is the benchmark's.
+TEST(LinkSoakTest, RandomFaultsStoreNoWrongValue)
 {
     TempFolder folder;
     linksoak::SoakOptions options;
-    options.cycles = 120;
+    options.cycles = 40;
+    options.seed = 13;
+    options.linkPath = folder / "flowmeter";
+    const linksoak::SoakReport report = linksoak::RunLinkSoak(options);
+    EXPECT_EQ(report.wrongValues, 0u) << Examples(report);
+    EXPECT_GT(report.valuesChecked, 40u * 15u);
+    EXPECT_LT(report.answered, report.requests); // the faults did happen
+    EXPECT_EQ(report.portLostResults, 0u);
+}
+
+TEST(LinkSoakTest, AnUnplugAmidFaultsIsALostPortToldOnceAndStoresNoWrongValue)
+{
+    TempFolder folder;
+    linksoak::SoakOptions options;
+    options.cycles = 16;
     options.seed = 13;
     options.unplugFor = 400ms;
     options.linkPath = folder / "flowmeter";
     const linksoak::SoakReport report = linksoak::RunLinkSoak(options);
     EXPECT_EQ(report.wrongValues, 0u) << Examples(report);
-    EXPECT_GT(report.valuesChecked, 100u * 15u);
-    EXPECT_LT(report.answered, report.requests); // the faults did happen
     EXPECT_GT(report.portLostResults, 0u);
     ASSERT_EQ(report.lostPortLines.size(), 1u); // journalled once per loss
     EXPECT_NE(report.lostPortLines[0].find(options.linkPath.string()), std::string::npos);

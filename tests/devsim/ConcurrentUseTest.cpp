@@ -30,7 +30,11 @@ TEST(ConcurrentUse, ApiCallsWhileTheMasterPolls)
             ++i;
         }
     });
-    LibmodbusMaster master(device.sim.SlavePath(), 1);
+    // The calls above contend for the simulator with its serving thread, and
+    // on a busy machine a reply may come seconds late. Its time is not the
+    // subject, and libmodbus, which does not flush after a time-out, would
+    // take every later reply for the request after its own.
+    LibmodbusMaster master(device.sim.SlavePath(), 1, 60000);
     std::uint16_t words[20] = {};
     int ok = 0;
     for (int i = 0; i < 200; ++i) {

@@ -435,8 +435,9 @@ TEST_F(PollFaultViewsTest, ABabblingLineIsToldAndItsValuesGreyed)
 // A device that answers every request 300 ms after it, against an answer
 // wait of 100 ms, is read at its pace (each reply taken in the listen after
 // its attempt), slower than the interval: status panel 1 says that it answers
-// later than awaited, with the hint, its tip the journal's line; the values
-// it gives stay current and the lamp keeps the device's colour.
+// later than awaited, with the hint, its tip the journal's line with the
+// latest figure; the values it gives stay current and the lamp keeps the
+// device's colour.
 TEST_F(PollFaultViewsTest, ADeviceReadAtItsLatePaceIsShownAsLateWithItsValuesCurrent)
 {
     answerTimeoutMs = 100;
@@ -457,16 +458,31 @@ TEST_F(PollFaultViewsTest, ADeviceReadAtItsLatePaceIsShownAsLateWithItsValuesCur
     const auto line = std::find_if(lines.begin(), lines.end(),
                                    [&](const std::string& l) { return l.find(told) != std::string::npos; });
     ASSERT_NE(line, lines.end()) << ::testing::PrintToString(lines);
-    const std::string tip = Main().StatusBar1->findChildren<QLabel*>()[1]->toolTip().toStdString();
-    EXPECT_NE(line->find(tip), std::string::npos) << "the tip tells the journal's line: " << tip;
+    // The tip tells what the journal's line tells but for the figure: the
+    // line has the episode's first turnaround, the tip the latest, and the
+    // two differ by a few ms, more on a busy machine. Both figures are the
+    // device's own: 300 ms and the reply's time on the wire, not a queue of
+    // earlier sends (twice as much or more).
+    const auto takeFigure = [](std::string& text) {
+        const std::string came = "через ";
+        const std::size_t at = text.find(came);
+        if (at == std::string::npos)
+            return -1;
+        const std::size_t from = at + came.size();
+        const std::size_t digits = text.find_first_not_of("0123456789", from) - from;
+        const int ms = digits == 0 ? -1 : std::stoi(text.substr(from, digits));
+        text.replace(from, digits, "N");
+        return ms;
+    };
+    std::string tip = Main().StatusBar1->findChildren<QLabel*>()[1]->toolTip().toStdString();
+    std::string journalled = *line;
+    const int tipMs = takeFigure(tip), lineMs = takeFigure(journalled);
+    EXPECT_NE(journalled.find(tip), std::string::npos) << "the tip tells the journal's line: " << tip << "\n" << *line;
     EXPECT_NE(tip.find("таймаут ответа 100 мс)"), std::string::npos) << tip;
-    // The figure is the device's own: 300 ms and the reply's time on the
-    // wire, not a queue of earlier sends (twice as much or more).
-    const std::size_t at = tip.find("через ");
-    ASSERT_NE(at, std::string::npos) << tip;
-    const int ms = std::stoi(tip.substr(at + std::string("через ").size()));
-    EXPECT_GE(ms, 300) << tip;
-    EXPECT_LT(ms, 600) << tip;
+    for (const int ms : {tipMs, lineMs}) {
+        EXPECT_GE(ms, 300) << tip << "\n" << *line;
+        EXPECT_LT(ms, 600) << tip << "\n" << *line;
+    }
     EXPECT_EQ(Count(kPartlyText), 0) << ::testing::PrintToString(lines);
     EXPECT_EQ(Count("Не все данные получены."), 0) << "told as late, not as partly answered";
     EXPECT_EQ(Count("Программа не успела выполнить цикл"), 0) << "slower than the interval by the device's lateness";

@@ -30,7 +30,9 @@ protected:
     template <typename Run, typename Fn = void (*)(const Run&)>
     DumpTick RunToEnd(Run& run, Fn onTick = [](const Run&) {})
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        // Only a guard against a run that never ends: a write run of some
+        // hundreds of steps takes over a minute on a busy machine.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(110);
         for (;;) {
             while (!IsPlanIdle(&plan) && std::chrono::steady_clock::now() < limit)
                 if (!CheckSynchronize())

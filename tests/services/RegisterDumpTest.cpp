@@ -119,39 +119,42 @@ TEST_F(RegisterDumpTest, ProtectedWriteOpensFirstAndClosesAtEveryEnd)
 // An image of another device (serial 9999 on a device of 4711) writes what
 // the level may write; "CUR_SN" changes only at the level that may write it,
 // and the access opens with the device's own serial at every level below 3.
-TEST_F(RegisterDumpTest, AnImageOfAnotherSerialChangesTheSerialOnlyWhereTheLevelMayWriteIt)
+// A level a test: each writes some hundreds of registers, one request each.
+class ImageOfAnotherSerialTest : public RegisterDumpTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ImageOfAnotherSerialTest, ChangesTheSerialOnlyWhereTheLevelMayWriteIt)
 {
+    const int level = GetParam();
     const std::uint32_t own = sim->GetValue("CUR_SN");
     ASSERT_NE(own, 9999u);
-    for (const int level : {1, 2, 3}) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        sim->SetValue("CUR_SN", own);
-        DumpToFile();
-        pmStore.SetUShortValue("CUR_SN", 9999);
-        ASSERT_TRUE(SaveRegisterImage(file, pmStore).ok);
-        pmStore.SetUShortValue("CUR_SN", static_cast<std::uint16_t>(own)); // as read at the connect
-        const float damping = sim->GetFloat("FlowDamping");
-        sim->SetFloat("FlowDamping", damping + 1.25f);
+    DumpToFile();
+    pmStore.SetUShortValue("CUR_SN", 9999);
+    ASSERT_TRUE(SaveRegisterImage(file, pmStore).ok);
+    pmStore.SetUShortValue("CUR_SN", static_cast<std::uint16_t>(own)); // as read at the connect
+    const float damping = sim->GetFloat("FlowDamping");
+    sim->SetFloat("FlowDamping", damping + 1.25f);
 
-        TParametersStorage image{&pm};
-        ASSERT_TRUE(LoadRegisterImage(file, image).Loaded());
-        TRegisterDumpRun run(Links(), image, level);
-        run.StartWrite();
-        ASSERT_EQ(RunToEnd(run), DumpTick::Done) << "code " << static_cast<int>(run.FailedCode());
-        EXPECT_TRUE(run.AccessClosed());
-        EXPECT_FALSE(sim->AccessOpen());
+    TParametersStorage image{&pm};
+    ASSERT_TRUE(LoadRegisterImage(file, image).Loaded());
+    TRegisterDumpRun run(Links(), image, level);
+    run.StartWrite();
+    ASSERT_EQ(RunToEnd(run), DumpTick::Done) << "code " << static_cast<int>(run.FailedCode());
+    EXPECT_TRUE(run.AccessClosed());
+    EXPECT_FALSE(sim->AccessOpen());
 
-        const bool serialWritable = IsParamWritable(*pm.GetParamByName("CUR_SN"), level);
-        EXPECT_EQ(serialWritable, level == 1) << "the description sets make it a level-1 parameter";
-        EXPECT_EQ(sim->GetValue("CUR_SN"), serialWritable ? 9999u : own);
-        EXPECT_EQ(sim->GetFloat("FlowDamping"), damping);
-        for (const tParam& param : pm) {
-            if (IsParamWritable(param, level) && std::string_view(param.name) != kAccessKeyParam) {
-                EXPECT_EQ(sim->GetValue(param.name), image.GetValue(param.name).AsUInt()) << param.name;
-            }
+    const bool serialWritable = IsParamWritable(*pm.GetParamByName("CUR_SN"), level);
+    EXPECT_EQ(serialWritable, level == 1) << "the description sets make it a level-1 parameter";
+    EXPECT_EQ(sim->GetValue("CUR_SN"), serialWritable ? 9999u : own);
+    EXPECT_EQ(sim->GetFloat("FlowDamping"), damping);
+    for (const tParam& param : pm) {
+        if (IsParamWritable(param, level) && std::string_view(param.name) != kAccessKeyParam) {
+            EXPECT_EQ(sim->GetValue(param.name), image.GetValue(param.name).AsUInt()) << param.name;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, ImageOfAnotherSerialTest, ::testing::Values(1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 TEST_F(RegisterDumpTest, AbortStopsAfterTheSectionInFlight)
 {
