@@ -98,12 +98,11 @@ const OwedSend* OwedSends::Find(std::uint64_t serial) const
     return it == sends_.end() ? nullptr : &*it;
 }
 
-void OwedSends::NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at,
-                              Clock::time_point previousAnswer)
+void OwedSends::NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::duration lateBefore)
 {
     for (OwedSend& s : sends_)
         if (s.serial == serial) {
-            s.lateBefore = at - std::max(before.sentAt, previousAnswer);
+            s.lateBefore = lateBefore;
             s.waitBefore = before.wait;
         }
 }

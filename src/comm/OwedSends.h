@@ -24,6 +24,15 @@
 //     answer that send alone: then nothing before it is still due, and no
 //     other send drew it.
 //
+// A send the device had the time to answer expires: once the line has been
+// quiet, since the latest send and the last byte heard, for longer than any
+// answer the link would still take (ModbusMaster::OwedQuietSpan), nothing is
+// owed any more. The device answers in order, each answer within that span
+// of the later of its send and the answer before it, so whatever it would
+// still send has come: a send it never answers (a function it ignores) is
+// not owed for good, and a request is never held back for a proof that
+// cannot come.
+//
 // Rule 3 is `Takes`. A proof is never a frame that an earlier send of the same
 // frame may have drawn: that earlier send's answer comes first, and the later
 // send's answer would follow and be decoded as the next request's.
@@ -66,7 +75,8 @@ public:
     using Clock = OwedSend::Clock;
 
     // Remembers a send; the oldest is forgotten beyond a bound of 64 sends:
-    // the rule holds for a device that answers fewer sends than that late.
+    // the rule holds for a device that answers fewer sends than that late
+    // (and within the quiet span after which every send expires).
     // The send's serial.
     std::uint64_t Add(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait);
 
@@ -88,11 +98,9 @@ public:
     void CloseThrough(std::uint64_t serial);
     // The send of that serial, while it is owed.
     const OwedSend* Find(std::uint64_t serial) const;
-    // A frame taken for the send `serial` came at `at`, after `before`, the
-    // send of the same frame before it, and after the answer before it (the
-    // device turns to a send once it has answered the one before).
-    void NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at,
-                       Clock::time_point previousAnswer);
+    // A frame taken for the send `serial` may have answered `before`, the
+    // send of the same frame before it: its turnaround from that send.
+    void NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::duration lateBefore);
 
     void Clear() { sends_.clear(); }
 
