@@ -124,7 +124,7 @@ void ModbusMaster::NoteAnswerTime(const FoundFrame& frame, Clock::time_point at,
     // earlier reply than this one.
     if (frame.match.oldest == frame.match.latest && latest.lateBefore > latest.waitBefore) {
         NoteLateness(latest.lateBefore);
-        TellLateness(latest.lateBefore, latest.waitBefore);
+        TellLateness(latest.toldBefore, latest.waitBefore);
     }
     const Clock::time_point previousAnswer = lastAnswerAt_;
     const Clock::time_point from = std::max(latest.sentAt, previousAnswer);
@@ -379,7 +379,7 @@ private:
         candidate_ = takes ? std::optional(f) : std::nullopt;
         heard_.echoed = heard_.echoed || (takes && f.match.refusal == 0 && ChangesTheDevice(awaited_->frame));
         if (takes && f.match.beforeLatest != 0 && timed)
-            m_.owed_.NoteTakenLate(awaited_->serial, f.beforeLatest,
+            m_.owed_.NoteTakenLate(awaited_->serial, f.beforeLatest, at, previousAnswer,
                                    m_.TurnaroundOf(f.beforeLatest.sentAt, previousAnswer, at));
         heard_.recognised = heard_.recognised || !takes;
         heard_.refusedMaybe =
@@ -762,7 +762,8 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
                 const Clock::duration beforeTurnaround = TurnaroundOf(before.sentAt, previousAnswer, lastAnswerAt_);
                 longestTurnaround_ = std::max(longestTurnaround_, beforeTurnaround);
                 owed_.CloseThrough(owed_.begin()->serial);
-                owed_.NoteTakenLate(owed_.Add(request, sentAt, wait), before, beforeTurnaround);
+                owed_.NoteTakenLate(owed_.Add(request, sentAt, wait), before, lastAnswerAt_, previousAnswer,
+                                    beforeTurnaround);
                 mustProve_ = true;
             }
             DecodeReply(plan, index, std::span<const std::uint8_t>(reply.data(), received), ctx);

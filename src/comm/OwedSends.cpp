@@ -98,11 +98,13 @@ const OwedSend* OwedSends::Find(std::uint64_t serial) const
     return it == sends_.end() ? nullptr : &*it;
 }
 
-void OwedSends::NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::duration lateBefore)
+void OwedSends::NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at,
+                              Clock::time_point previousAnswer, Clock::duration told)
 {
     for (OwedSend& s : sends_)
         if (s.serial == serial) {
-            s.lateBefore = lateBefore;
+            s.lateBefore = at - std::max(before.sentAt, previousAnswer);
+            s.toldBefore = told;
             s.waitBefore = before.wait;
         }
 }

@@ -54,6 +54,7 @@ struct OwedSend {
     // frame before it, this late after that one: its lateness, once a later
     // frame shows that this send was answered after it.
     Clock::duration lateBefore{};
+    Clock::duration toldBefore{}; // the device's turnaround, told for it
     std::chrono::milliseconds waitBefore{};
 };
 
@@ -98,9 +99,13 @@ public:
     void CloseThrough(std::uint64_t serial);
     // The send of that serial, while it is owed.
     const OwedSend* Find(std::uint64_t serial) const;
-    // A frame taken for the send `serial` may have answered `before`, the
-    // send of the same frame before it: its turnaround from that send.
-    void NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::duration lateBefore);
+    // A frame taken for the send `serial` came at `at`, after `before`, the
+    // send of the same frame before it, and after the answer before it (a
+    // device that works its requests off one by one turns to a send once it
+    // has answered the one before); `told`: the device's turnaround from
+    // `before`, had it answered that.
+    void NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at,
+                       Clock::time_point previousAnswer, Clock::duration told);
 
     void Clear() { sends_.clear(); }
 

@@ -214,14 +214,24 @@ TEST(DeviceModelLatenessTest, TheFigureToldIsTheDevicesOwnTurnaround)
 // Behind a relay that holds each answer D ms, answers pipeline: each comes D
 // after its own send, whatever answers are still held before it, so an
 // answer may come after a re-send, and after other answers, that went out
-// after its send. With a wait of about 150 ms, polled every second, from a
-// fresh start and on a link that ran prompt before: the figure told is the
-// relay's hold (and the device's few ms), the largest and the latest; and a
-// time-out set a little above it reads every request.
+// after its send. With a wait of about 150 ms, one block or six polled every
+// second, from a fresh start and on a link that ran prompt before: the
+// figure told is the relay's hold (and the device's few ms), the largest and
+// the latest; and a time-out set a little above it reads every request.
 TEST(DeviceModelLatenessTest, ARelaysHoldIsToldAndATimeoutAboveItReadsTheDevice)
 {
-    for (const milliseconds hold : {300ms, 505ms, 700ms, 1000ms, 3000ms})
+    struct Case {
+        std::size_t blocks;
+        milliseconds hold;
+    };
+    // One block behind a relay 3000 ms late is read once a cycle at most, its
+    // answers found waiting at the next cycle, untimed: none of them gives an
+    // unqueued figure, and the figure of the queued ones is short of the hold.
+    const Case cases[] = {{1, 300ms},  {1, 505ms},  {1, 700ms},  {1, 1000ms},  {6, 300ms},
+                          {6, 505ms},  {6, 700ms},  {6, 1000ms}, {6, 3000ms}};
+    for (const auto [nBlocks, hold] : cases)
         for (const bool fresh : {true, false}) {
+            SCOPED_TRACE(nBlocks);
             SCOPED_TRACE(hold.count());
             SCOPED_TRACE(fresh ? "fresh" : "running");
             Behaviour b;
@@ -229,15 +239,13 @@ TEST(DeviceModelLatenessTest, ARelaysHoldIsToldAndATimeoutAboveItReadsTheDevice)
             b.promptMost = 2ms;
             ModelLink on(b, 1);
             on.link.answerTimeout = 100;
-            for (const Block& block : kBlocks)
-                on.device.AddBlock(block.address, block.count);
             AnswerCounters counters;
             // Whether every request of the cycle was read, with its own values.
             const auto cycle = [&] {
                 const Clock::time_point next = on.device.Now() + 1s;
                 ResetPlan(&on.plan);
-                for (const Block& block : kBlocks)
-                    on.AddRead(block.address, block.count);
+                for (std::size_t k = 0; k < nBlocks; ++k)
+                    on.AddRead(kBlocks[k].address, kBlocks[k].count);
                 on.plan.values.fill(kUnread);
                 StartPlan(&on.plan);
                 while (!IsPlanIdle(&on.plan)) {
@@ -270,8 +278,8 @@ TEST(DeviceModelLatenessTest, ARelaysHoldIsToldAndATimeoutAboveItReadsTheDevice)
                 cycle();
             const std::optional<ModbusMaster::LateReplyTally> tally = on.master.TakeLateReplyTally();
             ASSERT_TRUE(tally.has_value());
-            std::cout << "[ figures  ] a relay holding answers " << hold.count() << " ms, "
-                      << (fresh ? "from a fresh start" : "on a running link") << ": told largest "
+            std::cout << "[ figures  ] " << nBlocks << " blocks behind a relay holding answers " << hold.count()
+                      << " ms, " << (fresh ? "from a fresh start" : "on a running link") << ": told largest "
                       << tally->largestLatenessMs << " ms, latest " << tally->latestLatenessMs << " ms\n";
             const auto near = [](unsigned told, milliseconds late) {
                 return static_cast<long>(told) >= late.count() && static_cast<long>(told) <= late.count() + 10;
