@@ -224,9 +224,9 @@ TEST(DeviceModelLatenessTest, ARelaysHoldIsToldAndATimeoutAboveItReadsTheDevice)
         std::size_t blocks;
         milliseconds hold;
     };
-    // One block behind a relay 3000 ms late is read once a cycle at most, its
-    // answers found waiting at the next cycle, untimed: none of them gives an
-    // unqueued figure, and the figure of the queued ones is short of the hold.
+    // Not one block alone 3000 ms late: its answers are found waiting at the
+    // next cycle, untimed, so no unqueued figure is known, and the queued
+    // ones are told short of the hold.
     const Case cases[] = {{1, 300ms},  {1, 505ms},  {1, 700ms},  {1, 1000ms},  {6, 300ms},
                           {6, 505ms},  {6, 700ms},  {6, 1000ms}, {6, 3000ms}};
     for (const auto [nBlocks, hold] : cases)

@@ -1,7 +1,8 @@
 // The master against the seeded device model (DeviceModel.h): poll cycles and
 // operations of many reads, with writes between them, on a device that
 // answers in order but late, lossy, damaged, silent for seconds, refusing
-// some reads, with one input buffer or a queue. After every transaction:
+// some reads, ignoring functions it does not know, with one input buffer or
+// a queue. After every transaction:
 //  - no value is stored under another register;
 //  - the request went out only while the device owed no answer to another
 //    frame (the master's probes may, they are there to get back in step;
@@ -673,20 +674,21 @@ INSTANTIATE_TEST_SUITE_P(Devices, RefusingDeviceTest,
 // or every function but reads and writes of registers.
 TEST(DeviceModelTest, OneLostFrameCostsOneCycleAtMost)
 {
-    for (const Ignores ignores : {Ignores::Nothing, Ignores::InputReads, Ignores::AllBut3And16})
-    for (std::size_t lost = 0; lost < std::size(kPollBlocks); ++lost) {
-        SCOPED_TRACE(lost);
-        SCOPED_TRACE(static_cast<int>(ignores));
-        LinkSession session(Ignoring(Behaviour{}, ignores), 3);
-        session.Reads(LinkSession::Kind::Poll, kPollBlocks);
-        session.device.SetFate(session.device.Sends().size() + lost, {.unheard = true});
-        session.Reads(LinkSession::Kind::Poll, kPollBlocks);
-        for (int cycle = 0; cycle < 3; ++cycle) {
+    for (const Ignores ignores : {Ignores::Nothing, Ignores::InputReads, Ignores::AllBut3And16}) {
+        for (std::size_t lost = 0; lost < std::size(kPollBlocks); ++lost) {
+            SCOPED_TRACE(lost);
+            SCOPED_TRACE(static_cast<int>(ignores));
+            LinkSession session(Ignoring(Behaviour{}, ignores), 3);
             session.Reads(LinkSession::Kind::Poll, kPollBlocks);
-            EXPECT_TRUE(session.Whole()) << "cycle " << cycle;
-            EXPECT_TRUE(session.master.InStep()) << "cycle " << cycle;
+            session.device.SetFate(session.device.Sends().size() + lost, {.unheard = true});
+            session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+            for (int cycle = 0; cycle < 3; ++cycle) {
+                session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+                EXPECT_TRUE(session.Whole()) << "cycle " << cycle;
+                EXPECT_TRUE(session.master.InStep()) << "cycle " << cycle;
+            }
+            EXPECT_TRUE(session.faults.empty()) << Report(3, session.faults);
         }
-        EXPECT_TRUE(session.faults.empty()) << Report(3, session.faults);
     }
 }
 
