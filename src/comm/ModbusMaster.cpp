@@ -31,6 +31,10 @@ constexpr ModbusResult kProbeRefused = 1;
 // A listen for a late answer lasts the device's lateness and an eighth more,
 // at most this many of the longest wait owed.
 constexpr int kLateListenWaits = 5;
+// The line quiet for this many of the longest wait owed (and for half again
+// the longest lateness heard) has outlasted any answer the link would still
+// take: longer than the longest listen for a late answer and the quiet after it.
+constexpr int kOwedQuietWaits = kLateListenWaits + 3;
 // Listens in a row that heard nothing at all before the lateness is forgotten.
 constexpr int kSilentListensToForget = 2;
 // A read that returned within this found its bytes waiting: when they came
@@ -120,23 +124,65 @@ void ModbusMaster::NoteAnswerTime(const FoundFrame& frame, Clock::time_point at,
     // earlier reply than this one.
     if (frame.match.oldest == frame.match.latest && latest.lateBefore > latest.waitBefore) {
         NoteLateness(latest.lateBefore);
-        TellLateness(latest.lateBefore, latest.waitBefore);
+        TellLateness(latest.toldBefore, latest.waitBefore);
     }
     const Clock::time_point previousAnswer = lastAnswerAt_;
     const Clock::time_point from = std::max(latest.sentAt, previousAnswer);
     lastAnswerAt_ = std::max(lastAnswerAt_, at);
+    // The figure told is timed from the send it answers, so that a wait set
+    // from it reads the device. Of sends of one frame, that is the oldest it
+    // may answer, as the device answers in order (unless that one went
+    // unheard, when the figure is long by the re-sends' spacing, which still
+    // reads the device); timed from a re-send it would fall short of the
+    // device's turnaround.
+    const OwedSend& answered = frame.match.alike ? AnsweredOf(frame, previousAnswer, at) : latest;
+    if (timed && frame.match.alike)
+        NoteUnqueued(answered.sentAt, previousAnswer, at);
+    longestTurnaround_ = std::max(longestTurnaround_, TurnaroundOf(answered.sentAt, previousAnswer, at));
     if (at - from > latest.wait) {
-        // The figure told is timed from the send it answers, so that a wait
-        // set from it reads the device. Of sends of one frame, that is the
-        // oldest it may answer, as the device answers in order (unless that
-        // one went unheard, when the figure is long by the re-sends' spacing,
-        // which still reads the device); timed from a re-send it would fall
-        // short of the device's turnaround.
-        const OwedSend& answered = frame.match.alike ? frame.closes : latest;
         NoteLateness(at - from);
         if (timed)
-            TellLateness(at - std::max(answered.sentAt, previousAnswer), answered.wait);
+            TellLateness(TurnaroundOf(answered.sentAt, previousAnswer, at), answered.wait);
     }
+}
+
+const OwedSend& ModbusMaster::AnsweredOf(const FoundFrame& frame, Clock::time_point previousAnswer,
+                                        Clock::time_point at) const
+{
+    // The oldest, unless that one went unheard (a send that met an answer on
+    // the line): an answer that came as long after a later send of the frame
+    // as the device's unqueued answers take, and not so after the oldest, is
+    // that send's.
+    const auto near = [&](const OwedSend& s) {
+        const Clock::duration off = TurnaroundOf(s.sentAt, previousAnswer, at) - latestUnqueued_;
+        return std::chrono::abs(off) <= latestUnqueued_ / 16 + std::chrono::milliseconds(5);
+    };
+    if (latestUnqueued_ <= Clock::duration::zero() || near(frame.closes))
+        return frame.closes;
+    if (frame.match.beforeLatest != 0 && frame.match.beforeLatest != frame.closes.serial && near(frame.beforeLatest))
+        return frame.beforeLatest;
+    if (frame.match.latest != frame.closes.serial && near(frame.latest))
+        return frame.latest;
+    return frame.closes;
+}
+
+ModbusMaster::Clock::duration ModbusMaster::TurnaroundOf(Clock::time_point sentAt, Clock::time_point previousAnswer,
+                                                         Clock::time_point at) const
+{
+    // No answer came between the send and this one: the device took that
+    // long. One queued behind an answer that came after its send took at
+    // least the time since that answer (a device that works its requests off
+    // one by one), and as long as its unqueued answers take (a relay that
+    // holds each answer for a time, whatever answers it holds before it).
+    if (previousAnswer <= sentAt)
+        return at - sentAt;
+    return std::max(at - previousAnswer, latestUnqueued_);
+}
+
+void ModbusMaster::NoteUnqueued(Clock::time_point sentAt, Clock::time_point previousAnswer, Clock::time_point at)
+{
+    if (previousAnswer <= sentAt)
+        latestUnqueued_ = at - sentAt;
 }
 
 void ModbusMaster::NoteLateness(Clock::duration late)
@@ -243,6 +289,7 @@ public:
         // before this one began: the program's own stall is not the device's.
         const Clock::time_point at = ended - began < kAtOnce ? lastReadEnd_ : ended;
         lastReadEnd_ = ended;
+        m_.lastHeardAt_ = std::max(m_.lastHeardAt_, ended);
         until_ = std::max(until_, ended + quietFor_);
         HearAt(bytes, at);
     }
@@ -350,7 +397,8 @@ private:
         candidate_ = takes ? std::optional(f) : std::nullopt;
         heard_.echoed = heard_.echoed || (takes && f.match.refusal == 0 && ChangesTheDevice(awaited_->frame));
         if (takes && f.match.beforeLatest != 0 && timed)
-            m_.owed_.NoteTakenLate(awaited_->serial, f.beforeLatest, at, previousAnswer);
+            m_.owed_.NoteTakenLate(awaited_->serial, f.beforeLatest, at, previousAnswer,
+                                   m_.TurnaroundOf(f.beforeLatest.sentAt, previousAnswer, at));
         heard_.recognised = heard_.recognised || !takes;
         heard_.refusedMaybe =
             heard_.refusedMaybe || (awaited_ && f.match.refusal != 0 && f.match.latest == awaited_->serial);
@@ -389,6 +437,7 @@ ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, const Seed& se
     Listening listening(*this, awaited, purpose, start, quietFor, seed.afterInStepSend);
     Scratch chunk{};
     if (!seed.bytes.empty()) {
+        lastHeardAt_ = std::max(lastHeardAt_, seed.at);
         listening.HearAt(seed.bytes, seed.at, seed.timed);
         if (listening.TakeIfWhole(port, chunk) || port.LineLost())
             return listening.Finish(false);
@@ -538,9 +587,13 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
     if (heard.recognised)
         return CountLateFailure(MODBUS_NOT_PROVEN);
     // A device may ignore a function it does not know, or answer it in its own
-    // way: that tells nothing of its silence or of its answers to reads.
+    // way: that tells nothing of its silence or of its answers to reads. But
+    // a device that says nothing for longer than any answer would take owes
+    // nothing: the line is in step once it has been quiet that long, which is
+    // waited for here rather than proven with reads whose refusals may be
+    // any read's, for good.
     if (!read)
-        return kProbeRefused;
+        return QuietOut(port) ? ModbusResult{MODBUS_OK} : kProbeRefused;
     if (!heard.any)
         return MODBUS_PROBE_UNANSWERED;
     if (heard.spoilt == MODBUS_OK || heard.spoilt == MODBUS_NO_REPLY || IsDeviceException(heard.spoilt))
@@ -577,11 +630,50 @@ ModbusMaster::Heard ModbusMaster::HearWaiting(ISerialConnection& port, const std
 {
     Scratch chunk{};
     const std::size_t n = owed_.Empty() ? 0 : port.Read(chunk, std::chrono::milliseconds(0));
-    if (n == 0)
+    if (n == 0) {
+        ExpireOwed();
         return {};
+    }
     const Clock::time_point at = now_();
     const bool timed = at - lineReadUntil_ <= kWaitingTimed;
     return Listen(port, {std::span(chunk.data(), n), at, timed}, awaited, TakeFor::Request, at, pause_);
+}
+
+ModbusMaster::Clock::duration ModbusMaster::OwedQuietSpan() const
+{
+    std::chrono::milliseconds longestWait = lastWait_;
+    for (const OwedSend& s : owed_)
+        longestWait = std::max(longestWait, s.wait);
+    const Clock::duration late = std::max(longestLateness_, longestTurnaround_);
+    return std::max<Clock::duration>(kOwedQuietWaits * longestWait, late + late / 2);
+}
+
+ModbusMaster::Clock::time_point ModbusMaster::QuietSince() const { return std::max(lastSentAt_, lastHeardAt_); }
+
+void ModbusMaster::ExpireOwed()
+{
+    if (!owed_.Empty() && now_() - QuietSince() > OwedQuietSpan()) {
+        owed_.Clear();
+        mustProve_ = false;
+    }
+}
+
+bool ModbusMaster::QuietOut(ISerialConnection& port)
+{
+    for (;;) {
+        const Clock::time_point now = now_();
+        const Clock::duration left = QuietSince() + OwedQuietSpan() - now;
+        if (left < Clock::duration::zero()) {
+            ExpireOwed();
+            return owed_.Empty();
+        }
+        // Quiet for a moment past the span, so that the line has been quiet
+        // for longer than it when the listen ends.
+        const auto quietFor = std::chrono::ceil<std::chrono::milliseconds>(left) + std::chrono::milliseconds(1);
+        const Heard heard = Listen(port, {}, std::nullopt, TakeFor::Request, now, quietFor);
+        if (port.LineLost() || heard.any || !heard.quiet)
+            return false; // the device says something: answers come as the listens take them
+    }
 }
 
 ModbusResult ModbusMaster::TakeAnswer(const Heard& heard, CommunicationPlan& plan, unsigned index, FrameContext& ctx)
@@ -625,17 +717,18 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
 ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link,
                                 const RequestFrame& request, FrameContext& ctx)
 {
-    const bool inStep = owed_.Empty();
-    if (!inStep) {
+    if (!owed_.Empty()) {
         // An answer to an earlier send of this very request may have come
         // since the last listen ended: it is taken, and nothing goes out
-        // again (a write runs once).
+        // again (a write runs once). A line quiet for longer than any answer
+        // would take owes nothing.
         const Heard heard = HearWaiting(port, owed_.Latest());
         if (port.LineLost())
             return MODBUS_PORT_LOST;
         if (heard.taken)
             return TakeAnswer(heard, plan, index, ctx);
     }
+    const bool inStep = owed_.Empty();
     // Whatever is waiting now was not sent for this request.
     if (inStep)
         DropWaiting(port);
@@ -676,16 +769,23 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
             const Clock::time_point previousAnswer = lastAnswerAt_;
             lastAnswerAt_ = now_();
             lineReadUntil_ = lastAnswerAt_;
-            if (inStep)
+            lastHeardAt_ = lastAnswerAt_;
+            if (inStep) {
                 NoteTurnaround(readEnd - sentAt);
+                NoteUnqueued(sentAt, previousAnswer, readEnd);
+                longestTurnaround_ = std::max(longestTurnaround_, readEnd - sentAt);
+            }
             NoteAnsweredRead(request, inStep);
             if (!inStep) {
                 // A send of the same frame was owed: this answers it or this
                 // send, its registers either way; this send may still be owed.
                 // The device answers in order: the oldest, unless unheard.
                 const OwedSend before = *owed_.begin();
+                const Clock::duration beforeTurnaround = TurnaroundOf(before.sentAt, previousAnswer, lastAnswerAt_);
+                longestTurnaround_ = std::max(longestTurnaround_, beforeTurnaround);
                 owed_.CloseThrough(owed_.begin()->serial);
-                owed_.NoteTakenLate(owed_.Add(request, sentAt, wait), before, lastAnswerAt_, previousAnswer);
+                owed_.NoteTakenLate(owed_.Add(request, sentAt, wait), before, lastAnswerAt_, previousAnswer,
+                                    beforeTurnaround);
                 mustProve_ = true;
             }
             DecodeReply(plan, index, std::span<const std::uint8_t>(reply.data(), received), ctx);

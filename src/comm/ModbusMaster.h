@@ -26,7 +26,11 @@
 //    answer or refusal looks like either, so a device that refuses every read
 //    is proven in step, and its own refusal of the request is told. A device
 //    that ignores that function, or answers it in its own way, is told
-//    nothing by it. Up to three probes are
+//    nothing by it: that probe's listen goes on until the line has been quiet
+//    for longer than any answer the link would still take (OwedQuietSpan),
+//    and then nothing is owed. Owed sends expire so whenever the line was
+//    that quiet (looked at before each retry and probe): no request is held
+//    back for good by a probe the device never answers. Up to three probes are
 //    tried while the device refuses them, or answers earlier sends but not
 //    the probe in time; with none proving the line the request fails unsent:
 //    MODBUS_NOT_PROVEN, MODBUS_PROBE_UNANSWERED when the device said nothing
@@ -143,10 +147,14 @@ public:
     bool InStep() const { return owed_.Empty(); }
 
     // What the device's lateness cost since the tally was last taken: the
-    // latest a reply came after the send it answers (or after the answer
-    // heard before it, whichever came later: the device's own turnaround, not
-    // the answers queued before it, nor a stall of the program's own), counted
-    // only beyond that send's wait, and the wait it missed; the same of the
+    // latest a reply came after the send it answers, counted only beyond that
+    // send's wait, and the wait it missed: the device's own turnaround, not
+    // the answers queued before it, nor a stall of the program's own. With
+    // no answer between its send and it, the time from the send; queued
+    // behind an answer that came after its send, the time since that answer
+    // or, where longer, the latest unqueued figure (a device that works its
+    // requests off one by one shows its turnaround, a relay that holds each
+    // answer for a time shows its hold). The same of the
     // reply heard last, the device's current turnaround, later or earlier
     // than the largest (of re-sends of one frame, a reply is timed from the
     // oldest owed, the one it answers as the device answers in order: a wait
@@ -205,8 +213,24 @@ private:
                  Clock::time_point start, std::chrono::milliseconds quietFor);
     // Hears what came since the last listen ended, before anything new goes
     // out: frames close the owed sends they answer, and an answer the rule
-    // takes for `awaited` is taken.
+    // takes for `awaited` is taken. With nothing come, a line quiet for
+    // longer than OwedQuietSpan owes nothing (ExpireOwed).
     Heard HearWaiting(ISerialConnection& port, const std::optional<OwedSend>& awaited);
+    // Longer than any answer the link would still take, from the later of its
+    // send and the answer before it: the most of the longest wait owed that
+    // a listen for a late answer and the quiet after it last, and half again
+    // the longest turnaround or lateness heard.
+    Clock::duration OwedQuietSpan() const;
+    // Since when nothing was sent and nothing heard.
+    Clock::time_point QuietSince() const;
+    // The owed sends expire once the line has been quiet for longer than
+    // OwedQuietSpan: the device answers in order, each answer within that
+    // span, so whatever it would still send has come.
+    void ExpireOwed();
+    // Listens until the line has been quiet for longer than OwedQuietSpan,
+    // and the owed sends expire: whether they did (false as soon as anything
+    // is heard).
+    bool QuietOut(ISerialConnection& port);
     // A request's answer, or its refusal, heard and taken.
     ModbusResult TakeAnswer(const Heard& heard, CommunicationPlan& plan, unsigned index, FrameContext& ctx);
     // Listens out a line still sending what an earlier attempt set off.
@@ -230,6 +254,16 @@ private:
     void NoteAnswerTime(const FoundFrame& frame, Clock::time_point at, bool timed);
     // How late the device answers at least, which the listens wait for.
     void NoteLateness(Clock::duration late);
+    // The device's turnaround for an answer at `at` to the send at `sentAt`,
+    // the answer before it having come at `previousAnswer`.
+    Clock::duration TurnaroundOf(Clock::time_point sentAt, Clock::time_point previousAnswer,
+                                 Clock::time_point at) const;
+    // Of the sends of one frame that `frame`, heard at `at`, may answer, the
+    // one it answers.
+    const OwedSend& AnsweredOf(const FoundFrame& frame, Clock::time_point previousAnswer, Clock::time_point at) const;
+    // An answer at `at` that its send alone may have drawn: with no answer
+    // between that send and it, its turnaround is the device's own.
+    void NoteUnqueued(Clock::time_point sentAt, Clock::time_point previousAnswer, Clock::time_point at);
     // A late reply's turnaround from the send it answers, and the wait that
     // send missed, to the tally.
     void TellLateness(Clock::duration late, std::chrono::milliseconds wait);
@@ -273,11 +307,21 @@ private:
     Clock::duration lateness_{};
     Clock::duration longestLateness_{};
     int silentListens_ = 0; // in a row, while the device answers late
-    // When the latest answer was heard: the device turns to the next request
-    // only then, so a turnaround is timed from the later of it and the send.
+    // When the latest answer was heard: a device that works its requests off
+    // one by one turns to the next only then, so the listens time its
+    // lateness from the later of it and the send.
     Clock::time_point lastAnswerAt_ = Clock::time_point::min();
+    // The turnaround of the latest answer that came with no answer between
+    // its send and it: the least a queued answer is told (see TurnaroundOf).
+    Clock::duration latestUnqueued_{};
+    // The longest turnaround heard from the send answered (see TurnaroundOf),
+    // in time or late: how long the device may take, which the owed sends
+    // outlive (OwedQuietSpan).
+    Clock::duration longestTurnaround_{};
     // When the line was last read: bytes found waiting came after it.
     Clock::time_point lineReadUntil_{};
+    // When a byte was last heard (bytes found waiting: when they were found).
+    Clock::time_point lastHeardAt_ = Clock::time_point::min();
 
     // Frames no owed send could answer, and the latest send with its wait.
     std::uint64_t undrawn_ = 0;

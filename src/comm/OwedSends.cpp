@@ -99,11 +99,12 @@ const OwedSend* OwedSends::Find(std::uint64_t serial) const
 }
 
 void OwedSends::NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at,
-                              Clock::time_point previousAnswer)
+                              Clock::time_point previousAnswer, Clock::duration told)
 {
     for (OwedSend& s : sends_)
         if (s.serial == serial) {
             s.lateBefore = at - std::max(before.sentAt, previousAnswer);
+            s.toldBefore = told;
             s.waitBefore = before.wait;
         }
 }

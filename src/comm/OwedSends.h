@@ -24,6 +24,15 @@
 //     answer that send alone: then nothing before it is still due, and no
 //     other send drew it.
 //
+// A send the device had the time to answer expires: once the line has been
+// quiet, since the latest send and the last byte heard, for longer than any
+// answer the link would still take (ModbusMaster::OwedQuietSpan), nothing is
+// owed any more. The device answers in order, each answer within that span
+// of the later of its send and the answer before it, so whatever it would
+// still send has come: a send it never answers (a function it ignores) is
+// not owed for good, and a request is never held back for a proof that
+// cannot come.
+//
 // Rule 3 is `Takes`. A proof is never a frame that an earlier send of the same
 // frame may have drawn: that earlier send's answer comes first, and the later
 // send's answer would follow and be decoded as the next request's.
@@ -45,6 +54,7 @@ struct OwedSend {
     // frame before it, this late after that one: its lateness, once a later
     // frame shows that this send was answered after it.
     Clock::duration lateBefore{};
+    Clock::duration toldBefore{}; // the device's turnaround, told for it
     std::chrono::milliseconds waitBefore{};
 };
 
@@ -66,7 +76,8 @@ public:
     using Clock = OwedSend::Clock;
 
     // Remembers a send; the oldest is forgotten beyond a bound of 64 sends:
-    // the rule holds for a device that answers fewer sends than that late.
+    // the rule holds for a device that answers fewer sends than that late
+    // (and within the quiet span after which every send expires).
     // The send's serial.
     std::uint64_t Add(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait);
 
@@ -89,10 +100,12 @@ public:
     // The send of that serial, while it is owed.
     const OwedSend* Find(std::uint64_t serial) const;
     // A frame taken for the send `serial` came at `at`, after `before`, the
-    // send of the same frame before it, and after the answer before it (the
-    // device turns to a send once it has answered the one before).
+    // send of the same frame before it, and after the answer before it (a
+    // device that works its requests off one by one turns to a send once it
+    // has answered the one before); `told`: the device's turnaround from
+    // `before`, had it answered that.
     void NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at,
-                       Clock::time_point previousAnswer);
+                       Clock::time_point previousAnswer, Clock::duration told);
 
     void Clear() { sends_.clear(); }
 

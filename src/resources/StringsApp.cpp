@@ -108,7 +108,7 @@ const StringEntry kStrings[] = {
     // Why no request of a poll cycle went out: the line kept sending, the line
     // could not be proven after a failure, or the cycle ended before them.
     {3361, "Линия связи не затихает: запросы не отправляются"},
-    {3362, "Линия не проверена после сбоя: запросы не отправляются"},
+    {3362, "Линия не проверена после сбоя: идут проверочные запросы"},
     {3363, "Опрос прерван до отправки запросов"},
     // Status panel 1: the device answers after the answer wait, by the link
     // form's name of the setting; the replies refused, in brief (3340 goes

@@ -68,8 +68,11 @@ Clock::time_point DeviceModel::NextCopyAt() const
 Clock::time_point DeviceModel::NextEvent() const
 {
     Clock::time_point next = NextCopyAt();
-    if (!pending_.empty())
-        next = std::min(next, std::max(pending_.front().arrivedAt, freeAt_) + pending_.front().turnaround);
+    if (!pending_.empty()) {
+        const Pending& p = pending_.front();
+        next = std::min(next, b_.relayHold ? std::max(p.arrivedAt + p.turnaround + *b_.relayHold, freeAt_)
+                                           : std::max(p.arrivedAt, freeAt_) + p.turnaround);
+    }
     for (const Silence& s : silences_)
         if (!s.begun) {
             next = std::min(next, s.start);
@@ -245,6 +248,9 @@ void DeviceModel::Receive(const Frame& frame, Clock::time_point sentAt, Clock::t
     if (frame.size() < 8 || frame[0] != b_.slave || !HasValidModbusCrc(frame))
         return;
     sends_.back().heard = true;
+    if ((frame[1] == kInputRead && b_.ignoresInputReads) ||
+        (frame[1] != kRead && frame[1] != kWrite && b_.ignoresAllBut3And16))
+        return;
     Pending p{frame, sentAt, arrivedAt};
     const std::size_t replyLength = ReplyLength(frame);
     if (slowNext_) {

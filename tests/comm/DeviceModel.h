@@ -25,6 +25,8 @@
 //    with an answer.
 //  - Noise may come just ahead of an answer, and the master may hear every
 //    frame it writes back (localEcho).
+//  - Behind a relay (relayHold) every answer comes that long after the
+//    device gave it, however many answers are held at once.
 //  - Register r holds a value that tells r (RegisterOf), so a block stored
 //    under another block's registers shows. A write changes the values, still
 //    telling their registers; reads of registers in a hole, and (with
@@ -97,6 +99,16 @@ struct Behaviour {
     // Reads of input registers (function 4) answered, every one 0; else
     // refused with exception 1 as any other function it does not have.
     bool answersInputReads = false;
+    // A simple slave that ignores what it does not know: frames of input
+    // register reads (function 4), or of every function but 3 and 16, are
+    // heard and never answered.
+    bool ignoresInputReads = false;
+    bool ignoresAllBut3And16 = false;
+    // A relay in front of the device holds each answer this long: an answer
+    // comes that long after the device gave it, whatever answers before it
+    // are still being held (they pipeline; the line itself carries one at a
+    // time).
+    std::optional<microseconds> relayHold;
     // Reads from, and writes to, this register get bytes of garbage right
     // behind every answer.
     std::uint16_t garbageBehindReadsOf = 0xFFFF;

@@ -211,6 +211,91 @@ TEST(DeviceModelLatenessTest, TheFigureToldIsTheDevicesOwnTurnaround)
     }
 }
 
+// Behind a relay that holds each answer D ms, answers pipeline: each comes D
+// after its own send, whatever answers are still held before it, so an
+// answer may come after a re-send, and after other answers, that went out
+// after its send. With a wait of about 150 ms, one block or six polled every
+// second, from a fresh start and on a link that ran prompt before: the
+// figure told is the relay's hold (and the device's few ms), the largest and
+// the latest; and a time-out set a little above it reads every request.
+TEST(DeviceModelLatenessTest, ARelaysHoldIsToldAndATimeoutAboveItReadsTheDevice)
+{
+    struct Case {
+        std::size_t blocks;
+        milliseconds hold;
+    };
+    // Not one block alone 3000 ms late: its answers are found waiting at the
+    // next cycle, untimed, so no unqueued figure is known, and the queued
+    // ones are told short of the hold.
+    const Case cases[] = {{1, 300ms},  {1, 505ms},  {1, 700ms},  {1, 1000ms},  {6, 300ms},
+                          {6, 505ms},  {6, 700ms},  {6, 1000ms}, {6, 3000ms}};
+    for (const auto [nBlocks, hold] : cases)
+        for (const bool fresh : {true, false}) {
+            SCOPED_TRACE(nBlocks);
+            SCOPED_TRACE(hold.count());
+            SCOPED_TRACE(fresh ? "fresh" : "running");
+            Behaviour b;
+            b.promptLeast = 1ms;
+            b.promptMost = 2ms;
+            ModelLink on(b, 1);
+            on.link.answerTimeout = 100;
+            AnswerCounters counters;
+            // Whether every request of the cycle was read, with its own values.
+            const auto cycle = [&] {
+                const Clock::time_point next = on.device.Now() + 1s;
+                ResetPlan(&on.plan);
+                for (std::size_t k = 0; k < nBlocks; ++k)
+                    on.AddRead(kBlocks[k].address, kBlocks[k].count);
+                on.plan.values.fill(kUnread);
+                StartPlan(&on.plan);
+                while (!IsPlanIdle(&on.plan)) {
+                    const std::int16_t cursor = on.plan.Cursor();
+                    const auto i = static_cast<unsigned>(cursor);
+                    on.plan.result[i] = on.Perform(i);
+                    on.plan.PublishCursor(AdvancePollPlan(on.plan, cursor, on.plan.result[i], counters));
+                }
+                on.master.HearLineOut(on.device, true);
+                bool whole = true;
+                for (unsigned i = 0; i < on.plan.requestCount; ++i) {
+                    whole = whole && on.plan.result[i] == MODBUS_OK;
+                    for (unsigned k = 0; k < on.plan.count[i]; ++k) {
+                        const std::uint16_t v = on.plan.values[on.plan.valueIndex[i] + k];
+                        EXPECT_TRUE(v == kUnread || RegisterOf(v) == on.plan.address[i] + k)
+                            << "register " << on.plan.address[i] + k << " holds " << RegisterOf(v) << "'s value";
+                    }
+                }
+                if (on.device.Now() < next)
+                    on.device.Idle(std::chrono::duration_cast<microseconds>(next - on.device.Now()));
+                return whole;
+            };
+            if (!fresh) {
+                for (int n = 0; n < 10; ++n)
+                    EXPECT_TRUE(cycle());
+                EXPECT_FALSE(on.master.TakeLateReplyTally().has_value());
+            }
+            on.device.Ways().relayHold = hold;
+            for (int n = 0; n < 30; ++n)
+                cycle();
+            const std::optional<ModbusMaster::LateReplyTally> tally = on.master.TakeLateReplyTally();
+            ASSERT_TRUE(tally.has_value());
+            std::cout << "[ figures  ] " << nBlocks << " blocks behind a relay holding answers " << hold.count()
+                      << " ms, " << (fresh ? "from a fresh start" : "on a running link") << ": told largest "
+                      << tally->largestLatenessMs << " ms, latest " << tally->latestLatenessMs << " ms\n";
+            const auto near = [](unsigned told, milliseconds late) {
+                return static_cast<long>(told) >= late.count() && static_cast<long>(told) <= late.count() + 10;
+            };
+            EXPECT_PRED2(near, tally->largestLatenessMs, hold);
+            EXPECT_PRED2(near, tally->latestLatenessMs, hold);
+            // A time-out a little above the figure: once the answers still
+            // held have come, every cycle is whole.
+            on.link.answerTimeout = static_cast<std::uint16_t>(tally->latestLatenessMs + 20);
+            for (int n = 0; n < 2; ++n)
+                cycle();
+            for (int n = 0; n < 5; ++n)
+                EXPECT_TRUE(cycle()) << "cycle " << n << " with a time-out of " << on.link.answerTimeout << " ms";
+        }
+}
+
 struct FiguresCase {
     const char* name;
     Behaviour behaviour;

@@ -1,7 +1,8 @@
 // The master against the seeded device model (DeviceModel.h): poll cycles and
 // operations of many reads, with writes between them, on a device that
 // answers in order but late, lossy, damaged, silent for seconds, refusing
-// some reads, with one input buffer or a queue. After every transaction:
+// some reads, ignoring functions it does not know, with one input buffer or
+// a queue. After every transaction:
 //  - no value is stored under another register;
 //  - the request went out only while the device owed no answer to another
 //    frame (the master's probes may, they are there to get back in step;
@@ -552,6 +553,11 @@ Behaviour BehaviourOf(std::uint64_t seed)
         b.noiseAheadBytes = 1 + draw() % 2;
     }
     b.localEcho = draw() % 4 == 0;
+    // Some ignore what they do not know: reads of input registers, or every
+    // function but reads and writes of registers.
+    const std::uint64_t ignores = draw() % 8;
+    b.ignoresInputReads = ignores == 0;
+    b.ignoresAllBut3And16 = ignores == 1;
     return b;
 }
 
@@ -675,13 +681,25 @@ TEST(DeviceModelTest, NoiseAndEchoAheadOfAnswersAreReadWholeAtFullPace)
 // one busy while it works: then it refuses everything) loses one frame: a
 // refusal of a read looks the same whichever read drew it, yet the line is
 // proven again within two cycles, and every request is told the device's own
-// refusal.
+// refusal. So too where it ignores the function of the link's other probe,
+// or every function but reads and writes of registers: the probe is never
+// answered, and the line is proven by its quiet.
+enum class Ignores { Nothing, InputReads, AllBut3And16 };
+
 struct RefusingCase {
     const char* name;
     std::uint8_t code;
     bool everything;
     bool inputs; // it answers reads of input registers rather than refusing them
+    Ignores ignores = Ignores::Nothing;
 };
+
+Behaviour Ignoring(Behaviour b, Ignores ignores)
+{
+    b.ignoresInputReads = ignores == Ignores::InputReads;
+    b.ignoresAllBut3And16 = ignores == Ignores::AllBut3And16;
+    return b;
+}
 
 void PrintTo(const RefusingCase& c, std::ostream* os) { *os << c.name; }
 
@@ -694,7 +712,7 @@ TEST_P(RefusingDeviceTest, IsToldItsOwnRefusalAfterALostFrame)
     b.refuseReadsWith = c.code;
     b.refuseEverything = c.everything;
     b.answersInputReads = c.inputs;
-    LinkSession session(b, 7);
+    LinkSession session(Ignoring(b, c.ignores), 7);
     session.Reads(LinkSession::Kind::Poll, kPollBlocks);
     // The third read of the next cycle goes unheard.
     session.device.SetFate(session.device.Sends().size() + 2, {.unheard = true});
@@ -721,34 +739,45 @@ INSTANTIATE_TEST_SUITE_P(Devices, RefusingDeviceTest,
                                            RefusingCase{"Value", 3, false, false},
                                            RefusingCase{"BusyReading", 6, false, false},
                                            RefusingCase{"BusyWithEverything", 6, true, false},
-                                           RefusingCase{"AddressButInputRegistersRead", 2, false, true}),
+                                           RefusingCase{"AddressButInputRegistersRead", 2, false, true},
+                                           RefusingCase{"AddressIgnoringInputReads", 2, false, false, Ignores::InputReads},
+                                           RefusingCase{"BusyWithEverythingIgnoringInputReads", 6, true, false,
+                                                        Ignores::InputReads},
+                                           RefusingCase{"AddressIgnoringAllBut3And16", 2, false, false,
+                                                        Ignores::AllBut3And16}),
                          [](const ::testing::TestParamInfo<RefusingCase>& info) { return std::string(info.param.name); });
 
 // One frame lost anywhere in a poll of a prompt device: the cycle after is
 // whole again and the link in step. The probes' reply lengths keep it so:
 // a probe whose answer an owed read may share never proves the line.
+// So too for a device that ignores the function of the link's other probe,
+// or every function but reads and writes of registers.
 TEST(DeviceModelTest, OneLostFrameCostsOneCycleAtMost)
 {
-    for (std::size_t lost = 0; lost < std::size(kPollBlocks); ++lost) {
-        SCOPED_TRACE(lost);
-        LinkSession session(Behaviour{}, 3);
-        session.Reads(LinkSession::Kind::Poll, kPollBlocks);
-        session.device.SetFate(session.device.Sends().size() + lost, {.unheard = true});
-        session.Reads(LinkSession::Kind::Poll, kPollBlocks);
-        for (int cycle = 0; cycle < 3; ++cycle) {
+    for (const Ignores ignores : {Ignores::Nothing, Ignores::InputReads, Ignores::AllBut3And16}) {
+        for (std::size_t lost = 0; lost < std::size(kPollBlocks); ++lost) {
+            SCOPED_TRACE(lost);
+            SCOPED_TRACE(static_cast<int>(ignores));
+            LinkSession session(Ignoring(Behaviour{}, ignores), 3);
             session.Reads(LinkSession::Kind::Poll, kPollBlocks);
-            EXPECT_TRUE(session.Whole()) << "cycle " << cycle;
-            EXPECT_TRUE(session.master.InStep()) << "cycle " << cycle;
+            session.device.SetFate(session.device.Sends().size() + lost, {.unheard = true});
+            session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+            for (int cycle = 0; cycle < 3; ++cycle) {
+                session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+                EXPECT_TRUE(session.Whole()) << "cycle " << cycle;
+                EXPECT_TRUE(session.master.InStep()) << "cycle " << cycle;
+            }
+            EXPECT_TRUE(session.faults.empty()) << Report(3, session.faults);
         }
-        EXPECT_TRUE(session.faults.empty()) << Report(3, session.faults);
     }
 }
 
 // A block polled alone, once a second: one of its sends answered a little
 // later than its wait and the quiet after it, so that the answer is taken by
 // the retry, whose own send is then still owed; the device refuses that one
-// (it turned busy). The next cycle proves the line first, so the retry's
-// refusal, long past, is not told for a request it never saw.
+// (it turned busy), so late that the run's closing listen has ended first.
+// The next cycle proves the line first, so the retry's refusal, long past,
+// is not told for a request it never saw.
 TEST(DeviceModelTest, AnAnswerTakenWithItsRetryOwedIsProvenBeforeTheNextRequest)
 {
     LinkSession session(Behaviour{}, 5);
@@ -760,7 +789,7 @@ TEST(DeviceModelTest, AnAnswerTakenWithItsRetryOwedIsProvenBeforeTheNextRequest)
     cycle();
     const std::size_t late = session.device.Sends().size();
     session.device.SetFate(late, {.turnaround = 300ms});
-    session.device.SetFate(late + 1, {.refuseWith = 6});
+    session.device.SetFate(late + 1, {.turnaround = 500ms, .refuseWith = 6});
     cycle();
     EXPECT_EQ(session.device.Sends().size(), late + 2); // the late send and its retry
     for (int n = 0; n < 3; ++n) {

@@ -190,8 +190,9 @@ TEST_F(LinkProofTest, ARefusedProbeIsNeverAPollRequestsResult)
 // After a lost frame a page write waits for the line to be proven: with a
 // refused probe it still goes out, once; with every read refused it goes out
 // once where the device refuses the probe of another function, as devices
-// refuse a function they do not know, and never where it answers that probe
-// in a way of its own (it says so then); never is it told as the device's
+// refuse a function they do not know, and where it answers that probe in a
+// way of its own, once the line has been quiet for longer than any answer
+// would take (then nothing is owed); never is it told as the device's
 // refusal of the write.
 struct WriteCase {
     const char* name;
@@ -235,7 +236,7 @@ TEST_P(WriteAfterARefusedProbeTest, GoesOutOnceOrIsHeldBackUnsent)
 INSTANTIATE_TEST_SUITE_P(
     Devices, WriteAfterARefusedProbeTest,
     ::testing::Values(WriteCase{"ShortReadsRefused", Answer::RefuseIllegalValue, Answer::Reply, MODBUS_OK, 1},
-                      WriteCase{"EveryReadRefused", Answer::RefuseBusy, Answer::RefuseBusy, MODBUS_NOT_PROVEN, 0},
+                      WriteCase{"EveryReadRefused", Answer::RefuseBusy, Answer::RefuseBusy, MODBUS_OK, 1},
                       WriteCase{"EveryReadAndUnknownFunctionRefused", Answer::RefuseBusy, Answer::RefuseBusy, MODBUS_OK,
                                 1, Answer::RefuseIllegalFunction}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
