@@ -16,6 +16,7 @@
 #include "gui/BabblingLine.h"
 #include "gui/OnlineFixture.h"
 #include "comm/ModbusResult.h"
+#include "comm/PortSearch.h"
 #include "lib/IndicatorLog.h"
 #include "pages/ErrorsPage.h"
 #include "pages/PageWidgets.h"
@@ -282,6 +283,25 @@ TEST_F(PollFaultViewsTest, AnswersNoRequestDrewAreNeverShownAsTheDevicesValues)
     ASSERT_TRUE(SpinUntil([&] { return LogRows().size() > rowsBack; }, 60000));
     EXPECT_TRUE(SpinWhileTimeFlies([&] { return Count("Прекратилось (повторов: ") > 0; }));
     EXPECT_EQ(EndedSince(from, told), 1) << ::testing::PrintToString(Journal());
+}
+
+// A read run on a line with copies is greyed when the line carried answers
+// no request drew while it ran (which the line decides, not the test): the
+// run failed, also for the port search, which asks only whether it had
+// failures. It finds no device in a greyed run's words.
+TEST_F(PollFaultViewsTest, ThePortSearchFindsNoDeviceInARunGreyedForCopies)
+{
+    StartStillDevice();
+    const std::string panel = "Лишние ответы на линии: проверьте адрес и повторители";
+    sim->InjectFault(devsim::Fault::Again(std::chrono::milliseconds(20)), 1000000);
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == panel; }, 60000))
+        << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+    const std::vector<int> rates = {1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 57600, 115200};
+    bool found = true;
+    for (int attempt = 0; attempt < 20 && objects->OperationPlan.result[0] != MODBUS_UNDRAWN_ANSWERS; ++attempt)
+        found = SearchDevice(*objects, *Main().ComThread(), false, false, rates);
+    ASSERT_EQ(objects->OperationPlan.result[0], MODBUS_UNDRAWN_ANSWERS) << "no run greyed";
+    EXPECT_FALSE(found) << "the words of a greyed run are no device's answer";
 }
 
 // The block that holds MassFlow answered well after the answer wait, every
