@@ -42,9 +42,7 @@ bool DeviceRoutines::Run(Compose compose)
     if (!finished)
         StopPlan(plan);
     plan->busy.store(false);
-    return finished && !HasPlanFailures(plan) &&
-           std::all_of(plan->result.begin(), plan->result.begin() + plan->requestCount,
-                       [](std::uint8_t result) { return result == MODBUS_OK; });
+    return finished && AllPlanRequestsAnswered(plan);
 }
 
 void DeviceRoutines::StoreWords(const char* const* names, unsigned n)

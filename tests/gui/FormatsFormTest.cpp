@@ -281,4 +281,15 @@ TEST_F(FormatsFormOnline, AReadGreyedForCopiesIsToldAndLeavesTheTestValue)
     EXPECT_EQ(FormFormats->EditValue->Text(), "77");
 }
 
+// A read the device refuses (an exception reply, which an operation counts as
+// answered, not given up).
+TEST_F(FormatsFormOnline, ARefusedReadIsToldAndLeavesTheTestValue)
+{
+    OpenOn("DevAddr");
+    sim->InjectFaultAt(objects->PmParamsDescription.GetParamByName("DevAddr")->address, devsim::Fault::Exception(2));
+    ReadAgain();
+    EXPECT_TRUE(FormFormats->LabelErr->Visible());
+    EXPECT_EQ(FormFormats->LabelErr->Caption(), GetModbusErrorText(static_cast<ModbusResult>(2)));
+    EXPECT_EQ(FormFormats->EditValue->Text(), "77");
+}
 } // namespace
