@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "platform/StringTable.h"
+#include "platform/vcl/PaintingWaitClock.h"
 
 TFormConnecting* FormConnecting = nullptr;
 
@@ -29,6 +30,7 @@ TFormConnecting::TFormConnecting(QWidget* owner) : TForm("FormConnecting", owner
     Label3->setAlignment(Qt::AlignCenter);
     Button1 = new TButton(this, "Button1");
     Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
+    Button1->Cancel = true; // Escape cancels too
     box->addLayout(title);
     box->addWidget(Label3);
     box->addWidget(Button1, 0, Qt::AlignHCenter);
@@ -38,6 +40,10 @@ TFormConnecting::TFormConnecting(QWidget* owner) : TForm("FormConnecting", owner
     Timer1->SetOnTimer([this](TObject* sender) { Timer1Timer(sender); });
     ApplyCaptions();
     Label3->SetVisible(false);
+
+    // The identification waits for the device on the GUI thread: this
+    // window's cancel is the one input those waits take.
+    TakeInputDuringWaitsFor(this);
 
     OnShow = [this](TObject* sender) { FormShow(sender); };
     OnHide = [this](TObject* sender) { FormHide(sender); };

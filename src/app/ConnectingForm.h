@@ -1,7 +1,9 @@
 #pragma once
 // The small window shown while the program goes on line: a title, dots that
-// move every 200 ms, and a button that goes off line. In its error state it
-// tells the user to look in the journal.
+// move every 200 ms, and a button that goes off line (Escape presses it). Its
+// button is heard while the identification waits for the device, and ends
+// that wait at once. In its error state it tells the user to look in the
+// journal.
 #include <functional>
 
 #include "platform/vcl/Button.h"

@@ -265,9 +265,9 @@ void TFormFormats::ButtonCurValClick(TObject*)
         return;
     }
     NotifyPlanCompleted(plan);
-    if (HasPlanFailures(plan)) {
-        // The failed read leaves the test value as it was. A selector read
-        // may stand first: name the request that failed.
+    if (!AllPlanRequestsAnswered(plan)) {
+        // The failed or refused read leaves the test value as it was. A
+        // selector read may stand first: name the request that failed.
         ModbusResult failed = plan->result[0];
         for (unsigned i = 0; i < plan->requestCount && failed == 0; ++i)
             failed = plan->result[i];

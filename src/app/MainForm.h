@@ -218,6 +218,11 @@ public:
     void BuildPollPlan(bool force);
     // The completion of either plan: the number of failed requests.
     int OnPlanCompleted(CommunicationPlan* plan);
+    // A poll cycle that did poll but whose answers are none of the device's
+    // (greyed for answers no request drew) is not completed, yet the files
+    // the poll keeps get its row, "-----" for every value: the poll list's
+    // (its grid and values file) and the indicator log.
+    void WriteUnreadCycleRows(CommunicationPlan& plan);
 
     WorkMode Mode() const override;
     int JournalLevel() const { return journalLevel_; } // 2 all, 1 errors, 0 none

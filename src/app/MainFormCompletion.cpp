@@ -15,6 +15,7 @@
 #include "comm/ThreadCom.h"
 #include "lib/Journal.h"
 #include "lib/Exception.h"
+#include "pages/IndicatorPanel.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -96,4 +97,14 @@ int TForm1::OnPlanCompleted(CommunicationPlan* plan)
         ShowOnlineMode();
     }
     return failures;
+}
+
+void TForm1::WriteUnreadCycleRows(CommunicationPlan& plan)
+{
+    // Nothing of the cycle was stored, so each value is older than its start
+    // and each row tells it as not read.
+    if (plan.requestMask & PollList)
+        features_.Refreshers().Run(PollList, plan);
+    if (plan.requestMask & Indicator)
+        features_.Indicator().WriteUnreadCycleRow();
 }

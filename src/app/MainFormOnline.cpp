@@ -121,6 +121,10 @@ bool TForm1::IdentifyOwnMap(TObject* sender)
     }
     WriteToLog(LoadStr(163), LogInfo);
     if (!routines.UpdateFloatByteOrder()) {
+        if (run_.OfflineAsked()) {
+            FailureRoad(sender, "", 0);
+            return false;
+        }
         master_->SetFloatByteOrder(1);
         WriteToLog(LoadStr(158), LogError);
     }
@@ -149,14 +153,17 @@ int TForm1::CheckDeviceVersions()
     tFunctionsVersions& versions = program.FunctionsVersions;
     DeviceRoutines routines(Program(), *waiter_, *master_, Mode());
     std::uint16_t ids[3] = {0, 0, 0};
+    // A connect given up meanwhile is no failure of the device.
     if (!routines.ReadBoardsId(ids)) {
-        WriteToLog(LoadStr(173), LogError);
+        if (!run_.OfflineAsked())
+            WriteToLog(LoadStr(173), LogError);
         return 2;
     }
     versions.SetBoardIds(ids[0], ids[1], ids[2]);
     tSoftwareVersion pm;
     if (!routines.ReadPmSoftwareVersion(&pm)) {
-        WriteToLog(LoadStr(171), LogError);
+        if (!run_.OfflineAsked())
+            WriteToLog(LoadStr(171), LogError);
         return 1;
     }
     versions.SetPmVersion(pm);
@@ -167,6 +174,8 @@ int TForm1::CheckDeviceVersions()
             versions.SetBoardIds(ids[0], ids[1], ids[2]);
             versions.SetMmVersion(mm);
         }
+        if (run_.OfflineAsked())
+            return 5;
         const std::string mmText = VersionToShortText(versions.mm);
         if (GetPmDescriptionKey(versions) == 0) {
             Dialogs().MessageBox(LoadStr(168) + "\n" +

@@ -260,7 +260,12 @@ void TForm1::FinishStartUp()
 
 void TForm1::ConnectingWindowOffline()
 {
-    // Not under a wait of the identification: it goes off line when the wait ends.
+    // The connect is given up: the transfer under way ends now, whatever the
+    // answer time-out, and nothing more goes to the device until the port
+    // closes. Under a wait of the identification the window goes off line
+    // when that wait, now short, ends; otherwise at once.
+    if (Mode() == WorkMode::Online)
+        Program().ActiveComSetup.CancelTransfers();
     if (run_.InSyncWork())
         run_.AskOffline();
     else

@@ -19,6 +19,7 @@
 #include "comm/RequestComposers.h"
 #include "comm/ParamComposers.h"
 #include "comm/ThreadCom.h"
+#include "comm/UndrawnAnswers.h"
 #include "lib/Journal.h"
 #include "pages/RegisterPagesFeature.h"
 #include "pages/TablePagesFeature.h"
@@ -93,9 +94,8 @@ void TForm1::TimerOpTimer(TObject*)
     }
     if (plan->requestCount > 0 && AllPlanRequestsFailed(plan)) {
         // Answers came, but the line carried answers no request drew: that, not silence.
-        const bool undrawn = std::find(plan->result.begin(), plan->result.begin() + plan->requestCount,
-                                       MODBUS_UNDRAWN_ANSWERS) != plan->result.begin() + plan->requestCount;
-        WriteToLog(undrawn ? GetModbusErrorText(MODBUS_UNDRAWN_ANSWERS) : LoadStr(116), LogError);
+        WriteToLog(GreyedForUndrawnAnswers(*plan) ? GetModbusErrorText(MODBUS_UNDRAWN_ANSWERS) : LoadStr(116),
+                   LogError);
         RemarkUnwrittenEdits();
         // The key of a write may have reached the device with only its answer lost.
         OwnPageWriteEnded(false);
@@ -253,6 +253,8 @@ void TForm1::TimerPollTimer(TObject*)
     if (figureChanged)
         ShowRunStatus(); // the tip tells the device's latest figure
     if (verdict.unanswered) {
+        if (GreyedForUndrawnAnswers(*plan))
+            WriteUnreadCycleRows(*plan);
         if (run_.OfflineWhenNoAnswer())
             MenuOfflineClick(this);
         ClearPlanFailures(plan);

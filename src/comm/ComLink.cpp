@@ -31,6 +31,7 @@ void ComLink::SetMapMode(std::uint8_t mapMode)
 SerialPortFailure ComLink::OpenComPort()
 {
     const auto lock = LockServingMainThread(mutex_);
+    port_.ClearCancel();
     return OpenLocked();
 }
 
@@ -50,6 +51,7 @@ bool ComLink::CloseComPort()
     const auto lock = LockServingMainThread(mutex_);
     lossNoticed_ = false;
     reopenFailed_ = false;
+    port_.ClearCancel();
     return port_.Close();
 }
 
@@ -106,3 +108,7 @@ bool ComLink::ReopenFailed() const
     const std::lock_guard lock(mutex_);
     return reopenFailed_;
 }
+
+void ComLink::CancelTransfers() { port_.Cancel(); }
+
+bool ComLink::TransfersCancelled() const { return port_.Cancelled(); }

@@ -43,6 +43,14 @@ public:
     bool CloseComPort();
     bool IsOpen() const;
 
+    // Any thread, without waiting for the link: the transfer under way ends at
+    // once, and so does every one after it, moving nothing (the device seems
+    // silent), until the port is next opened or closed. The worker keeps the
+    // port; a connect given up goes off line without waiting out the answer
+    // time-out.
+    void CancelTransfers();
+    bool TransfersCancelled() const;
+
     Session Acquire();
 
     // Worker, after a transaction that failed on a lost port: the name of a

@@ -74,6 +74,13 @@ bool HasPlanFailures(const CommunicationPlan* plan) { return plan->failedCount !
 
 bool AllPlanRequestsFailed(const CommunicationPlan* plan) { return plan->failedCount == plan->requestCount; }
 
+bool AllPlanRequestsAnswered(const CommunicationPlan* plan)
+{
+    const auto end = plan->result.begin() + std::min<std::size_t>(plan->requestCount, kPlanRequests);
+    return !HasPlanFailures(plan) &&
+           std::all_of(plan->result.begin(), end, [](std::uint8_t result) { return result == MODBUS_OK; });
+}
+
 void ClearPlanFailures(CommunicationPlan* plan) { plan->failedCount = 0; }
 
 std::uint8_t GetRequestCommand(const CommunicationPlan* plan, unsigned index)

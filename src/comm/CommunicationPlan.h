@@ -123,6 +123,9 @@ bool IsPlanIdle(const CommunicationPlan* plan);
 void WaitPlanIdle(const CommunicationPlan* plan);
 bool HasPlanFailures(const CommunicationPlan* plan);
 bool AllPlanRequestsFailed(const CommunicationPlan* plan); // also true for an empty plan
+// Every request of the run answered as asked: none given up, none refused by
+// the device (an operation's refusal counts as answered, not as failed).
+bool AllPlanRequestsAnswered(const CommunicationPlan* plan);
 void ClearPlanFailures(CommunicationPlan* plan);
 std::uint8_t GetRequestCommand(const CommunicationPlan* plan, unsigned index); // 0 past the columns
 void SetRequestCommand(CommunicationPlan* plan, unsigned index, std::uint8_t command);

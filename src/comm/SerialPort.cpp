@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -65,19 +66,22 @@ int RemainingMs(Clock::time_point deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-enum class Readiness { Ready, TimedOut, Broken };
+enum class Readiness { Ready, TimedOut, Broken, Cancelled };
 
-Readiness WaitFor(int fd, short events, Clock::time_point deadline)
+Readiness WaitFor(int fd, short events, Clock::time_point deadline, int cancelFd)
 {
     for (;;) {
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, RemainingMs(deadline));
+        pollfd entries[2] = {{fd, events, 0}, {cancelFd, POLLIN, 0}};
+        const int ready = ::poll(entries, cancelFd >= 0 ? 2 : 1, RemainingMs(deadline));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
             return Readiness::Broken;
         if (ready == 0)
             return Readiness::TimedOut;
+        if (entries[1].revents != 0)
+            return Readiness::Cancelled;
+        const pollfd& entry = entries[0];
         // Data still waiting beside a hang-up is worth reading first.
         return (entry.revents & events) != 0 ? Readiness::Ready : Readiness::Broken;
     }
@@ -101,8 +105,9 @@ Clock::duration WakeLead(std::chrono::nanoseconds latePeak, std::chrono::microse
 // driver passes on; it waits on the line for the last ones, so that they wake
 // it as they come and a sleep that ends late costs nothing. `latePeak` keeps
 // how late such sleeps have ended: the latest peak, fading read by read.
+// A cancel (`cancelFd` readable) ends the transfer where it is.
 template <class Step>
-std::size_t Transfer(int fd, std::size_t total, short events, std::chrono::milliseconds timeout,
+std::size_t Transfer(int fd, int cancelFd, std::size_t total, short events, std::chrono::milliseconds timeout,
                      std::chrono::microseconds byteTime, std::chrono::nanoseconds* latePeak, bool& broken,
                      Step&& step)
 {
@@ -117,8 +122,8 @@ std::size_t Transfer(int fd, std::size_t total, short events, std::chrono::milli
     std::size_t done = 0;
     while (done < total) {
         if (wait) {
-            const Readiness readiness = WaitFor(fd, events, deadline);
-            if (readiness == Readiness::TimedOut)
+            const Readiness readiness = WaitFor(fd, events, deadline, cancelFd);
+            if (readiness == Readiness::TimedOut || readiness == Readiness::Cancelled)
                 break;
             if (readiness == Readiness::Broken) {
                 broken = true;
@@ -159,7 +164,32 @@ std::size_t Transfer(int fd, std::size_t total, short events, std::chrono::milli
 
 } // namespace
 
-SerialPort::~SerialPort() { Close(); }
+SerialPort::SerialPort() : cancelFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+SerialPort::~SerialPort()
+{
+    Close();
+    if (cancelFd_ >= 0)
+        ::close(cancelFd_);
+}
+
+void SerialPort::Cancel()
+{
+    cancelled_.store(true, std::memory_order_release);
+    if (cancelFd_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(cancelFd_, &one, sizeof one);
+    }
+}
+
+void SerialPort::ClearCancel()
+{
+    if (cancelFd_ >= 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t drained = ::read(cancelFd_, &count, sizeof count);
+    }
+    cancelled_.store(false, std::memory_order_release);
+}
 
 SerialPortFailure SerialPort::Open(const std::string& portName, const SerialLineSettings& line)
 {
@@ -257,8 +287,10 @@ void SerialPort::PurgeInput()
 
 std::size_t SerialPort::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout)
 {
+    if (Cancelled())
+        return 0;
     bool broken = false;
-    const std::size_t done = Transfer(fd_, bytes.size(), POLLOUT, timeout, {}, nullptr, broken, [&](std::size_t from) {
+    const std::size_t done = Transfer(fd_, cancelFd_, bytes.size(), POLLOUT, timeout, {}, nullptr, broken, [&](std::size_t from) {
         return ::write(fd_, bytes.data() + from, bytes.size() - from);
     });
     if (broken)
@@ -268,8 +300,10 @@ std::size_t SerialPort::Write(std::span<const std::uint8_t> bytes, std::chrono::
 
 std::size_t SerialPort::Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout)
 {
+    if (Cancelled())
+        return 0;
     bool broken = false;
-    const std::size_t done = Transfer(fd_, buffer.size(), POLLIN, timeout, byteTime_, &latePeak_, broken, [&](std::size_t from) {
+    const std::size_t done = Transfer(fd_, cancelFd_, buffer.size(), POLLIN, timeout, byteTime_, &latePeak_, broken, [&](std::size_t from) {
         return ::read(fd_, buffer.data() + from, buffer.size() - from);
     });
     if (broken)

@@ -2,8 +2,12 @@
 // A serial port over termios and poll(): 8 data bits, the given speed, parity
 // and stop bits, raw bytes both ways, DTR and RTS raised. Reads and writes run
 // against a deadline, so a silent device or an unplugged adapter ends in a
-// short count, never in a hang. The port is held exclusively (TIOCEXCL and an
+// short count, never in a hang. A cancel from any thread ends a transfer
+// under way at once, and every transfer after it, until it is cleared: a user
+// who gives up a connect does not wait out the answer time-out. The port is
+// held exclusively (TIOCEXCL and an
 // advisory lock) so that two programs never share one line.
+#include <atomic>
 #include <string>
 
 #include "comm/ISerialConnection.h"
@@ -23,7 +27,7 @@ SerialPortFailure CheckSerialDevice(const std::string& portName);
 
 class SerialPort : public ISerialConnection {
 public:
-    SerialPort() = default;
+    SerialPort();
     ~SerialPort() override;
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
@@ -45,10 +49,20 @@ public:
     // next Open or Close ends the loss.
     void LoseLine();
 
+    // Any thread: the read or write under way returns at once with what it
+    // has moved, and every later one moves nothing, until ClearCancel. The
+    // line is not lost by it.
+    void Cancel();
+    bool Cancelled() const { return cancelled_.load(std::memory_order_acquire); }
+    // While no transfer runs.
+    void ClearCancel();
+
 private:
     SerialPortFailure Configure(const SerialLineSettings& line);
 
     int fd_ = -1;
+    int cancelFd_ = -1; // readable once cancelled
+    std::atomic<bool> cancelled_{false};
     bool lost_ = false;
     std::chrono::microseconds byteTime_{}; // one character on the wire at the line's speed
     std::chrono::nanoseconds latePeak_{};  // how late the reads' sleeps have ended lately

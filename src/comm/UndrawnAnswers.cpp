@@ -1,5 +1,7 @@
 #include "comm/UndrawnAnswers.h"
 
+#include <algorithm>
+
 #include "comm/ModbusResult.h"
 
 bool AnswerCarriesValues(const CommunicationPlan& plan, unsigned i)
@@ -12,6 +14,12 @@ bool AnswerCarriesValues(const CommunicationPlan& plan, unsigned i)
     }
 }
 
+bool GreyedForUndrawnAnswers(const CommunicationPlan& plan)
+{
+    const auto end = plan.result.begin() + std::min<std::size_t>(plan.requestCount, kPlanRequests);
+    return std::find(plan.result.begin(), end, MODBUS_UNDRAWN_ANSWERS) != end;
+}
+
 unsigned MarkUndrawnAnswers(CommunicationPlan& plan)
 {
     unsigned marked = 0;
@@ -20,5 +28,8 @@ unsigned MarkUndrawnAnswers(CommunicationPlan& plan)
             plan.result[i] = MODBUS_UNDRAWN_ANSWERS;
             ++marked;
         }
+    // Each marked request failed as surely as one given up: a consumer that
+    // asks only whether the run had failures must not take its words.
+    plan.failedCount.fetch_add(static_cast<std::uint16_t>(marked));
     return marked;
 }

@@ -5,7 +5,8 @@
 // which. Every value the run took since the line was last known quiet is
 // therefore not the device's: each request taken as answered that carries
 // values fails with MODBUS_UNDRAWN_ANSWERS, so that its values are shown,
-// stored and logged nowhere, as for any failed request. A write keeps its
+// stored and logged nowhere, as for any failed request, and counts among the
+// run's failures (failedCount) as a request given up does. A write keeps its
 // result: its echo repeats its own frame, which no other request's answer
 // does, so it did run.
 #include <cstdint>
@@ -15,7 +16,11 @@
 // Whether the answer of request `i` carries values into the plan.
 bool AnswerCarriesValues(const CommunicationPlan& plan, unsigned i);
 
-// Marks the run's answered requests that carry values; how many.
+// Whether the run was greyed so: a request of it failed with MODBUS_UNDRAWN_ANSWERS.
+bool GreyedForUndrawnAnswers(const CommunicationPlan& plan);
+
+// Marks the run's answered requests that carry values and counts them as
+// failed; how many.
 unsigned MarkUndrawnAnswers(CommunicationPlan& plan);
 
 // The run of one plan, followed step by step by whoever runs it: whether the

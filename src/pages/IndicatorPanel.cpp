@@ -29,6 +29,14 @@ void IndicatorPanel::Attach(PageHost& host, CompletionRefreshers& refreshers)
     });
 }
 
+void IndicatorPanel::WriteUnreadCycleRow()
+{
+    RunRefresher(causes_, [this] {
+        if (host_->IndicatorLogOn())
+            WriteIndicatorLogRow();
+    });
+}
+
 void IndicatorPanel::UpdateIndicator(int field)
 {
     const IndicatorField& controls = host_->IndicatorFields()[static_cast<std::size_t>(field)];

@@ -22,6 +22,9 @@ public:
     // One data line, led by the header after each switching-on. A write that
     // did not take every byte switches the log off and journals why.
     void WriteIndicatorLogRow();
+    // A poll cycle that read nothing of the device's but did poll (its
+    // answers were greyed): while the log is on, its line of "-----".
+    void WriteUnreadCycleRow();
 
     // The clock of the log lines; tests fix it.
     std::function<DateTime()> Now = &DateTime::Now;

@@ -14,8 +14,7 @@ bool RunInPlace(const InPlaceLinks& links, const std::function<void(Communicatio
         StopPlan(plan);
     plan->busy.store(false);
     const unsigned n = std::min<unsigned>(plan->requestCount, kPlanRequests);
-    return finished && n > 0 && !HasPlanFailures(plan) &&
-           std::all_of(plan->result.begin(), plan->result.begin() + n, [](std::uint8_t r) { return r == 0; });
+    return finished && n > 0 && AllPlanRequestsAnswered(plan);
 }
 
 void StagedStoreValues::Set(const std::string& name, tRawValue value)

@@ -25,7 +25,12 @@ void DeviceRoutines::Require(std::initializer_list<const char*> names, const cha
             throw Exception(text);
 }
 
-bool DeviceRoutines::Usable() const { return mode_ == WorkMode::Online || mode_ == WorkMode::File; }
+bool DeviceRoutines::Usable() const
+{
+    return (mode_ == WorkMode::Online || mode_ == WorkMode::File) && !Cancelled();
+}
+
+bool DeviceRoutines::Cancelled() const { return program_.ActiveComSetup.TransfersCancelled(); }
 
 template <typename Compose>
 bool DeviceRoutines::Run(Compose compose)
@@ -42,9 +47,7 @@ bool DeviceRoutines::Run(Compose compose)
     if (!finished)
         StopPlan(plan);
     plan->busy.store(false);
-    return finished && !HasPlanFailures(plan) &&
-           std::all_of(plan->result.begin(), plan->result.begin() + plan->requestCount,
-                       [](std::uint8_t result) { return result == MODBUS_OK; });
+    return finished && AllPlanRequestsAnswered(plan);
 }
 
 void DeviceRoutines::StoreWords(const char* const* names, unsigned n)
@@ -60,7 +63,8 @@ bool DeviceRoutines::ReadModbusMapMode()
     Require({"ModbusMapMode"}, "Parameter is not determined; Function ReadModbusMapMode()");
     const std::optional<std::uint16_t> mode = ReadWord("ModbusMapMode");
     if (!mode || *mode > 1) {
-        WriteToLog(LoadStr(mode ? 192 : 156), LogError);
+        if (!Cancelled())
+            WriteToLog(LoadStr(mode ? 192 : 156), LogError);
         return false;
     }
     program_.ActiveComSetup.SetMapMode(static_cast<std::uint8_t>(*mode));
@@ -81,7 +85,8 @@ bool DeviceRoutines::WriteModbusMapMode(std::uint8_t mode)
         program_.ActiveComSetup.SetMapMode(mode);
         return true;
     }
-    WriteToLog(LoadStr(166), LogError);
+    if (!Cancelled())
+        WriteToLog(LoadStr(166), LogError);
     program_.PmParamsStorage.SetUShortValue("ModbusMapMode", remembered);
     return false;
 }
@@ -93,7 +98,8 @@ bool DeviceRoutines::UpdateFloatByteOrder()
     Require({"FloatByteOrder"}, "Parameter is not determined; Function UpdateFloatByteOrder");
     const std::optional<std::uint16_t> order = ReadWord("FloatByteOrder");
     if (!order || *order > 3) {
-        WriteToLog(LoadStr(order ? 193 : 157), LogError);
+        if (!Cancelled())
+            WriteToLog(LoadStr(order ? 193 : 157), LogError);
         return false;
     }
     program_.PmParamsStorage.SetUShortValue("FloatByteOrder", *order);

@@ -2,7 +2,9 @@
 // The short synchronous transactions of going on line: read or write a few
 // processor-module registers through the operation plan and wait for the
 // answer. Each works only on line or in file mode (otherwise false at once,
-// nothing sent or journalled); a parameter the loaded map lacks throws
+// nothing sent or journalled), and not once the user gave the connect up (the
+// link's transfers cancelled: false, and the failure is not journalled, since
+// the device was never asked to the end); a parameter the loaded map lacks throws
 // Exception before anything is sent. Main thread only.
 #include <cstdint>
 #include <initializer_list>
@@ -42,6 +44,7 @@ public:
 
 private:
     bool Usable() const;
+    bool Cancelled() const;
     // Throws Exception with `text` when the loaded map lacks one of the names.
     void Require(std::initializer_list<const char*> names, const char* text) const;
     // One run on the operation plan; true when it ended in time and every

@@ -54,9 +54,7 @@ bool RunOperation(const PlanWaiter& waiter, const std::function<void(Communicati
     compose(plan);
     StartPlan(plan);
     const bool finished = waiter.WaitFor(plan);
-    const bool answered = finished && !HasPlanFailures(plan) &&
-                          std::all_of(plan->result.begin(), plan->result.begin() + plan->requestCount,
-                                      [](std::uint8_t result) { return result == MODBUS_OK; });
+    const bool answered = finished && AllPlanRequestsAnswered(plan);
     if (!finished)
         StopPlan(plan);
     if (answered)

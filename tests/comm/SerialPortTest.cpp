@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -278,6 +280,49 @@ TEST(SerialPortTest, WriteToAVanishedDeviceLosesTheLine)
     // Opening again forgets the loss (here it fails: the terminal is gone for good).
     port.Open(pty.SlavePath(), SerialLineSettings{});
     EXPECT_FALSE(port.LineLost());
+}
+
+// A cancel from another thread ends a read under way at once, whatever its
+// time-out, and every transfer after it moves nothing, until it is cleared;
+// the line is not lost by it, and bytes that came meanwhile are read after.
+TEST(SerialPortTest, ACancelEndsTheReadUnderWayAndLaterTransfersUntilCleared)
+{
+    PtyPair pty;
+    SerialPort port;
+    ASSERT_EQ(port.Open(pty.SlavePath(), SerialLineSettings{}).error, SerialPortError::None);
+    std::vector<std::uint8_t> buffer(8);
+    std::size_t got = 1;
+    std::atomic<pid_t> readerId{0};
+    std::thread reader([&] {
+        readerId = static_cast<pid_t>(::syscall(SYS_gettid));
+        got = port.Read(buffer, std::chrono::hours(1));
+    });
+    // Cancelled once the reader sleeps in its read; one that missed the
+    // cancel would show as a hung test.
+    const auto sleeping = [&] {
+        std::ifstream stat("/proc/self/task/" + std::to_string(readerId.load()) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto end = text.rfind(')');
+        return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'S';
+    };
+    while (readerId.load() == 0 || !sleeping())
+        std::this_thread::yield();
+    port.Cancel();
+    reader.join();
+    EXPECT_EQ(got, 0u);
+    EXPECT_TRUE(port.Cancelled());
+    pty.WriteToPort({1, 2, 3});
+    EXPECT_EQ(port.Read(buffer, std::chrono::hours(1)), 0u);
+    const std::vector<std::uint8_t> frame{1, 3, 0, 0, 0, 1, 0x84, 0x0A};
+    EXPECT_EQ(port.Write(frame, std::chrono::hours(1)), 0u);
+    EXPECT_FALSE(port.LineLost());
+    EXPECT_TRUE(port.IsOpen());
+
+    port.ClearCancel();
+    EXPECT_FALSE(port.Cancelled());
+    EXPECT_EQ(port.Read(buffer, std::chrono::milliseconds(2000)), 3u);
+    EXPECT_EQ(port.Write(frame, std::chrono::milliseconds(500)), frame.size());
+    EXPECT_EQ(pty.ReadFromPort(frame.size()), frame);
 }
 
 TEST(SerialPortTest, SilenceIsNoLoss)

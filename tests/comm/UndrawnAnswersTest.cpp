@@ -116,6 +116,9 @@ protected:
                     run.wrong = true;
             }
         }
+        // A consumer that asks only the count of failures takes the words
+        // of a run that has none.
+        EXPECT_EQ(HasPlanFailures(&pollPlan), !run.whole);
         return run;
     }
 

@@ -10,6 +10,7 @@
 #include "app/FormatsForm.h"
 #include "comm/ModbusResult.h"
 #include "gui/MainWindowFixture.h"
+#include "gui/OnlineFixture.h"
 #include "gui/TextFit.h"
 #include "platform/IniFile.h"
 #include "platform/StringTable.h"
@@ -226,5 +227,69 @@ TEST_F(FormatsForm, ShotShowsTheChosenParameterItsPatternAndItsExample)
         EXPECT_TRUE(FormFormats->rect().contains(QRect(part->mapTo(FormFormats, QPoint(0, 0)), part->size()))) << name;
         EXPECT_GT(InkIn(image, *FormFormats, *part), 10) << name << " drawn blank";
     }
+}
+
+// On line: the read of the value shows the device's own, and a read that
+// fails, however it fails, tells why and keeps the test value: the stored
+// value is not what was just read.
+class FormatsFormOnline : public OnlineTest {
+protected:
+    // The form open on line, `name` chosen (which reads it).
+    void OpenOn(const std::string& name)
+    {
+        StartDevice();
+        Start();
+        Connect();
+        FormFormats->Show();
+        SetModalRunner([](TForm&) { return 1; });
+        FormFormats->ShowFormats();
+        SetModalRunner(nullptr);
+        TTreeView* tree = FormFormats->TreeFormatsParamsList;
+        for (int i = 0; i < tree->Count(); ++i)
+            if (tree->Item(i)->Text() == name) {
+                tree->SetSelected(tree->Item(i));
+                return;
+            }
+        FAIL() << name;
+    }
+    // The value read again over a test value of 77.
+    void ReadAgain()
+    {
+        FormFormats->EditValue->SetText("77");
+        FormFormats->ButtonCurVal->Click();
+    }
+};
+
+// A repeater sends every reply again 20 ms after it: a read run is greyed
+// when the line carried a copy while it ran (which the line decides, not the
+// test), and a greyed read is a failed one.
+TEST_F(FormatsFormOnline, AReadGreyedForCopiesIsToldAndLeavesTheTestValue)
+{
+    OpenOn("DevAddr");
+    EXPECT_EQ(FormFormats->EditValue->Text(), "1") << "the device's own address";
+    EXPECT_FALSE(FormFormats->LabelErr->Visible());
+
+    sim->InjectFault(devsim::Fault::Again(std::chrono::milliseconds(20)), 1000000);
+    const std::string panel = "Лишние ответы на линии: проверьте адрес и повторители";
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == panel; }, 60000))
+        << Main().StatusBar1->PanelText(1);
+    for (int attempt = 0; attempt < 20 && objects->OperationPlan.result[0] != MODBUS_UNDRAWN_ANSWERS; ++attempt)
+        ReadAgain();
+    ASSERT_EQ(objects->OperationPlan.result[0], MODBUS_UNDRAWN_ANSWERS) << "no read greyed";
+    EXPECT_TRUE(FormFormats->LabelErr->Visible());
+    EXPECT_EQ(FormFormats->LabelErr->Caption(), GetModbusErrorText(MODBUS_UNDRAWN_ANSWERS));
+    EXPECT_EQ(FormFormats->EditValue->Text(), "77");
+}
+
+// A read the device refuses (an exception reply, which an operation counts as
+// answered, not given up).
+TEST_F(FormatsFormOnline, ARefusedReadIsToldAndLeavesTheTestValue)
+{
+    OpenOn("DevAddr");
+    sim->InjectFaultAt(objects->PmParamsDescription.GetParamByName("DevAddr")->address, devsim::Fault::Exception(2));
+    ReadAgain();
+    EXPECT_TRUE(FormFormats->LabelErr->Visible());
+    EXPECT_EQ(FormFormats->LabelErr->Caption(), GetModbusErrorText(static_cast<ModbusResult>(2)));
+    EXPECT_EQ(FormFormats->EditValue->Text(), "77");
 }
 } // namespace

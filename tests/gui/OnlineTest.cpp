@@ -12,10 +12,14 @@
 #include "platform/vcl/StringGrid.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QScopeGuard>
+#include <QTimer>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -491,6 +495,51 @@ TEST_F(OnlineTest, WindowOnLineShowsReadPagesWithTheExchangeCounts)
     EXPECT_LE(Main().minimumSizeHint().width(), 1280);
     EXPECT_LE(Main().minimumSizeHint().height(), 760);
     EXPECT_TRUE(Main().GroupBoxExchange->isVisible());
+}
+} // namespace
+
+namespace {
+// A device that answers nothing, with "Таймаут ответа" at the top of its range
+// (65535 ms): "Отмена" in the connecting window (Escape presses it), pressed
+// while the identification waits for the device, ends the connect at once,
+// not after the answer time-out: the window closes, the program is off line
+// with the port closed and journalled, the given-up read is told as no
+// failure of the device, and the window connects again once asked.
+TEST_F(OnlineTest, CancelInTheConnectingWindowEndsTheConnectAtAnyAnswerTimeOut)
+{
+    answerTimeoutMs = 65535;
+    StartDevice();
+    sim->InjectFault(devsim::Fault::Silence(), 1000000);
+    Start();
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> pressed;
+    QTimer press;
+    press.setInterval(20);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        // Once the device was asked, its answer is awaited.
+        if (pressed || !FormConnecting->isVisible() || sim->Requests().empty())
+            return;
+        pressed = Clock::now();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(FormConnecting, &escape);
+    });
+    press.start();
+    Main().MenuOnline->Click();
+    const Clock::time_point back = Clock::now();
+    press.stop();
+    ASSERT_TRUE(pressed.has_value()) << "the connecting window was never up while the device was asked";
+    EXPECT_LT(back - *pressed, std::chrono::milliseconds(answerTimeoutMs)) << "the cancel waited out the answer";
+    EXPECT_FALSE(FormConnecting->isVisible());
+    EXPECT_EQ(Mode(), WorkMode::Offline);
+    EXPECT_FALSE(Main().MenuOnline->Checked());
+    EXPECT_FALSE(objects->ActiveComSetup.IsOpen());
+    EXPECT_TRUE(Journalled("Закрыт порт " + sim->SlavePath())) << ::testing::PrintToString(Journal());
+    EXPECT_FALSE(Journalled("Не удалось")) << ::testing::PrintToString(Journal());
+    EXPECT_TRUE(Shown().empty());
+
+    sim->ClearFaults();
+    Connect();
+    EXPECT_EQ(Mode(), WorkMode::Online);
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/BindingTables.h"
@@ -16,11 +17,15 @@
 #include "gui/BabblingLine.h"
 #include "gui/OnlineFixture.h"
 #include "comm/ModbusResult.h"
+#include "comm/PortSearch.h"
 #include "lib/IndicatorLog.h"
 #include "pages/ErrorsPage.h"
 #include "pages/PageWidgets.h"
 #include "platform/Codepage.h"
 #include "platform/DateTime.h"
+#include "platform/vcl/CheckBox.h"
+#include "platform/vcl/FileDialogs.h"
+#include "platform/vcl/TreeView.h"
 #include "window/model/ErrorsList.h"
 #include "window/model/IndicatorFields.h"
 
@@ -28,6 +33,7 @@ namespace {
 
 constexpr int kMainVarsPage = 6;
 constexpr int kErrorsPage = 5;
+constexpr int kPollListPage = 53;
 constexpr std::uint32_t kMassFlowRegister = 300;
 const char* const kPartlyText = "Часть опроса без верного ответа";
 
@@ -238,19 +244,58 @@ TEST_F(PollFaultViewsTest, RefusedRepliesAreToldAsSuchNotAsSilence)
 // A repeater on the line sends every reply again 20 ms after it: a copy
 // that comes after the next request went out has everything of that
 // request's answer. No value of those cycles is shown or logged as the
-// device's: the values stand greyed, the log writes none of them, the lamp
-// is white, and the journal and the panel say once that the line carries
-// answers no request drew and what to look for. Once the copies stop, the
-// next cycles are shown again and the journal counts the cycles it lasted.
+// device's: the values stand greyed, the lamp is white, and the journal and
+// the panel say once that the line carries answers no request drew and what
+// to look for. The program did poll, so the files the poll keeps, the
+// indicator log and the poll list's values file, get a row for each such
+// cycle with "-----" for every value: a gap in them means no poll. Once the
+// copies stop, the next cycles are shown again and the journal counts the
+// cycles it lasted.
 TEST_F(PollFaultViewsTest, AnswersNoRequestDrewAreNeverShownAsTheDevicesValues)
 {
     StartStillDevice();
+    // The poll list polls MassFlow into a values file, beside the page.
+    const auto find = [this](const char* name) { return FindComponent(&Main(), name); };
+    ClickPage(kPollListPage);
+    auto* registers = dynamic_cast<TTreeView*>(find("TreeAllRegs"));
+    ASSERT_NE(registers, nullptr);
+    for (int i = 0; i < registers->Count(); ++i)
+        if (registers->Item(i)->Text() == "MassFlow")
+            registers->SetSelected(registers->Item(i));
+    dynamic_cast<TButton*>(find("ButtonAdd"))->Click();
+    dynamic_cast<TButton*>(find("ButtonUpdateMemoMb"))->Click();
+    dynamic_cast<TCheckBox*>(find("CheckBoxPoll"))->SetChecked(true);
+    const auto valuesFile = folder / "values.csv";
+    SetFileDialogRunner([&](const FileDialogRequest&) { return std::optional<std::string>(valuesFile.string()); });
+    dynamic_cast<TCheckBox*>(find("CheckBoxSaveParVals"))->SetChecked(true);
+    SetFileDialogRunner(nullptr);
+    // Its data lines: the time, then the MassFlow cell.
+    const auto fileRows = [&] {
+        std::vector<std::string> cells;
+        std::ifstream in(valuesFile, std::ios::binary);
+        std::string line;
+        std::getline(in, line); // the header
+        while (std::getline(in, line))
+            cells.push_back(line.substr(line.find(';') + 1, line.find(';', line.find(';') + 1) - line.find(';') - 1));
+        return cells;
+    };
     ClickPage(kMainVarsPage);
     ASSERT_TRUE(SpinUntil([&] { return ActivePage() == kMainVarsPage; }));
     TLabel* massFlow = Main().Indicators[0].value;
     Main().MenuLogInd->Click();
-    const auto showsOld = [](TLabel* label) { return label->Caption().rfind("3,14", 0) == 0 || label->Caption().rfind("3.14", 0) == 0; };
-    ASSERT_TRUE(SpinUntil([&] { return showsOld(massFlow) && LogRows().size() >= 1; })) << massFlow->Caption();
+    const auto showsOld = [](const std::string& text) { return text.rfind("3,14", 0) == 0 || text.rfind("3.14", 0) == 0; };
+    ASSERT_TRUE(SpinUntil([&] { return showsOld(massFlow->Caption()) && LogRows().size() >= 1 && !fileRows().empty(); }))
+        << massFlow->Caption();
+    EXPECT_TRUE(showsOld(fileRows().back())) << fileRows().back();
+    // The cycles greyed for copies, as the poll timer finds them ended.
+    std::set<std::uint64_t> greyedCycles;
+    Main().TimerPoll->SetOnTimer([&](TObject* sender) {
+        const CommunicationPlan& poll = objects->PollPlan;
+        const auto results = poll.result.begin() + poll.requestCount;
+        if (IsPlanIdle(&poll) && std::find(poll.result.begin(), results, MODBUS_UNDRAWN_ANSWERS) != results)
+            greyedCycles.insert(poll.RunNumber());
+        Main().TimerPollTimer(sender);
+    });
     const int from = static_cast<int>(Journal().size());
     const std::string told = "Ответы расходомера не приняты: " + GetModbusErrorText(MODBUS_UNDRAWN_ANSWERS);
     const std::string panel = "Лишние ответы на линии: проверьте адрес и повторители";
@@ -259,16 +304,24 @@ TEST_F(PollFaultViewsTest, AnswersNoRequestDrewAreNeverShownAsTheDevicesValues)
     ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == panel; }, 60000))
         << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
     EXPECT_EQ(Main().StatusBar1->findChildren<QLabel*>()[1]->toolTip().toStdString(), told);
-    const std::size_t rowsTold = LogRows().size();
-    for (int cycle = 0; cycle < 3; ++cycle) {
-        const std::string lost = Main().LabelLost->Caption();
-        ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 60000));
-    }
+    const std::size_t greyedBefore = greyedCycles.size();
+    const std::size_t logBefore = LogRows().size();
+    const std::size_t fileBefore = fileRows().size();
+    ASSERT_TRUE(SpinUntil([&] { return greyedCycles.size() >= greyedBefore + 3; }, 60000));
     EXPECT_EQ(Main().StatusBar1->PanelText(1), panel);
-    EXPECT_TRUE(showsOld(massFlow)) << massFlow->Caption();
+    EXPECT_TRUE(showsOld(massFlow->Caption())) << massFlow->Caption();
     EXPECT_FALSE(massFlow->isEnabled()) << "what was taken is not the device's";
     EXPECT_NE(LampStyle().find("white"), std::string::npos) << LampStyle();
-    EXPECT_EQ(LogRows().size(), rowsTold) << "no row is made of those cycles";
+    const std::size_t greyed = greyedCycles.size() - greyedBefore;
+    const auto logRows = LogRows();
+    const auto values = fileRows();
+    ASSERT_EQ(logRows.size() - logBefore, greyed) << "a row for each greyed cycle";
+    ASSERT_EQ(values.size() - fileBefore, greyed) << "a values-file line for each greyed cycle";
+    for (std::size_t row = logBefore; row < logRows.size(); ++row)
+        for (std::size_t column = 1; column + 1 < logRows[row].size(); ++column) // the line's end last
+            EXPECT_EQ(logRows[row][column], "-----") << "row " << row << ", column " << column;
+    for (std::size_t row = fileBefore; row < values.size(); ++row)
+        EXPECT_EQ(values[row], "-----") << "values-file line " << row;
     EXPECT_EQ(Count(told), 1) << ::testing::PrintToString(Journal());
     EXPECT_EQ(Count("Нет ответа от расходомера"), 0) << ::testing::PrintToString(Journal());
 
@@ -276,12 +329,32 @@ TEST_F(PollFaultViewsTest, AnswersNoRequestDrewAreNeverShownAsTheDevicesValues)
     ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 60000))
         << Main().StatusBar1->PanelText(1);
     ASSERT_TRUE(SpinUntil([&] { return massFlow->isEnabled(); }, 60000));
-    EXPECT_TRUE(showsOld(massFlow)) << massFlow->Caption();
+    EXPECT_TRUE(showsOld(massFlow->Caption())) << massFlow->Caption();
     EXPECT_EQ(LampStyle(), Style(kColourGreen));
     const std::size_t rowsBack = LogRows().size();
     ASSERT_TRUE(SpinUntil([&] { return LogRows().size() > rowsBack; }, 60000));
+    EXPECT_TRUE(showsOld(LogRows().back()[1])) << LogRows().back()[1];
     EXPECT_TRUE(SpinWhileTimeFlies([&] { return Count("Прекратилось (повторов: ") > 0; }));
     EXPECT_EQ(EndedSince(from, told), 1) << ::testing::PrintToString(Journal());
+}
+
+// A read run on a line with copies is greyed when the line carried answers
+// no request drew while it ran (which the line decides, not the test): the
+// run failed, also for the port search, which asks only whether it had
+// failures. It finds no device in a greyed run's words.
+TEST_F(PollFaultViewsTest, ThePortSearchFindsNoDeviceInARunGreyedForCopies)
+{
+    StartStillDevice();
+    const std::string panel = "Лишние ответы на линии: проверьте адрес и повторители";
+    sim->InjectFault(devsim::Fault::Again(std::chrono::milliseconds(20)), 1000000);
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == panel; }, 60000))
+        << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+    const std::vector<int> rates = {1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 57600, 115200};
+    bool found = true;
+    for (int attempt = 0; attempt < 20 && objects->OperationPlan.result[0] != MODBUS_UNDRAWN_ANSWERS; ++attempt)
+        found = SearchDevice(*objects, *Main().ComThread(), false, false, rates);
+    ASSERT_EQ(objects->OperationPlan.result[0], MODBUS_UNDRAWN_ANSWERS) << "no run greyed";
+    EXPECT_FALSE(found) << "the words of a greyed run are no device's answer";
 }
 
 // The block that holds MassFlow answered well after the answer wait, every

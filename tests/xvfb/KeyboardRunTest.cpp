@@ -1,7 +1,8 @@
 // The real program on an X server of its own (Xvfb), driven from the keyboard
 // the way a service engineer without a mouse would: Alt opens the menu bar,
 // the arrows choose "Режим" -> "Онлайн", later "Оффлайн", then "Файл" ->
-// "Выход". The simulator serves the link the program's settings file names;
+// "Выход"; Escape in the connecting window gives up a connect to a device
+// that answers nothing. The simulator serves the link the program's settings file names;
 // the journal file beside the program tells what happened. Each key is sent
 // once the window shows what the key before it did (a menu open, its
 // highlight moved, the menu closed, the journal line), never after a fixed
@@ -157,12 +158,37 @@ public:
         return Eventually([&] { return InputFocus() == window_; });
     }
 
-    void Tap(std::uint32_t keysym, std::uint16_t stateWhileDown = 0)
+    void Tap(std::uint32_t keysym, std::uint16_t stateWhileDown = 0) { TapIn(window_, keysym, stateWhileDown); }
+    // A key pressed in another of the program's windows.
+    void TapIn(xcb_window_t window, std::uint32_t keysym, std::uint16_t stateWhileDown = 0)
     {
         const xcb_keycode_t code = CodeOf(keysym);
-        Send(XCB_KEY_PRESS, code, 0);
-        Send(XCB_KEY_RELEASE, code, stateWhileDown);
+        Send(window, XCB_KEY_PRESS, code, 0);
+        Send(window, XCB_KEY_RELEASE, code, stateWhileDown);
         xcb_flush(connection_);
+    }
+
+    // A top-level window other than the main window and the menus, once
+    // mapped; 0 when none came.
+    xcb_window_t WaitForAnotherWindow(std::chrono::seconds limit)
+    {
+        xcb_window_t other = 0;
+        Eventually(
+            [&] {
+                Pump();
+                for (const auto& [window, popup] : mapped_)
+                    if (!popup && window != window_)
+                        other = window;
+                return other != 0;
+            },
+            limit);
+        return other;
+    }
+    // The main window is the only top-level window mapped.
+    bool OnlyMainWindow()
+    {
+        Pump();
+        return mapped_.size() == 1 && mapped_.count(window_) == 1;
     }
 
     // The menu open (a popup window mapped), painted with an item
@@ -272,18 +298,18 @@ private:
         return found;
     }
 
-    void Send(std::uint8_t type, xcb_keycode_t code, std::uint16_t state)
+    void Send(xcb_window_t window, std::uint8_t type, xcb_keycode_t code, std::uint16_t state)
     {
         xcb_key_press_event_t event{};
         event.response_type = type;
         event.detail = code;
         event.root = screen_->root;
-        event.event = window_;
+        event.event = window;
         event.child = XCB_NONE;
         event.state = state;
         event.same_screen = 1;
         event.time = XCB_CURRENT_TIME;
-        xcb_send_event(connection_, false, window_, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
+        xcb_send_event(connection_, false, window, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
                        reinterpret_cast<const char*>(&event));
     }
 
@@ -293,7 +319,8 @@ private:
     std::map<xcb_window_t, bool> mapped_; // top-level windows mapped: whether a menu
 };
 
-constexpr std::uint32_t kAlt = 0xffe9, kRight = 0xff53, kDown = 0xff54, kUp = 0xff52, kReturn = 0xff0d;
+constexpr std::uint32_t kAlt = 0xffe9, kRight = 0xff53, kDown = 0xff54, kUp = 0xff52, kReturn = 0xff0d,
+                        kEscape = 0xff1b;
 constexpr std::uint16_t kAltDown = 8; // Mod1
 
 std::string JournalText(const fs::path& folder)
@@ -347,57 +374,87 @@ bool WaitForText(const fs::path& folder, const std::string& text, std::chrono::s
     return ::testing::AssertionSuccess();
 }
 
-TEST(KeyboardRun, OnlineOfflineAndExitFromTheKeyboard)
-{
-    // A display number can be taken by another server starting at the same
-    // moment: a server that takes no connection is replaced.
+// The program on an X server of its own, its files in a folder of its own,
+// linked to the simulator.
+class KeyboardRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A display number can be taken by another server starting at the same
+        // moment: a server that takes no connection is replaced.
+        for (int attempt = 0; attempt < 3 && !(keyboard && keyboard->Ok()); ++attempt) {
+            keyboard.reset();
+            server = std::make_unique<XServer>();
+            if (server->Display().empty())
+                GTEST_SKIP() << "Xvfb is not installed";
+            keyboard = std::make_unique<Keyboard>(server->Display());
+        }
+        ASSERT_TRUE(keyboard->Ok());
+        sim.Start();
+    }
+    void TearDown() override
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        sim.Stop();
+    }
+
+    // The program started with the answer time-out given, its main window up.
+    void Launch(int answerTimeoutMs)
+    {
+        // The program keeps its files beside itself: it runs from a copy.
+        const fs::path program = folder.Path() / "kantrelo";
+        fs::copy_file(KANTRELO_PROGRAM, program);
+        std::ofstream(folder.Path() / "Kantrelo.ini", std::ios::binary)
+            << "[ComPort]\r\nAddress=1\r\nComNumber=" << sim.SlavePath()
+            << "\r\nBaudRate=115200\r\nParity=0\r\nStopBits=1\r\nAnsDelay=" << answerTimeoutMs << "\r\n";
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("DISPLAY", server->Display().c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_NE(keyboard->WaitForMainWindow(60s), 0u);
+    }
+
+    // "Файл" -> "Выход" (Up from the first item wraps round to the last), and
+    // the program ends.
+    void Exit()
+    {
+        EXPECT_TRUE(ChooseMenuItem(*keyboard, 0, {kUp}));
+        int status = -1;
+        if (!Eventually([&] { return waitpid(pid_, &status, WNOHANG) != 0; })) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            ADD_FAILURE() << "the program did not end";
+        }
+        pid_ = -1;
+    }
+
     std::unique_ptr<XServer> server;
     std::unique_ptr<Keyboard> keyboard;
-    for (int attempt = 0; attempt < 3 && !(keyboard && keyboard->Ok()); ++attempt) {
-        keyboard.reset();
-        server = std::make_unique<XServer>();
-        if (server->Display().empty())
-            GTEST_SKIP() << "Xvfb is not installed";
-        keyboard = std::make_unique<Keyboard>(server->Display());
-    }
-    ASSERT_TRUE(keyboard->Ok());
-    const XServer& x = *server;
-    Keyboard& keys = *keyboard;
     TempFolder folder;
-    // The program keeps its files beside itself: it runs from a copy.
-    const fs::path program = folder.Path() / "kantrelo";
-    fs::copy_file(KANTRELO_PROGRAM, program);
     devsim::DeviceSimulator sim{devsim::SimulatorOptions{}};
-    sim.Start();
-    std::ofstream(folder.Path() / "Kantrelo.ini", std::ios::binary)
-        << "[ComPort]\r\nAddress=1\r\nComNumber=" << sim.SlavePath()
-        << "\r\nBaudRate=115200\r\nParity=0\r\nStopBits=1\r\nAnsDelay=2000\r\n"; // generous: the machine may be loaded
 
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("DISPLAY", x.Display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ASSERT_NE(keys.WaitForMainWindow(60s), 0u);
+private:
+    pid_t pid_ = -1;
+};
 
+TEST_F(KeyboardRun, OnlineOfflineAndExitFromTheKeyboard)
+{
+    Launch(2000); // generous: the machine may be loaded
+    Keyboard& keys = *keyboard;
     EXPECT_TRUE(ChooseMenuItem(keys, 1, {})); // "Режим" -> "Онлайн"
     EXPECT_TRUE(WaitForText(folder.Path(), "Расходомер подключен", 60s)) << JournalText(folder.Path());
     EXPECT_TRUE(ChooseMenuItem(keys, 1, {kDown})); // "Режим" -> "Оффлайн"
     EXPECT_TRUE(WaitForText(folder.Path(), "Закрыт порт", 60s)) << JournalText(folder.Path());
-    // "Файл" -> "Выход": Up from the first item wraps round to the last.
-    EXPECT_TRUE(ChooseMenuItem(keys, 0, {kUp}));
-
-    int status = -1;
-    if (!Eventually([&] { return waitpid(pid, &status, WNOHANG) != 0; })) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        ADD_FAILURE() << "the program did not end";
-    }
+    Exit();
     const std::string journal = JournalText(folder.Path());
     const auto connected = journal.find("Расходомер подключен");
     const auto closed = journal.find("Закрыт порт");
@@ -407,6 +464,27 @@ TEST(KeyboardRun, OnlineOfflineAndExitFromTheKeyboard)
     EXPECT_LT(closed, offline);
     EXPECT_LT(offline, shutdown);
     EXPECT_NE(shutdown, std::string::npos) << journal;
-    sim.Stop();
+}
+
+// A device that answers nothing, "Таймаут ответа" at the top of its range:
+// Escape in the connecting window, while the identification waits for the
+// device, reaches the window and ends the connect, not the answer time-out
+// (65 s): the port is closed and journalled, and the main window's menu works.
+TEST_F(KeyboardRun, EscapeInTheConnectingWindowEndsAConnectToASilentDevice)
+{
+    sim.InjectFault(devsim::Fault::Silence(), 1000000);
+    Launch(65535);
+    Keyboard& keys = *keyboard;
+    EXPECT_TRUE(ChooseMenuItem(keys, 1, {})); // "Режим" -> "Онлайн"
+    const xcb_window_t connecting = keys.WaitForAnotherWindow(60s);
+    ASSERT_NE(connecting, 0u) << "no connecting window";
+    ASSERT_TRUE(Eventually([&] { return !sim.Requests().empty(); })) << "the device was never asked";
+    const auto pressed = std::chrono::steady_clock::now();
+    keys.TapIn(connecting, kEscape);
+    EXPECT_TRUE(WaitForText(folder.Path(), "Закрыт порт", 60s)) << JournalText(folder.Path());
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 65s) << "the cancel waited out the answer";
+    EXPECT_TRUE(Eventually([&] { return keys.OnlyMainWindow(); })) << "the connecting window stays";
+    Exit();
+    EXPECT_NE(JournalText(folder.Path()).find("Завершение программы"), std::string::npos) << JournalText(folder.Path());
 }
 } // namespace
