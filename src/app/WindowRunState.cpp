@@ -370,6 +370,7 @@ std::optional<PollVerdict> WindowRunState::CycleOverdue(OverdueCause cause)
         staleLateness_ = now - *deadline;
     }
     overdue_ = cause;
+    const bool wasCurrent = ValuesCurrent();
     PollVerdict verdict;
     verdict.goingOn.refusal = verdict.ended.refusal = refusalTold_;
     verdict.goingOn.unsent = verdict.ended.unsent = unsentTold_;
@@ -393,6 +394,8 @@ std::optional<PollVerdict> WindowRunState::CycleOverdue(OverdueCause cause)
         Enter(LinkState::Overdue);
         break;
     }
+    if (wasCurrent)
+        staleSince_ = now; // the moment the deadline was looked at
     Changed();
     return verdict;
 }
@@ -431,14 +434,6 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
         countedInCycle_.clear();
     };
 
-    // Values read in a cycle that outlived their bound are not current, the
-    // earliest of them first: only those read within the bound of now are.
-    if (cycleRunning_) {
-        const Time::duration took = now - runningSince_;
-        const Time::duration beyond = took - std::chrono::duration_cast<Time::duration>(StaleBound());
-        if (beyond > Time::duration::zero())
-            runningStart_ += std::chrono::duration<double>(beyond).count() / 86400.0;
-    }
     judgedStart_ = runningStart_;
     failed_.clear();
     requests_ = static_cast<unsigned>(results.size());

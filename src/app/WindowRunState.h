@@ -486,7 +486,7 @@ private:
     std::optional<unsigned> lastRead_; // of the judged cycle, the lowest index read: the last performed
     bool unansweredCycle_ = false;                    // the ended cycle awaiting completion got no answer
     double runningStart_ = 0.0, judgedStart_ = 0.0;
-    Time runningSince_{};                  // the cycle under way started, on the clock
+    Time runningSince_{}; // the cycle under way started, on the clock
     std::vector<const RepeatedFault*> countedInCycle_; // faults a deadline told of the cycle under way
     std::chrono::milliseconds interval_{1000};
     std::deque<Time::duration> cleanCycles_; // the latest last

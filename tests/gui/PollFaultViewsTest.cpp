@@ -233,7 +233,9 @@ TEST_F(PollFaultViewsTest, RefusedRepliesAreToldAsSuchNotAsSilence)
     ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 60000));
     EXPECT_TRUE(SpinWhileTimeFlies([&] { return Count("Прекратилось (повторов: ") > 0; }));
     EXPECT_EQ(EndedSince(from, refused), 1) << ::testing::PrintToString(Journal());
-    EXPECT_TRUE(Main().Indicators[0].value->isEnabled());
+    // Current, as of the latest cycle: a cycle that a busy machine keeps past
+    // the values' bound greys them until it ends.
+    EXPECT_TRUE(SpinUntil([&] { return Main().Indicators[0].value->isEnabled(); }, 60000));
 }
 
 // A repeater on the line sends every reply again 20 ms after it: a copy

@@ -822,8 +822,9 @@ TEST(WindowRunState, ValuesOlderThanTheirBoundAreNotCurrentWhateverTheCycleBring
         EXPECT_FALSE(on.run.StaleDeadline()) << c.what << ": grey already";
         const std::vector<JournalLine> lines = PollVerdictLines(*grey, 0, 0);
         EXPECT_EQ(lines.size(), c.told.empty() ? 0u : 1u) << c.what;
-        if (!c.told.empty() && !lines.empty())
+        if (!c.told.empty() && !lines.empty()) {
             EXPECT_EQ(lines[0].text, c.told) << c.what;
+        }
         const std::optional<PanelText> panel = RunStatusText(on.run.View(), LateRepliesText(0, 0));
         ASSERT_TRUE(panel) << c.what;
         EXPECT_EQ(panel->tip, c.told.empty() ? LoadStr(kTextCycleOverdue) : c.told) << c.what;
@@ -840,8 +841,9 @@ TEST(WindowRunState, ValuesOlderThanTheirBoundAreNotCurrentWhateverTheCycleBring
         const PollVerdict over = on.run.JudgePollCycle(kAnswered);
         const std::vector<JournalLine> overLines = FaultCountLines(over.ended, true);
         ASSERT_EQ(overLines.size(), 1u) << c.what;
-        if (!c.judgementTells)
+        if (!c.judgementTells) {
             EXPECT_EQ(overLines[0].text, kOver + "1): " + c.told) << c.what;
+        }
     }
 
     // A cause learnt later replaces one of lower rank, never one of higher.
@@ -882,15 +884,6 @@ TEST(WindowRunState, ValuesOlderThanTheirBoundAreNotCurrentWhateverTheCycleBring
     EXPECT_FALSE(held.run.CycleOverdue(OverdueCause::CycleRuns));
     hold.Release();
     EXPECT_EQ(held.run.StaleDeadline(), held.now + held.run.StaleBound());
-
-    // What a cycle that outlived the bound read at its start is older than
-    // the bound by its judgement: only what it read since counts as read in it.
-    OnLine longCycle;
-    cycles(longCycle, 2, 1s);
-    longCycle.run.PollCycleStarted(10.0);
-    longCycle.now += longCycle.run.StaleBound() + 86400s;
-    longCycle.run.JudgePollCycle(kAnswered);
-    EXPECT_NEAR(longCycle.run.PollCycleStart(), 11.0, 1e-9);
 }
 
 // The journal names the fault of the moment: a line that says a fault goes
@@ -950,8 +943,9 @@ TEST(WindowRunState, TheJournalTellsTheCauseThatGoesOnNow)
             // names its code, unless it tells one over.
             const std::string& last = c.history.back().cause;
             if (t.second >= lastStart && t.text.rfind(kOver, 0) != 0 &&
-                t.text.find(LoadStr(kTextRepliesRefused)) != std::string::npos)
+                t.text.find(LoadStr(kTextRepliesRefused)) != std::string::npos) {
                 EXPECT_NE(t.text.find(last), std::string::npos) << c.what << "\n" << journal.Lines();
+            }
         }
         // Every new cause is told at its first cycle, unless it was there
         // within the minute before (a flap).
