@@ -42,6 +42,7 @@ class JournalListSink;
 class ModbusMaster;
 class MmToolButtons;
 class PlanWaiter;
+class QTimer;
 class ServiceCommandButtons;
 class TOpenDialog;
 class ThreadCom;
@@ -320,6 +321,14 @@ private:
     // A tick past the cycle's budget with the worker still in it: the run
     // state judges it from the requests done, when they tell why.
     void JudgeOverdueCycle(CommunicationPlan& plan);
+    // The values on view grow too old at the run state's deadline, unless a
+    // cycle ends first: the deadline timer is set for it whenever a cycle
+    // starts or is judged.
+    void ArmStaleDeadline();
+    void StaleDeadlineReached();
+    // Past the deadline with the cycle running: the values go grey, told by
+    // what the cycle met so far (the requests done, the line, the tally).
+    void TellOverdueCycle(CommunicationPlan& plan);
     bool Identify(TObject* sender);
     // The identification shared by going on line and file mode, up to the
     // window configured for the device; false when the failure road was taken.
@@ -360,6 +369,7 @@ private:
     std::unique_ptr<ServiceCommandButtons> serviceButtons_;
     std::unique_ptr<MmToolButtons> mmToolButtons_;
     WindowRunState run_;
+    QTimer* staleTimer_ = nullptr; // single shot, at the run state's deadline
     std::uint32_t previousLost_ = 0;
     std::unique_ptr<VisibilityRules> visibilityRules_;
     // The page write in flight: its values enter the stores once the device

@@ -2,6 +2,7 @@
 // status box, journal list and status bar, laid out to grow with the window.
 #include <QColor>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdint>
 #include <limits>
@@ -260,6 +261,10 @@ void TForm1::BuildFrame()
     for (TTimer* timer : {TimerPoll, TimerOp, TimerRetry, TimerCorio})
         timer->SetEnabled(false);
     TimerPoll->SetOnTimer([this](TObject* sender) { TimerPollTimer(sender); });
+    staleTimer_ = new QTimer(this);
+    staleTimer_->setSingleShot(true);
+    staleTimer_->setTimerType(Qt::PreciseTimer);
+    connect(staleTimer_, &QTimer::timeout, this, [this] { StaleDeadlineReached(); });
     TimerOp->SetOnTimer([this](TObject* sender) { TimerOpTimer(sender); });
     TimerRetry->SetOnTimer([this](TObject* sender) { TimerRetryTimer(sender); });
 

@@ -112,8 +112,10 @@ void TForm1::ResetPollStatistics()
 
 void TForm1::FollowRunState(const RunView& was, const RunView& now)
 {
-    if (was.pollRuns != now.pollRuns)
+    if (was.pollRuns != now.pollRuns) {
         TimerPoll->SetEnabled(now.pollRuns);
+        ArmStaleDeadline(); // a held poll leaves the values' age to the holder
+    }
     if (was.retryWaits != now.retryWaits)
         TimerRetry->SetEnabled(now.retryWaits);
     // Going on line or off line the mode displays set the panel themselves.

@@ -2,7 +2,10 @@
 // end or time-out and shows what it read; the poll timer judges each poll
 // cycle, hands its results on and starts the next one.
 #include <QScopeGuard>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -210,6 +213,9 @@ void TForm1::TimerPollTimer(TObject*)
             if (!overtaken)
                 --plan->waitTicks;
             run_.PollTickLate();
+            // Past the values' deadline (its timer may not have come round
+            // yet), or told so already and knowing more now.
+            TellOverdueCycle(*plan);
             return;
         }
         if (!IsPlanIdle(plan))
@@ -302,6 +308,73 @@ void TForm1::JudgeOverdueCycle(CommunicationPlan& plan)
         ShowRunStatus();
 }
 
+void TForm1::ArmStaleDeadline()
+{
+    if (!staleTimer_)
+        return; // the frame is still being built
+    const std::optional<WindowRunState::Time> due = run_.StaleDeadline();
+    if (!due) {
+        staleTimer_->stop();
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - run_.Now()).count();
+    staleTimer_->start(static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX)));
+}
+
+void TForm1::StaleDeadlineReached()
+{
+    const std::optional<WindowRunState::Time> due = run_.StaleDeadline();
+    if (!due)
+        return;
+    if (run_.Now() < *due) {
+        ArmStaleDeadline();
+        return;
+    }
+    // A synchronous transaction has the link: looked at again once it is
+    // through (its time is the values' age too).
+    if (run_.InSyncWork()) {
+        staleTimer_->start(static_cast<int>(kOperationTickMs));
+        return;
+    }
+    // A cycle that has ended is judged at the tick, within an interval.
+    CommunicationPlan* plan = &Program().PollPlan;
+    if (!IsPlanIdle(plan))
+        TellOverdueCycle(*plan);
+}
+
+void TForm1::TellOverdueCycle(CommunicationPlan& plan)
+{
+    const std::int16_t cursor = GetPlanCursor(&plan);
+    if (cursor < 0)
+        return; // it ended meanwhile: judged whole at the next tick
+    // What the requests done so far met; their results are published with
+    // the cursor, the one at it is still the worker's.
+    bool sent = false, outOfStep = false;
+    for (unsigned i = static_cast<unsigned>(cursor) + 1; i < plan.requestCount; ++i) {
+        const ModbusResult result = plan.result[i];
+        sent = sent || !IsUnsent(result);
+        outOfStep = outOfStep || result == MODBUS_OUT_OF_STEP;
+    }
+    const LateReplyMeasure late =
+        MeasureLateReplies(master_->LateReplyTallySoFar(), Program().ActiveComSetup.Settings().answerTimeout);
+    const bool heardLate = late.latenessMs > 0 || outOfStep;
+    // A line that keeps sending holds the requests back, whatever the noise
+    // made of the answers heard; late answers the device sent to requests
+    // that went out keep a line busy too, and are told as late.
+    OverdueCause cause = OverdueCause::CycleRuns;
+    if (master_->LineKeptSending() && !(heardLate && sent))
+        cause = OverdueCause::LineNotQuiet;
+    else if (heardLate)
+        cause = OverdueCause::AnswersLate;
+    const std::optional<PollVerdict> verdict = run_.CycleOverdue(cause);
+    if (!verdict)
+        return;
+    const bool figureChanged = lateTold_.Follow(*verdict, late);
+    JournalPollVerdict(*verdict);
+    if (figureChanged)
+        ShowRunStatus();
+}
+
 void TForm1::NextPollCycle()
 {
     if (Mode() == WorkMode::Online && run_.Polling())
@@ -362,8 +435,10 @@ void TForm1::BuildPollPlan(bool force)
         }
         OptimizeReadPlan(plan, program.PmParamsDescription);
         CalcPlanWaitTicks(plan, static_cast<unsigned>(TimerPoll->Interval()), program.ActiveComSetup.Settings());
+        run_.SetPollInterval(std::chrono::milliseconds(TimerPoll->Interval()));
         run_.PollCycleStarted(NowAsDateTime());
         StartPlan(plan);
+        ArmStaleDeadline();
     } catch (const std::exception& error) {
         // A cycle that cannot be built would fail the same way every interval:
         // poll no more until the next connect, and say so once, in the journal

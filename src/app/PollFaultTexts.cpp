@@ -115,6 +115,7 @@ std::optional<PanelText> RunStatusText(const RunView& view, const std::string& l
     case LinkState::ReadLate:
     case LinkState::AnswersLate: return PanelText{LoadStr(kTextAnswersLate), lateTip};
     case LinkState::Unsent: return same(UnsentText(view.unsent));
+    case LinkState::Overdue: return same(LoadStr(kTextCycleOverdue));
     default: return std::nullopt;
     }
 }

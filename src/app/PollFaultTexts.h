@@ -30,6 +30,7 @@ enum : int {
     kTextRefusedTooLong = 3369,
     kTextRefusedException = 3370, // two hex digits follow
     kTextRefusedProbe = 3371,
+    kTextCycleOverdue = 3372,     // status panel 1: the cycle outlived the values' bound, nothing tells why yet
     kTextUndrawnAnswers = 3380,   // status panel 1: the line carries answers no request drew
 };
 

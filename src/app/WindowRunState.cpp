@@ -1,6 +1,7 @@
 #include "app/WindowRunState.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Adds a count to what a transition ends (a fault may end and tell a waiting count at once).
@@ -86,20 +87,21 @@ void RepeatedFault::End(Time now)
     lastEnd_ = now;
 }
 
-std::optional<RepeatedFault::Count> RepeatedFault::Due(Time now)
+std::optional<unsigned> RepeatedFault::Over(Time now)
 {
-    if (!told_)
+    if (!told_ || active_ || now - lastEnd_ < kQuiet)
         return std::nullopt;
-    if (!active_ && now - lastEnd_ >= kQuiet) {
-        told_ = flapping_ = false;
-        return Count{std::exchange(count_, 0u), true};
-    }
-    if (flapping_ && active_ && sinceLine_ > 0 && now - lastLine_ >= kQuiet) {
-        lastLine_ = now;
-        sinceLine_ = 0;
-        return Count{count_, false};
-    }
-    return std::nullopt;
+    told_ = flapping_ = false;
+    return std::exchange(count_, 0u);
+}
+
+std::optional<unsigned> RepeatedFault::GoesOn(Time now)
+{
+    if (!told_ || !flapping_ || !active_ || sinceLine_ == 0 || now - lastLine_ < kQuiet)
+        return std::nullopt;
+    lastLine_ = now;
+    sinceLine_ = 0;
+    return count_;
 }
 
 std::optional<unsigned> RepeatedFault::Close()
@@ -132,6 +134,10 @@ void WindowRunState::Changed()
     const RunView now = View();
     if (now == told_)
         return;
+    // The poll runs again after a hold: the values are timed from here, the
+    // cycles having waited for the holder.
+    if (now.pollRuns && !told_.pollRuns)
+        resumedAt_ = Now();
     const RunView was = std::exchange(told_, now);
     // By index: a listener may add another (a page attached late).
     for (std::size_t i = 0; i < listeners_.size(); ++i)
@@ -145,13 +151,37 @@ void WindowRunState::Enter(LinkState next)
     link_ = next;
     if (!wasCurrent && ValuesCurrent())
         ++spell_;
+    if (wasCurrent && !ValuesCurrent())
+        staleSince_ = Now();
+    else if (ValuesCurrent())
+        staleSince_.reset();
+    if (next != LinkState::Overdue && !IsLinkPolling(next))
+        overdue_ = OverdueCause::None;
+}
+
+void WindowRunState::ValuesFreshAt(Time now) { lastCurrentAt_ = now; }
+
+WindowRunState::Time::duration WindowRunState::UsualCycle() const
+{
+    if (cleanCycles_.empty())
+        return interval_;
+    return *std::max_element(cleanCycles_.begin(), cleanCycles_.end());
+}
+
+std::optional<WindowRunState::Time> WindowRunState::StaleDeadline() const
+{
+    if (!ValuesCurrent() || link_ == LinkState::FileMode || !PollRuns() || !cycleRunning_)
+        return std::nullopt;
+    return std::max(lastCurrentAt_, resumedAt_) + StaleBound();
 }
 
 void WindowRunState::GoneOnline()
 {
     judgedStart_ = runningStart_ = 0.0;
     failed_.clear();
+    cleanCycles_.clear(); // another device, or another link to it
     firstCycleDue_ = true; // the identification builds the first cycle, then lets go
+    ValuesFreshAt(Now()); // the identification read them
     Enter(LinkState::Connected);
     Changed();
 }
@@ -170,6 +200,8 @@ EndedPollFaults WindowRunState::EndPoll(LinkState next)
     lastRead_.reset();
     firstCycleDue_ = false;
     failed_.clear();
+    countedInCycle_.clear();
+    overdue_ = OverdueCause::None;
     Enter(next);
     EndedPollFaults ended{.silentCycles = silence_.Close(),
                           .refusedCycles = refused_.Close(),
@@ -277,8 +309,95 @@ void WindowRunState::PutOperationBack(bool ran)
 void WindowRunState::PollCycleStarted(double at)
 {
     runningStart_ = at;
+    runningSince_ = Now();
     cycleLate_ = cycleOverBudget_ = cycleOvertaken_ = false;
     cycleRunning_ = true;
+    countedInCycle_.clear();
+    overdue_ = OverdueCause::None;
+}
+
+void WindowRunState::OnlyUnansweredCause(RepeatedFault* kept, Time now)
+{
+    for (RepeatedFault* fault : {&silence_, &refused_, &unsent_})
+        if (fault != kept)
+            fault->End(now);
+}
+
+bool WindowRunState::OccurredInCycle(RepeatedFault& fault, Time now)
+{
+    if (std::find(countedInCycle_.begin(), countedInCycle_.end(), &fault) != countedInCycle_.end())
+        return false; // its deadline told it, and counted it
+    return fault.Occurred(now);
+}
+
+bool WindowRunState::OccurredWithCode(RepeatedFault& fault, ModbusResult code, ModbusResult& told,
+                                      std::optional<unsigned> EndedPollFaults::* slot, EndedPollFaults& ended,
+                                      Time now)
+{
+    // Another code is another cause: the episode told is over, named as it
+    // was told, and this one starts at once.
+    if (code != told) {
+        if (const std::optional<unsigned> count = fault.Close()) {
+            if (ended.*slot) // an earlier episode of this fault was told over at the same judgement
+                Add(ended.*slot, count);
+            else
+                ended.*slot = count;
+            if (slot == &EndedPollFaults::refusedCycles)
+                ended.refusal = told;
+            else
+                ended.unsent = told;
+        }
+    }
+    const bool started = OccurredInCycle(fault, now);
+    if (started)
+        told = code;
+    return started;
+}
+
+std::optional<PollVerdict> WindowRunState::CycleOverdue(OverdueCause cause)
+{
+    const Time now = Now();
+    if (cause == OverdueCause::None)
+        return std::nullopt;
+    if (link_ == LinkState::Overdue || (overdue_ != OverdueCause::None && IsLinkDown(link_))) {
+        // Told already: only a cause of higher rank is news.
+        if (cause <= overdue_ || !cycleRunning_ || PollHeld())
+            return std::nullopt;
+    } else {
+        const std::optional<Time> deadline = StaleDeadline();
+        if (!deadline || now < *deadline)
+            return std::nullopt;
+        staleLateness_ = now - *deadline;
+    }
+    overdue_ = cause;
+    const bool wasCurrent = ValuesCurrent();
+    PollVerdict verdict;
+    verdict.goingOn.refusal = verdict.ended.refusal = refusalTold_;
+    verdict.goingOn.unsent = verdict.ended.unsent = unsentTold_;
+    switch (cause) {
+    case OverdueCause::LineNotQuiet:
+        OnlyUnansweredCause(&unsent_, now);
+        unsentCause_ = MODBUS_LINE_NOT_QUIET;
+        verdict.unsentStarted = OccurredWithCode(unsent_, MODBUS_LINE_NOT_QUIET, unsentTold_,
+                                                 &EndedPollFaults::unsentCycles, verdict.ended, now);
+        verdict.unsent = MODBUS_LINE_NOT_QUIET;
+        countedInCycle_.push_back(&unsent_);
+        Enter(LinkState::Unsent);
+        break;
+    case OverdueCause::AnswersLate:
+        OnlyUnansweredCause(nullptr, now);
+        verdict.lateRepliesStarted = OccurredInCycle(lateReplies_, now);
+        countedInCycle_.push_back(&lateReplies_);
+        Enter(LinkState::AnswersLate);
+        break;
+    default:
+        Enter(LinkState::Overdue);
+        break;
+    }
+    if (wasCurrent)
+        staleSince_ = now; // the moment the deadline was looked at
+    Changed();
+    return verdict;
 }
 
 bool WindowRunState::OverBudgetBeforeJudged()
@@ -293,23 +412,27 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
     const Time now = Now();
     PollVerdict verdict;
     EndedPollFaults& ended = verdict.ended;
-    // What is due of the faults is told before anything starts again: those
-    // that stayed away are over, those that flap go on.
-    const auto due = [&](RepeatedFault& fault, std::optional<unsigned> EndedPollFaults::* slot) {
-        if (const std::optional<RepeatedFault::Count> count = fault.Due(now)) {
-            EndedPollFaults* told = count->over ? &verdict.ended : &verdict.goingOn;
-            Add(told->*slot, count->times);
-        }
+    // Each repeated fault beside the slot its count is told in. Those that
+    // stayed away are told over before anything starts again; those that
+    // flap are told as going on once this cycle has shown what is here now
+    // (`goingOn` below), so that such a line names a fault that is.
+    const std::pair<RepeatedFault*, std::optional<unsigned> EndedPollFaults::*> faults[] = {
+        {&silence_, &EndedPollFaults::silentCycles},     {&refused_, &EndedPollFaults::refusedCycles},
+        {&unsent_, &EndedPollFaults::unsentCycles},      {&late_, &EndedPollFaults::lateTicks},
+        {&overBudget_, &EndedPollFaults::overBudgetTicks}, {&partial_, &EndedPollFaults::partialCycles},
+        {&lateReplies_, &EndedPollFaults::lateReplyCycles},
     };
-    due(silence_, &EndedPollFaults::silentCycles);
-    due(refused_, &EndedPollFaults::refusedCycles);
-    due(unsent_, &EndedPollFaults::unsentCycles);
-    due(late_, &EndedPollFaults::lateTicks);
-    due(overBudget_, &EndedPollFaults::overBudgetTicks);
-    due(partial_, &EndedPollFaults::partialCycles);
-    due(lateReplies_, &EndedPollFaults::lateReplyCycles);
-    verdict.goingOn.refusal = ended.refusal = refusalTold_;
-    verdict.goingOn.unsent = ended.unsent = unsentTold_;
+    for (const auto& [fault, slot] : faults)
+        Add(ended.*slot, fault->Over(now));
+    ended.refusal = refusalTold_;
+    ended.unsent = unsentTold_;
+    const auto goingOn = [&] {
+        for (const auto& [fault, slot] : faults)
+            Add(verdict.goingOn.*slot, fault->GoesOn(now));
+        verdict.goingOn.refusal = refusalTold_;
+        verdict.goingOn.unsent = unsentTold_;
+        countedInCycle_.clear();
+    };
 
     judgedStart_ = runningStart_;
     failed_.clear();
@@ -360,7 +483,10 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
     // replies' line tells; it is told as late, not as partly answered. A
     // failure the lateness does not explain (a lost answer, a refusal) is the
     // cycle's own, told as it would be from a device in time.
-    const bool late = !undrawn && (verdict.outOfStep > 0 || lateReplies);
+    // A line that never fell quiet held every request back: that is what
+    // the cycle met, whatever the noise made of the answers heard meanwhile.
+    const bool babbling = sent == 0 && unsent == MODBUS_LINE_NOT_QUIET;
+    const bool late = !undrawn && !babbling && (verdict.outOfStep > 0 || lateReplies);
     cycleHeardLate_ = late;
     cycleHeldLate_ = std::any_of(results.begin(), results.end(), [](ModbusResult result) {
         return result != MODBUS_NO_REPLY && IsLatenessFailure(result);
@@ -379,6 +505,13 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
     const bool explained = late || cycleOvertaken_ || std::any_of(results.begin(), results.end(), SpentWaits);
     const bool lateTicks = std::exchange(cycleLate_, false) && !explained;
     const bool overBudget = std::exchange(cycleOverBudget_, false) && !explained;
+    // A cycle that got every answer, with the link its own, tells how long
+    // the device's cycles take: the values' bound follows it.
+    if (cycleRunning_ && !cycleOvertaken_ && !results.empty() && failed_.empty()) {
+        cleanCycles_.push_back(now - runningSince_);
+        if (cleanCycles_.size() > kCyclesKept)
+            cleanCycles_.pop_front();
+    }
     cycleRunning_ = cycleOvertaken_ = false;
 
     // A run of late or over-budget cycles ends with the first cycle that ended
@@ -396,34 +529,18 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
     else
         overBudget_.End(now);
     if (late)
-        verdict.lateRepliesStarted = lateReplies_.Occurred(now);
+        verdict.lateRepliesStarted = OccurredInCycle(lateReplies_, now);
     else
         lateReplies_.End(now);
 
     if (results.empty()) {
+        goingOn();
         Changed();
         return verdict; // nothing asked, nothing learnt of the link
     }
     assert(Polling() && "a judged cycle while not polling");
     if (failed_.size() == results.size()) {
         verdict.unanswered = unansweredCycle_ = true;
-        // Of the faults that say why nothing was answered, one holds at a time.
-        const auto only = [&](RepeatedFault* kept) {
-            for (RepeatedFault* fault : {&silence_, &refused_, &unsent_})
-                if (fault != kept)
-                    fault->End(now);
-        };
-        // A fault told with a code: the code it stands under now, and the one
-        // its lines name, which changes only with a line that starts it.
-        const auto withCode = [&](RepeatedFault& fault, ModbusResult code, ModbusResult& current,
-                                  ModbusResult& told) {
-            only(&fault);
-            current = code;
-            const bool started = fault.Occurred(now);
-            if (started)
-                told = code;
-            return started;
-        };
         if (portLost) {
             // A silence or refusal that was told goes on as a lost port: its
             // count still ends it. The lost port itself the link tells.
@@ -432,40 +549,49 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
                     fault->Occurred(now);
             Enter(LinkState::Lost);
         } else if (undrawn) {
-            only(&refused_);
-            verdict.refusalStarted = withCode(refused_, MODBUS_UNDRAWN_ANSWERS, refusal_, refusalTold_);
+            OnlyUnansweredCause(&refused_, now);
+            refusal_ = MODBUS_UNDRAWN_ANSWERS;
+            verdict.refusalStarted = OccurredWithCode(refused_, MODBUS_UNDRAWN_ANSWERS, refusalTold_,
+                                                      &EndedPollFaults::refusedCycles, ended, now);
             verdict.refusal = MODBUS_UNDRAWN_ANSWERS;
             Enter(LinkState::Refused);
         } else if (late) {
             // The device was heard, after the wait: what it lacks is time, and
             // the late replies are told as such.
-            only(nullptr);
+            OnlyUnansweredCause(nullptr, now);
             Enter(LinkState::AnswersLate);
         } else if (sent == 0) {
             // Nothing went out: nothing is known of the device, and the link
             // gets no answer.
-            verdict.unsentStarted = withCode(unsent_, unsent, unsentCause_, unsentTold_);
+            OnlyUnansweredCause(&unsent_, now);
+            unsentCause_ = unsent;
+            verdict.unsentStarted =
+                OccurredWithCode(unsent_, unsent, unsentTold_, &EndedPollFaults::unsentCycles, ended, now);
             verdict.unsent = unsent;
             Enter(LinkState::Unsent);
         } else if (!noReply) {
-            verdict.refusalStarted = withCode(refused_, refusal, refusal_, refusalTold_);
+            OnlyUnansweredCause(&refused_, now);
+            refusal_ = refusal;
+            verdict.refusalStarted =
+                OccurredWithCode(refused_, refusal, refusalTold_, &EndedPollFaults::refusedCycles, ended, now);
             verdict.refusal = refusal;
             Enter(LinkState::Refused);
         } else {
-            only(&silence_);
-            verdict.silenceStarted = silence_.Occurred(now);
+            OnlyUnansweredCause(&silence_, now);
+            verdict.silenceStarted = OccurredInCycle(silence_, now);
             Enter(LinkState::Silent);
         }
     } else {
-        for (RepeatedFault* fault : {&silence_, &refused_, &unsent_})
-            fault->End(now);
+        OnlyUnansweredCause(nullptr, now);
         // A lost port is told by the link, and how much failed on it.
         if (ownFailures && !portLost)
             verdict.partialStarted = partial_.Occurred(now);
         // Read, at the device's pace, the values it gave current: late, unless
         // something else failed too, which is not hidden behind the lateness.
         Enter(ownFailures ? LinkState::PartlyAnswered : late ? LinkState::ReadLate : LinkState::Connected);
+        ValuesFreshAt(now);
     }
+    goingOn();
     Changed();
     return verdict;
 }

@@ -11,6 +11,7 @@
 #include <cassert>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
@@ -30,6 +31,7 @@ enum class LinkState : std::uint8_t {
     Refused,        // on line, the device answered a whole cycle, but no reply could be taken
     AnswersLate,    // on line, the device answered a whole cycle after the answer wait: nothing was taken
     Unsent,         // on line, no request of a whole cycle went out (`RunView::unsent` says why)
+    Overdue,        // on line, the cycle under way outlived the values' bound, and nothing yet tells why
     Lost,           // on line, the port itself went away
     PollStopped,    // on line, but no poll cycle can be built: nothing refreshes
     FileMode,       // the values come from an image file
@@ -39,7 +41,7 @@ enum class LinkState : std::uint8_t {
 constexpr bool IsLinkDown(LinkState link)
 {
     return link == LinkState::Silent || link == LinkState::Refused || link == LinkState::AnswersLate ||
-           link == LinkState::Unsent || link == LinkState::Lost;
+           link == LinkState::Unsent || link == LinkState::Overdue || link == LinkState::Lost;
 }
 // On line with a poll that runs cycles (held or not).
 constexpr bool IsLinkPolling(LinkState link)
@@ -63,19 +65,17 @@ public:
     static constexpr std::chrono::seconds kQuiet{60};
     static constexpr std::chrono::seconds kSteady{30};
 
-    // A count the journal tells: how often the fault came since it was told
-    // as started, and whether it is over or goes on.
-    struct Count {
-        unsigned times = 0;
-        bool over = true;
-    };
-
     // One occurrence; true when the journal tells it as started.
     bool Occurred(Time now);
     // Not this time: the fault is over once it stays away `kQuiet`.
     void End(Time now);
-    // The count that is due now, if any: over, or going on while it flaps.
-    std::optional<Count> Due(Time now);
+    // The count told as over, once the fault stayed away `kQuiet`: due
+    // before anything starts again.
+    std::optional<unsigned> Over(Time now);
+    // While it flaps and is here now: the count so far, at most once per
+    // `kQuiet`. Due once the cycle has told what is here now, so that a line
+    // that says a fault goes on names one that does.
+    std::optional<unsigned> GoesOn(Time now);
     // Off line: whatever was counted is told now, as over, and a later start is news.
     std::optional<unsigned> Close();
     bool Active() const { return active_; }
@@ -102,6 +102,12 @@ struct EndedPollFaults {
     std::optional<unsigned> partialCycles;   // cycles that got only some answers (text 122)
     std::optional<unsigned> lateReplyCycles; // cycles in which the device answered after the answer wait
 };
+
+// Why a cycle still runs once the values on view outlived their bound, as far
+// as is known while it runs: the line keeps sending, so no request goes out;
+// the device was heard answering after the answer wait; or nothing tells yet.
+// In rising rank: a cause told for a cycle is only ever replaced by a higher one.
+enum class OverdueCause : std::uint8_t { None, CycleRuns, AnswersLate, LineNotQuiet };
 
 // What a judged poll cycle came to, for the caller to tell and act on.
 struct PollVerdict {
@@ -173,8 +179,9 @@ public:
     // Listeners are told in the order they came, after the change.
     void Listen(Listener listener) { listeners_.push_back(std::move(listener)); }
     RunView View() const;
-    // The clock of the fault bounds; tests set their own.
+    // The clock of the fault bounds and of the values' age; tests set their own.
     void SetClock(std::function<Time()> clock) { clock_ = std::move(clock); }
+    Time Now() const { return clock_(); }
 
     // --- the link, and whether the values shown are current ---
     LinkState Link() const { return link_; }
@@ -285,6 +292,44 @@ public:
     // An overdue cycle was judged while the worker still had it: the ticks
     // wait for it to let go, then start the next.
     bool OverdueCycleJudged() const { return unansweredCycle_; }
+
+    // --- how old the values on view may grow ---
+    // A value older than the poll interval, plus what the device's recent
+    // clean cycles took, plus `kStaleSlack`, is not current, whatever the
+    // cycle still running may bring: when no cycle has ended by then, the
+    // values go grey and the lamp and panel 1 tell why (`CycleOverdue`).
+    static constexpr std::chrono::seconds kStaleSlack{1};
+    static constexpr std::size_t kCyclesKept = 4;
+    void SetPollInterval(std::chrono::milliseconds interval) { interval_ = interval; }
+    // The longest of the last few cycles that got every answer with the link
+    // their own, from their start to their judgement (the tick that finds
+    // them ended); an interval until one is known: a prompt device's cycle
+    // is judged a tick after it started.
+    Time::duration UsualCycle() const;
+    Time::duration StaleBound() const { return interval_ + UsualCycle() + kStaleSlack; }
+    // When the values on view were last made current: the judgement of the
+    // cycle that read them, or going on line.
+    Time LastCurrentAt() const { return lastCurrentAt_; }
+    // When the values on view stop being current unless a cycle ends first:
+    // the bound after they were last current, or after the poll last ran
+    // again when it was held since. None while they are not current, or no
+    // cycle runs: the poll is held, off line, file mode.
+    std::optional<Time> StaleDeadline() const;
+    // The deadline passed with the cycle still running: the values go grey
+    // and the view tells `cause`; a cause told so is replaced only by a
+    // higher one while the cycle runs. Returns what the journal is to tell
+    // (a line that does not fall quiet, or late answers, start as the faults
+    // they are, and the judgement of the cycle does not count them again);
+    // nullopt when nothing changed (the deadline is still ahead, or the
+    // cause is told).
+    std::optional<PollVerdict> CycleOverdue(OverdueCause cause);
+    OverdueCause Overdue() const { return overdue_; }
+    // Since when the values on view are not current (by a judgement, or a
+    // deadline); none while they are.
+    std::optional<Time> StaleSince() const { return staleSince_; }
+    // How long after its deadline the values went grey: the program's own
+    // lateness in looking (a busy machine, a long handler before the timer).
+    Time::duration StaleLateness() const { return staleLateness_; }
     // A tick found the cycle running (late), or past its budget. Why is known
     // only once the cycle ends: a device that answers late, a line that never
     // fell quiet, or an operation that took the link first each tell the
@@ -400,11 +445,22 @@ private:
     friend class PollHold;
     void Enter(LinkState next);
     EndedPollFaults EndPoll(LinkState next);
+    // Of the faults that say why nothing was answered, only `kept` (none: null) is here now.
+    void OnlyUnansweredCause(RepeatedFault* kept, Time now);
+    // A fault told with a code: a new code is a new episode, so the one told
+    // is over at once (counted in `ended`); true when the journal tells the
+    // fault as started.
+    bool OccurredWithCode(RepeatedFault& fault, ModbusResult code, ModbusResult& told,
+                          std::optional<unsigned> EndedPollFaults::* slot, EndedPollFaults& ended, Time now);
+    // An occurrence in the cycle under way, counted once even when a
+    // deadline told it before the cycle was judged.
+    bool OccurredInCycle(RepeatedFault& fault, Time now);
+    // Values current again, or not: their age is timed from here.
+    void ValuesFreshAt(Time now);
     // Tells the listeners when what the views show has changed.
     void Changed();
     void LetGo();
     void OperationChanged();
-    Time Now() const { return clock_(); }
 
     std::vector<Listener> listeners_;
     RunView told_; // what the listeners were last told
@@ -430,6 +486,14 @@ private:
     std::optional<unsigned> lastRead_; // of the judged cycle, the lowest index read: the last performed
     bool unansweredCycle_ = false;                    // the ended cycle awaiting completion got no answer
     double runningStart_ = 0.0, judgedStart_ = 0.0;
+    Time runningSince_{}; // the cycle under way started, on the clock
+    std::vector<const RepeatedFault*> countedInCycle_; // faults a deadline told of the cycle under way
+    std::chrono::milliseconds interval_{1000};
+    std::deque<Time::duration> cleanCycles_; // the latest last
+    Time lastCurrentAt_{}, resumedAt_{};
+    std::optional<Time> staleSince_;
+    Time::duration staleLateness_{};
+    OverdueCause overdue_ = OverdueCause::None; // told of the cycle under way by its deadline
     std::vector<unsigned> failed_;
     unsigned requests_ = 0;
 

@@ -103,13 +103,29 @@ void ModbusMaster::SetFloatByteOrder(unsigned mode)
         floatOrder_.store(static_cast<FloatByteOrderMode>(mode), std::memory_order_relaxed);
 }
 
+namespace {
+bool NothingTallied(const ModbusMaster::LateReplyTally& tally)
+{
+    return tally.largestLatenessMs == 0 && tally.outOfStepFailures == 0 && tally.spoiltProbeReply == MODBUS_OK;
+}
+} // namespace
+
 std::optional<ModbusMaster::LateReplyTally> ModbusMaster::TakeLateReplyTally()
 {
     const std::lock_guard lock(tallyMutex_);
-    if (tally_.largestLatenessMs == 0 && tally_.outOfStepFailures == 0 && tally_.spoiltProbeReply == MODBUS_OK)
+    if (NothingTallied(tally_))
         return std::nullopt;
     return std::exchange(tally_, LateReplyTally{});
 }
+
+std::optional<ModbusMaster::LateReplyTally> ModbusMaster::LateReplyTallySoFar() const
+{
+    const std::lock_guard lock(tallyMutex_);
+    if (NothingTallied(tally_))
+        return std::nullopt;
+    return tally_;
+}
+
 
 void ModbusMaster::NoteAnswerTime(const FoundFrame& frame, Clock::time_point at, bool timed)
 {

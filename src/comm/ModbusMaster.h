@@ -173,6 +173,12 @@ public:
         ModbusResult spoiltProbeReply = MODBUS_OK;
     };
     std::optional<LateReplyTally> TakeLateReplyTally();
+    // The same, left in place: what a run still under way has heard so far.
+    std::optional<LateReplyTally> LateReplyTallySoFar() const;
+    // The line kept sending through the latest listen, so the next request
+    // waits for it to fall quiet (and fails unsent while it does not). Any
+    // thread: the window tells it while a request is still waiting.
+    bool LineKeptSending() const { return unsettled_.load(std::memory_order_relaxed); }
 
 private:
     struct ReadBlock {
@@ -286,7 +292,7 @@ private:
 
     // Set when the line was still sending after an attempt, until it has been
     // quiet for `quietFor_`: that attempt's read time-out.
-    bool unsettled_ = false;
+    std::atomic<bool> unsettled_{false};
     std::chrono::milliseconds quietFor_{};
     // A frame was taken while a send of its request is still owed: the next
     // request proves the line, or a request repeated alone would stay out of
@@ -335,7 +341,7 @@ private:
     Clock::time_point lastSentAt_ = Clock::time_point::min();
     std::chrono::milliseconds lastWait_{};
 
-    std::mutex tallyMutex_;
+    mutable std::mutex tallyMutex_;
     LateReplyTally tally_;
 
     const IRegisterMap* map_;

@@ -121,6 +121,9 @@ const StringEntry kStrings[] = {
     {3369, "ответ длиннее ожидаемого"},
     {3370, "исключение Modbus 0x"},
     {3371, "искажён ответ на проверку линии"},
+    // Status panel 1: the poll cycle under way outlived the age a value may
+    // reach, and nothing it met so far tells why.
+    {3372, "Цикл опроса не закончен: значения устарели"},
     // Status panel 1, in place of 3340 and a brief: the line carries answers
     // that no request drew (the tip tells it whole).
     {3380, "Лишние ответы на линии: проверьте адрес и повторители"},

@@ -3,7 +3,8 @@
 // a line with a faulty node on it does: a pseudo-terminal of its own that the
 // program opens, whose bytes pass both ways to and from the simulator's, and,
 // while babbling, a byte of noise towards the program every few
-// milliseconds, so that the line never falls quiet for an answer wait.
+// milliseconds (0xFF every 2 ms, as a noise tap between the program and the
+// device sends), so that the line never falls quiet for an answer wait.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -20,7 +21,9 @@
 class BabblingLine {
 public:
     // `devicePath`: the simulator's end, which the line opens as the program would.
-    explicit BabblingLine(const std::string& devicePath)
+    explicit BabblingLine(const std::string& devicePath, std::uint8_t noise = 0xFF,
+                          std::chrono::milliseconds every = std::chrono::milliseconds(2))
+        : noise_(noise), every_(every)
     {
         int slave = -1;
         char name[128] = {};
@@ -73,19 +76,17 @@ private:
     }
     void Pass()
     {
-        constexpr auto kNoiseEvery = std::chrono::milliseconds(4);
         auto lastNoise = std::chrono::steady_clock::now();
         while (!stop_.load()) {
             pollfd ends[2] = {{master_, POLLIN, 0}, {device_, POLLIN, 0}};
-            ::poll(ends, 2, babbling_.load() ? 2 : 20);
+            ::poll(ends, 2, babbling_.load() ? 1 : 20);
             if (ends[0].revents & POLLIN)
                 Copy(master_, device_);
             if (ends[1].revents & POLLIN)
                 Copy(device_, master_);
             const auto now = std::chrono::steady_clock::now();
-            if (babbling_.load() && now - lastNoise >= kNoiseEvery) {
-                const std::uint8_t noise = 0xA5;
-                if (::write(master_, &noise, 1) != 1) {
+            if (babbling_.load() && now - lastNoise >= every_) {
+                if (::write(master_, &noise_, 1) != 1) {
                     // Dropped, as above.
                 }
                 lastNoise = now;
@@ -93,6 +94,8 @@ private:
         }
     }
 
+    const std::uint8_t noise_;
+    const std::chrono::milliseconds every_;
     int master_ = -1, keeper_ = -1, device_ = -1;
     std::string path_;
     std::atomic<bool> babbling_{false}, stop_{false};

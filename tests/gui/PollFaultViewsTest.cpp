@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -238,7 +239,9 @@ TEST_F(PollFaultViewsTest, RefusedRepliesAreToldAsSuchNotAsSilence)
     ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 60000));
     EXPECT_TRUE(SpinWhileTimeFlies([&] { return Count("Прекратилось (повторов: ") > 0; }));
     EXPECT_EQ(EndedSince(from, refused), 1) << ::testing::PrintToString(Journal());
-    EXPECT_TRUE(Main().Indicators[0].value->isEnabled());
+    // Current, as of the latest cycle: a cycle that a busy machine keeps past
+    // the values' bound greys them until it ends.
+    EXPECT_TRUE(SpinUntil([&] { return Main().Indicators[0].value->isEnabled(); }, 60000));
 }
 
 // A repeater on the line sends every reply again 20 ms after it: a copy
@@ -466,11 +469,16 @@ TEST_F(PollFaultViewsTest, ALossOnALateDeviceIsToldAsALoss)
     ExpectLampAgreesWithTheValues("partly");
 }
 
-// The line starts to babble: no request can go out. The cycle under way is
-// judged once its budget is spent, not once the worker's listens end: panel
-// 1 tells that the line does not fall quiet, the values go grey and the lamp
-// white, together at every look; the journal tells it once. Once the line
-// falls quiet, the device is read again.
+// A noise tap starts to send 0xFF every 2 ms: no request can go out, and the
+// cycle under way runs on in its listens. The values on view are not current
+// once they are older than the poll interval plus the device's recent clean
+// cycles plus a second: by then they are grey and the lamp white, together at
+// every look, and panel 1 tells that the line does not fall quiet (or, until
+// the link has heard it, that the cycle has not ended), never that the device
+// answers late; the journal tells it once. The time is the program's own: the
+// greying comes no later than its bound after the values were last current,
+// give or take how late the program itself got round to looking. Once the
+// line falls quiet, the device is read again.
 TEST_F(PollFaultViewsTest, ABabblingLineIsToldAndItsValuesGreyed)
 {
     answerTimeoutMs = 300; // far longer than a gap in the noise, even on a busy machine
@@ -484,7 +492,26 @@ TEST_F(PollFaultViewsTest, ABabblingLineIsToldAndItsValuesGreyed)
                   "\r\n[Settings]\r\nSwitchOfflineWhenNoAnswer=0\r\n");
     Start();
     Connect();
-    ASSERT_TRUE(SpinUntil([&] { return Main().Indicators[0].value->isEnabled(); }, 60000));
+    WindowRunState& run = Main().RunState();
+    // Clean cycles first: the bound follows the device's own.
+    const std::string got = Main().LabelGot->Caption();
+    ASSERT_TRUE(SpinUntil([&] {
+        return Main().Indicators[0].value->isEnabled() && Main().LabelGot->Caption() != got &&
+               run.Link() == LinkState::Connected;
+    }, 60000));
+    // Every view the values went grey with, and whether a late device was
+    // told since; kept apart from the test's frame, as the run state may
+    // still tell its listeners while the window closes.
+    struct Seen {
+        std::vector<RunView> greyed;
+        bool toldLate = false;
+    };
+    const auto seen = std::make_shared<Seen>();
+    run.Listen([seen](const RunView& was, const RunView& now) {
+        if (IsLinkStale(now.link) && !IsLinkStale(was.link))
+            seen->greyed.push_back(now);
+        seen->toldLate = seen->toldLate || (!seen->greyed.empty() && now.link == LinkState::AnswersLate);
+    });
     const std::string babble = "Линия связи не затихает: запросы не отправляются";
     line.Babble(true);
     int looks = 0;
@@ -496,6 +523,24 @@ TEST_F(PollFaultViewsTest, ABabblingLineIsToldAndItsValuesGreyed)
         EXPECT_FALSE(field.value->isEnabled());
     EXPECT_TRUE(LampWhite()) << LampStyle();
     EXPECT_EQ(Count(babble), 1) << ::testing::PrintToString(Journal());
+    EXPECT_FALSE(seen->toldLate) << "the line, not the device, is told";
+
+    // Grey by the bound: the interval, the device's recent clean cycles and a
+    // second, from when the values were last current, on the run state's
+    // clock, allowing the program's own lateness in looking.
+    ASSERT_FALSE(seen->greyed.empty());
+    const RunView& first = seen->greyed.front();
+    EXPECT_TRUE(first.link == LinkState::Overdue ||
+                (first.link == LinkState::Unsent && first.unsent == MODBUS_LINE_NOT_QUIET))
+        << "greyed as " << static_cast<int>(first.link);
+    ASSERT_TRUE(run.StaleSince());
+    EXPECT_EQ(run.StaleBound(),
+              std::chrono::milliseconds(Main().TimerPoll->Interval()) + run.UsualCycle() + WindowRunState::kStaleSlack);
+    const auto greyAfter = *run.StaleSince() - run.LastCurrentAt();
+    EXPECT_LE(greyAfter, run.StaleBound() + run.StaleLateness())
+        << "grey " << std::chrono::duration_cast<std::chrono::milliseconds>(greyAfter).count() << " ms after, bound "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(run.StaleBound()).count() << " ms, looked "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(run.StaleLateness()).count() << " ms late";
 
     line.Babble(false);
     ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 120000))

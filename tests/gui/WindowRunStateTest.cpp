@@ -124,6 +124,11 @@ TEST(WindowRunState, RepliesThatArriveButAreRefusedAreNoSilence)
          MODBUS_OK},
         {"a line that never falls quiet", {MODBUS_LINE_NOT_QUIET, MODBUS_NOT_PROVEN, MODBUS_NOT_PERFORMED},
          LinkState::Unsent, false, false, MODBUS_LINE_NOT_QUIET},
+        // Noise makes answers heard late of what the device sent on time:
+        // nothing went out all the same.
+        {"a line that never falls quiet, its noise heard as late answers",
+         {MODBUS_LINE_NOT_QUIET, MODBUS_LINE_NOT_QUIET, MODBUS_NOT_PERFORMED}, LinkState::Unsent, false, false,
+         MODBUS_LINE_NOT_QUIET, true},
         {"held back after a failure", {MODBUS_NOT_PROVEN, MODBUS_NOT_PROVEN}, LinkState::Unsent, false, false,
          MODBUS_NOT_PROVEN},
         {"cut short before any", {MODBUS_NOT_PERFORMED, MODBUS_NOT_PERFORMED}, LinkState::Unsent, false, false,
@@ -754,6 +759,211 @@ TEST(WindowRunState, AnOverdueCycleIsJudgedFromTheRequestsDone)
         // The worker lets go: nothing is judged again, the next cycle starts.
         EXPECT_TRUE(on.run.TakeUnansweredCycle()) << c.what;
         EXPECT_FALSE(on.run.OverdueCycleJudged()) << c.what;
+    }
+}
+
+// A cycle that runs on and on leaves the values of the last one on view: they
+// are current only until the poll interval, plus what the device's recent
+// clean cycles took, plus a second, has passed since they were. Then they go
+// grey, whatever the cycle may still bring, and the view tells why as far as
+// is known: a line that keeps sending, a device heard late, or only that the
+// cycle still runs. The journal tells the first two as the judgement would,
+// and the judgement does not count the cycle twice.
+TEST(WindowRunState, ValuesOlderThanTheirBoundAreNotCurrentWhateverTheCycleBrings)
+{
+    using namespace std::chrono_literals;
+    SelectResourceModule(Language::Russian, {});
+    // Clean cycles of `took`, each judged as it ends; the next one started.
+    const auto cycles = [](OnLine& on, int n, WindowRunState::Time::duration took) {
+        for (int i = 0; i < n; ++i) {
+            on.run.PollCycleStarted(1.0);
+            on.now += took;
+            on.run.JudgePollCycle(kAnswered);
+        }
+        on.run.PollCycleStarted(2.0);
+    };
+    struct Case {
+        const char* what;
+        OverdueCause cause;
+        LinkState link;
+        std::string told;            // the journal's line when it goes grey
+        Results judged;              // what the cycle comes to once it ends
+        bool judgementTells = false; // the judgement tells a new cause of its own
+    };
+    const Case cases[] = {
+        {"a line that keeps sending", OverdueCause::LineNotQuiet, LinkState::Unsent, UnsentText(MODBUS_LINE_NOT_QUIET),
+         {MODBUS_LINE_NOT_QUIET, MODBUS_NOT_PERFORMED}},
+        {"a device heard late", OverdueCause::AnswersLate, LinkState::AnswersLate, LateRepliesText(0, 0),
+         {MODBUS_NO_REPLY, MODBUS_OUT_OF_STEP}},
+        {"a cycle that still runs", OverdueCause::CycleRuns, LinkState::Overdue, "", {MODBUS_NO_REPLY, MODBUS_NO_REPLY},
+         true},
+    };
+    for (const Case& c : cases) {
+        OnLine on;
+        on.run.SetPollInterval(1000ms);
+        cycles(on, 5, 1500ms);
+        EXPECT_EQ(on.run.UsualCycle(), 1500ms) << c.what;
+        EXPECT_EQ(on.run.StaleBound(), 3500ms) << c.what;
+        const WindowRunState::Time current = on.run.LastCurrentAt();
+        EXPECT_EQ(current, on.now) << c.what;
+        ASSERT_EQ(on.run.StaleDeadline(), current + 3500ms) << c.what;
+
+        on.now += 3499ms;
+        EXPECT_FALSE(on.run.CycleOverdue(c.cause)) << c.what << ": within the bound";
+        EXPECT_TRUE(on.run.ValuesCurrent()) << c.what;
+        on.now += 101ms;
+        const std::optional<PollVerdict> grey = on.run.CycleOverdue(c.cause);
+        ASSERT_TRUE(grey) << c.what;
+        EXPECT_EQ(on.run.Link(), c.link) << c.what;
+        EXPECT_FALSE(on.run.ValuesCurrent()) << c.what;
+        EXPECT_TRUE(on.run.LinkDown()) << c.what << ": the white lamp";
+        EXPECT_EQ(on.run.StaleSince(), on.now) << c.what;
+        EXPECT_EQ(on.run.StaleLateness(), 100ms) << c.what;
+        EXPECT_FALSE(on.run.StaleDeadline()) << c.what << ": grey already";
+        const std::vector<JournalLine> lines = PollVerdictLines(*grey, 0, 0);
+        EXPECT_EQ(lines.size(), c.told.empty() ? 0u : 1u) << c.what;
+        if (!c.told.empty() && !lines.empty()) {
+            EXPECT_EQ(lines[0].text, c.told) << c.what;
+        }
+        const std::optional<PanelText> panel = RunStatusText(on.run.View(), LateRepliesText(0, 0));
+        ASSERT_TRUE(panel) << c.what;
+        EXPECT_EQ(panel->tip, c.told.empty() ? LoadStr(kTextCycleOverdue) : c.told) << c.what;
+        EXPECT_FALSE(on.run.CycleOverdue(c.cause)) << c.what << ": told once";
+
+        on.now += 5s;
+        const PollVerdict judged = on.run.JudgePollCycle(c.judged, c.cause == OverdueCause::AnswersLate);
+        EXPECT_EQ(PollVerdictLines(judged, 0, 0).empty(), !c.judgementTells)
+            << c.what << ": " << ::testing::PrintToString(PollVerdictLines(judged, 0, 0).size());
+        // Answered for good: the count is of cycles, this one once.
+        on.run.TakeUnansweredCycle();
+        cycles(on, 1, 1s);
+        on.now += RepeatedFault::kQuiet;
+        const PollVerdict over = on.run.JudgePollCycle(kAnswered);
+        const std::vector<JournalLine> overLines = FaultCountLines(over.ended, true);
+        ASSERT_EQ(overLines.size(), 1u) << c.what;
+        if (!c.judgementTells) {
+            EXPECT_EQ(overLines[0].text, kOver + "1): " + c.told) << c.what;
+        }
+    }
+
+    // A cause learnt later replaces one of lower rank, never one of higher.
+    OnLine rising;
+    cycles(rising, 2, 1s);
+    rising.now += 4s;
+    ASSERT_TRUE(rising.run.CycleOverdue(OverdueCause::CycleRuns));
+    EXPECT_EQ(rising.run.Link(), LinkState::Overdue);
+    const std::optional<PollVerdict> babble = rising.run.CycleOverdue(OverdueCause::LineNotQuiet);
+    ASSERT_TRUE(babble);
+    EXPECT_TRUE(babble->unsentStarted);
+    EXPECT_EQ(rising.run.Link(), LinkState::Unsent);
+    EXPECT_FALSE(rising.run.CycleOverdue(OverdueCause::AnswersLate));
+    EXPECT_EQ(rising.run.Link(), LinkState::Unsent);
+    EXPECT_EQ(rising.run.StaleLateness(), 1s) << "timed from the first deadline";
+
+    // A device whose clean cycles take long is read at its pace: its bound
+    // grows with them, and its values stay current between its cycles.
+    OnLine slow;
+    cycles(slow, 3, 6s);
+    EXPECT_EQ(slow.run.StaleBound(), 8s);
+    slow.now += 7s;
+    EXPECT_FALSE(slow.run.CycleOverdue(OverdueCause::CycleRuns));
+    EXPECT_TRUE(slow.run.ValuesCurrent());
+    // Cycles that failed tell nothing of the device's pace.
+    slow.run.PollCycleStarted(3.0);
+    slow.now += 30s;
+    slow.run.JudgePollCycle(kPartly);
+    EXPECT_EQ(slow.run.UsualCycle(), 6s);
+
+    // A held poll keeps its values as they are until it runs again; from
+    // then on they are timed anew.
+    OnLine held;
+    cycles(held, 2, 1s);
+    PollHold hold = held.run.HoldPoll();
+    EXPECT_FALSE(held.run.StaleDeadline());
+    held.now += 60s;
+    EXPECT_FALSE(held.run.CycleOverdue(OverdueCause::CycleRuns));
+    hold.Release();
+    EXPECT_EQ(held.run.StaleDeadline(), held.now + held.run.StaleBound());
+}
+
+// The journal names the fault of the moment: a line that says a fault goes
+// on names one that does, and a new cause, a refusal with another code too,
+// starts its own episode at once, the one before told over with its count.
+TEST(WindowRunState, TheJournalTellsTheCauseThatGoesOnNow)
+{
+    const std::string copies = RepliesRefusedText(MODBUS_UNDRAWN_ANSWERS);
+    const std::string refused2 = RepliesRefusedText(2), refused6 = RepliesRefusedText(6);
+    const std::string babble = UnsentText(MODBUS_LINE_NOT_QUIET), unproven = UnsentText(MODBUS_NOT_PROVEN);
+    const Results kCopies = {MODBUS_UNDRAWN_ANSWERS, MODBUS_UNDRAWN_ANSWERS, MODBUS_UNDRAWN_ANSWERS};
+    const Results kException2 = {2, 2, 2};
+    const Results kException6 = {6, 6, 6};
+    const Results kBabble = {MODBUS_LINE_NOT_QUIET, MODBUS_NOT_PERFORMED};
+    const Results kUnproven = {MODBUS_NOT_PROVEN, MODBUS_NOT_PERFORMED};
+    struct Step {
+        int seconds;
+        Results results;
+        std::string cause; // the fault the cycles show; empty: answered
+        bool flaps = false; // every other second answered
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> history;
+    };
+    SelectResourceModule(Language::Russian, {});
+    const Case cases[] = {
+        {"copies, answered, then a lost frame and exception 2 on every read",
+         {{90, kCopies, copies}, {32, kAnswered, ""}, {120, kException2, refused2}}},
+        {"copies flapping, then exception 2 without a break", {{70, kCopies, copies, true}, {90, kException2, refused2}}},
+        {"a refusal that goes on with another code", {{40, kException6, refused6}, {120, kException2, refused2}}},
+        {"exception 6 flapping, then exception 2 flapping",
+         {{70, kException6, refused6, true}, {120, kException2, refused2, true}}},
+        {"a line not proven, then one that keeps sending", {{30, kUnproven, unproven}, {90, kBabble, babble}}},
+        {"refused flapping for minutes, then silent", {{180, kException2, refused2, true}, {90, kSilent, kNoAnswer}}},
+    };
+    for (const Case& c : cases) {
+        FaultJournal journal;
+        std::vector<std::string> causeAt{""}; // by second
+        long lastStart = 0;
+        for (const Step& step : c.history) {
+            lastStart = static_cast<long>(causeAt.size());
+            for (int i = 0; i < step.seconds; ++i) {
+                const bool answered = step.flaps && i % 2 == 1;
+                journal.Cycle(answered ? kAnswered : step.results);
+                causeAt.push_back(answered ? "" : step.cause);
+            }
+        }
+        for (const Told& t : journal.told) {
+            // A line that says a fault goes on names the fault of that second.
+            if (t.text.rfind(kGoesOn, 0) == 0) {
+                const std::string named = t.text.substr(t.text.find("): ") + 3);
+                EXPECT_EQ(named, causeAt[static_cast<std::size_t>(t.second)])
+                    << c.what << " at " << t.second << " s\n" << journal.Lines();
+            }
+            // Once the last cause is under way, a line that names a refusal
+            // names its code, unless it tells one over.
+            const std::string& last = c.history.back().cause;
+            if (t.second >= lastStart && t.text.rfind(kOver, 0) != 0 &&
+                t.text.find(LoadStr(kTextRepliesRefused)) != std::string::npos) {
+                EXPECT_NE(t.text.find(last), std::string::npos) << c.what << "\n" << journal.Lines();
+            }
+        }
+        // Every new cause is told at its first cycle, unless it was there
+        // within the minute before (a flap).
+        for (std::size_t second = 1; second < causeAt.size(); ++second) {
+            const std::string& cause = causeAt[second];
+            bool earlier = false;
+            for (std::size_t back = second > 60 ? second - 60 : 1; back < second; ++back)
+                earlier = earlier || causeAt[back] == cause;
+            if (cause.empty() || earlier)
+                continue;
+            const bool started = std::any_of(journal.told.begin(), journal.told.end(), [&](const Told& t) {
+                return t.second == static_cast<long>(second) && t.text == cause;
+            });
+            EXPECT_TRUE(started) << c.what << ": " << cause << " at " << second << " s\n" << journal.Lines();
+        }
+        // A cause that gave way to another is told over by the first cycle
+        // of the other, or once it stayed away a minute.
+        EXPECT_GE(journal.Count(kOver), 1) << c.what << "\n" << journal.Lines();
     }
 }
 
