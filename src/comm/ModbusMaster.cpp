@@ -801,7 +801,11 @@ void ModbusMaster::NoteValuesTaken(Clock::time_point at)
     // A copy taken for the last send's answer came before the device's own;
     // one that came later than the device's recent turnaround was a copy, or
     // the device was slow this time: either way its own answer may still come.
-    const std::optional<Clock::duration> recent = RecentTurnaround(lastSentKey_);
+    // The program's own stalls lengthen what it times: the slowest of the
+    // device's latest answers, of any frame, bounds the usual too.
+    std::optional<Clock::duration> recent = RecentTurnaround(lastSentKey_);
+    if (recent && !turnarounds_.empty())
+        recent = std::max(*recent, *std::max_element(turnarounds_.begin(), turnarounds_.end()));
     valuesTakenAt_ = at;
     valuesAtTurnaround_ = recent && at - lastSentAt_ <= *recent + *recent / 2 + pause_;
 }

@@ -758,9 +758,11 @@ TEST(DeviceModelTest, AnswersNoRequestDrewKeepNoValueAsAnswered)
                 if (round % 7 == 3)
                     session.Reads(LinkSession::Kind::Operation, operation);
             }
-            // The copies stop: the second run after is clean (the first may
-            // still meet the last copy).
+            // The copies stop, and the last goes out (up to four waits
+            // after its answer): the second run after is clean (the first
+            // finds the last copy waiting).
             session.device.SetCopyChance(0);
+            session.device.Idle(c.lagMost);
             session.Reads(LinkSession::Kind::Poll, kPollBlocks);
             session.Reads(LinkSession::Kind::Poll, kPollBlocks);
             cleanAgain += session.LastRunMarked() ? 0 : 1;
