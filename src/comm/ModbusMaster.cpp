@@ -785,15 +785,18 @@ void ModbusMaster::NoteTurnaround(const RequestFrame& frame, Clock::duration tur
 
 std::optional<ModbusMaster::Clock::duration> ModbusMaster::RecentTurnaround(std::uint64_t key) const
 {
-    // The slowest of the frame's latest turnarounds: a device takes longer
-    // over some registers than over others. A frame not yet timed takes as
-    // long as the slowest of the device's latest.
+    // The slowest of the frame's latest turnarounds but one: a device takes
+    // longer over some registers than over others, and a stall of the
+    // program's own, timed as a turnaround now and then, is not the device's
+    // pace. A frame not yet timed takes as long as the device's latest.
     const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
                                     [&](const FrameTurnarounds& f) { return f.key == key; });
-    const std::deque<Clock::duration>& recent = known != frameTurnarounds_.end() ? known->recent : turnarounds_;
+    std::vector<Clock::duration> recent(known != frameTurnarounds_.end() ? known->recent.begin() : turnarounds_.begin(),
+                                        known != frameTurnarounds_.end() ? known->recent.end() : turnarounds_.end());
     if (recent.empty())
         return std::nullopt;
-    return *std::max_element(recent.begin(), recent.end());
+    std::sort(recent.begin(), recent.end());
+    return recent[recent.size() - (recent.size() > 2 ? 2 : 1)];
 }
 
 void ModbusMaster::NoteValuesTaken(Clock::time_point at)

@@ -301,7 +301,7 @@ private:
         std::uint64_t key = 0;
         std::deque<Clock::duration> recent;
     };
-    static constexpr std::size_t kFrameTurnaroundsKept = 4;
+    static constexpr std::size_t kFrameTurnaroundsKept = 8;
     static constexpr std::size_t kFramesTimed = 64;
     std::vector<FrameTurnarounds> frameTurnarounds_; // the latest answered first
     int promptAnswers_ = 0; // since the latest late answer
