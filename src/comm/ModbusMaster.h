@@ -65,16 +65,17 @@
 // that request's answer: no master can tell it by its bytes. But every copy
 // taken leaves the device's own answer over, which comes behind the copy, as
 // the device answers that request. Once a plan ends the worker listens for
-// it (HearLineOut): the slowest of the device's latest turnarounds of the
-// last send's frame and an eighth more, from the send and from the values
-// taken last (that part at most 50 ms, so that a block the device is slow
-// over does not cost the poll its interval); a whole wait after values taken
-// later than that turnaround (a copy, or the device slow this time); while a
-// send is still owed, as late as the device answers lately; and the whole
-// wait while the line was lately heard carrying such frames. A plan in whose
-// run such a frame came has its values judged by it (see UndrawnAnswers). A
-// healthy line pays about one turnaround a run, whatever the answer time-out
-// (which a user raises for a late device), and nothing before a request.
+// it (HearLineOut): the slowest but one of the device's latest turnarounds
+// of the last send's frame and an eighth more, from the send and from the
+// values taken last (that part at most 50 ms, so that a block the device is
+// slow over does not cost the poll its interval); a whole wait after values
+// taken later than that turnaround (a copy, or the device slow this time);
+// while a send is still owed, as late as the device answers lately; and the
+// whole wait while the line was lately heard carrying such frames. A plan in
+// whose run such a frame came has its values judged by it (see
+// UndrawnAnswers). A healthy line pays about one turnaround a run, whatever
+// the answer time-out (which a user raises for a late device), and nothing
+// before a request.
 // Only the worker thread runs transactions; the float byte order may be set
 // from the GUI at any time (a request decodes with the old or the new mode),
 // and the late-reply tally is taken by the GUI.
@@ -134,12 +135,12 @@ public:
     std::uint64_t UndrawnAnswers() const { return undrawn_; }
     // Listens until the answer that a copy taken for the latest send's answer
     // would leave over is in, and the line is quiet: as the device answers
-    // that frame lately (its slowest recent turnaround and an eighth, from
-    // the send and from the values taken last), a whole wait after values
-    // taken later than that, the whole wait while the line lately carried
-    // answers no request drew, and while a send is still owed, as late as the
-    // device answers lately. Frames of owed sends close them; any other frame
-    // is counted.
+    // that frame lately (its slowest recent turnaround but one and an
+    // eighth, from the send and from the values taken last), a whole wait
+    // after values taken later than that, the whole wait while the line
+    // lately carried answers no request drew, and while a send is still
+    // owed, as late as the device answers lately. Frames of owed sends close
+    // them; any other frame is counted.
     void HearLineOut(ISerialConnection& port);
 
     // Whether a reply may be taken without proof (no send is owed). Worker
