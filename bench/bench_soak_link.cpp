@@ -4,19 +4,48 @@
 // the port opened again by its name. It runs once; the counters are the
 // result: wrong_values must be 0, lost_port_lines 1, served_after_replug 1.
 // KANTRELO_SOAK_CYCLES shortens or lengthens the run, KANTRELO_SOAK_FAULTS sets
-// the chance of a fault (0.05), KANTRELO_SOAK_SEED the seed (2026). It also
-// gives the values read a minute, the longest request (all its attempts) and
-// how many requests took longer than their budget and a second.
+// the chance of a fault (0.05), KANTRELO_SOAK_SEED the seed (2026);
+// KANTRELO_SOAK_DELAYS=150,400 puts replies delayed that many milliseconds in
+// place of the default delays, and KANTRELO_SOAK_KINDS=delays leaves only the
+// delays. It also gives the values read a minute, the longest request (all its
+// attempts) and how many requests took longer than their budget and a second.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "LinkSoak.h"
 
 namespace {
+
+// The fault kinds the variables choose.
+std::vector<devsim::Fault> FaultsChosen()
+{
+    const char* delays = std::getenv("KANTRELO_SOAK_DELAYS");
+    const char* kinds = std::getenv("KANTRELO_SOAK_KINDS");
+    const bool onlyDelays = kinds != nullptr && std::string(kinds) == "delays";
+    if (delays == nullptr && !onlyDelays)
+        return {}; // the soak's own choice
+    std::vector<devsim::Fault> faults;
+    for (const devsim::Fault& f : linksoak::AllFaultKinds())
+        if (f.kind != devsim::FaultKind::Delay && !onlyDelays)
+            faults.push_back(f);
+        else if (f.kind == devsim::FaultKind::Delay && delays == nullptr)
+            faults.push_back(f);
+    for (const char* at = delays; at != nullptr && *at != '\0';) {
+        char* end = nullptr;
+        const long ms = std::strtol(at, &end, 10);
+        if (end == at)
+            break;
+        faults.push_back(devsim::Fault::Delay(std::chrono::milliseconds(ms)));
+        at = *end == ',' ? end + 1 : end;
+    }
+    return faults;
+}
 
 void LinkSoak(benchmark::State& state)
 {
@@ -29,6 +58,7 @@ void LinkSoak(benchmark::State& state)
     options.cycles = cycles != nullptr ? static_cast<unsigned>(std::strtoul(cycles, nullptr, 10)) : 10'000;
     options.faultProbability = faults != nullptr ? std::strtod(faults, nullptr) : 0.05;
     options.seed = seed != nullptr ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : 2026;
+    options.faults = FaultsChosen();
     options.unplugFor = std::chrono::seconds(5);
     options.linkPath = folder / "flowmeter";
     linksoak::SoakReport report;

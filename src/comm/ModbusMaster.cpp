@@ -37,6 +37,16 @@ constexpr int kLateListenWaits = 5;
 constexpr int kOwedQuietWaits = kLateListenWaits + 3;
 // Listens in a row that heard nothing at all before the lateness is forgotten.
 constexpr int kSilentListensToForget = 2;
+// Answers in step within their wait, since the last late one, that tell the
+// device's lateness is over: a device late on one block of a poll, or late
+// now and then, keeps it, so that its late answers are heard by their own
+// attempt.
+constexpr int kPromptAnswersToForget = 32;
+// Late answers whose turnarounds a listen for a late answer waits for.
+constexpr std::size_t kLatenessesKept = 8;
+// The most a run's closing listen lasts after the values taken last, on a
+// line that shows no copies, where they came at the device's usual time.
+constexpr std::chrono::milliseconds kLineOutAfterValues{50};
 // A read that returned within this found its bytes waiting: when they came
 // is known only to be after the read before it ended.
 constexpr auto kAtOnce = std::chrono::microseconds(500);
@@ -203,7 +213,15 @@ void ModbusMaster::NoteUnqueued(Clock::time_point sentAt, Clock::time_point prev
 
 void ModbusMaster::NoteLateness(Clock::duration late)
 {
-    lateness_ = std::max(lateness_, late);
+    // The device's present pace: the largest of its latest late answers, not
+    // of all it ever gave. Once forgotten, it starts afresh.
+    promptAnswers_ = 0;
+    if (lateness_ == Clock::duration::zero())
+        recentLateness_.clear();
+    recentLateness_.push_back(late);
+    if (recentLateness_.size() > kLatenessesKept)
+        recentLateness_.pop_front();
+    lateness_ = *std::max_element(recentLateness_.begin(), recentLateness_.end());
     longestLateness_ = std::max(longestLateness_, late);
 }
 
@@ -566,7 +584,7 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
     const std::size_t written = port.Write(Sent(probe), TransferTimeout(link, probe.length));
     const Clock::time_point sentAt = now_();
     lastFrame_.assign(probe.bytes.begin(), probe.bytes.begin() + static_cast<std::ptrdiff_t>(probe.length));
-    NoteSend(sentAt, wait);
+    NoteSend(probe, sentAt, wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
     owed_.Add(probe, sentAt, wait);
@@ -697,6 +715,7 @@ ModbusResult ModbusMaster::TakeAnswer(const Heard& heard, CommunicationPlan& pla
     mustProve_ = !owed_.Empty();
     if (heard.refusal != 0)
         return heard.refusal; // drawn by a send of this request alone
+    NoteValuesTaken(now_());
     // Its answer, or that of an earlier send of the very same frame: its
     // registers either way, and nothing goes out again.
     ctx.now = clock_();
@@ -753,7 +772,7 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     const std::size_t written = port.Write(sent, TransferTimeout(link, request.length));
     const Clock::time_point sentAt = now_();
     lastFrame_.assign(sent.begin(), sent.end());
-    NoteSend(sentAt, TransferTimeout(link, request.expectedReply));
+    NoteSend(request, sentAt, TransferTimeout(link, request.expectedReply));
     const std::uint8_t command = plan.command[index];
     if (command == CMD_READ_FILE_RECORD || command == CMD_WRITE_FILE_RECORD)
         plan.busy.store(true);
@@ -786,8 +805,9 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
             lastAnswerAt_ = now_();
             lineReadUntil_ = lastAnswerAt_;
             lastHeardAt_ = lastAnswerAt_;
+            NoteValuesTaken(lastAnswerAt_);
             if (inStep) {
-                NoteTurnaround(readEnd - sentAt);
+                NoteTurnaround(request, readEnd - sentAt);
                 NoteUnqueued(sentAt, previousAnswer, readEnd);
                 longestTurnaround_ = std::max(longestTurnaround_, readEnd - sentAt);
             }
@@ -824,9 +844,10 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     if (heard.taken) {
         if (owed_.Empty() && inStep) {
             NoteAnsweredRead(request, true);
-            // Noise or our own frame ahead of it: the device's pace all the same.
-            if (heard.refusal == 0)
-                NoteTurnaround(heard.takenAt - sentAt);
+            // Noise or our own frame ahead of it: the device's pace all the
+            // same, when it came within its wait.
+            if (heard.refusal == 0 && heard.takenAt - sentAt <= wait)
+                NoteTurnaround(request, heard.takenAt - sentAt);
         }
         return TakeAnswer(heard, plan, index, ctx);
     }
@@ -858,40 +879,105 @@ void ModbusMaster::NoteUndrawn()
     undrawnAt_ = now_();
 }
 
-void ModbusMaster::NoteTurnaround(Clock::duration turnaround)
+std::uint64_t ModbusMaster::TurnaroundKey(const RequestFrame& frame)
+{
+    // The slave, the function and the registers: a write of other values
+    // takes the device as long.
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 6 && i < frame.length; ++i)
+        key = key << 8 | frame.bytes[i];
+    return key;
+}
+
+void ModbusMaster::NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround)
 {
     turnarounds_.push_back(turnaround);
     if (turnarounds_.size() > kTurnaroundsKept)
         turnarounds_.pop_front();
-}
-
-std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now, bool pollCycle) const
-{
-    // The whole answer wait while answers no request drew were heard lately:
-    // copies on the line hold the device's answers back, and it may answer at
-    // any point of the wait. Else the answer a copy left over comes as the
-    // device's own answers come: the slowest of its latest turnarounds and
-    // half again.
-    // A poll cycle, once an interval, listens at least kPollLineOut: copies
-    // that hold the device's answers back push them well past its turnaround,
-    // and a cycle shown with a copy's values is what this listen is for. Not
-    // the whole wait every time: the user raises the answer time-out for a
-    // late device, and each cycle would pay it once more.
-    Clock::duration span = lastWait_;
-    const bool lately = undrawnAt_ != Clock::time_point::min() && now - undrawnAt_ < kUndrawnMemory;
-    if (!lately && !turnarounds_.empty()) {
-        const Clock::duration slowest = *std::max_element(turnarounds_.begin(), turnarounds_.end());
-        const Clock::duration least = pollCycle ? Clock::duration(kPollLineOut) : Clock::duration::zero();
-        span = std::min<Clock::duration>(span, std::max(least, slowest + slowest / 2 + pause_));
+    const std::uint64_t key = TurnaroundKey(frame);
+    const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
+                                    [&](const FrameTurnarounds& f) { return f.key == key; });
+    FrameTurnarounds entry = known != frameTurnarounds_.end() ? std::move(*known) : FrameTurnarounds{key, {}};
+    if (known != frameTurnarounds_.end())
+        frameTurnarounds_.erase(known);
+    entry.recent.push_back(turnaround);
+    if (entry.recent.size() > kFrameTurnaroundsKept)
+        entry.recent.pop_front();
+    frameTurnarounds_.insert(frameTurnarounds_.begin(), std::move(entry));
+    if (frameTurnarounds_.size() > kFramesTimed)
+        frameTurnarounds_.pop_back();
+    // Answers in step and in time, one after another: the device's lateness
+    // is over, and a frame lost now costs its wait, not the lateness it had.
+    if (++promptAnswers_ >= kPromptAnswersToForget) {
+        lateness_ = Clock::duration::zero();
+        silentListens_ = 0;
     }
-    span = std::max<Clock::duration>(span, LateListen(lastWait_, false));
-    return std::chrono::ceil<std::chrono::milliseconds>(lastSentAt_ + span - now);
 }
 
-void ModbusMaster::NoteSend(Clock::time_point sentAt, std::chrono::milliseconds wait)
+std::optional<ModbusMaster::Clock::duration> ModbusMaster::RecentTurnaround(std::uint64_t key) const
+{
+    // The slowest of the frame's latest turnarounds but one: a device takes
+    // longer over some registers than over others, and a stall of the
+    // program's own, timed as a turnaround now and then, is not the device's
+    // pace. A frame not yet timed takes as long as the device's latest.
+    const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
+                                    [&](const FrameTurnarounds& f) { return f.key == key; });
+    std::vector<Clock::duration> recent(known != frameTurnarounds_.end() ? known->recent.begin() : turnarounds_.begin(),
+                                        known != frameTurnarounds_.end() ? known->recent.end() : turnarounds_.end());
+    if (recent.empty())
+        return std::nullopt;
+    std::sort(recent.begin(), recent.end());
+    return recent[recent.size() - (recent.size() > 2 ? 2 : 1)];
+}
+
+void ModbusMaster::NoteValuesTaken(Clock::time_point at)
+{
+    // A copy taken for the last send's answer came before the device's own;
+    // one that came later than the device's recent turnaround was a copy, or
+    // the device was slow this time: either way its own answer may still come.
+    // The program's own stalls lengthen what it times: the slowest of the
+    // device's latest answers, of any frame, bounds the usual too.
+    std::optional<Clock::duration> recent = RecentTurnaround(lastSentKey_);
+    if (recent && !turnarounds_.empty())
+        recent = std::max(*recent, *std::max_element(turnarounds_.begin(), turnarounds_.end()));
+    valuesTakenAt_ = at;
+    valuesAtTurnaround_ = recent && at - lastSentAt_ <= *recent + *recent / 2 + pause_;
+}
+
+std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
+{
+    // A copy taken for an answer leaves the device's own answer over, which
+    // comes after the copy (a device does not talk over the line), as the
+    // device answers that request. On a line that carried answers no request
+    // drew lately, the device may answer at any point of the wait: the whole
+    // wait after the last send. Else its slowest recent turnaround and an
+    // eighth more, after the last send and after the values taken last; the
+    // latter at most kLineOutAfterValues: where the device is slow over a
+    // block, a listen as long again would cost the poll its interval. Values
+    // taken later than that turnaround were a copy, or the device was slow
+    // this time: a whole wait after them.
+    Clock::time_point end = lastSentAt_ + lastWait_;
+    const bool lately = undrawnAt_ != Clock::time_point::min() && now - undrawnAt_ < kUndrawnMemory;
+    if (const std::optional<Clock::duration> recent = RecentTurnaround(lastSentKey_); recent && !lately) {
+        const Clock::duration turnaround = *recent + *recent / 8 + pause_;
+        Clock::time_point heard = lastSentAt_ + turnaround;
+        if (valuesTakenAt_ > lastSentAt_)
+            heard = std::max(heard, valuesTakenAt_ + std::min<Clock::duration>(turnaround, kLineOutAfterValues));
+        end = std::min(end, heard);
+    }
+    if (valuesTakenAt_ > lastSentAt_ && !valuesAtTurnaround_)
+        end = std::max(end, valuesTakenAt_ + lastWait_);
+    // While the device answers late, a send still owed is answered that late.
+    if (!owed_.Empty())
+        end = std::max(end, owed_.Latest().sentAt + LateListen(owed_.Latest().wait, false));
+    return std::chrono::ceil<std::chrono::milliseconds>(end - now);
+}
+
+void ModbusMaster::NoteSend(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait)
 {
     lastSentAt_ = sentAt;
     lastWait_ = wait;
+    lastSentKey_ = TurnaroundKey(frame);
 }
 
 void ModbusMaster::DropWaiting(ISerialConnection& port)
@@ -908,16 +994,23 @@ void ModbusMaster::DropWaiting(ISerialConnection& port)
         NoteUndrawn();
 }
 
-void ModbusMaster::HearLineOut(ISerialConnection& port, bool pollCycle)
+void ModbusMaster::HearLineOut(ISerialConnection& port)
 {
     if (port.LineLost() || lastSentAt_ == Clock::time_point::min())
         return;
-    // Until the latest send's answer is surely in (LineOutSpan), and the line
-    // is quiet for the pause after a reply: what comes meanwhile is an owed
-    // send's late answer, or one that no send drew.
+    // Until the answer a copy may have left over would be in (LineOutSpan),
+    // and the line is quiet for the pause after a reply: what comes meanwhile
+    // is an owed send's late answer, or one that no send drew. Once that time
+    // has passed, what came already is heard.
     const Clock::time_point start = now_();
-    const std::chrono::milliseconds quietFor = std::max(pause_, LineOutSpan(start, pollCycle));
-    const Heard heard = Listen(port, {}, std::nullopt, TakeFor::Request, start, quietFor);
+    const std::chrono::milliseconds left = LineOutSpan(start);
+    Scratch chunk{};
+    const bool passed = left <= std::chrono::milliseconds::zero();
+    const std::size_t waiting = passed ? port.Read(chunk, std::chrono::milliseconds(0)) : 0;
+    if (passed && waiting == 0)
+        return;
+    const Seed seed{std::span(chunk.data(), waiting), start, start - lineReadUntil_ <= kWaitingTimed};
+    const Heard heard = Listen(port, seed, std::nullopt, TakeFor::Request, start, std::max(pause_, left));
     if (!heard.quiet && !port.LineLost()) {
         unsettled_ = true;
         quietFor_ = std::max(lastWait_, pause_);

@@ -38,14 +38,18 @@
 //    goes to the tally).
 // Frames of owed sends found while listening tell how late the device
 // answers (see TakeLateReplyTally). Once it was heard answering late, a listen
-// that awaits an answer lasts that lateness and an eighth more from the send,
-// and again after each answer heard on the way (the device works off what it
-// received one by one), at most a few waits. Two listens in a row that hear
-// nothing at all forget the lateness: a device that falls silent costs those
-// two longer listens, then one wait and the quiet after it per attempt, and a
-// frame lost now and then does not cost the next late answer. A write's listen
-// keeps the longest lateness of the link, so that its late echo is heard
-// before its retry goes out. A healthy link pays nothing.
+// that awaits an answer lasts that lateness (the largest of its latest few
+// late answers) and an eighth more from the send, and again after each answer
+// heard on the way (the device works off what it received one by one), at
+// most a few waits. Two listens in a row that hear nothing at all forget the
+// lateness: a device that falls silent costs those two longer listens, then
+// one wait and the quiet after it per attempt, and a frame lost now and then
+// does not cost the next late answer. So do many answers in step and in time
+// after the last late one: a device late once and prompt now loses a frame at
+// its present pace, while one late on a block of every poll, or late now and
+// then, keeps it. A write's listen keeps the longest lateness of the link, so
+// that its late echo is heard before its retry goes out. A healthy link pays
+// nothing.
 //
 // A good reply with bytes right behind it is a longer frame, which answers
 // nothing (MODBUS_REPLY_TOO_LONG); but a write's sound echo tells that the
@@ -68,13 +72,17 @@
 // other bytes but one or two. Such a copy has the address, function, length and CRC of an
 // answer, and one that comes after the next request went out is taken for
 // that request's answer: no master can tell it by its bytes. But every copy
-// taken leaves the device's own answer over, which comes as the device's
-// answers come after the last send: the worker listens that long once a plan
-// ends (HearLineOut: the slowest of the device's latest turnarounds and half
-// again, at least 150 ms after a poll cycle, never past the answer wait; the
-// whole wait while the line was lately heard carrying such frames), and a
-// plan in whose run such a frame came has its values judged by it (see
-// UndrawnAnswers). A healthy line pays at most 150 ms a poll cycle, whatever
+// taken leaves the device's own answer over, which comes behind the copy, as
+// the device answers that request. Once a plan ends the worker listens for
+// it (HearLineOut): the slowest but one of the device's latest turnarounds
+// of the last send's frame and an eighth more, from the send and from the
+// values taken last (that part at most 50 ms, so that a block the device is
+// slow over does not cost the poll its interval); a whole wait after values
+// taken later than that turnaround (a copy, or the device slow this time);
+// while a send is still owed, as late as the device answers lately; and the
+// whole wait while the line was lately heard carrying such frames. A plan in
+// whose run such a frame came has its values judged by it (see
+// UndrawnAnswers). A healthy line pays about one turnaround a run, whatever
 // the answer time-out (which a user raises for a late device), and nothing
 // before a request.
 // Only the worker thread runs transactions; the float byte order may be set
@@ -134,13 +142,15 @@ public:
     // answers no request drew, and values taken meanwhile may be another
     // request's. Worker thread, or while no plan runs.
     std::uint64_t UndrawnAnswers() const { return undrawn_; }
-    // Listens until an answer to the latest send would surely be in, and the
-    // line is quiet: an answer that a copy taken earlier left over comes by
-    // then: as the device answers lately (after a poll cycle, at least
-    // kPollLineOut), or the whole answer wait while the line lately carried
-    // answers no request drew; never longer than the whole wait.
-    // Frames of owed sends close them; any other frame is counted.
-    void HearLineOut(ISerialConnection& port, bool pollCycle);
+    // Listens until the answer that a copy taken for the latest send's answer
+    // would leave over is in, and the line is quiet: as the device answers
+    // that frame lately (its slowest recent turnaround but one and an
+    // eighth, from the send and from the values taken last), a whole wait
+    // after values taken later than that, the whole wait while the line
+    // lately carried answers no request drew, and while a send is still
+    // owed, as late as the device answers lately. Frames of owed sends close
+    // them; any other frame is counted.
+    void HearLineOut(ISerialConnection& port);
 
     // Whether a reply may be taken without proof (no send is owed). Worker
     // thread, or while no plan runs.
@@ -284,11 +294,16 @@ private:
     // Bytes waiting at a send while nothing is owed: a frame among them
     // answers no send. They are dropped either way.
     void DropWaiting(ISerialConnection& port);
-    void NoteSend(Clock::time_point sentAt, std::chrono::milliseconds wait);
+    void NoteSend(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait);
     void NoteUndrawn();
-    // How long after the latest send an answer of the device may still come.
-    void NoteTurnaround(Clock::duration turnaround);
-    std::chrono::milliseconds LineOutSpan(Clock::time_point now, bool pollCycle) const;
+    // An answer of `frame` in step and within its wait, this long after its send.
+    void NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround);
+    static std::uint64_t TurnaroundKey(const RequestFrame& frame);
+    // How long after its send the device answers the frame of `key` lately.
+    std::optional<Clock::duration> RecentTurnaround(std::uint64_t key) const;
+    // Values were taken at `at` for the latest send.
+    void NoteValuesTaken(Clock::time_point at);
+    std::chrono::milliseconds LineOutSpan(Clock::time_point now) const;
 
     // Set when the line was still sending after an attempt, until it has been
     // quiet for `quietFor_`: that attempt's read time-out.
@@ -307,10 +322,12 @@ private:
     std::vector<ReadBlock> answeredReads_; // the reads answered lately, the latest first
     std::optional<ReadBlock> widestBase_; // the read of the most registers answered in step
     std::vector<ReadBlock> refusedProbes_; // probe reads the device refused since a read was answered in step
-    // How late the device answers: the latest turnaround heard since the last
-    // listen for an answer that heard nothing at all; and the longest of the
-    // link, which only a write's listen uses.
+    // How late the device answers: the largest of its latest late answers,
+    // forgotten after two listens in a row for an answer that heard nothing at
+    // all, or many answers in step and in time; and the longest of the link,
+    // which only a write's listen uses.
     Clock::duration lateness_{};
+    std::deque<Clock::duration> recentLateness_;
     Clock::duration longestLateness_{};
     int silentListens_ = 0; // in a row, while the device answers late
     // When the latest answer was heard: a device that works its requests off
@@ -334,12 +351,25 @@ private:
     std::vector<std::uint8_t> lastFrame_; // the latest frame sent, which the line may bring back
     Clock::time_point undrawnAt_ = Clock::time_point::min();
     static constexpr std::chrono::seconds kUndrawnMemory{60};
-    static constexpr std::chrono::milliseconds kPollLineOut{150};
-    // From the send to the answer's end, of the latest answers taken in step.
+    // From the send to the answer's end, of the latest answers taken in step
+    // within their wait; and of each frame answered so, the latest few.
     static constexpr std::size_t kTurnaroundsKept = 16;
     std::deque<Clock::duration> turnarounds_;
+    struct FrameTurnarounds {
+        std::uint64_t key = 0;
+        std::deque<Clock::duration> recent;
+    };
+    static constexpr std::size_t kFrameTurnaroundsKept = 8;
+    static constexpr std::size_t kFramesTimed = 64;
+    std::vector<FrameTurnarounds> frameTurnarounds_; // the latest answered first
+    int promptAnswers_ = 0; // since the latest late answer
     Clock::time_point lastSentAt_ = Clock::time_point::min();
     std::chrono::milliseconds lastWait_{};
+    std::uint64_t lastSentKey_ = 0;
+    // When values were last taken, and whether that was no later than the
+    // device's recent turnaround for the latest send.
+    Clock::time_point valuesTakenAt_ = Clock::time_point::min();
+    bool valuesAtTurnaround_ = false;
 
     mutable std::mutex tallyMutex_;
     LateReplyTally tally_;

@@ -206,7 +206,7 @@ void ThreadCom::EndRun(CommunicationPlan& plan, PlanKind kind)
         return;
     {
         const ComLink::Session session = link_.Acquire();
-        master_.HearLineOut(session.Port(), kind == PlanKind::Poll);
+        master_.HearLineOut(session.Port());
     }
     if (watch.Undrawn(master_.UndrawnAnswers()))
         MarkUndrawnAnswers(plan);

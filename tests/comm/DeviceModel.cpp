@@ -137,8 +137,8 @@ void DeviceModel::BeginAnswer(Clock::time_point at)
         Transmit(sent, at);
     answers_.push_back(std::move(answer));
     freeAt_ = answers_.back().end;
-    if (!p.replyLost && Chance(b_.copyChance))
-        ScheduleCopy(reply, freeAt_);
+    if (!p.replyLost && (p.copyAfter || Chance(b_.copyChance)))
+        ScheduleCopy(reply, freeAt_, p.copyAfter);
 }
 
 void DeviceModel::Transmit(const Frame& bytes, Clock::time_point at)
@@ -147,10 +147,11 @@ void DeviceModel::Transmit(const Frame& bytes, Clock::time_point at)
         line_.push_back({bytes[i], at + static_cast<long long>(i + 1) * b_.byteTime});
 }
 
-void DeviceModel::ScheduleCopy(const Frame& reply, Clock::time_point answerEnd)
+void DeviceModel::ScheduleCopy(const Frame& reply, Clock::time_point answerEnd, std::optional<microseconds> lag)
 {
-    Copy copy{reply, answerEnd + Micros(Uniform(static_cast<double>(b_.copyLagLeast.count()),
-                                                 static_cast<double>(b_.copyLagMost.count())))};
+    Copy copy{reply, answerEnd + (lag ? *lag
+                                      : Micros(Uniform(static_cast<double>(b_.copyLagLeast.count()),
+                                                       static_cast<double>(b_.copyLagMost.count()))))};
     if (b_.copyFromSecondDevice && reply.size() > 5 && reply[1] == kRead) {
         // The same registers, holding what tells others.
         copy.frame.resize(reply.size() - 2);
@@ -264,9 +265,13 @@ void DeviceModel::Receive(const Frame& frame, Clock::time_point sentAt, Clock::t
     } else {
         p.turnaround = Micros(Uniform(static_cast<double>(b_.promptLeast.count()), static_cast<double>(b_.promptMost.count())));
     }
+    if (frame[1] == kRead && Word(frame, 2) == b_.slowReadsOf)
+        p.turnaround = Micros(Uniform(static_cast<double>(b_.slowReadLeast.count()),
+                                      static_cast<double>(b_.slowReadMost.count())));
     if (fate.turnaround)
         p.turnaround = *fate.turnaround;
     p.refuseWith = fate.refuseWith;
+    p.copyAfter = fate.copyAfter;
     p.replyLost = Chance(b_.replyLossChance);
     if (Chance(b_.damageChance))
         p.damageAt = static_cast<int>(Uniform(0, static_cast<double>(replyLength)));

@@ -8,10 +8,10 @@
 // time, in order: the turnaround of the next answer starts once the previous
 // answer has ended. Per frame it may answer late (up to several of the
 // master's waits), not hear the frame, send an answer the master does not
-// hear, or send a damaged one. It may fall silent (a restart): it forgets
-// what it received and had not answered yet, stops in the middle of an answer
-// it was sending, hears nothing until it is back, and answers its first frame
-// after that slowly.
+// hear, or send a damaged one; reads of one block may take it long every
+// time. It may fall silent (a restart): it forgets what it received and had
+// not answered yet, stops in the middle of an answer it was sending, hears
+// nothing until it is back, and answers its first frame after that slowly.
 //  - The line is half duplex: a frame the master writes while the device is
 //    sending collides with that answer. The device does not hear the frame,
 //    and the answer's bytes sent meanwhile reach the master garbled.
@@ -114,6 +114,11 @@ struct Behaviour {
     std::uint16_t garbageBehindReadsOf = 0xFFFF;
     std::uint16_t garbageBehindWritesTo = 0xFFFF;
     std::size_t garbageBytes = 3;
+    // Reads from this register take the device this long, whatever else is
+    // drawn (a block it works out slowly).
+    std::uint16_t slowReadsOf = 0xFFFF;
+    microseconds slowReadLeast{600000};
+    microseconds slowReadMost{700000};
     // Answers sent again, this long after they ended.
     double copyChance = 0;
     microseconds copyLagLeast{5000};
@@ -144,11 +149,13 @@ public:
     void ScheduleSilence(Clock::time_point start, microseconds length);
     // What becomes of one frame the master writes, the first being 0, in
     // place of what the seed would draw for it: not heard, answered after
-    // this turnaround, or refused with this exception.
+    // this turnaround, or refused with this exception; its answer sent again
+    // this long after it ended.
     struct Fate {
         bool unheard = false;
         std::optional<microseconds> turnaround;
         std::uint8_t refuseWith = 0;
+        std::optional<microseconds> copyAfter;
     };
     void SetFate(std::size_t send, Fate fate) { fates_[send] = fate; }
     // The device's ways from now on (the seed's draws go on as they were).
@@ -208,6 +215,7 @@ private:
         bool replyLost = false;
         int damageAt = -1; // byte of the answer spoilt, -1 none
         std::uint8_t refuseWith = 0;
+        std::optional<microseconds> copyAfter;
     };
     struct Silence {
         Clock::time_point start;
@@ -230,7 +238,7 @@ private:
     // When the next copy goes out: at its time, once the line is free.
     Clock::time_point NextCopyAt() const;
     void SendCopy();
-    void ScheduleCopy(const Frame& reply, Clock::time_point answerEnd);
+    void ScheduleCopy(const Frame& reply, Clock::time_point answerEnd, std::optional<microseconds> lag);
     // Puts bytes on the line from `at`, one byte time each.
     void Transmit(const Frame& bytes, Clock::time_point at);
     void Restart(Silence& silence);

@@ -1,10 +1,12 @@
 // What the link reads of a device that loses frames, answers late or sends
 // garbage behind one block's answers, on the seeded device model: a poll of
-// six blocks every second on the model's clock, counted as cycles a minute,
+// six blocks every second on the model's clock, each cycle ended as the
+// worker ends it (the line heard out), counted as cycles a minute,
 // whole rows a minute and, per block, the share of cycles in which it was
-// current. Garbage behind one block costs the others nothing: a test. The
-// figures of lossy and late devices take a few seconds, so they run only
-// when asked for:
+// current. Garbage behind one block, or one block the device is slow to
+// answer, costs the others nothing, and a device late once is read at its
+// present pace: tests. The figures of lossy and late devices take a few
+// seconds, so they run only when asked for:
 //   KANTRELO_LINK_FIGURES=1 build/dev/bin/test_comm --gtest_filter='*DeviceModelFigures*'
 // Wrong values fail them whenever they run.
 #include <gtest/gtest.h>
@@ -40,6 +42,54 @@ struct PollOutcome {
     long sends = 0;
 };
 
+// A master polling the blocks on a line to the model, as the worker does: the
+// plan run request by request, then the line heard out.
+class Poller {
+public:
+    Poller(const Behaviour& behaviour, std::uint64_t seed) : on(behaviour, seed)
+    {
+        for (const Block& b : kBlocks)
+            on.device.AddBlock(b.address, b.count);
+    }
+
+    // One cycle; how long it took on the model's clock.
+    Clock::duration Cycle(PollOutcome& out)
+    {
+        const Clock::time_point start = on.device.Now();
+        CommunicationPlan& plan = on.plan;
+        ResetPlan(&plan);
+        for (const Block& b : kBlocks)
+            on.AddRead(b.address, b.count);
+        plan.values.fill(kUnread);
+        StartPlan(&plan);
+        while (!IsPlanIdle(&plan)) {
+            const std::int16_t cursor = plan.Cursor();
+            const auto i = static_cast<unsigned>(cursor);
+            plan.result[i] = on.Perform(i);
+            ++out.results[plan.result[i]];
+            plan.PublishCursor(AdvancePollPlan(plan, cursor, plan.result[i], counters_));
+        }
+        on.master.HearLineOut(on.device);
+        ++out.cycles;
+        bool whole = true;
+        for (unsigned i = 0; i < plan.requestCount; ++i) {
+            whole = whole && plan.result[i] == MODBUS_OK;
+            out.current[i] += plan.result[i] == MODBUS_OK ? 1 : 0;
+            for (unsigned k = 0; k < plan.count[i]; ++k) {
+                const std::uint16_t v = plan.values[plan.valueIndex[i] + k];
+                out.wrong += v != kUnread && RegisterOf(v) != plan.address[i] + k ? 1 : 0;
+            }
+        }
+        out.rows += whole ? 1 : 0;
+        return on.device.Now() - start;
+    }
+
+    ModelLink on;
+
+private:
+    AnswerCounters counters_;
+};
+
 // Polls the blocks every second for `length` of the model's time; a cycle
 // that takes longer than the interval is followed at once by the next. With
 // `history`, the device first has those ways for that long, not counted.
@@ -49,14 +99,11 @@ struct History {
 };
 
 PollOutcome PollFor(const Behaviour& behaviour, std::uint64_t seed, std::chrono::seconds length,
-                    const std::optional<History>& history = std::nullopt)
+                    const std::optional<History>& history = std::nullopt, unsigned answerTimeout = 74)
 {
-    ModelLink on(history ? history->ways : behaviour, seed);
-    DeviceModel& device = on.device;
-    CommunicationPlan& plan = on.plan;
-    for (const Block& b : kBlocks)
-        device.AddBlock(b.address, b.count);
-    AnswerCounters counters;
+    Poller poller(history ? history->ways : behaviour, seed);
+    poller.on.link.answerTimeout = answerTimeout;
+    DeviceModel& device = poller.on.device;
     PollOutcome out;
     Clock::time_point historyEnd = device.Now() + (history ? history->length : 0s);
     Clock::time_point end = historyEnd + length;
@@ -74,29 +121,7 @@ PollOutcome PollFor(const Behaviour& behaviour, std::uint64_t seed, std::chrono:
             continue;
         }
         next += 1s;
-        ResetPlan(&plan);
-        for (const Block& b : kBlocks)
-            on.AddRead(b.address, b.count);
-        plan.values.fill(kUnread);
-        StartPlan(&plan);
-        while (!IsPlanIdle(&plan)) {
-            const std::int16_t cursor = plan.Cursor();
-            const auto i = static_cast<unsigned>(cursor);
-            plan.result[i] = on.Perform(i);
-            ++out.results[plan.result[i]];
-            plan.PublishCursor(AdvancePollPlan(plan, cursor, plan.result[i], counters));
-        }
-        ++out.cycles;
-        bool whole = true;
-        for (unsigned i = 0; i < plan.requestCount; ++i) {
-            whole = whole && plan.result[i] == MODBUS_OK;
-            out.current[i] += plan.result[i] == MODBUS_OK ? 1 : 0;
-            for (unsigned k = 0; k < plan.count[i]; ++k) {
-                const std::uint16_t v = plan.values[plan.valueIndex[i] + k];
-                out.wrong += v != kUnread && RegisterOf(v) != plan.address[i] + k ? 1 : 0;
-            }
-        }
-        out.rows += whole ? 1 : 0;
+        poller.Cycle(out);
     }
     out.sends = static_cast<long>(device.Sends().size()); // in the history too
     return out;
@@ -147,6 +172,95 @@ TEST(DeviceModelPaceTest, GarbageAfterALateEpisodeCostsTheOthersNothing)
     for (std::size_t i = 0; i < std::size(kBlocks); ++i)
         EXPECT_EQ(out.current[i], kBlocks[i].address == 850 ? 0 : out.cycles) << kBlocks[i].address;
     EXPECT_EQ(out.wrong, 0);
+}
+
+// One block that the device takes 600-700 ms to answer, past a wait of about
+// 120 ms, or 700 ms within a wait of a second; in the middle of the poll or
+// last. The device is read once a second, every other block current in every
+// cycle: the late answer costs its own time, and the listen that ends the
+// cycle lasts as the last block's answers come.
+TEST(DeviceModelPaceTest, OneSlowBlockCostsTheOthersNothing)
+{
+    struct Case {
+        const char* what;
+        std::uint16_t block;
+        milliseconds least, most;
+        unsigned answerTimeout;
+    };
+    const Case cases[] = {
+        {"the fifth block 600-700 ms late", 850, 600ms, 700ms, 100},
+        {"the first block 600-700 ms late", 100, 600ms, 700ms, 100},
+        {"the fifth block 700 ms within a wait of a second", 850, 700ms, 700ms, 1000},
+        {"the first block 700 ms within a wait of a second", 100, 700ms, 700ms, 1000},
+        {"the last block 700 ms within a wait of a second", 1500, 700ms, 700ms, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Behaviour b;
+        b.slowReadsOf = c.block;
+        b.slowReadLeast = c.least;
+        b.slowReadMost = c.most;
+        // The first cycles learn how late the block comes.
+        const PollOutcome out = PollFor(b, 1, 60s, History{b, 10s}, c.answerTimeout);
+        std::cout << "[ figures  ] " << c.what << ": " << out.cycles << " cycles a minute, " << out.rows
+                  << " whole\n";
+        EXPECT_EQ(out.cycles, 60);
+        for (std::size_t i = 0; i < std::size(kBlocks); ++i)
+            EXPECT_EQ(out.current[i], out.cycles) << kBlocks[i].address;
+        EXPECT_EQ(out.wrong, 0);
+    }
+}
+
+// A device late on every answer for a while, then prompt again: once it has
+// answered in step and in time for a few cycles, a cycle takes as long as on
+// a device that was never late, and so does one that loses a frame: the
+// lateness it had is forgotten, not waited for. The listen that ends a cycle
+// lasts about a turnaround, whatever the wait.
+TEST(DeviceModelPaceTest, ADeviceLateOnceIsReadAtItsPresentPace)
+{
+    Behaviour prompt;
+    prompt.promptLeast = prompt.promptMost = 5ms;
+    Behaviour late = prompt;
+    late.lateChance = 1;
+    late.lateLeastWaits = 2;
+    late.lateMostWaits = 3;
+    struct Pace {
+        Clock::duration whole{};
+        Clock::duration lost{}; // a cycle whose third frame the device did not hear
+        Clock::duration lastRead{}; // of a whole cycle, its last request to its answer's end
+        Clock::duration listen{};   // from that answer's end to the cycle's end
+    };
+    const auto paceOf = [&](Poller& poller) {
+        PollOutcome out;
+        for (int n = 0; n < 10; ++n)
+            poller.Cycle(out);
+        Pace pace;
+        pace.whole = poller.Cycle(out);
+        const DeviceModel& device = poller.on.device;
+        pace.lastRead = device.Answers().back().end - device.Sends().back().start;
+        pace.listen = device.Now() - device.Answers().back().end;
+        poller.on.device.SetFate(poller.on.device.Sends().size() + 2, {.unheard = true});
+        pace.lost = poller.Cycle(out);
+        EXPECT_EQ(out.wrong, 0);
+        return pace;
+    };
+    Poller fresh(prompt, 4);
+    const Pace never = paceOf(fresh);
+    Poller once(late, 4);
+    PollOutcome episode;
+    for (int n = 0; n < 10; ++n)
+        once.Cycle(episode);
+    once.on.device.Ways() = prompt;
+    const Pace after = paceOf(once);
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::cout << "[ figures  ] a cycle never late / late before: " << ms(never.whole) << " / " << ms(after.whole)
+              << " ms; with a frame lost: " << ms(never.lost) << " / " << ms(after.lost) << " ms\n";
+    EXPECT_LE(ms(after.whole), ms(never.whole) * 1.1);
+    EXPECT_LE(ms(after.lost), ms(never.lost) * 1.1);
+    // On a line that shows no copies, the listen that ends a cycle lasts
+    // about one more turnaround of the device.
+    EXPECT_LE(ms(never.listen), 3 * ms(never.lastRead));
+    EXPECT_LE(ms(after.listen), 3 * ms(after.lastRead));
 }
 
 // One block polled alone once a second from a device that answers its every
@@ -254,7 +368,7 @@ TEST(DeviceModelLatenessTest, ARelaysHoldIsToldAndATimeoutAboveItReadsTheDevice)
                     on.plan.result[i] = on.Perform(i);
                     on.plan.PublishCursor(AdvancePollPlan(on.plan, cursor, on.plan.result[i], counters));
                 }
-                on.master.HearLineOut(on.device, true);
+                on.master.HearLineOut(on.device);
                 bool whole = true;
                 for (unsigned i = 0; i < on.plan.requestCount; ++i) {
                     whole = whole && on.plan.result[i] == MODBUS_OK;

@@ -120,8 +120,9 @@ class LinkSession : public ModelLink {
 public:
     enum class Kind { Poll, Operation };
 
-    LinkSession(const Behaviour& behaviour, std::uint64_t seed)
-        : ModelLink(behaviour, seed), valuesAtEnd_(behaviour.copyChance > 0)
+    // `copies`: answers go out again as the test sets them, not as drawn.
+    LinkSession(const Behaviour& behaviour, std::uint64_t seed, bool copies = false)
+        : ModelLink(behaviour, seed), valuesAtEnd_(copies || behaviour.copyChance > 0)
     {
     }
 
@@ -201,14 +202,14 @@ private:
             plan.PublishCursor(kind == Kind::Poll ? AdvancePollPlan(plan, cursor, result, counters)
                                                   : AdvanceOperationPlan(plan, cursor, result, counters));
         }
-        EndRun(kind);
+        EndRun();
     }
 
     // As the worker ends a run: the line heard out, and the answers judged by
     // what it carried since the run began.
-    void EndRun(Kind kind)
+    void EndRun()
     {
-        master.HearLineOut(device, kind == Kind::Poll);
+        master.HearLineOut(device);
         ++coverage_.runs;
         lastRunMarked_ = master.UndrawnAnswers() != undrawnAtStart_;
         undrawnAtStart_ = master.UndrawnAnswers();
@@ -799,6 +800,30 @@ TEST(DeviceModelTest, AnAnswerTakenWithItsRetryOwedIsProvenBeforeTheNextRequest)
     EXPECT_TRUE(session.faults.empty()) << Report(5, session.faults);
 }
 
+// A copy of the answer before comes while the last request of a run awaits
+// its answer, which the device is slow with this time: the copy is taken, and
+// came later than the device's usual turnaround. The device's own answer,
+// held back behind the copy, comes after the copy and before a wait has
+// passed: the run's closing listen hears it, and that run keeps no value (it
+// is told to carry answers no request drew), not the next.
+TEST(DeviceModelTest, ACopyTakenLaterThanTheTurnaroundIsToldInItsOwnRun)
+{
+    LinkSession session(Behaviour{}, 11, true);
+    const Block blocks[] = {{1500, 9}, {800, 9}};
+    for (int n = 0; n < 5; ++n)
+        session.Reads(LinkSession::Kind::Poll, blocks);
+    const std::size_t first = session.device.Sends().size();
+    session.device.SetFate(first, {.copyAfter = 60ms});
+    session.device.SetFate(first + 1, {.turnaround = 100ms});
+    session.Reads(LinkSession::Kind::Poll, blocks);
+    EXPECT_EQ(session.device.CopiesSent(), 1);
+    EXPECT_TRUE(session.LastRunMarked());
+    session.Reads(LinkSession::Kind::Poll, blocks);
+    EXPECT_FALSE(session.LastRunMarked());
+    EXPECT_TRUE(session.Whole());
+    EXPECT_TRUE(session.faults.empty()) << Report(11, session.faults);
+}
+
 // Answers that go out twice: every one, or one in ten, a few milliseconds
 // after to several waits after (the wait is about 100 ms), or a second device
 // at the address answering after the first. Whatever was taken meanwhile,
@@ -842,9 +867,11 @@ TEST(DeviceModelTest, AnswersNoRequestDrewKeepNoValueAsAnswered)
                 if (round % 7 == 3)
                     session.Reads(LinkSession::Kind::Operation, operation);
             }
-            // The copies stop: the second run after is clean (the first may
-            // still meet the last copy).
+            // The copies stop, and the last goes out (up to four waits
+            // after its answer): the second run after is clean (the first
+            // finds the last copy waiting).
             session.device.SetCopyChance(0);
+            session.device.Idle(c.lagMost);
             session.Reads(LinkSession::Kind::Poll, kPollBlocks);
             session.Reads(LinkSession::Kind::Poll, kPollBlocks);
             cleanAgain += session.LastRunMarked() ? 0 : 1;

@@ -115,7 +115,7 @@ TEST(UndrawnPlacesTest, NoiseAndEchoInThosePlacesAreNotCounted)
         }
         on.PlanOne(CMD_READ_REGISTERS, 850, 9); // its echo is a sound frame of 8 bytes
         EXPECT_EQ(on.Perform(), MODBUS_OK);
-        on.master.HearLineOut(on.device, true);
+        on.master.HearLineOut(on.device);
         EXPECT_EQ(on.master.UndrawnAnswers(), 0u);
         EXPECT_TRUE(on.master.InStep());
     }
