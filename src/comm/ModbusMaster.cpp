@@ -583,6 +583,8 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
     port.PurgeInput();
     const std::size_t written = port.Write(Sent(probe), TransferTimeout(link, probe.length));
     const Clock::time_point sentAt = now_();
+    if (written == 0 && !port.LineLost())
+        return MODBUS_NOT_PROVEN; // nothing went out, nothing is owed
     lastFrame_.assign(probe.bytes.begin(), probe.bytes.begin() + static_cast<std::ptrdiff_t>(probe.length));
     NoteSend(probe, sentAt, wait);
     if (port.LineLost())
@@ -771,6 +773,9 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     const std::span<const std::uint8_t> sent = Sent(request);
     const std::size_t written = port.Write(sent, TransferTimeout(link, request.length));
     const Clock::time_point sentAt = now_();
+    // Nothing went out (the transfers were cancelled): nothing can answer it.
+    if (written == 0 && !port.LineLost())
+        return MODBUS_NO_REPLY;
     lastFrame_.assign(sent.begin(), sent.end());
     NoteSend(request, sentAt, TransferTimeout(link, request.expectedReply));
     const std::uint8_t command = plan.command[index];
@@ -941,7 +946,8 @@ void ModbusMaster::NoteValuesTaken(Clock::time_point at)
     if (recent && !turnarounds_.empty())
         recent = std::max(*recent, *std::max_element(turnarounds_.begin(), turnarounds_.end()));
     valuesTakenAt_ = at;
-    valuesAtTurnaround_ = recent && at - lastSentAt_ <= *recent + *recent / 2 + pause_;
+    // The first answer the device gives sets its pace: nothing tells it late.
+    valuesAtTurnaround_ = !recent || at - lastSentAt_ <= *recent + *recent / 2 + pause_;
 }
 
 std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
@@ -964,6 +970,10 @@ std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
         if (valuesTakenAt_ > lastSentAt_)
             heard = std::max(heard, valuesTakenAt_ + std::min<Clock::duration>(turnaround, kLineOutAfterValues));
         end = std::min(end, heard);
+    } else if (!lately && valuesTakenAt_ > lastSentAt_) {
+        // The device's pace is not known yet: the answer just taken sets it.
+        const Clock::duration took = valuesTakenAt_ - lastSentAt_;
+        end = std::min(end, valuesTakenAt_ + std::min<Clock::duration>(took + took / 8 + pause_, kLineOutAfterValues));
     }
     if (valuesTakenAt_ > lastSentAt_ && !valuesAtTurnaround_)
         end = std::max(end, valuesTakenAt_ + lastWait_);

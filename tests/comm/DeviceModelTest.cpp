@@ -143,8 +143,11 @@ public:
         ++writesAsked_;
         const auto reg = static_cast<std::uint16_t>(kWritableStart + 2 * (writesAsked_ % 7));
         PlanOne(CMD_WRITE_REGISTERS, reg, 2);
-        for (unsigned k = 0; k < 2; ++k)
-            plan.values[k] = ValueFor(reg + k, 1 + writesAsked_ % 15);
+        // A frame of its own for 1575 writes: a fast model minute asks more
+        // than the 7 registers' 15 generations alone would tell apart.
+        const unsigned turn = writesAsked_ / 7;
+        plan.values[0] = ValueFor(reg, 1 + turn % 15);
+        plan.values[1] = ValueFor(reg + 1u, 1 + turn / 15 % 15);
         Run(Kind::Operation);
     }
 
