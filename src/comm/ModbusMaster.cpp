@@ -585,7 +585,6 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
     const Clock::time_point sentAt = now_();
     if (written == 0 && !port.LineLost())
         return MODBUS_NOT_PROVEN; // nothing went out, nothing is owed
-    lastFrame_.assign(probe.bytes.begin(), probe.bytes.begin() + static_cast<std::ptrdiff_t>(probe.length));
     NoteSend(probe, sentAt, wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
@@ -776,7 +775,6 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     // Nothing went out (the transfers were cancelled): nothing can answer it.
     if (written == 0 && !port.LineLost())
         return MODBUS_NO_REPLY;
-    lastFrame_.assign(sent.begin(), sent.end());
     NoteSend(request, sentAt, TransferTimeout(link, request.expectedReply));
     const std::uint8_t command = plan.command[index];
     if (command == CMD_READ_FILE_RECORD || command == CMD_WRITE_FILE_RECORD)
@@ -988,6 +986,8 @@ void ModbusMaster::NoteSend(const RequestFrame& frame, Clock::time_point sentAt,
     lastSentAt_ = sentAt;
     lastWait_ = wait;
     lastSentKey_ = TurnaroundKey(frame);
+    const std::span<const std::uint8_t> sent = Sent(frame);
+    lastFrame_.assign(sent.begin(), sent.end());
 }
 
 void ModbusMaster::DropWaiting(ISerialConnection& port)
