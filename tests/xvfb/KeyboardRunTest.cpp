@@ -126,8 +126,10 @@ public:
     ~Keyboard() { xcb_disconnect(connection_); }
     bool Ok() const { return !xcb_connection_has_error(connection_); }
 
-    // The first top-level window mapped at least 800 pixels wide; 0 when none came.
-    xcb_window_t WaitForMainWindow(std::chrono::seconds limit)
+    // The first top-level window mapped at least 800 pixels wide; 0 when none
+    // came, or when `gone` tells that the program has ended.
+    template <typename Gone>
+    xcb_window_t WaitForMainWindow(std::chrono::seconds limit, Gone gone)
     {
         Eventually(
             [&] {
@@ -135,10 +137,20 @@ public:
                 for (const auto& [window, popup] : mapped_)
                     if (!popup && Width(window) >= 800)
                         window_ = window;
-                return window_ != 0;
+                return window_ != 0 || gone();
             },
             limit);
         return window_;
+    }
+    // The top-level windows mapped now, for a failure's message.
+    std::string MappedWindows()
+    {
+        Pump();
+        std::ostringstream out;
+        for (const auto& [window, popup] : mapped_)
+            out << " 0x" << std::hex << window << std::dec << (popup ? " popup" : "") << " width " << Width(window)
+                << ";";
+        return mapped_.empty() ? std::string(" none") : out.str();
     }
 
     // Gives the main window the keyboard and waits until it has it, alone on
@@ -153,9 +165,15 @@ public:
                 return mapped_.size() == 1 && mapped_.count(window_) == 1;
             }))
             return false;
-        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+        return Focus(window_);
+    }
+    // Gives `window` the keyboard and waits until it has it: the program
+    // hands a key to the window that has the focus, whichever the key names.
+    bool Focus(xcb_window_t window)
+    {
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
         xcb_flush(connection_);
-        return Eventually([&] { return InputFocus() == window_; });
+        return Eventually([&] { return InputFocus() == window; });
     }
 
     void Tap(std::uint32_t keysym, std::uint16_t stateWhileDown = 0) { TapIn(window_, keysym, stateWhileDown); }
@@ -337,6 +355,16 @@ std::string JournalText(const fs::path& folder)
     return text;
 }
 
+// The last few kilobytes of a file.
+std::string Tail(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
+}
+
 bool WaitForText(const fs::path& folder, const std::string& text, std::chrono::seconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -404,6 +432,7 @@ protected:
     // The program started with the answer time-out given, its main window up.
     void Launch(int answerTimeoutMs)
     {
+        const fs::path errorsPath = folder.Path() / "errors.txt";
         // The program keeps its files beside itself: it runs from a copy.
         const fs::path program = folder.Path() / "kantrelo";
         fs::copy_file(KANTRELO_PROGRAM, program);
@@ -415,12 +444,27 @@ protected:
             setenv("DISPLAY", server->Display().c_str(), 1);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
             setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
+            const int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(errors, STDERR_FILENO);
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        ASSERT_NE(keyboard->WaitForMainWindow(60s), 0u);
+        int status = 0;
+        bool ended = false;
+        const xcb_window_t window = keyboard->WaitForMainWindow(60s, [&] {
+            ended = ended || waitpid(pid_, &status, WNOHANG) == pid_;
+            return ended;
+        });
+        if (ended)
+            pid_ = -1;
+        ASSERT_NE(window, 0u) << "no main window; the program "
+                              << (!ended                ? std::string("runs on")
+                                  : WIFEXITED(status)   ? "exited with " + std::to_string(WEXITSTATUS(status))
+                                  : WIFSIGNALED(status) ? "was ended by signal " + std::to_string(WTERMSIG(status))
+                                                        : std::string("ended"))
+                              << "; windows mapped:" << keyboard->MappedWindows() << "\nits error output:\n"
+                              << Tail(errorsPath) << "\njournal:\n"
+                              << JournalText(folder.Path());
     }
 
     // "Файл" -> "Выход" (Up from the first item wraps round to the last), and
@@ -448,7 +492,7 @@ private:
 
 TEST_F(KeyboardRun, OnlineOfflineAndExitFromTheKeyboard)
 {
-    Launch(2000); // generous: the machine may be loaded
+    ASSERT_NO_FATAL_FAILURE(Launch(2000)); // generous: the machine may be loaded
     Keyboard& keys = *keyboard;
     EXPECT_TRUE(ChooseMenuItem(keys, 1, {})); // "Режим" -> "Онлайн"
     EXPECT_TRUE(WaitForText(folder.Path(), "Расходомер подключен", 60s)) << JournalText(folder.Path());
@@ -473,12 +517,13 @@ TEST_F(KeyboardRun, OnlineOfflineAndExitFromTheKeyboard)
 TEST_F(KeyboardRun, EscapeInTheConnectingWindowEndsAConnectToASilentDevice)
 {
     sim.InjectFault(devsim::Fault::Silence(), 1000000);
-    Launch(65535);
+    ASSERT_NO_FATAL_FAILURE(Launch(65535));
     Keyboard& keys = *keyboard;
     EXPECT_TRUE(ChooseMenuItem(keys, 1, {})); // "Режим" -> "Онлайн"
     const xcb_window_t connecting = keys.WaitForAnotherWindow(60s);
     ASSERT_NE(connecting, 0u) << "no connecting window";
     ASSERT_TRUE(Eventually([&] { return !sim.Requests().empty(); })) << "the device was never asked";
+    ASSERT_TRUE(keys.Focus(connecting)) << "the connecting window did not get the keyboard";
     const auto pressed = std::chrono::steady_clock::now();
     keys.TapIn(connecting, kEscape);
     EXPECT_TRUE(WaitForText(folder.Path(), "Закрыт порт", 60s)) << JournalText(folder.Path());
