@@ -716,7 +716,7 @@ ModbusResult ModbusMaster::TakeAnswer(const Heard& heard, CommunicationPlan& pla
     mustProve_ = !owed_.Empty();
     if (heard.refusal != 0)
         return heard.refusal; // drawn by a send of this request alone
-    NoteValuesTaken(now_());
+    NoteValuesTaken(std::min(heard.takenAt, now_()), now_());
     // Its answer, or that of an earlier send of the very same frame: its
     // registers either way, and nothing goes out again.
     ctx.now = clock_();
@@ -787,8 +787,17 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     std::size_t received = 0;
     ModbusResult result = MODBUS_NO_REPLY; // also when the frame did not all go out
     Clock::time_point readEnd = sentAt;
+    Clock::time_point firstByteAt = sentAt;
     if (written == request.length) {
-        received = port.Read(std::span(reply.data(), request.expectedReply), wait);
+        // The first byte apart, timed: the closing listen waits for no more
+        // than the first byte of an answer a copy may have displaced.
+        received = port.Read(std::span(reply.data(), 1), wait);
+        firstByteAt = now_();
+        if (received == 1 && request.expectedReply > 1 && !port.LineLost()) {
+            const auto left = std::max(std::chrono::milliseconds::zero(),
+                                       wait - std::chrono::ceil<std::chrono::milliseconds>(firstByteAt - sentAt));
+            received += port.Read(std::span(reply.data() + 1, request.expectedReply - 1), left);
+        }
         readEnd = now_(); // the listen below goes on from here, whatever the program does meanwhile
         if (port.LineLost())
             return MODBUS_PORT_LOST;
@@ -808,9 +817,9 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
             lastAnswerAt_ = now_();
             lineReadUntil_ = lastAnswerAt_;
             lastHeardAt_ = lastAnswerAt_;
-            NoteValuesTaken(lastAnswerAt_);
+            NoteValuesTaken(readEnd, lastAnswerAt_);
             if (inStep) {
-                NoteTurnaround(request, readEnd - sentAt);
+                NoteTurnaround(request, readEnd - sentAt, firstByteAt - sentAt);
                 NoteUnqueued(sentAt, previousAnswer, readEnd);
                 longestTurnaround_ = std::max(longestTurnaround_, readEnd - sentAt);
             }
@@ -849,8 +858,10 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
             NoteAnsweredRead(request, true);
             // Noise or our own frame ahead of it: the device's pace all the
             // same, when it came within its wait.
+            const ModbusResult taken = TakeAnswer(heard, plan, index, ctx);
             if (heard.refusal == 0 && heard.takenAt - sentAt <= wait)
-                NoteTurnaround(request, heard.takenAt - sentAt);
+                NoteTurnaround(request, heard.takenAt - sentAt, heard.takenAt - sentAt);
+            return taken;
         }
         return TakeAnswer(heard, plan, index, ctx);
     }
@@ -892,9 +903,10 @@ std::uint64_t ModbusMaster::TurnaroundKey(const RequestFrame& frame)
     return key;
 }
 
-void ModbusMaster::NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround)
+void ModbusMaster::NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround, Clock::duration firstByte)
 {
-    turnarounds_.push_back(turnaround);
+    const Turnaround timed{turnaround, std::min(firstByte, turnaround)};
+    turnarounds_.push_back(timed);
     if (turnarounds_.size() > kTurnaroundsKept)
         turnarounds_.pop_front();
     const std::uint64_t key = TurnaroundKey(frame);
@@ -903,7 +915,7 @@ void ModbusMaster::NoteTurnaround(const RequestFrame& frame, Clock::duration tur
     FrameTurnarounds entry = known != frameTurnarounds_.end() ? std::move(*known) : FrameTurnarounds{key, {}};
     if (known != frameTurnarounds_.end())
         frameTurnarounds_.erase(known);
-    entry.recent.push_back(turnaround);
+    entry.recent.push_back(timed);
     if (entry.recent.size() > kFrameTurnaroundsKept)
         entry.recent.pop_front();
     frameTurnarounds_.insert(frameTurnarounds_.begin(), std::move(entry));
@@ -917,23 +929,44 @@ void ModbusMaster::NoteTurnaround(const RequestFrame& frame, Clock::duration tur
     }
 }
 
-std::optional<ModbusMaster::Clock::duration> ModbusMaster::RecentTurnaround(std::uint64_t key) const
+std::optional<ModbusMaster::Clock::duration> ModbusMaster::RecentTurnaround(std::uint64_t key, Until until,
+                                                                           bool slowest) const
 {
-    // The slowest of the frame's latest turnarounds but one: a device takes
-    // longer over some registers than over others, and a stall of the
-    // program's own, timed as a turnaround now and then, is not the device's
-    // pace. A frame not yet timed takes as long as the device's latest.
+    // The slowest of the frame's latest turnarounds but one (or the slowest,
+    // where a longer listen is cheap): a device takes longer over some
+    // registers than over others, and a stall of the program's own, timed as
+    // a turnaround now and then, is not the device's pace. A frame not yet
+    // timed, or timed a few times only, takes at least as long as the
+    // device's latest answers.
     const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
                                     [&](const FrameTurnarounds& f) { return f.key == key; });
-    std::vector<Clock::duration> recent(known != frameTurnarounds_.end() ? known->recent.begin() : turnarounds_.begin(),
-                                        known != frameTurnarounds_.end() ? known->recent.end() : turnarounds_.end());
-    if (recent.empty())
-        return std::nullopt;
-    std::sort(recent.begin(), recent.end());
-    return recent[recent.size() - (recent.size() > 2 ? 2 : 1)];
+    const auto slowestButOne = [until](const std::deque<Turnaround>& timed,
+                                       bool slowest) -> std::optional<Clock::duration> {
+        std::vector<Clock::duration> recent;
+        recent.reserve(timed.size());
+        for (const Turnaround& t : timed)
+            recent.push_back(until == Until::End ? t.end : t.firstByte);
+        if (recent.empty())
+            return std::nullopt;
+        std::sort(recent.begin(), recent.end());
+        return recent[recent.size() - (recent.size() > 2 && !slowest ? 2 : 1)];
+    };
+    // The device's present pace: its latest few answers, of any frame.
+    const std::deque<Turnaround> latest(turnarounds_.end() - static_cast<std::ptrdiff_t>(
+                                                                std::min(turnarounds_.size(), kFrameTimesTrusted)),
+                                        turnarounds_.end());
+    const std::optional<Clock::duration> device = slowestButOne(latest, slowest);
+    if (known == frameTurnarounds_.end())
+        return device;
+    const std::optional<Clock::duration> frame = slowestButOne(known->recent, slowest);
+    // A frame timed a few times only tells little of its pace: a copy timed
+    // as its answer may be all that is known of it.
+    if (known->recent.size() < kFrameTimesTrusted && device)
+        return std::max(*frame, *device);
+    return frame;
 }
 
-void ModbusMaster::NoteValuesTaken(Clock::time_point at)
+void ModbusMaster::NoteValuesTaken(Clock::time_point ended, Clock::time_point at)
 {
     // A copy taken for the last send's answer came before the device's own;
     // one that came later than the device's recent turnaround was a copy, or
@@ -941,9 +974,15 @@ void ModbusMaster::NoteValuesTaken(Clock::time_point at)
     // The program's own stalls lengthen what it times: the slowest of the
     // device's latest answers, of any frame, bounds the usual too.
     std::optional<Clock::duration> recent = RecentTurnaround(lastSentKey_);
-    if (recent && !turnarounds_.empty())
-        recent = std::max(*recent, *std::max_element(turnarounds_.begin(), turnarounds_.end()));
+    if (recent)
+        for (const Turnaround& t : turnarounds_)
+            recent = std::max(*recent, t.end);
     valuesTakenAt_ = at;
+    valuesEndedAt_ = ended;
+    // The pace the closing listen keeps for these values is the one known
+    // before them: values that a copy brought must not set it.
+    valuesFirstByte_ = RecentTurnaround(lastSentKey_, Until::FirstByte);
+    valuesSlowestFirstByte_ = RecentTurnaround(lastSentKey_, Until::FirstByte, true);
     // The first answer the device gives sets its pace: nothing tells it late.
     valuesAtTurnaround_ = !recent || at - lastSentAt_ <= *recent + *recent / 2 + pause_;
 }
@@ -954,19 +993,27 @@ std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
     // comes after the copy (a device does not talk over the line), as the
     // device answers that request. On a line that carried answers no request
     // drew lately, the device may answer at any point of the wait: the whole
-    // wait after the last send. Else its slowest recent turnaround and an
-    // eighth more, after the last send and after the values taken last; the
-    // latter at most kLineOutAfterValues: where the device is slow over a
-    // block, a listen as long again would cost the poll its interval. Values
-    // taken later than that turnaround were a copy, or the device was slow
+    // wait after the last send. Else until its first byte would have come:
+    // the slowest of the device's recent first bytes and an eighth more,
+    // after the last send (and the quiet after a reply), and after the end of
+    // the frame the values came in, which may have held the line while the
+    // device's own answer waited (once that byte is heard, the listen runs on
+    // until the line is quiet, so the answer is heard whole); the latter at
+    // most kLineOutAfterValues: where the device is slow over a block, a
+    // listen as long again would cost the poll its interval. Values taken
+    // later than the usual turnaround were a copy, or the device was slow
     // this time: a whole wait after them.
     Clock::time_point end = lastSentAt_ + lastWait_;
     const bool lately = undrawnAt_ != Clock::time_point::min() && now - undrawnAt_ < kUndrawnMemory;
-    if (const std::optional<Clock::duration> recent = RecentTurnaround(lastSentKey_); recent && !lately) {
-        const Clock::duration turnaround = *recent + *recent / 8 + pause_;
-        Clock::time_point heard = lastSentAt_ + turnaround;
-        if (valuesTakenAt_ > lastSentAt_)
-            heard = std::max(heard, valuesTakenAt_ + std::min<Clock::duration>(turnaround, kLineOutAfterValues));
+    const std::optional<Clock::duration> recent =
+        valuesTakenAt_ > lastSentAt_ ? valuesFirstByte_ : RecentTurnaround(lastSentKey_, Until::FirstByte);
+    if (recent && !lately) {
+        const Clock::duration firstByte = *recent + *recent / 8;
+        Clock::time_point heard = lastSentAt_ + firstByte + pause_;
+        if (valuesTakenAt_ > lastSentAt_ && valuesSlowestFirstByte_) {
+            const Clock::duration slowest = *valuesSlowestFirstByte_ + *valuesSlowestFirstByte_ / 8;
+            heard = std::max(heard, valuesEndedAt_ + std::min<Clock::duration>(slowest, kLineOutAfterValues));
+        }
         end = std::min(end, heard);
     } else if (!lately && valuesTakenAt_ > lastSentAt_) {
         // The device's pace is not known yet: the answer just taken sets it.
@@ -1020,7 +1067,13 @@ void ModbusMaster::HearLineOut(ISerialConnection& port)
     if (passed && waiting == 0)
         return;
     const Seed seed{std::span(chunk.data(), waiting), start, start - lineReadUntil_ <= kWaitingTimed};
-    const Heard heard = Listen(port, seed, std::nullopt, TakeFor::Request, start, std::max(pause_, left));
+    // The line has been quiet since the last byte heard: a listen shorter
+    // than the pause after a reply still hears out a frame that begins in it.
+    const Clock::time_point from =
+        left < pause_ && lastHeardAt_ != Clock::time_point::min() && start - lastHeardAt_ >= pause_
+            ? start + left - pause_
+            : start;
+    const Heard heard = Listen(port, seed, std::nullopt, TakeFor::Request, from, std::max(pause_, left));
     if (!heard.quiet && !port.LineLost()) {
         unsettled_ = true;
         quietFor_ = std::max(lastWait_, pause_);

@@ -296,13 +296,18 @@ private:
     void DropWaiting(ISerialConnection& port);
     void NoteSend(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait);
     void NoteUndrawn();
-    // An answer of `frame` in step and within its wait, this long after its send.
-    void NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround);
+    // An answer of `frame` in step and within its wait, this long after its
+    // send, its first byte `firstByte` after it (as long, where not timed).
+    void NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround, Clock::duration firstByte);
     static std::uint64_t TurnaroundKey(const RequestFrame& frame);
-    // How long after its send the device answers the frame of `key` lately.
-    std::optional<Clock::duration> RecentTurnaround(std::uint64_t key) const;
-    // Values were taken at `at` for the latest send.
-    void NoteValuesTaken(Clock::time_point at);
+    // How long after its send the device answers the frame of `key` lately:
+    // to the answer's end, or to its first byte.
+    enum class Until { End, FirstByte };
+    std::optional<Clock::duration> RecentTurnaround(std::uint64_t key, Until until = Until::End,
+                                                    bool slowest = false) const;
+    // Values were taken at `at` for the latest send, from a frame that had
+    // come whole at `ended`.
+    void NoteValuesTaken(Clock::time_point ended, Clock::time_point at);
     std::chrono::milliseconds LineOutSpan(Clock::time_point now) const;
 
     // Set when the line was still sending after an attempt, until it has been
@@ -351,15 +356,21 @@ private:
     std::vector<std::uint8_t> lastFrame_; // the latest frame sent, which the line may bring back
     Clock::time_point undrawnAt_ = Clock::time_point::min();
     static constexpr std::chrono::seconds kUndrawnMemory{60};
-    // From the send to the answer's end, of the latest answers taken in step
-    // within their wait; and of each frame answered so, the latest few.
+    // From the send to the answer's end and to its first byte, of the latest
+    // answers taken in step within their wait; and of each frame answered so,
+    // the latest few.
+    struct Turnaround {
+        Clock::duration end{};
+        Clock::duration firstByte{};
+    };
     static constexpr std::size_t kTurnaroundsKept = 16;
-    std::deque<Clock::duration> turnarounds_;
+    std::deque<Turnaround> turnarounds_;
     struct FrameTurnarounds {
         std::uint64_t key = 0;
-        std::deque<Clock::duration> recent;
+        std::deque<Turnaround> recent;
     };
     static constexpr std::size_t kFrameTurnaroundsKept = 8;
+    static constexpr std::size_t kFrameTimesTrusted = 4; // below, the device's pace counts too
     static constexpr std::size_t kFramesTimed = 64;
     std::vector<FrameTurnarounds> frameTurnarounds_; // the latest answered first
     int promptAnswers_ = 0; // since the latest late answer
@@ -369,7 +380,10 @@ private:
     // When values were last taken, and whether that was no later than the
     // device's recent turnaround for the latest send.
     Clock::time_point valuesTakenAt_ = Clock::time_point::min();
+    Clock::time_point valuesEndedAt_ = Clock::time_point::min();
     bool valuesAtTurnaround_ = false;
+    std::optional<Clock::duration> valuesFirstByte_; // the pace known before them (RecentTurnaround)
+    std::optional<Clock::duration> valuesSlowestFirstByte_;
 
     mutable std::mutex tallyMutex_;
     LateReplyTally tally_;

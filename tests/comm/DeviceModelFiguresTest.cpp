@@ -258,9 +258,14 @@ TEST(DeviceModelPaceTest, ADeviceLateOnceIsReadAtItsPresentPace)
     EXPECT_LE(ms(after.whole), ms(never.whole) * 1.1);
     EXPECT_LE(ms(after.lost), ms(never.lost) * 1.1);
     // On a line that shows no copies, the listen that ends a cycle lasts
-    // about one more turnaround of the device.
-    EXPECT_LE(ms(never.listen), 3 * ms(never.lastRead));
-    EXPECT_LE(ms(after.listen), 3 * ms(after.lastRead));
+    // until the first byte of an answer a copy may have displaced would have
+    // come (5 ms and the request on the line, an eighth more, and the whole
+    // milliseconds the listen is timed in), not a whole answer longer.
+    std::cout << "[ figures  ] the listen ending a cycle, never late / late before: " << ms(never.listen) << " / "
+              << ms(after.listen) << " ms, after a last read of " << ms(never.lastRead) << " / "
+              << ms(after.lastRead) << " ms\n";
+    EXPECT_LE(ms(never.listen), 7.0);
+    EXPECT_LE(ms(after.listen), 7.0);
 }
 
 // One block polled alone once a second from a device that answers its every
