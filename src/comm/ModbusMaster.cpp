@@ -998,9 +998,11 @@ std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
     // after the last send (and the quiet after a reply), and after the end of
     // the frame the values came in, which may have held the line while the
     // device's own answer waited (once that byte is heard, the listen runs on
-    // until the line is quiet, so the answer is heard whole); the latter at
-    // most kLineOutAfterValues: where the device is slow over a block, a
-    // listen as long again would cost the poll its interval. Values taken
+    // until the line is quiet, so the answer is heard whole); both at most
+    // kLineOutAfterValues past the values: where the device is slow over a
+    // block, or was slow before and is prompt now, a listen of its slow pace
+    // after every run would cost the poll its interval and an image read
+    // seconds. Values taken
     // later than the usual turnaround were a copy, or the device was slow
     // this time: a whole wait after them.
     Clock::time_point end = lastSentAt_ + lastWait_;
@@ -1012,6 +1014,7 @@ std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
         Clock::time_point heard = lastSentAt_ + firstByte + pause_;
         if (valuesTakenAt_ > lastSentAt_ && valuesSlowestFirstByte_) {
             const Clock::duration slowest = *valuesSlowestFirstByte_ + *valuesSlowestFirstByte_ / 8;
+            heard = std::min(heard, valuesEndedAt_ + kLineOutAfterValues);
             heard = std::max(heard, valuesEndedAt_ + std::min<Clock::duration>(slowest, kLineOutAfterValues));
         }
         end = std::min(end, heard);

@@ -268,6 +268,36 @@ TEST(DeviceModelPaceTest, ADeviceLateOnceIsReadAtItsPresentPace)
     EXPECT_LE(ms(after.listen), 7.0);
 }
 
+// A device slow for a while (every answer 250 ms after its request, within
+// a wait of a second), then prompt: the reads of blocks it was never asked
+// for, each a run of its own as an image read's sections are, end with a
+// listen of at most 50 ms past their values, not the slow pace of the device
+// again, although the device's pace judges a frame timed only a few times.
+TEST(DeviceModelPaceTest, NewBlocksAfterASlowEpisodeListenBoundedly)
+{
+    Behaviour slow;
+    slow.promptLeast = slow.promptMost = 250ms;
+    ModelLink on(slow, 5);
+    on.link.answerTimeout = 1000;
+    const auto run = [&](std::uint16_t address) {
+        on.PlanOne(CMD_READ_REGISTERS, address, 9);
+        on.plan.values.fill(0);
+        EXPECT_EQ(on.Perform(), MODBUS_OK);
+        on.master.HearLineOut(on.device);
+        return on.device.Now() - on.device.Answers().back().end;
+    };
+    for (int n = 0; n < 8; ++n)
+        run(100);
+    Behaviour prompt = slow;
+    prompt.promptLeast = prompt.promptMost = 5ms;
+    on.device.Ways() = prompt;
+    for (std::uint16_t address = 400; address < 400 + 6 * 9; address += 9) {
+        const Clock::duration listen = run(address);
+        EXPECT_LE(listen, 53ms) << "block " << address;
+        EXPECT_EQ(RegisterOf(on.plan.values[0]), address);
+    }
+}
+
 // One block polled alone once a second from a device that answers its every
 // frame this late (after the answer before it, where that ended later), then
 // that late: the tally tells the device's turnaround from the send it
