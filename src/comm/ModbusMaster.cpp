@@ -983,6 +983,9 @@ void ModbusMaster::NoteValuesTaken(Clock::time_point ended, Clock::time_point at
     // before them: values that a copy brought must not set it.
     valuesFirstByte_ = RecentTurnaround(lastSentKey_, Until::FirstByte);
     valuesSlowestFirstByte_ = RecentTurnaround(lastSentKey_, Until::FirstByte, true);
+    const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
+                                    [&](const FrameTurnarounds& f) { return f.key == lastSentKey_; });
+    valuesPaceOfDevice_ = known == frameTurnarounds_.end() || known->recent.size() < kFrameTimesTrusted;
     // The first answer the device gives sets its pace: nothing tells it late.
     valuesAtTurnaround_ = !recent || at - lastSentAt_ <= *recent + *recent / 2 + pause_;
 }
@@ -994,15 +997,17 @@ std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
     // device answers that request. On a line that carried answers no request
     // drew lately, the device may answer at any point of the wait: the whole
     // wait after the last send. Else until its first byte would have come:
-    // the slowest of the device's recent first bytes and an eighth more,
-    // after the last send (and the quiet after a reply), and after the end of
-    // the frame the values came in, which may have held the line while the
-    // device's own answer waited (once that byte is heard, the listen runs on
-    // until the line is quiet, so the answer is heard whole); both at most
-    // kLineOutAfterValues past the values: where the device is slow over a
-    // block, or was slow before and is prompt now, a listen of its slow pace
-    // after every run would cost the poll its interval and an image read
-    // seconds. Values taken
+    // the slowest but one of the frame's recent first bytes and an eighth
+    // more after the last send (and the quiet after a reply), and the slowest
+    // and an eighth after the end of the frame the values came in, which may
+    // have held the line while the device's own answer waited (once that byte
+    // is heard, the listen runs on until the line is quiet, so the answer is
+    // heard whole); the latter at most kLineOutAfterValues: where the device
+    // is slow over a block, a listen as long again would cost the poll its
+    // interval. A frame timed a few times only, whose pace is the device's
+    // latest, is heard at most that long past the values either way: a
+    // device slow before and prompt now would else cost an image read its
+    // slow pace section by section. Values taken
     // later than the usual turnaround were a copy, or the device was slow
     // this time: a whole wait after them.
     Clock::time_point end = lastSentAt_ + lastWait_;
@@ -1014,7 +1019,8 @@ std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
         Clock::time_point heard = lastSentAt_ + firstByte + pause_;
         if (valuesTakenAt_ > lastSentAt_ && valuesSlowestFirstByte_) {
             const Clock::duration slowest = *valuesSlowestFirstByte_ + *valuesSlowestFirstByte_ / 8;
-            heard = std::min(heard, valuesEndedAt_ + kLineOutAfterValues);
+            if (valuesPaceOfDevice_)
+                heard = std::min(heard, valuesEndedAt_ + kLineOutAfterValues);
             heard = std::max(heard, valuesEndedAt_ + std::min<Clock::duration>(slowest, kLineOutAfterValues));
         }
         end = std::min(end, heard);
@@ -1073,7 +1079,7 @@ void ModbusMaster::HearLineOut(ISerialConnection& port)
     // The line has been quiet since the last byte heard: a listen shorter
     // than the pause after a reply still hears out a frame that begins in it.
     const Clock::time_point from =
-        left < pause_ && lastHeardAt_ != Clock::time_point::min() && start - lastHeardAt_ >= pause_
+        !passed && left < pause_ && lastHeardAt_ != Clock::time_point::min() && start - lastHeardAt_ >= pause_
             ? start + left - pause_
             : start;
     const Heard heard = Listen(port, seed, std::nullopt, TakeFor::Request, from, std::max(pause_, left));

@@ -384,6 +384,7 @@ private:
     bool valuesAtTurnaround_ = false;
     std::optional<Clock::duration> valuesFirstByte_; // the pace known before them (RecentTurnaround)
     std::optional<Clock::duration> valuesSlowestFirstByte_;
+    bool valuesPaceOfDevice_ = false; // their frame timed too few times: the pace is the device's latest
 
     mutable std::mutex tallyMutex_;
     LateReplyTally tally_;
