@@ -47,6 +47,7 @@ constexpr std::size_t kLatenessesKept = 8;
 // The most a run's closing listen lasts after the values taken last, on a
 // line that shows no copies, where they came at the device's usual time.
 constexpr std::chrono::milliseconds kLineOutAfterValues{50};
+constexpr std::chrono::milliseconds kProgramStall{20};
 // A read that returned within this found its bytes waiting: when they came
 // is known only to be after the read before it ended.
 constexpr auto kAtOnce = std::chrono::microseconds(500);
@@ -986,8 +987,13 @@ void ModbusMaster::NoteValuesTaken(Clock::time_point ended, Clock::time_point at
     const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
                                     [&](const FrameTurnarounds& f) { return f.key == lastSentKey_; });
     valuesPaceOfDevice_ = known == frameTurnarounds_.end() || known->recent.size() < kFrameTimesTrusted;
-    // The first answer the device gives sets its pace: nothing tells it late.
-    valuesAtTurnaround_ = !recent || at - lastSentAt_ <= *recent + *recent / 2 + pause_;
+    // The first answers the device gives set its pace: nothing tells them
+    // late. A stall of the program's own (a busy machine wakes it late) is
+    // not the device's: values later by less than kProgramStall pass as in
+    // time, else each would cost a whole wait, a minute at the top of its
+    // range.
+    valuesAtTurnaround_ = !recent || turnarounds_.size() < kFrameTimesTrusted ||
+                          at - lastSentAt_ <= *recent + *recent / 2 + pause_ + kProgramStall;
 }
 
 std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
