@@ -939,32 +939,35 @@ std::optional<ModbusMaster::Clock::duration> ModbusMaster::RecentTurnaround(std:
     // a turnaround now and then, is not the device's pace. A frame not yet
     // timed, or timed a few times only, takes at least as long as the
     // device's latest answers.
-    const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
-                                    [&](const FrameTurnarounds& f) { return f.key == key; });
-    const auto slowestButOne = [until](const std::deque<Turnaround>& timed,
-                                       bool slowest) -> std::optional<Clock::duration> {
+    const auto slowestButOne = [until, slowest](auto from, auto to) -> std::optional<Clock::duration> {
         std::vector<Clock::duration> recent;
-        recent.reserve(timed.size());
-        for (const Turnaround& t : timed)
-            recent.push_back(until == Until::End ? t.end : t.firstByte);
+        for (; from != to; ++from)
+            recent.push_back(until == Until::End ? from->end : from->firstByte);
         if (recent.empty())
             return std::nullopt;
         std::sort(recent.begin(), recent.end());
         return recent[recent.size() - (recent.size() > 2 && !slowest ? 2 : 1)];
     };
     // The device's present pace: its latest few answers, of any frame.
-    const std::deque<Turnaround> latest(turnarounds_.end() - static_cast<std::ptrdiff_t>(
-                                                                std::min(turnarounds_.size(), kFrameTimesTrusted)),
-                                        turnarounds_.end());
-    const std::optional<Clock::duration> device = slowestButOne(latest, slowest);
-    if (known == frameTurnarounds_.end())
+    const std::optional<Clock::duration> device = slowestButOne(
+        turnarounds_.end() - static_cast<std::ptrdiff_t>(std::min(turnarounds_.size(), kFrameTimesTrusted)),
+        turnarounds_.end());
+    const FrameTurnarounds* known = FrameTimes(key);
+    if (!known)
         return device;
-    const std::optional<Clock::duration> frame = slowestButOne(known->recent, slowest);
+    const std::optional<Clock::duration> frame = slowestButOne(known->recent.begin(), known->recent.end());
     // A frame timed a few times only tells little of its pace: a copy timed
     // as its answer may be all that is known of it.
     if (known->recent.size() < kFrameTimesTrusted && device)
         return std::max(*frame, *device);
     return frame;
+}
+
+const ModbusMaster::FrameTurnarounds* ModbusMaster::FrameTimes(std::uint64_t key) const
+{
+    const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
+                                    [&](const FrameTurnarounds& f) { return f.key == key; });
+    return known != frameTurnarounds_.end() ? &*known : nullptr;
 }
 
 void ModbusMaster::NoteValuesTaken(Clock::time_point ended, Clock::time_point at)
@@ -984,9 +987,8 @@ void ModbusMaster::NoteValuesTaken(Clock::time_point ended, Clock::time_point at
     // before them: values that a copy brought must not set it.
     valuesFirstByte_ = RecentTurnaround(lastSentKey_, Until::FirstByte);
     valuesSlowestFirstByte_ = RecentTurnaround(lastSentKey_, Until::FirstByte, true);
-    const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
-                                    [&](const FrameTurnarounds& f) { return f.key == lastSentKey_; });
-    valuesPaceOfDevice_ = known == frameTurnarounds_.end() || known->recent.size() < kFrameTimesTrusted;
+    const FrameTurnarounds* known = FrameTimes(lastSentKey_);
+    valuesPaceOfDevice_ = !known || known->recent.size() < kFrameTimesTrusted;
     // The first answers the device gives set its pace: nothing tells them
     // late. A stall of the program's own (a busy machine wakes it late) is
     // not the device's: values later by less than kProgramStall pass as in
@@ -1013,9 +1015,9 @@ std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
     // interval. A frame timed a few times only, whose pace is the device's
     // latest, is heard at most that long past the values either way: a
     // device slow before and prompt now would else cost an image read its
-    // slow pace section by section. Values taken
-    // later than the usual turnaround were a copy, or the device was slow
-    // this time: a whole wait after them.
+    // slow pace section by section. Values taken later than the usual
+    // turnaround were a copy, or the device was slow this time: a whole wait
+    // after them.
     Clock::time_point end = lastSentAt_ + lastWait_;
     const bool lately = undrawnAt_ != Clock::time_point::min() && now - undrawnAt_ < kUndrawnMemory;
     const std::optional<Clock::duration> recent =

@@ -373,6 +373,7 @@ private:
     static constexpr std::size_t kFrameTimesTrusted = 4; // below, the device's pace counts too
     static constexpr std::size_t kFramesTimed = 64;
     std::vector<FrameTurnarounds> frameTurnarounds_; // the latest answered first
+    const FrameTurnarounds* FrameTimes(std::uint64_t key) const; // nullptr: not timed
     int promptAnswers_ = 0; // since the latest late answer
     Clock::time_point lastSentAt_ = Clock::time_point::min();
     std::chrono::milliseconds lastWait_{};
