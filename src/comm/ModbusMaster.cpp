@@ -47,7 +47,18 @@ constexpr std::size_t kLatenessesKept = 8;
 // The most a run's closing listen lasts after the values taken last, on a
 // line that shows no copies, where they came at the device's usual time.
 constexpr std::chrono::milliseconds kLineOutAfterValues{50};
+// The same for a frame timed a few times only: the device's latest answers
+// set its pace, and after a slow while it is prompt again, so that each new
+// section of an image read would else wait this many times over. 20 ms still
+// hears a device prompt again, as the copies on the model show.
+constexpr std::chrono::milliseconds kLineOutAfterValuesOfDevice{20};
 constexpr std::chrono::milliseconds kProgramStall{20};
+// A closing listen after values later than the usual turnaround lasts this
+// many times their delay (or half again the longest lateness heard).
+constexpr int kLateValuesListens = 4;
+// Probes of the other function heard out in silence, with the line not proven
+// between, before the line is taken to be in step by its quiet.
+constexpr int kSilentOtherProbes = 2;
 // A read that returned within this found its bytes waiting: when they came
 // is known only to be after the read before it ended.
 constexpr auto kAtOnce = std::chrono::microseconds(500);
@@ -606,6 +617,7 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
     if (heard.taken || (owed_.Empty() && heard.quiet)) {
         owed_.Clear();
         mustProve_ = false;
+        silentOtherProbes_ = 0;
         return MODBUS_OK;
     }
     if (heard.refusedMaybe)
@@ -623,13 +635,19 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
     if (heard.recognised)
         return CountLateFailure(MODBUS_NOT_PROVEN);
     // A device may ignore a function it does not know, or answer it in its own
-    // way: that tells nothing of its silence or of its answers to reads. But
-    // a device that says nothing for longer than any answer would take owes
-    // nothing: the line is in step once it has been quiet that long, which is
-    // waited for here rather than proven with reads whose refusals may be
-    // any read's, for good.
+    // way: that tells nothing of its silence or of its answers to reads. Nor
+    // does one silence: on a lossy line the probe or its answer was lost, and
+    // a read probe is tried again. But a device that says nothing for longer
+    // than any answer would take owes nothing: once such probes went
+    // unanswered with the line not proven between, it is in step when it has
+    // been quiet that long, which is waited for rather than proven with reads
+    // whose refusals may be any read's, for good.
     if (!read)
+    {
+        if (++silentOtherProbes_ < kSilentOtherProbes)
+            return MODBUS_NOT_PROVEN;
         return QuietOut(port) ? ModbusResult{MODBUS_OK} : kProbeRefused;
+    }
     if (!heard.any)
         return MODBUS_PROBE_UNANSWERED;
     if (heard.spoilt == MODBUS_OK || heard.spoilt == MODBUS_NO_REPLY || IsDeviceException(heard.spoilt))
@@ -691,6 +709,7 @@ void ModbusMaster::ExpireOwed()
     if (!owed_.Empty() && now_() - QuietSince() > OwedQuietSpan()) {
         owed_.Clear();
         mustProve_ = false;
+        silentOtherProbes_ = 0;
     }
 }
 
@@ -1013,11 +1032,11 @@ std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
     // heard whole); the latter at most kLineOutAfterValues: where the device
     // is slow over a block, a listen as long again would cost the poll its
     // interval. A frame timed a few times only, whose pace is the device's
-    // latest, is heard at most that long past the values either way: a
-    // device slow before and prompt now would else cost an image read its
-    // slow pace section by section. Values taken later than the usual
-    // turnaround were a copy, or the device was slow this time: a whole wait
-    // after them.
+    // latest, is heard at most kLineOutAfterValuesOfDevice past the values
+    // either way: a device slow before and prompt now would else cost an
+    // image read its slow pace section by section. Values taken later than
+    // the usual turnaround were a copy, or the device was slow this time: a
+    // longer listen after them (LateValuesListen).
     Clock::time_point end = lastSentAt_ + lastWait_;
     const bool lately = undrawnAt_ != Clock::time_point::min() && now - undrawnAt_ < kUndrawnMemory;
     const std::optional<Clock::duration> recent =
@@ -1027,9 +1046,10 @@ std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
         Clock::time_point heard = lastSentAt_ + firstByte + pause_;
         if (valuesTakenAt_ > lastSentAt_ && valuesSlowestFirstByte_) {
             const Clock::duration slowest = *valuesSlowestFirstByte_ + *valuesSlowestFirstByte_ / 8;
+            const Clock::duration bound = valuesPaceOfDevice_ ? kLineOutAfterValuesOfDevice : kLineOutAfterValues;
             if (valuesPaceOfDevice_)
-                heard = std::min(heard, valuesEndedAt_ + kLineOutAfterValues);
-            heard = std::max(heard, valuesEndedAt_ + std::min<Clock::duration>(slowest, kLineOutAfterValues));
+                heard = std::min(heard, valuesEndedAt_ + bound);
+            heard = std::max(heard, valuesEndedAt_ + std::min<Clock::duration>(slowest, bound));
         }
         end = std::min(end, heard);
     } else if (!lately && valuesTakenAt_ > lastSentAt_) {
@@ -1038,11 +1058,29 @@ std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
         end = std::min(end, valuesTakenAt_ + std::min<Clock::duration>(took + took / 8 + pause_, kLineOutAfterValues));
     }
     if (valuesTakenAt_ > lastSentAt_ && !valuesAtTurnaround_)
-        end = std::max(end, valuesTakenAt_ + lastWait_);
+        end = std::max(end, valuesTakenAt_ + LateValuesListen(lately));
     // While the device answers late, a send still owed is answered that late.
     if (!owed_.Empty())
         end = std::max(end, owed_.Latest().sentAt + LateListen(owed_.Latest().wait, false));
     return std::chrono::ceil<std::chrono::milliseconds>(end - now);
+}
+
+ModbusMaster::Clock::duration ModbusMaster::LateValuesListen(bool lately) const
+{
+    // Values later than the device's usual turnaround: a copy may have come
+    // while the device was slow this time, and its own answer comes later,
+    // at any point of the wait where copies were heard lately. Else a device
+    // that is slow now answers within a few times the values' delay, or as
+    // late as it was ever heard; a longer lateness is stranger than the
+    // stall of a busy machine, which makes prompt answers look late too and
+    // would else cost every such run the whole wait, a minute at the top of
+    // its range.
+    const Clock::duration wait = lastWait_;
+    if (lately)
+        return wait;
+    const Clock::duration took = valuesTakenAt_ - lastSentAt_;
+    const Clock::duration late = std::max(longestLateness_, longestTurnaround_);
+    return std::min(wait, std::max<Clock::duration>(kLateValuesListens * took, late + late / 2));
 }
 
 void ModbusMaster::NoteSend(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait)

@@ -309,6 +309,9 @@ private:
     // come whole at `ended`.
     void NoteValuesTaken(Clock::time_point ended, Clock::time_point at);
     std::chrono::milliseconds LineOutSpan(Clock::time_point now) const;
+    // How long a closing listen lasts after values later than the usual
+    // turnaround (`lately`: copies were heard in the last minute).
+    Clock::duration LateValuesListen(bool lately) const;
 
     // Set when the line was still sending after an attempt, until it has been
     // quiet for `quietFor_`: that attempt's read time-out.
@@ -392,6 +395,9 @@ private:
 
     const IRegisterMap* map_;
     std::atomic<FloatByteOrderMode> floatOrder_{kDefaultFloatByteOrder};
+    // Probes of the other function that heard nothing since the line was
+    // last proven: a lossy line loses one, a device that ignores it all.
+    int silentOtherProbes_ = 0;
     std::chrono::milliseconds pause_{2};
     std::function<TDateTime()> clock_;
     std::function<Clock::time_point()> now_;

@@ -31,7 +31,9 @@
 // of the later of its send and the answer before it, so whatever it would
 // still send has come: a send it never answers (a function it ignores) is
 // not owed for good, and a request is never held back for a proof that
-// cannot come.
+// cannot come. The link waits for that quiet once the probes of the other
+// function went unanswered twice with the line not proven between (one may
+// be lost on a lossy line, which a read probe then proves).
 //
 // Rule 3 is `Takes`. A proof is never a frame that an earlier send of the same
 // frame may have drawn: that earlier send's answer comes first, and the later

@@ -271,7 +271,7 @@ TEST(DeviceModelPaceTest, ADeviceLateOnceIsReadAtItsPresentPace)
 // A device slow for a while (every answer 250 ms after its request, within
 // a wait of a second), then prompt: the reads of blocks it was never asked
 // for, each a run of its own as an image read's sections are, end with a
-// listen of at most 50 ms past their values, not the slow pace of the device
+// listen of at most 20 ms past their values, not the slow pace of the device
 // again, although the device's pace judges a frame timed only a few times.
 TEST(DeviceModelPaceTest, NewBlocksAfterASlowEpisodeListenBoundedly)
 {
@@ -293,9 +293,35 @@ TEST(DeviceModelPaceTest, NewBlocksAfterASlowEpisodeListenBoundedly)
     on.device.Ways() = prompt;
     for (std::uint16_t address = 400; address < 400 + 6 * 9; address += 9) {
         const Clock::duration listen = run(address);
-        EXPECT_LE(listen, 53ms) << "block " << address;
+        EXPECT_LE(listen, 23ms) << "block " << address;
         EXPECT_EQ(RegisterOf(on.plan.values[0]), address);
     }
+}
+
+// A prompt device read at the top of the answer time-out's range answers
+// one request slower than its usual turnaround, as a busy machine's late
+// wake-up makes any answer look: that run's closing listen, which must hear
+// the device's own answer where the slow one was a copy, lasts a few times
+// that answer's delay, not the minute of the wait.
+TEST(DeviceModelPaceTest, AnAnswerSlowOnceAtTheLongestWaitCostsAFewTimesItsDelay)
+{
+    Behaviour prompt;
+    prompt.promptLeast = prompt.promptMost = 5ms;
+    ModelLink on(prompt, 3);
+    on.link.answerTimeout = 65535;
+    const auto run = [&] {
+        on.PlanOne(CMD_READ_REGISTERS, 100, 9);
+        EXPECT_EQ(on.Perform(), MODBUS_OK);
+        on.master.HearLineOut(on.device);
+        return on.device.Now() - on.device.Answers().back().end;
+    };
+    for (int n = 0; n < 8; ++n)
+        run();
+    on.device.SetFate(on.device.Sends().size(), {.turnaround = 80ms});
+    const Clock::duration listen = run();
+    EXPECT_GE(listen, 80ms) << "no longer than a prompt run's";
+    EXPECT_LE(listen, 5 * 80ms) << std::chrono::duration_cast<milliseconds>(listen).count() << " ms";
+    EXPECT_LE(run(), 53ms);
 }
 
 // One block polled alone once a second from a device that answers its every

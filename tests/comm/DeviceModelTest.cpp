@@ -776,6 +776,34 @@ TEST(DeviceModelTest, OneLostFrameCostsOneCycleAtMost)
     }
 }
 
+// A request whose three attempts are lost on a device that answers every
+// function; the read probe that follows is refused (the device was busy
+// once), which an owed send may have drawn, and the probe of the other
+// function is lost too. Losses in a row are a lossy line, not a device that
+// ignores that function: another read probe goes out after that probe's own
+// wait, not after the line's long quiet (eight waits) that only a device
+// ignoring the function is heard out with.
+TEST(DeviceModelTest, ALostProbeOfTheOtherFunctionCostsNoLongQuiet)
+{
+    LinkSession session(Behaviour{}, 3);
+    session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+    const std::size_t lost = session.device.Sends().size() + 1;
+    for (std::size_t attempt = 0; attempt < 3; ++attempt)
+        session.device.SetFate(lost + attempt, {.unheard = true});
+    session.device.SetFate(lost + 3, {.refuseWith = 6});
+    session.device.SetFate(lost + 4, {.unheard = true});
+    session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+    const auto& sends = session.device.Sends();
+    ASSERT_GT(sends.size(), lost + 5);
+    EXPECT_EQ(sends[lost + 4].frame[1], 4) << "the probe of the other function";
+    const auto quiet = sends[lost + 5].start - sends[lost + 4].start;
+    EXPECT_LT(quiet, 2 * 74ms) << std::chrono::duration_cast<milliseconds>(quiet).count() << " ms";
+    session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+    EXPECT_TRUE(session.Whole());
+    EXPECT_TRUE(session.master.InStep());
+    EXPECT_TRUE(session.faults.empty()) << Report(3, session.faults);
+}
+
 // A block polled alone, once a second: one of its sends answered a little
 // later than its wait and the quiet after it, so that the answer is taken by
 // the retry, whose own send is then still owed; the device refuses that one
