@@ -925,7 +925,9 @@ std::uint64_t ModbusMaster::TurnaroundKey(const RequestFrame& frame)
 
 void ModbusMaster::NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround, Clock::duration firstByte)
 {
-    const Turnaround timed{turnaround, std::min(firstByte, turnaround)};
+    Turnaround timed{turnaround, std::min(firstByte, turnaround)};
+    timed.deviceEnd = DevicePace(Until::End).value_or(timed.end);
+    timed.deviceFirstByte = DevicePace(Until::FirstByte).value_or(timed.firstByte);
     turnarounds_.push_back(timed);
     if (turnarounds_.size() > kTurnaroundsKept)
         turnarounds_.pop_front();
@@ -949,36 +951,60 @@ void ModbusMaster::NoteTurnaround(const RequestFrame& frame, Clock::duration tur
     }
 }
 
+namespace {
+
+// The slowest of `recent` but one (or the slowest, where a longer listen is
+// cheap): a device takes longer over some registers than over others, and a
+// stall of the program's own, timed as a turnaround now and then, is not the
+// device's pace.
+std::optional<ModbusMaster::Clock::duration> SlowestButOne(std::vector<ModbusMaster::Clock::duration> recent, bool slowest)
+{
+    if (recent.empty())
+        return std::nullopt;
+    std::sort(recent.begin(), recent.end());
+    return recent[recent.size() - (recent.size() > 2 && !slowest ? 2 : 1)];
+}
+
+} // namespace
+
+std::optional<ModbusMaster::Clock::duration> ModbusMaster::DevicePace(Until until, bool slowest,
+                                                                     std::size_t answers) const
+{
+    // The device's present pace: its latest few answers, of any frame.
+    std::vector<Clock::duration> latest;
+    for (auto t = turnarounds_.end() - static_cast<std::ptrdiff_t>(std::min(turnarounds_.size(), answers));
+         t != turnarounds_.end(); ++t)
+        latest.push_back(until == Until::End ? t->end : t->firstByte);
+    return SlowestButOne(std::move(latest), slowest);
+}
+
 std::optional<ModbusMaster::Clock::duration> ModbusMaster::RecentTurnaround(std::uint64_t key, Until until,
                                                                            bool slowest) const
 {
-    // The slowest of the frame's latest turnarounds but one (or the slowest,
-    // where a longer listen is cheap): a device takes longer over some
-    // registers than over others, and a stall of the program's own, timed as
-    // a turnaround now and then, is not the device's pace. A frame not yet
-    // timed, or timed a few times only, takes at least as long as the
-    // device's latest answers.
-    const auto slowestButOne = [until, slowest](auto from, auto to) -> std::optional<Clock::duration> {
-        std::vector<Clock::duration> recent;
-        for (; from != to; ++from)
-            recent.push_back(until == Until::End ? from->end : from->firstByte);
-        if (recent.empty())
-            return std::nullopt;
-        std::sort(recent.begin(), recent.end());
-        return recent[recent.size() - (recent.size() > 2 && !slowest ? 2 : 1)];
-    };
-    // The device's present pace: its latest few answers, of any frame.
-    const std::optional<Clock::duration> device = slowestButOne(
-        turnarounds_.end() - static_cast<std::ptrdiff_t>(std::min(turnarounds_.size(), kFrameTimesTrusted)),
-        turnarounds_.end());
+    // The frame's latest turnarounds. A frame not yet timed, or timed a few
+    // times only, takes at least as long as the device's latest answers.
+    const std::optional<Clock::duration> device = DevicePace(until, slowest);
     const FrameTurnarounds* known = FrameTimes(key);
     if (!known)
         return device;
-    const std::optional<Clock::duration> frame = slowestButOne(known->recent.begin(), known->recent.end());
+    std::vector<Clock::duration> own;
+    std::vector<Clock::duration> beyondDevice;
+    for (const Turnaround& t : known->recent) {
+        const Clock::duration took = until == Until::End ? t.end : t.firstByte;
+        const Clock::duration deviceThen = until == Until::End ? t.deviceEnd : t.deviceFirstByte;
+        own.push_back(took);
+        beyondDevice.push_back(std::max(took - deviceThen, Clock::duration::zero()));
+    }
+    const std::optional<Clock::duration> frame = SlowestButOne(own, slowest);
     // A frame timed a few times only tells little of its pace: a copy timed
     // as its answer may be all that is known of it.
     if (known->recent.size() < kFrameTimesTrusted && device)
         return std::max(*frame, *device);
+    // A frame slow only while the whole device was (a slow episode) is as
+    // prompt as the device is now; one slower than the device's other
+    // answers keeps that much more.
+    if (const std::optional<Clock::duration> now = DevicePace(until, slowest, kDevicePaceAnswers))
+        return std::min(*frame, *now + *SlowestButOne(beyondDevice, slowest));
     return frame;
 }
 

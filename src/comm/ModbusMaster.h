@@ -305,6 +305,9 @@ private:
     enum class Until { End, FirstByte };
     std::optional<Clock::duration> RecentTurnaround(std::uint64_t key, Until until = Until::End,
                                                     bool slowest = false) const;
+    // The device's latest few answers, of any frame.
+    std::optional<Clock::duration> DevicePace(Until until, bool slowest = false,
+                                              std::size_t answers = kFrameTimesTrusted) const;
     // Values were taken at `at` for the latest send, from a frame that had
     // come whole at `ended`.
     void NoteValuesTaken(Clock::time_point ended, Clock::time_point at);
@@ -365,6 +368,10 @@ private:
     struct Turnaround {
         Clock::duration end{};
         Clock::duration firstByte{};
+        // The device's pace when it was timed (its latest answers before it),
+        // so that a frame's slowness of its own is told from the device's.
+        Clock::duration deviceEnd{};
+        Clock::duration deviceFirstByte{};
     };
     static constexpr std::size_t kTurnaroundsKept = 16;
     std::deque<Turnaround> turnarounds_;
@@ -374,6 +381,10 @@ private:
     };
     static constexpr std::size_t kFrameTurnaroundsKept = 8;
     static constexpr std::size_t kFrameTimesTrusted = 4; // below, the device's pace counts too
+    // The device's latest answers that tell a frame slow only while the whole
+    // device was that it is prompt again: an image read's third section,
+    // after two new ones, is heard at the device's present pace.
+    static constexpr std::size_t kDevicePaceAnswers = 3;
     static constexpr std::size_t kFramesTimed = 64;
     std::vector<FrameTurnarounds> frameTurnarounds_; // the latest answered first
     const FrameTurnarounds* FrameTimes(std::uint64_t key) const; // nullptr: not timed

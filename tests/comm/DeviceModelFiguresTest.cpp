@@ -295,6 +295,13 @@ TEST(DeviceModelPaceTest, NewBlocksAfterASlowEpisodeListenBoundedly)
         const Clock::duration listen = run(address);
         EXPECT_LE(listen, 23ms) << "block " << address;
         EXPECT_EQ(RegisterOf(on.plan.values[0]), address);
+        // The block read all through the slow while was slow as the whole
+        // device was, not by itself: it is heard at the device's pace now
+        // (its own would listen some 275 ms), from the third answer on.
+        if (address == 409) {
+            EXPECT_LE(run(100), 53ms) << "the block read while the device was slow";
+            EXPECT_EQ(RegisterOf(on.plan.values[0]), 100);
+        }
     }
 }
 
