@@ -56,6 +56,7 @@ constexpr std::chrono::milliseconds kProgramStall{20};
 // A closing listen after values later than the usual turnaround lasts this
 // many times their delay (or half again the longest lateness heard).
 constexpr int kLateValuesListens = 4;
+constexpr std::chrono::milliseconds kLateValuesListenLeast{1000};
 // Probes of the other function heard out in silence, with the line not proven
 // between, before the line is taken to be in step by its quiet.
 constexpr int kSilentOtherProbes = 2;
@@ -276,6 +277,8 @@ void ModbusMaster::UseSlave(std::uint8_t slave)
 {
     if (slave == slave_)
         return;
+    // The probes that heard nothing were another device's.
+    silentOtherProbes_ = 0;
     // What was sent to another address is owed by that device alone (its
     // answers carry its address); it is owed again once that one is asked.
     otherSlaves_[slave_] = std::move(owed_);
@@ -663,9 +666,10 @@ ModbusResult ModbusMaster::GetInStep(ISerialConnection& port, const ComSetup& li
     // A probe the device refuses, where another send may have drawn that
     // refusal, proves nothing; nor does one whose listen heard only answers
     // to earlier sends (the device is late, and alive): another is tried, and
-    // the request is held back if none proves the line. A probe that heard
-    // nothing at all is not followed by another: a silent device costs one
-    // probe an attempt.
+    // the request is held back if none proves the line. A read probe that
+    // heard nothing at all is not followed by another: a silent device costs
+    // one probe an attempt (a probe of the other function that heard nothing
+    // is, by a read probe: see Prove).
     // A probe refused that way is followed by one of another function, whose
     // refusal nothing else may have drawn.
     bool refused = false;
@@ -759,8 +763,10 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
     if (const ModbusResult settled = Settle(port); settled != MODBUS_OK)
         return settled;
     UseSlave(link.address);
-    if (owed_.Empty())
+    if (owed_.Empty()) {
         mustProve_ = false;
+        silentOtherProbes_ = 0;
+    }
     // The link's rule 1: the request goes out only while every owed send is
     // a send of it, and not even then after a frame was taken with one owed.
     if (!owed_.Empty() && (mustProve_ || !owed_.OnlySendsOf(request))) {
@@ -925,13 +931,16 @@ std::uint64_t ModbusMaster::TurnaroundKey(const RequestFrame& frame)
 
 void ModbusMaster::NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround, Clock::duration firstByte)
 {
+    const std::uint64_t key = TurnaroundKey(frame);
     Turnaround timed{turnaround, std::min(firstByte, turnaround)};
-    timed.deviceEnd = DevicePace(Until::End).value_or(timed.end);
-    timed.deviceFirstByte = DevicePace(Until::FirstByte).value_or(timed.firstByte);
+    timed.key = key;
+    // The device's pace then, of other frames: a block slow by itself, read
+    // between prompt ones, is not the device's pace.
+    timed.deviceEnd = DevicePace(Until::End, false, kFrameTimesTrusted, key).value_or(timed.end);
+    timed.deviceFirstByte = DevicePace(Until::FirstByte, false, kFrameTimesTrusted, key).value_or(timed.firstByte);
     turnarounds_.push_back(timed);
     if (turnarounds_.size() > kTurnaroundsKept)
         turnarounds_.pop_front();
-    const std::uint64_t key = TurnaroundKey(frame);
     const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
                                     [&](const FrameTurnarounds& f) { return f.key == key; });
     FrameTurnarounds entry = known != frameTurnarounds_.end() ? std::move(*known) : FrameTurnarounds{key, {}};
@@ -967,14 +976,15 @@ std::optional<ModbusMaster::Clock::duration> SlowestButOne(std::vector<ModbusMas
 
 } // namespace
 
-std::optional<ModbusMaster::Clock::duration> ModbusMaster::DevicePace(Until until, bool slowest,
-                                                                     std::size_t answers) const
+std::optional<ModbusMaster::Clock::duration> ModbusMaster::DevicePace(Until until, bool slowest, std::size_t answers,
+                                                                     std::optional<std::uint64_t> besides) const
 {
-    // The device's present pace: its latest few answers, of any frame.
+    // The device's present pace: its latest few answers, of any frame (but
+    // `besides`).
     std::vector<Clock::duration> latest;
-    for (auto t = turnarounds_.end() - static_cast<std::ptrdiff_t>(std::min(turnarounds_.size(), answers));
-         t != turnarounds_.end(); ++t)
-        latest.push_back(until == Until::End ? t->end : t->firstByte);
+    for (auto t = turnarounds_.rbegin(); t != turnarounds_.rend() && latest.size() < answers; ++t)
+        if (t->key != besides)
+            latest.push_back(until == Until::End ? t->end : t->firstByte);
     return SlowestButOne(std::move(latest), slowest);
 }
 
@@ -1096,17 +1106,17 @@ ModbusMaster::Clock::duration ModbusMaster::LateValuesListen(bool lately) const
     // Values later than the device's usual turnaround: a copy may have come
     // while the device was slow this time, and its own answer comes later,
     // at any point of the wait where copies were heard lately. Else a device
-    // that is slow now answers within a few times the values' delay, or as
-    // late as it was ever heard; a longer lateness is stranger than the
-    // stall of a busy machine, which makes prompt answers look late too and
-    // would else cost every such run the whole wait, a minute at the top of
-    // its range.
+    // that is slow now answers within a few times the values' delay, as late
+    // as it was ever heard, or within a second (the whole wait where it is
+    // shorter); a longer lateness is stranger than the stall of a busy
+    // machine, which makes prompt answers look late too and would else cost
+    // every such run the whole wait, a minute at the top of its range.
     const Clock::duration wait = lastWait_;
     if (lately)
         return wait;
     const Clock::duration took = valuesTakenAt_ - lastSentAt_;
     const Clock::duration late = std::max(longestLateness_, longestTurnaround_);
-    return std::min(wait, std::max<Clock::duration>(kLateValuesListens * took, late + late / 2));
+    return std::min(wait, std::max<Clock::duration>({kLateValuesListens * took, late + late / 2, kLateValuesListenLeast}));
 }
 
 void ModbusMaster::NoteSend(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait)

@@ -77,8 +77,10 @@
 // it (HearLineOut): the slowest but one of the device's latest turnarounds
 // of the last send's frame and an eighth more, from the send and from the
 // values taken last (that part at most 50 ms, so that a block the device is
-// slow over does not cost the poll its interval); a whole wait after values
-// taken later than that turnaround (a copy, or the device slow this time);
+// slow over does not cost the poll its interval, and 20 ms for a frame timed
+// a few times only); after values taken later than that turnaround (a copy,
+// or the device slow this time) four times their delay, as late as the
+// device was ever heard, or a second, within the wait;
 // while a send is still owed, as late as the device answers lately; and the
 // whole wait while the line was lately heard carrying such frames. A plan in
 // whose run such a frame came has its values judged by it (see
@@ -145,8 +147,8 @@ public:
     // Listens until the answer that a copy taken for the latest send's answer
     // would leave over is in, and the line is quiet: as the device answers
     // that frame lately (its slowest recent turnaround but one and an
-    // eighth, from the send and from the values taken last), a whole wait
-    // after values taken later than that, the whole wait while the line
+    // eighth, from the send and from the values taken last), longer after
+    // values taken later than that (LateValuesListen), the whole wait while the line
     // lately carried answers no request drew, and while a send is still
     // owed, as late as the device answers lately. Frames of owed sends close
     // them; any other frame is counted.
@@ -307,7 +309,8 @@ private:
                                                     bool slowest = false) const;
     // The device's latest few answers, of any frame.
     std::optional<Clock::duration> DevicePace(Until until, bool slowest = false,
-                                              std::size_t answers = kFrameTimesTrusted) const;
+                                              std::size_t answers = kFrameTimesTrusted,
+                                              std::optional<std::uint64_t> besides = std::nullopt) const;
     // Values were taken at `at` for the latest send, from a frame that had
     // come whole at `ended`.
     void NoteValuesTaken(Clock::time_point ended, Clock::time_point at);
@@ -368,10 +371,12 @@ private:
     struct Turnaround {
         Clock::duration end{};
         Clock::duration firstByte{};
-        // The device's pace when it was timed (its latest answers before it),
-        // so that a frame's slowness of its own is told from the device's.
+        // The device's pace when it was timed (its latest answers to other
+        // frames before it), so that a frame's slowness of its own is told
+        // from the device's.
         Clock::duration deviceEnd{};
         Clock::duration deviceFirstByte{};
+        std::uint64_t key = 0; // TurnaroundKey of the frame answered
     };
     static constexpr std::size_t kTurnaroundsKept = 16;
     std::deque<Turnaround> turnarounds_;

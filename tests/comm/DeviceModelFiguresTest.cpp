@@ -308,9 +308,9 @@ TEST(DeviceModelPaceTest, NewBlocksAfterASlowEpisodeListenBoundedly)
 // A prompt device read at the top of the answer time-out's range answers
 // one request slower than its usual turnaround, as a busy machine's late
 // wake-up makes any answer look: that run's closing listen, which must hear
-// the device's own answer where the slow one was a copy, lasts a few times
-// that answer's delay, not the minute of the wait.
-TEST(DeviceModelPaceTest, AnAnswerSlowOnceAtTheLongestWaitCostsAFewTimesItsDelay)
+// the device's own answer where the slow one was a copy, lasts a second (or
+// a few times that answer's delay), not the minute of the wait.
+TEST(DeviceModelPaceTest, AnAnswerSlowOnceAtTheLongestWaitCostsASecondNotTheWait)
 {
     Behaviour prompt;
     prompt.promptLeast = prompt.promptMost = 5ms;
@@ -326,8 +326,8 @@ TEST(DeviceModelPaceTest, AnAnswerSlowOnceAtTheLongestWaitCostsAFewTimesItsDelay
         run();
     on.device.SetFate(on.device.Sends().size(), {.turnaround = 80ms});
     const Clock::duration listen = run();
-    EXPECT_GE(listen, 80ms) << "no longer than a prompt run's";
-    EXPECT_LE(listen, 5 * 80ms) << std::chrono::duration_cast<milliseconds>(listen).count() << " ms";
+    EXPECT_GE(listen, 900ms) << "no longer than a prompt run's";
+    EXPECT_LE(listen, 1100ms) << std::chrono::duration_cast<milliseconds>(listen).count() << " ms";
     EXPECT_LE(run(), 53ms);
 }
 

@@ -801,6 +801,20 @@ TEST(DeviceModelTest, ALostProbeOfTheOtherFunctionCostsNoLongQuiet)
     session.Reads(LinkSession::Kind::Poll, kPollBlocks);
     EXPECT_TRUE(session.Whole());
     EXPECT_TRUE(session.master.InStep());
+    // Later, the same again: the first silence was forgotten when the line
+    // was in step, so this one too costs only its own wait.
+    const std::size_t again = session.device.Sends().size() + 1;
+    for (std::size_t attempt = 0; attempt < 3; ++attempt)
+        session.device.SetFate(again + attempt, {.unheard = true});
+    session.device.SetFate(again + 3, {.refuseWith = 6});
+    session.device.SetFate(again + 4, {.unheard = true});
+    session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+    ASSERT_GT(sends.size(), again + 5);
+    EXPECT_EQ(sends[again + 4].frame[1], 4) << "the probe of the other function";
+    const auto quietAgain = sends[again + 5].start - sends[again + 4].start;
+    EXPECT_LT(quietAgain, 2 * 74ms) << std::chrono::duration_cast<milliseconds>(quietAgain).count() << " ms";
+    session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+    EXPECT_TRUE(session.Whole());
     EXPECT_TRUE(session.faults.empty()) << Report(3, session.faults);
 }
 
@@ -852,6 +866,29 @@ TEST(DeviceModelTest, ACopyTakenLaterThanTheTurnaroundIsToldInItsOwnRun)
     session.Reads(LinkSession::Kind::Poll, blocks);
     EXPECT_FALSE(session.LastRunMarked());
     EXPECT_TRUE(session.Whole());
+    EXPECT_TRUE(session.faults.empty()) << Report(11, session.faults);
+}
+
+// A block the device answers slowly by itself (150 ms, within a wait of
+// 300 ms), polled after a prompt one of the same length, so that it is half
+// the device's latest answers: a copy of the prompt block's answer comes just
+// after the slow block's send and is taken for its answer. The slow block's own pace is its own, not the device's, so the
+// run's closing listen hears the device's answer and the run keeps no value.
+TEST(DeviceModelTest, ACopyTakenEarlyForABlockSlowByItselfIsToldInItsOwnRun)
+{
+    Behaviour b;
+    b.slowReadsOf = 100;
+    b.slowReadLeast = b.slowReadMost = 150ms;
+    LinkSession session(b, 11, true);
+    session.link.answerTimeout = 300;
+    const Block blocks[] = {{100, 9}, {1500, 9}};
+    for (int n = 0; n < 20; ++n)
+        session.Reads(LinkSession::Kind::Poll, blocks);
+    EXPECT_TRUE(session.Whole());
+    session.device.SetFate(session.device.Sends().size(), {.copyAfter = 3ms});
+    session.Reads(LinkSession::Kind::Poll, blocks);
+    EXPECT_EQ(session.device.CopiesSent(), 1);
+    EXPECT_TRUE(session.LastRunMarked());
     EXPECT_TRUE(session.faults.empty()) << Report(11, session.faults);
 }
 
