@@ -787,34 +787,25 @@ TEST(DeviceModelTest, ALostProbeOfTheOtherFunctionCostsNoLongQuiet)
 {
     LinkSession session(Behaviour{}, 3);
     session.Reads(LinkSession::Kind::Poll, kPollBlocks);
-    const std::size_t lost = session.device.Sends().size() + 1;
-    for (std::size_t attempt = 0; attempt < 3; ++attempt)
-        session.device.SetFate(lost + attempt, {.unheard = true});
-    session.device.SetFate(lost + 3, {.refuseWith = 6});
-    session.device.SetFate(lost + 4, {.unheard = true});
-    session.Reads(LinkSession::Kind::Poll, kPollBlocks);
-    const auto& sends = session.device.Sends();
-    ASSERT_GT(sends.size(), lost + 5);
-    EXPECT_EQ(sends[lost + 4].frame[1], 4) << "the probe of the other function";
-    const auto quiet = sends[lost + 5].start - sends[lost + 4].start;
-    EXPECT_LT(quiet, 2 * 74ms) << std::chrono::duration_cast<milliseconds>(quiet).count() << " ms";
-    session.Reads(LinkSession::Kind::Poll, kPollBlocks);
-    EXPECT_TRUE(session.Whole());
-    EXPECT_TRUE(session.master.InStep());
-    // Later, the same again: the first silence was forgotten when the line
-    // was in step, so this one too costs only its own wait.
-    const std::size_t again = session.device.Sends().size() + 1;
-    for (std::size_t attempt = 0; attempt < 3; ++attempt)
-        session.device.SetFate(again + attempt, {.unheard = true});
-    session.device.SetFate(again + 3, {.refuseWith = 6});
-    session.device.SetFate(again + 4, {.unheard = true});
-    session.Reads(LinkSession::Kind::Poll, kPollBlocks);
-    ASSERT_GT(sends.size(), again + 5);
-    EXPECT_EQ(sends[again + 4].frame[1], 4) << "the probe of the other function";
-    const auto quietAgain = sends[again + 5].start - sends[again + 4].start;
-    EXPECT_LT(quietAgain, 2 * 74ms) << std::chrono::duration_cast<milliseconds>(quietAgain).count() << " ms";
-    session.Reads(LinkSession::Kind::Poll, kPollBlocks);
-    EXPECT_TRUE(session.Whole());
+    // Twice, the cycles between whole: the first silence is forgotten once
+    // the line is in step, so the second too costs only its own wait.
+    for (int episode = 0; episode < 2; ++episode) {
+        SCOPED_TRACE(episode);
+        const std::size_t lost = session.device.Sends().size() + 1;
+        for (std::size_t attempt = 0; attempt < 3; ++attempt)
+            session.device.SetFate(lost + attempt, {.unheard = true});
+        session.device.SetFate(lost + 3, {.refuseWith = 6});
+        session.device.SetFate(lost + 4, {.unheard = true});
+        session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+        const auto& sends = session.device.Sends();
+        ASSERT_GT(sends.size(), lost + 5);
+        EXPECT_EQ(sends[lost + 4].frame[1], 4) << "the probe of the other function";
+        const auto quiet = sends[lost + 5].start - sends[lost + 4].start;
+        EXPECT_LT(quiet, 2 * 74ms) << std::chrono::duration_cast<milliseconds>(quiet).count() << " ms";
+        session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+        EXPECT_TRUE(session.Whole());
+        EXPECT_TRUE(session.master.InStep());
+    }
     EXPECT_TRUE(session.faults.empty()) << Report(3, session.faults);
 }
 
