@@ -697,13 +697,20 @@ ModbusMaster::Heard ModbusMaster::HearWaiting(ISerialConnection& port, const std
     return Listen(port, {std::span(chunk.data(), n), at, timed}, awaited, TakeFor::Request, at, pause_);
 }
 
+ModbusMaster::Clock::duration ModbusMaster::LongestHeardAndAHalf() const
+{
+    // The device answered no later than this, with a margin: whatever it
+    // would still send to this link has come by then.
+    const Clock::duration late = std::max(longestLateness_, longestTurnaround_);
+    return late + late / 2;
+}
+
 ModbusMaster::Clock::duration ModbusMaster::OwedQuietSpan() const
 {
     std::chrono::milliseconds longestWait = lastWait_;
     for (const OwedSend& s : owed_)
         longestWait = std::max(longestWait, s.wait);
-    const Clock::duration late = std::max(longestLateness_, longestTurnaround_);
-    return std::max<Clock::duration>(kOwedQuietWaits * longestWait, late + late / 2);
+    return std::max<Clock::duration>(kOwedQuietWaits * longestWait, LongestHeardAndAHalf());
 }
 
 ModbusMaster::Clock::time_point ModbusMaster::QuietSince() const { return std::max(lastSentAt_, lastHeardAt_); }
@@ -1111,12 +1118,11 @@ ModbusMaster::Clock::duration ModbusMaster::LateValuesListen(bool lately) const
     // shorter); a longer lateness is stranger than the stall of a busy
     // machine, which makes prompt answers look late too and would else cost
     // every such run the whole wait, a minute at the top of its range.
-    const Clock::duration wait = lastWait_;
     if (lately)
-        return wait;
+        return lastWait_;
     const Clock::duration took = valuesTakenAt_ - lastSentAt_;
-    const Clock::duration late = std::max(longestLateness_, longestTurnaround_);
-    return std::min(wait, std::max<Clock::duration>({kLateValuesListens * took, late + late / 2, kLateValuesListenLeast}));
+    return std::min<Clock::duration>(
+        lastWait_, std::max<Clock::duration>({kLateValuesListens * took, LongestHeardAndAHalf(), kLateValuesListenLeast}));
 }
 
 void ModbusMaster::NoteSend(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait)

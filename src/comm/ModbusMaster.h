@@ -318,6 +318,8 @@ private:
     // How long a closing listen lasts after values later than the usual
     // turnaround (`lately`: copies were heard in the last minute).
     Clock::duration LateValuesListen(bool lately) const;
+    // Half again the longest lateness or turnaround the link heard.
+    Clock::duration LongestHeardAndAHalf() const;
 
     // Set when the line was still sending after an attempt, until it has been
     // quiet for `quietFor_`: that attempt's read time-out.
