@@ -6,25 +6,28 @@
 
 ComSetup ComLink::Settings() const
 {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(settingsMutex_);
     return setup_;
 }
 
 void ComLink::SetSettings(const ComSetup& setup)
 {
     const auto lock = LockServingMainThread(mutex_);
+    const std::lock_guard settings(settingsMutex_);
     setup_ = setup;
 }
 
 void ComLink::SetAddress(std::uint8_t address)
 {
     const auto lock = LockServingMainThread(mutex_);
+    const std::lock_guard settings(settingsMutex_);
     setup_.address = address;
 }
 
 void ComLink::SetMapMode(std::uint8_t mapMode)
 {
     const auto lock = LockServingMainThread(mutex_);
+    const std::lock_guard settings(settingsMutex_);
     setup_.mapMode = mapMode;
 }
 
@@ -92,8 +95,11 @@ SerialPortFailure ComLink::ReopenWith(int baudRate, int parity)
 {
     const auto lock = LockServingMainThread(mutex_);
     port_.Close();
-    setup_.baudRate = baudRate;
-    setup_.parity = parity;
+    {
+        const std::lock_guard settings(settingsMutex_);
+        setup_.baudRate = baudRate;
+        setup_.parity = parity;
+    }
     const SerialPortFailure failure = OpenLocked();
     if (failure.error != SerialPortError::None) {
         // Left merely closed, the port would pass for a silent device.

@@ -31,6 +31,9 @@ public:
         ISerialConnection& port_;
     };
 
+    // Never waits for a transaction: the window reads the answer wait at its
+    // poll ticks while a cycle may hold the link for several waits (a line
+    // that never falls quiet), and must neither freeze nor tell it late.
     ComSetup Settings() const;
     // Every field; the port stays as it is (it takes new settings at its next open).
     void SetSettings(const ComSetup& setup);
@@ -79,7 +82,9 @@ public:
 private:
     SerialPortFailure OpenLocked();
 
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_; // the link, held for a whole transaction
+    // The settings alone: changed with both held, read with either.
+    mutable std::mutex settingsMutex_;
     ComSetup setup_;
     SerialPort port_;
     bool lossNoticed_ = false;

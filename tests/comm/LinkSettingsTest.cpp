@@ -2,6 +2,10 @@
 // the active link; opening and closing the port with its journal lines.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "JournalLines.h"
 #include "PtyPair.h"
 #include "comm/LinkSettings.h"
@@ -193,6 +197,30 @@ TEST_F(LinkSettingsTest, OpeningAndClosingAreJournalledAndFailuresExplained)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Не удается открыть порт ttyNoSuchAdapter7\nУстройство не найдено.");
     EXPECT_EQ(journal.lines.size(), 2u);
+}
+
+// The window reads the answer wait at every poll tick, while a cycle on a
+// line that never falls quiet may hold the link for several waits: the read
+// must not wait for it (the window froze for each such tick, and greyed the
+// values late by as much).
+TEST_F(LinkSettingsTest, TheSettingsAreReadWhileATransactionHoldsTheLink)
+{
+    ComSetup setup;
+    setup.answerTimeout = 480;
+    link.SetSettings(setup);
+    std::promise<void> held, release;
+    std::thread worker([&] {
+        const ComLink::Session session = link.Acquire();
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    auto read = std::async(std::launch::async, [&] { return link.Settings().answerTimeout; });
+    const bool readWhileHeld = read.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    release.set_value();
+    worker.join();
+    EXPECT_TRUE(readWhileHeld) << "the settings waited for the transaction";
+    EXPECT_EQ(read.get(), 480u);
 }
 
 } // namespace
