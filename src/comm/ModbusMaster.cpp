@@ -849,7 +849,10 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
             const Clock::time_point previousAnswer = lastAnswerAt_;
             lastAnswerAt_ = now_();
             lineReadUntil_ = lastAnswerAt_;
-            lastHeardAt_ = lastAnswerAt_;
+            // The pause just heard was quiet: the line was last heard at the
+            // reply's end, and a closing listen shorter than the pause
+            // starts from that quiet rather than adding a pause of its own.
+            lastHeardAt_ = readEnd;
             NoteValuesTaken(readEnd, lastAnswerAt_);
             if (inStep) {
                 NoteTurnaround(request, readEnd - sentAt, firstByteAt - sentAt);

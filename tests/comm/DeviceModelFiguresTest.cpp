@@ -268,6 +268,25 @@ TEST(DeviceModelPaceTest, ADeviceLateOnceIsReadAtItsPresentPace)
     EXPECT_LE(ms(after.listen), 7.0);
 }
 
+// A device whose first byte would come within the pause after its answer
+// plus a millisecond: the pause heard quiet after the answer counts towards
+// the closing listen, which lasts only what is left of it (it lasted a whole
+// pause more, 2 ms on every such run, a page click's share of it).
+TEST(DeviceModelPaceTest, AClosingListenShorterThanThePauseAddsNoPause)
+{
+    Behaviour prompt;
+    prompt.promptLeast = prompt.promptMost = 2000us;
+    Poller poller(prompt, 4);
+    PollOutcome out;
+    for (int n = 0; n < 10; ++n)
+        poller.Cycle(out);
+    const DeviceModel& device = poller.on.device;
+    const auto listen = std::chrono::duration<double, std::milli>(device.Now() - device.Answers().back().end).count();
+    std::cout << "[ figures  ] the listen ending a cycle: " << listen << " ms\n";
+    EXPECT_EQ(out.wrong, 0);
+    EXPECT_LE(listen, 3.0) << "the 2 ms pause and at most the one millisecond left";
+}
+
 // A device slow for a while (every answer 250 ms after its request, within
 // a wait of a second), then prompt: the reads of blocks it was never asked
 // for, each a run of its own as an image read's sections are, end with a
