@@ -3,8 +3,10 @@
 // the settings and opens or closes the port while no plan runs; the worker
 // holds the link for the whole of one transaction, and once in a while moves
 // it to new settings after the device's own link parameters were written.
-// Every use goes through one lock, so an open or close never overlaps a
-// transaction and the worker never reads half-changed settings.
+// Every use of the port and every change goes through one lock, so an open,
+// close or change never overlaps a transaction; the settings alone are also
+// read under a lock of their own, which no transaction holds, so no one
+// reads them half-changed and the window never waits for a transaction.
 #include <mutex>
 #include <optional>
 #include <string>
