@@ -1124,8 +1124,9 @@ ModbusMaster::Clock::duration ModbusMaster::LateValuesListen(bool lately) const
     if (lately)
         return lastWait_;
     const Clock::duration took = valuesTakenAt_ - lastSentAt_;
-    return std::min<Clock::duration>(
-        lastWait_, std::max<Clock::duration>({kLateValuesListens * took, LongestHeardAndAHalf(), kLateValuesListenLeast}));
+    return std::min<Clock::duration>(lastWait_, std::max<Clock::duration>({kLateValuesListens * took,
+                                                                          LongestHeardAndAHalf(),
+                                                                          kLateValuesListenLeast}));
 }
 
 void ModbusMaster::NoteSend(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait)

@@ -345,7 +345,7 @@ TEST(DeviceModelPaceTest, AnAnswerSlowOnceAtTheLongestWaitCostsASecondNotTheWait
         run();
     on.device.SetFate(on.device.Sends().size(), {.turnaround = 80ms});
     const Clock::duration listen = run();
-    EXPECT_GE(listen, 900ms) << "no longer than a prompt run's";
+    EXPECT_GE(listen, 900ms) << "shorter than the second kept for a device's own answer";
     EXPECT_LE(listen, 1100ms) << std::chrono::duration_cast<milliseconds>(listen).count() << " ms";
     EXPECT_LE(run(), 53ms);
 }

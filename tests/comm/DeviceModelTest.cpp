@@ -863,8 +863,9 @@ TEST(DeviceModelTest, ACopyTakenLaterThanTheTurnaroundIsToldInItsOwnRun)
 // A block the device answers slowly by itself (150 ms, within a wait of
 // 300 ms), polled after a prompt one of the same length, so that it is half
 // the device's latest answers: a copy of the prompt block's answer comes just
-// after the slow block's send and is taken for its answer. The slow block's own pace is its own, not the device's, so the
-// run's closing listen hears the device's answer and the run keeps no value.
+// after the slow block's send and is taken for its answer. The slow block's
+// pace is its own, not the device's, so the run's closing listen hears the
+// device's answer and the run keeps no value.
 TEST(DeviceModelTest, ACopyTakenEarlyForABlockSlowByItselfIsToldInItsOwnRun)
 {
     Behaviour b;
