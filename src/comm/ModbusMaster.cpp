@@ -855,7 +855,9 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
             lastHeardAt_ = readEnd;
             NoteValuesTaken(readEnd, lastAnswerAt_);
             if (inStep) {
-                NoteTurnaround(request, readEnd - sentAt, firstByteAt - sentAt);
+                const bool paced = CameAtLinePace(link, received, readEnd - firstByteAt);
+                firstByteAt = FirstByteOnLine(request, link, received, paced, {sentAt, firstByteAt, readEnd});
+                NoteTurnaround(request, readEnd - sentAt, firstByteAt - sentAt, paced);
                 NoteUnqueued(sentAt, previousAnswer, readEnd);
                 longestTurnaround_ = std::max(longestTurnaround_, readEnd - sentAt);
             }
@@ -939,11 +941,40 @@ std::uint64_t ModbusMaster::TurnaroundKey(const RequestFrame& frame)
     return key;
 }
 
-void ModbusMaster::NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround, Clock::duration firstByte)
+bool ModbusMaster::CameAtLinePace(const ComSetup& link, std::size_t bytes, Clock::duration firstToLast)
+{
+    // The rest of the answer took most of its time on the line after the
+    // first byte (a read wakes a little before the last byte is due).
+    const Clock::duration character = CharacterTime(link.baudRate, link.parity, link.stopBits);
+    return bytes > 1 && character > Clock::duration::zero() &&
+           firstToLast >= character * static_cast<long>(bytes - 1) * 3 / 4;
+}
+
+ModbusMaster::Clock::time_point ModbusMaster::FirstByteOnLine(const RequestFrame& frame, const ComSetup& link,
+                                                              std::size_t bytes, bool paced, ReadTimes read) const
+{
+    // Bytes come no faster than the line carries them. Where the frame's
+    // answer came byte by byte at the line's pace last time and the rest of
+    // this one was there at once, the program woke late for its first byte,
+    // which came a character time for each byte behind it before the answer's
+    // end: the device's pace is not the program's stall. A line that hands on
+    // answers in chunks (an adapter's buffer, a peer that writes a frame at
+    // once) shows no such change, and its timings stand: the bytes of a
+    // chunk reach the program together, however early the line carried them.
+    const FrameTurnarounds* known = FrameTimes(TurnaroundKey(frame));
+    if (paced || !known || known->recent.empty() || !known->recent.back().paced)
+        return read.firstByte;
+    const Clock::duration character = CharacterTime(link.baudRate, link.parity, link.stopBits);
+    return std::clamp(read.end - character * static_cast<long>(bytes - 1), read.sent, read.firstByte);
+}
+
+void ModbusMaster::NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround, Clock::duration firstByte,
+                                  bool paced)
 {
     const std::uint64_t key = TurnaroundKey(frame);
     Turnaround timed{turnaround, std::min(firstByte, turnaround)};
     timed.key = key;
+    timed.paced = paced;
     // The device's pace then, of other frames: a block slow by itself, read
     // between prompt ones, is not the device's pace.
     timed.deviceEnd = DevicePace(Until::End, false, kFrameTimesTrusted, key).value_or(timed.end);

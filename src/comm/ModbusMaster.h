@@ -300,7 +300,20 @@ private:
     void NoteUndrawn();
     // An answer of `frame` in step and within its wait, this long after its
     // send, its first byte `firstByte` after it (as long, where not timed).
-    void NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround, Clock::duration firstByte);
+    void NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround, Clock::duration firstByte,
+                        bool paced = false);
+    // Whether an answer of `bytes` bytes came at the line's pace, its last
+    // byte `firstToLast` after its first.
+    static bool CameAtLinePace(const ComSetup& link, std::size_t bytes, Clock::duration firstToLast);
+    // When the first byte of an answer to `frame` came on the line: when the
+    // read of it returned, or earlier where the program woke late for it.
+    struct ReadTimes {
+        Clock::time_point sent;
+        Clock::time_point firstByte; // the read of the first byte returned
+        Clock::time_point end;       // the read of the rest returned
+    };
+    Clock::time_point FirstByteOnLine(const RequestFrame& frame, const ComSetup& link, std::size_t bytes, bool paced,
+                                      ReadTimes read) const;
     static std::uint64_t TurnaroundKey(const RequestFrame& frame);
     // How long after its send the device answers the frame of `key` lately:
     // to the answer's end, or to its first byte.
@@ -379,6 +392,7 @@ private:
         Clock::duration deviceEnd{};
         Clock::duration deviceFirstByte{};
         std::uint64_t key = 0; // TurnaroundKey of the frame answered
+        bool paced = false;    // its bytes came one by one at the line's pace
     };
     static constexpr std::size_t kTurnaroundsKept = 16;
     std::deque<Turnaround> turnarounds_;

@@ -24,7 +24,8 @@
 //    waits for the line to be free; the master's frame collides with it as
 //    with an answer.
 //  - Noise may come just ahead of an answer, and the master may hear every
-//    frame it writes back (localEcho).
+//    frame it writes back (localEcho). Bytes reach the master as the line
+//    carries them, or each frame whole at its end (wholeFrames).
 //  - Behind a relay (relayHold) every answer comes that long after the
 //    device gave it, however many answers are held at once.
 //  - Register r holds a value that tells r (RegisterOf), so a block stored
@@ -135,6 +136,9 @@ struct Behaviour {
     // The master hears every frame it writes, as it goes out, as through a
     // two-wire adapter without echo suppression.
     bool localEcho = false;
+    // The master's reads get a frame's bytes only once it has ended, all at
+    // once, as from an adapter that hands on what it buffered.
+    bool wholeFrames = false;
 };
 
 class DeviceModel : public ISerialConnection {
@@ -150,12 +154,14 @@ public:
     // What becomes of one frame the master writes, the first being 0, in
     // place of what the seed would draw for it: not heard, answered after
     // this turnaround, or refused with this exception; its answer sent again
-    // this long after it ended.
+    // this long after it ended; the master's read that takes the first byte
+    // after it returns this much late, as a busy machine wakes a reader.
     struct Fate {
         bool unheard = false;
         std::optional<microseconds> turnaround;
         std::uint8_t refuseWith = 0;
         std::optional<microseconds> copyAfter;
+        std::optional<microseconds> masterWakesLate;
     };
     void SetFate(std::size_t send, Fate fate) { fates_[send] = fate; }
     // The device's ways from now on (the seed's draws go on as they were).
@@ -260,6 +266,7 @@ private:
     bool slowNext_ = false;
     std::set<std::pair<std::uint16_t, std::uint16_t>> blocks_;
     std::map<std::size_t, Fate> fates_;
+    std::optional<microseconds> wakeLate_; // for the master's next byte
     std::vector<std::uint16_t> regs_;
     int writes_ = 0;
     int collisions_ = 0;

@@ -287,6 +287,85 @@ TEST(DeviceModelPaceTest, AClosingListenShorterThanThePauseAddsNoPause)
     EXPECT_LE(listen, 3.0) << "the 2 ms pause and at most the one millisecond left";
 }
 
+// A busy machine wakes the program 1.5 ms late for the first byte of one
+// answer, and the rest of the answer comes at the line's pace: the device's
+// pace is timed from the line, not from the stall, and the listens ending
+// the cycles after it stay as short as before (they lasted the stall again,
+// 5 ms, for as long as the frame's slowest timing was that one).
+TEST(DeviceModelPaceTest, AStallOfTheProgramIsNotTheDevicesPace)
+{
+    Behaviour prompt;
+    prompt.promptLeast = prompt.promptMost = 2000us;
+    Poller poller(prompt, 4);
+    poller.on.link.baudRate = 115200;
+    DeviceModel& device = poller.on.device;
+    PollOutcome out;
+    for (int n = 0; n < 10; ++n)
+        poller.Cycle(out);
+    DeviceModel::Fate stall;
+    stall.masterWakesLate = 1500us;
+    device.SetFate(device.Sends().size() + std::size(kBlocks) - 1, stall); // the next cycle's last send
+    for (int n = 0; n < 5; ++n) {
+        poller.Cycle(out);
+        const Clock::duration listen = device.Now() - device.Answers().back().end;
+        const double listenMs = std::chrono::duration<double, std::milli>(listen).count();
+        EXPECT_LE(listenMs, 3.0) << "the listen ending cycle " << n << " (0: the one woken late)";
+    }
+    EXPECT_EQ(device.Sends().size(), 15 * std::size(kBlocks));
+    EXPECT_EQ(out.wrong, 0);
+}
+
+// A line that hands on each answer whole at its end: the first byte is seen
+// with the last, and no read tells a stall of the program from it. A second
+// device answers one read of a block just before the device, holding other
+// registers' values; the device's own answer comes its turnaround after the
+// line is free again. The closing listen, timed by the block's first bytes as
+// this line hands them on, hears it: the run is not shown as read. (Timed
+// from the line's pace instead, the listen ended before it, and the second
+// device's values were shown.)
+TEST(DeviceModelPaceTest, ALineThatHandsOnWholeFramesIsTimedAsItHandsThemOn)
+{
+    Behaviour whole;
+    whole.promptLeast = whole.promptMost = 2000us;
+    whole.wholeFrames = true;
+    whole.copyFromSecondDevice = true;
+    ModelLink on(whole, 5);
+    on.link.baudRate = 115200;
+    DeviceModel& device = on.device;
+    struct Run {
+        ModbusResult result;
+        Clock::duration length;
+        Clock::duration toAnswerEnd;
+    };
+    const auto run = [&] {
+        const Clock::time_point start = device.Now();
+        on.PlanOne(CMD_READ_REGISTERS, 100, 9);
+        on.plan.values.fill(kUnread);
+        const ModbusResult result = on.Perform();
+        const Clock::time_point answerEnd = device.Answers().back().end;
+        on.master.HearLineOut(device);
+        return Run{result, device.Now() - start, answerEnd - start};
+    };
+    Run last{};
+    for (int n = 0; n < 8; ++n)
+        last = run();
+    ASSERT_EQ(last.result, MODBUS_OK);
+    // The next run's answer is sent again by the second device so that it
+    // begins 1 ms after the run after it sent its request, before the device
+    // would answer.
+    DeviceModel::Fate copied;
+    copied.copyAfter = std::chrono::duration_cast<microseconds>(last.length + 1ms - last.toAnswerEnd);
+    device.SetFate(device.Sends().size(), copied);
+    EXPECT_EQ(run().result, MODBUS_OK);
+    const std::uint64_t undrawnBefore = on.master.UndrawnAnswers();
+    const ModbusResult displaced = run().result;
+    ASSERT_EQ(device.CopiesSent(), 1);
+    // Shown as read: taken, and nothing heard after it that no request drew.
+    const bool shown = displaced == MODBUS_OK && on.master.UndrawnAnswers() == undrawnBefore;
+    for (std::size_t k = 0; shown && k < 9; ++k)
+        EXPECT_EQ(RegisterOf(on.plan.values[k]), 100 + k) << "register " << 100 + k << " shown with another's value";
+}
+
 // A device slow for a while (every answer 250 ms after its request, within
 // a wait of a second), then prompt: the reads of blocks it was never asked
 // for, each a run of its own as an image read's sections are, end with a
