@@ -137,7 +137,8 @@ struct Behaviour {
     // two-wire adapter without echo suppression.
     bool localEcho = false;
     // The master's reads get a frame's bytes only once it has ended, all at
-    // once, as from an adapter that hands on what it buffered.
+    // once, as from an adapter that hands on what it buffered (a frame the
+    // master writes meanwhile garbles those bytes by when they reach it).
     bool wholeFrames = false;
 };
 
@@ -154,8 +155,9 @@ public:
     // What becomes of one frame the master writes, the first being 0, in
     // place of what the seed would draw for it: not heard, answered after
     // this turnaround, or refused with this exception; its answer sent again
-    // this long after it ended; the master's read that takes the first byte
-    // after it returns this much late, as a busy machine wakes a reader.
+    // this long after it ended; the master's next read that takes a byte
+    // after it (whenever that is) returns this much late, as a busy machine
+    // wakes a reader.
     struct Fate {
         bool unheard = false;
         std::optional<microseconds> turnaround;

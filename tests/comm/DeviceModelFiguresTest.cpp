@@ -297,7 +297,6 @@ TEST(DeviceModelPaceTest, AStallOfTheProgramIsNotTheDevicesPace)
     Behaviour prompt;
     prompt.promptLeast = prompt.promptMost = 2000us;
     Poller poller(prompt, 4);
-    poller.on.link.baudRate = 115200;
     DeviceModel& device = poller.on.device;
     PollOutcome out;
     for (int n = 0; n < 10; ++n)
@@ -315,55 +314,59 @@ TEST(DeviceModelPaceTest, AStallOfTheProgramIsNotTheDevicesPace)
     EXPECT_EQ(out.wrong, 0);
 }
 
-// A line that hands on each answer whole at its end: the first byte is seen
-// with the last, and no read tells a stall of the program from it. A second
+// A line that hands on answers whole at their end, always or now and then
+// (an adapter's buffer): the first byte is seen with the last. A second
 // device answers one read of a block just before the device, holding other
-// registers' values; the device's own answer comes its turnaround after the
-// line is free again. The closing listen, timed by the block's first bytes as
-// this line hands them on, hears it: the run is not shown as read. (Timed
-// from the line's pace instead, the listen ended before it, and the second
+// registers' values, and it comes whole; the device's own answer comes its
+// turnaround after the line is free again. The closing listen, timed by the
+// block's first bytes as this line handed them on, hears it: the run is not
+// shown as read. (Timed from the line's pace, or from a whole answer taken
+// for a late wake of the program, the listen ended before it, and the second
 // device's values were shown.)
 TEST(DeviceModelPaceTest, ALineThatHandsOnWholeFramesIsTimedAsItHandsThemOn)
 {
-    Behaviour whole;
-    whole.promptLeast = whole.promptMost = 2000us;
-    whole.wholeFrames = true;
-    whole.copyFromSecondDevice = true;
-    ModelLink on(whole, 5);
-    on.link.baudRate = 115200;
-    DeviceModel& device = on.device;
-    struct Run {
-        ModbusResult result;
-        Clock::duration length;
-        Clock::duration toAnswerEnd;
+    struct Case {
+        const char* name;
+        bool (*whole)(int run); // the run's answer comes whole
     };
-    const auto run = [&] {
-        const Clock::time_point start = device.Now();
-        on.PlanOne(CMD_READ_REGISTERS, 100, 9);
-        on.plan.values.fill(kUnread);
-        const ModbusResult result = on.Perform();
-        const Clock::time_point answerEnd = device.Answers().back().end;
-        on.master.HearLineOut(device);
-        return Run{result, device.Now() - start, answerEnd - start};
+    constexpr int kRunsBefore = 10;
+    const Case cases[] = {
+        {"always whole", [](int) { return true; }},
+        {"paced, then whole", [](int run) { return run >= kRunsBefore - 1; }},
+        {"now whole, now paced", [](int run) { return run % 2 == 0; }},
     };
-    Run last{};
-    for (int n = 0; n < 8; ++n)
-        last = run();
-    ASSERT_EQ(last.result, MODBUS_OK);
-    // The next run's answer is sent again by the second device so that it
-    // begins 1 ms after the run after it sent its request, before the device
-    // would answer.
-    DeviceModel::Fate copied;
-    copied.copyAfter = std::chrono::duration_cast<microseconds>(last.length + 1ms - last.toAnswerEnd);
-    device.SetFate(device.Sends().size(), copied);
-    EXPECT_EQ(run().result, MODBUS_OK);
-    const std::uint64_t undrawnBefore = on.master.UndrawnAnswers();
-    const ModbusResult displaced = run().result;
-    ASSERT_EQ(device.CopiesSent(), 1);
-    // Shown as read: taken, and nothing heard after it that no request drew.
-    const bool shown = displaced == MODBUS_OK && on.master.UndrawnAnswers() == undrawnBefore;
-    for (std::size_t k = 0; shown && k < 9; ++k)
-        EXPECT_EQ(RegisterOf(on.plan.values[k]), 100 + k) << "register " << 100 + k << " shown with another's value";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Behaviour ways;
+        ways.promptLeast = ways.promptMost = 2000us;
+        ways.copyFromSecondDevice = true;
+        ModelLink on(ways, 5);
+        DeviceModel& device = on.device;
+        int runs = 0;
+        const auto run = [&] {
+            device.Ways().wholeFrames = c.whole(runs++);
+            on.PlanOne(CMD_READ_REGISTERS, 100, 9);
+            on.plan.values.fill(kUnread);
+            const ModbusResult result = on.Perform();
+            on.master.HearLineOut(device);
+            return result;
+        };
+        // The last answer before is sent again by the second device 30 ms
+        // after it ended, and the next run begins 1 ms before that: the
+        // copy comes before the device would answer.
+        DeviceModel::Fate copied;
+        copied.copyAfter = 30ms;
+        device.SetFate(kRunsBefore - 1, copied);
+        while (runs < kRunsBefore)
+            ASSERT_EQ(run(), MODBUS_OK);
+        device.Idle(std::chrono::duration_cast<microseconds>(device.Answers().back().end + 29ms - device.Now()));
+        ASSERT_TRUE(c.whole(runs));
+        const std::uint64_t undrawnBefore = on.master.UndrawnAnswers();
+        ASSERT_EQ(run(), MODBUS_OK) << "the second device's answer taken";
+        ASSERT_EQ(device.CopiesSent(), 1);
+        EXPECT_NE(RegisterOf(on.plan.values[0]), 100);
+        EXPECT_GT(on.master.UndrawnAnswers(), undrawnBefore) << "the device's own answer heard: the run not shown";
+    }
 }
 
 // A device slow for a while (every answer 250 ms after its request, within

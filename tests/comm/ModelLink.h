@@ -17,6 +17,7 @@ struct ModelLink {
         : device(behaviour, seed, [this](std::size_t bytes) { return WaitFor(bytes); })
     {
         link.address = behaviour.slave;
+        link.baudRate = 115200;
         link.timeUnit = 1;
         link.answerTimeout = 74;
         master.SetTimeSource([this] { return device.Now(); });
