@@ -19,9 +19,3 @@ std::chrono::milliseconds TransferTimeout(const ComSetup& setup, std::size_t byt
 {
     return std::chrono::milliseconds(setup.answerTimeout + bytes * MillisecondsPerByte(setup.timeUnit));
 }
-
-std::chrono::microseconds CharacterTime(int baudRate, int parity, int stopBits)
-{
-    const long bits = 1 + 8 + (parity == 1 || parity == 2 ? 1 : 0) + (stopBits != 0 ? 2 : 1);
-    return std::chrono::microseconds(baudRate > 0 ? bits * 1'000'000L / baudRate : 0);
-}

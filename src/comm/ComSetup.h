@@ -29,8 +29,3 @@ unsigned MillisecondsPerByte(std::uint8_t timeUnit);
 // The time a read or write of `bytes` bytes may take: the answer time-out plus
 // the per-byte allowance.
 std::chrono::milliseconds TransferTimeout(const ComSetup& setup, std::size_t bytes);
-
-// How long one character takes on the line: a start bit, 8 data bits, the
-// parity bit (1 odd, 2 even; else none) and one stop bit, two where
-// `stopBits` is not 0. Zero at a rate of 0 or below, which is not known.
-std::chrono::microseconds CharacterTime(int baudRate, int parity, int stopBits);

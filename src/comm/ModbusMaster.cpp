@@ -853,15 +853,9 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
             // reply's end, and a closing listen shorter than the pause
             // starts from that quiet rather than adding a pause of its own.
             lastHeardAt_ = readEnd;
-            const bool paced = CameAtLinePace(link, received, readEnd - firstByteAt);
-            NoteValuesTaken(readEnd, lastAnswerAt_, paced);
+            NoteValuesTaken(readEnd, lastAnswerAt_);
             if (inStep) {
-                const ReadTimes read{sentAt, firstByteAt, readEnd};
-                if (paced)
-                    NoteTurnaround(request, read, readEnd - firstByteAt);
-                else
-                    NoteTurnaround(request, {sentAt, FirstByteOnLine(request, read), readEnd}, std::nullopt,
-                                   firstByteAt);
+                NoteTurnaround(request, readEnd - sentAt, firstByteAt - sentAt);
                 NoteUnqueued(sentAt, previousAnswer, readEnd);
                 longestTurnaround_ = std::max(longestTurnaround_, readEnd - sentAt);
             }
@@ -902,7 +896,7 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
             // same, when it came within its wait.
             const ModbusResult taken = TakeAnswer(heard, plan, index, ctx);
             if (heard.refusal == 0 && heard.takenAt - sentAt <= wait)
-                NoteTurnaround(request, {sentAt, heard.takenAt, heard.takenAt}, std::nullopt);
+                NoteTurnaround(request, heard.takenAt - sentAt, heard.takenAt - sentAt);
             return taken;
         }
         return TakeAnswer(heard, plan, index, ctx);
@@ -945,44 +939,11 @@ std::uint64_t ModbusMaster::TurnaroundKey(const RequestFrame& frame)
     return key;
 }
 
-bool ModbusMaster::CameAtLinePace(const ComSetup& link, std::size_t bytes, Clock::duration firstToLast)
-{
-    // Most of the time the rest takes on the line at the set speed: a read
-    // returns once the last byte is in, and a device's characters may be a
-    // bit shorter than the settings' (one stop bit where two are set).
-    const Clock::duration character = CharacterTime(link.baudRate, link.parity, link.stopBits);
-    return bytes > 1 && character > Clock::duration::zero() &&
-           firstToLast >= character * static_cast<long>(bytes - 1) * 3 / 4;
-}
-
-ModbusMaster::Clock::time_point ModbusMaster::FirstByteOnLine(const RequestFrame& frame, ReadTimes read) const
-{
-    // Bytes come no faster than the line carries them. Where every answer to
-    // the frame lately came byte by byte at the line's pace, and the rest of
-    // this one was there at once, the program woke late for its first byte:
-    // it came as long before the end as the rest of those answers took. The
-    // device's pace is not the program's stall. A line that hands on answers
-    // whole, now and then or always (an adapter's buffer, a peer that writes
-    // a frame at once), keeps its timings as read: there the bytes of an
-    // answer a copy displaced reach the program as late.
-    const FrameTurnarounds* known = FrameTimes(TurnaroundKey(frame));
-    if (!known || known->recent.size() < kFrameTimesTrusted ||
-        std::any_of(known->recent.begin(), known->recent.end(), [](const Turnaround& t) { return !t.pacedSpan; }))
-        return read.firstByte;
-    Clock::duration span = *known->recent.front().pacedSpan;
-    for (const Turnaround& t : known->recent)
-        span = std::min(span, *t.pacedSpan);
-    return std::clamp(read.end - span, read.sent, read.firstByte);
-}
-
-void ModbusMaster::NoteTurnaround(const RequestFrame& frame, ReadTimes read, std::optional<Clock::duration> pacedSpan,
-                                  std::optional<Clock::time_point> firstByteRead)
+void ModbusMaster::NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround, Clock::duration firstByte)
 {
     const std::uint64_t key = TurnaroundKey(frame);
-    Turnaround timed{read.end - read.sent, std::min(read.firstByte, read.end) - read.sent};
+    Turnaround timed{turnaround, std::min(firstByte, turnaround)};
     timed.key = key;
-    timed.firstByteAsRead = std::min(firstByteRead.value_or(read.firstByte), read.end) - read.sent;
-    timed.pacedSpan = pacedSpan;
     // The device's pace then, of other frames: a block slow by itself, read
     // between prompt ones, is not the device's pace.
     timed.deviceEnd = DevicePace(Until::End, false, kFrameTimesTrusted, key).value_or(timed.end);
@@ -1025,19 +986,6 @@ std::optional<ModbusMaster::Clock::duration> SlowestButOne(std::vector<ModbusMas
 
 } // namespace
 
-ModbusMaster::Clock::duration ModbusMaster::Took(const Turnaround& t, Until until)
-{
-    switch (until) {
-    case Until::End:
-        return t.end;
-    case Until::FirstByte:
-        return t.firstByte;
-    case Until::FirstByteAsRead:
-        break;
-    }
-    return t.firstByteAsRead;
-}
-
 std::optional<ModbusMaster::Clock::duration> ModbusMaster::DevicePace(Until until, bool slowest, std::size_t answers,
                                                                      std::optional<std::uint64_t> besides) const
 {
@@ -1046,7 +994,7 @@ std::optional<ModbusMaster::Clock::duration> ModbusMaster::DevicePace(Until unti
     std::vector<Clock::duration> latest;
     for (auto t = turnarounds_.rbegin(); t != turnarounds_.rend() && latest.size() < answers; ++t)
         if (t->key != besides)
-            latest.push_back(Took(*t, until));
+            latest.push_back(until == Until::End ? t->end : t->firstByte);
     return SlowestButOne(std::move(latest), slowest);
 }
 
@@ -1062,7 +1010,7 @@ std::optional<ModbusMaster::Clock::duration> ModbusMaster::RecentTurnaround(std:
     std::vector<Clock::duration> own;
     std::vector<Clock::duration> beyondDevice;
     for (const Turnaround& t : known->recent) {
-        const Clock::duration took = Took(t, until);
+        const Clock::duration took = until == Until::End ? t.end : t.firstByte;
         const Clock::duration deviceThen = until == Until::End ? t.deviceEnd : t.deviceFirstByte;
         own.push_back(took);
         beyondDevice.push_back(std::max(took - deviceThen, Clock::duration::zero()));
@@ -1087,7 +1035,7 @@ const ModbusMaster::FrameTurnarounds* ModbusMaster::FrameTimes(std::uint64_t key
     return known != frameTurnarounds_.end() ? &*known : nullptr;
 }
 
-void ModbusMaster::NoteValuesTaken(Clock::time_point ended, Clock::time_point at, bool paced)
+void ModbusMaster::NoteValuesTaken(Clock::time_point ended, Clock::time_point at)
 {
     // A copy taken for the last send's answer came before the device's own;
     // one that came later than the device's recent turnaround was a copy, or
@@ -1101,12 +1049,9 @@ void ModbusMaster::NoteValuesTaken(Clock::time_point ended, Clock::time_point at
     valuesTakenAt_ = at;
     valuesEndedAt_ = ended;
     // The pace the closing listen keeps for these values is the one known
-    // before them: values that a copy brought must not set it. Values that
-    // came whole at once show a line that may hand on the answer a copy
-    // displaced as late: first bytes count as they were read.
-    const Until firstByte = paced ? Until::FirstByte : Until::FirstByteAsRead;
-    valuesFirstByte_ = RecentTurnaround(lastSentKey_, firstByte);
-    valuesSlowestFirstByte_ = RecentTurnaround(lastSentKey_, firstByte, true);
+    // before them: values that a copy brought must not set it.
+    valuesFirstByte_ = RecentTurnaround(lastSentKey_, Until::FirstByte);
+    valuesSlowestFirstByte_ = RecentTurnaround(lastSentKey_, Until::FirstByte, true);
     const FrameTurnarounds* known = FrameTimes(lastSentKey_);
     valuesPaceOfDevice_ = !known || known->recent.size() < kFrameTimesTrusted;
     // The first answers the device gives set its pace: nothing tells them
@@ -1141,7 +1086,7 @@ std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
     Clock::time_point end = lastSentAt_ + lastWait_;
     const bool lately = undrawnAt_ != Clock::time_point::min() && now - undrawnAt_ < kUndrawnMemory;
     const std::optional<Clock::duration> recent =
-        valuesTakenAt_ > lastSentAt_ ? valuesFirstByte_ : RecentTurnaround(lastSentKey_, Until::FirstByteAsRead);
+        valuesTakenAt_ > lastSentAt_ ? valuesFirstByte_ : RecentTurnaround(lastSentKey_, Until::FirstByte);
     if (recent && !lately) {
         const Clock::duration firstByte = *recent + *recent / 8;
         Clock::time_point heard = lastSentAt_ + firstByte + pause_;

@@ -74,14 +74,11 @@
 // that request's answer: no master can tell it by its bytes. But every copy
 // taken leaves the device's own answer over, which comes behind the copy, as
 // the device answers that request. Once a plan ends the worker listens for
-// it (HearLineOut): until its first byte would have come, by the device's
-// latest first bytes of the last send's frame and an eighth more: the
-// slowest but one from the send, the slowest from the values taken last
-// (that part at most 50 ms, so that a block the device is slow over does not
-// cost the poll its interval, and 20 ms for a frame timed a few times only);
-// a first byte the program woke late for is timed from the line where the
-// line carries answers byte by byte (FirstByteOnLine);
-// after values taken later than the usual turnaround (a copy,
+// it (HearLineOut): the slowest but one of the device's latest turnarounds
+// of the last send's frame and an eighth more, from the send and from the
+// values taken last (that part at most 50 ms, so that a block the device is
+// slow over does not cost the poll its interval, and 20 ms for a frame timed
+// a few times only); after values taken later than that turnaround (a copy,
 // or the device slow this time) four times their delay, as late as the
 // device was ever heard, or a second, within the wait;
 // while a send is still owed, as late as the device answers lately; and the
@@ -148,10 +145,9 @@ public:
     // request's. Worker thread, or while no plan runs.
     std::uint64_t UndrawnAnswers() const { return undrawn_; }
     // Listens until the answer that a copy taken for the latest send's answer
-    // would leave over is in, and the line is quiet: until its first byte
-    // would have come as the device answers that frame lately (its recent
-    // first bytes and an eighth, from the send and from the values taken
-    // last), longer after
+    // would leave over is in, and the line is quiet: as the device answers
+    // that frame lately (its slowest recent turnaround but one and an
+    // eighth, from the send and from the values taken last), longer after
     // values taken later than that (LateValuesListen), the whole wait while the line
     // lately carried answers no request drew, and while a send is still
     // owed, as late as the device answers lately. Frames of owed sends close
@@ -302,31 +298,13 @@ private:
     void DropWaiting(ISerialConnection& port);
     void NoteSend(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait);
     void NoteUndrawn();
-    // The reads of one answer: sent, its first byte read, the rest read.
-    struct ReadTimes {
-        Clock::time_point sent;
-        Clock::time_point firstByte;
-        Clock::time_point end;
-    };
-    // An answer of `frame` in step and within its wait, read at `read` (its
-    // first byte not timed apart where it came with the rest; read at
-    // `firstByteRead` where the program woke late for it); `pacedSpan`: the
-    // rest came at the line's pace, this long after the first byte.
-    void NoteTurnaround(const RequestFrame& frame, ReadTimes read, std::optional<Clock::duration> pacedSpan,
-                        std::optional<Clock::time_point> firstByteRead = std::nullopt);
-    // The rest of an answer of `bytes` bytes, read `firstToLast` after its
-    // first byte: whether it came at the line's pace.
-    static bool CameAtLinePace(const ComSetup& link, std::size_t bytes, Clock::duration firstToLast);
-    // When the first byte of an answer to `frame` came, not paced itself:
-    // when its read returned, or earlier where the program woke late for it.
-    Clock::time_point FirstByteOnLine(const RequestFrame& frame, ReadTimes read) const;
+    // An answer of `frame` in step and within its wait, this long after its
+    // send, its first byte `firstByte` after it (as long, where not timed).
+    void NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround, Clock::duration firstByte);
     static std::uint64_t TurnaroundKey(const RequestFrame& frame);
     // How long after its send the device answers the frame of `key` lately:
-    // to the answer's end, or to its first byte (as the line carried it, or
-    // as it was read, a late wake of the program's taken in).
-    enum class Until { End, FirstByte, FirstByteAsRead };
-    struct Turnaround;
-    static Clock::duration Took(const Turnaround& t, Until until);
+    // to the answer's end, or to its first byte.
+    enum class Until { End, FirstByte };
     std::optional<Clock::duration> RecentTurnaround(std::uint64_t key, Until until = Until::End,
                                                     bool slowest = false) const;
     // The device's latest few answers, of any frame.
@@ -334,8 +312,8 @@ private:
                                               std::size_t answers = kFrameTimesTrusted,
                                               std::optional<std::uint64_t> besides = std::nullopt) const;
     // Values were taken at `at` for the latest send, from a frame that had
-    // come whole at `ended`; `paced`: its bytes came at the line's pace.
-    void NoteValuesTaken(Clock::time_point ended, Clock::time_point at, bool paced = false);
+    // come whole at `ended`.
+    void NoteValuesTaken(Clock::time_point ended, Clock::time_point at);
     std::chrono::milliseconds LineOutSpan(Clock::time_point now) const;
     // How long a closing listen lasts after values later than the usual
     // turnaround (`lately`: copies were heard in the last minute).
@@ -401,11 +379,6 @@ private:
         Clock::duration deviceEnd{};
         Clock::duration deviceFirstByte{};
         std::uint64_t key = 0; // TurnaroundKey of the frame answered
-        // The first byte as read, where the program woke late for it.
-        Clock::duration firstByteAsRead{};
-        // How long after the first byte the rest came, where it came at the
-        // line's pace (not whole at once, as a stall or an adapter hands it on).
-        std::optional<Clock::duration> pacedSpan;
     };
     static constexpr std::size_t kTurnaroundsKept = 16;
     std::deque<Turnaround> turnarounds_;

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <thread>
 
-#include "comm/ComSetup.h"
 #include "comm/LineSpeed.h"
 #include "comm/SerialPortPath.h"
 
@@ -250,7 +249,9 @@ SerialPortFailure SerialPort::Configure(const SerialLineSettings& line)
         failure.baudRate = line.baudRate;
         return failure;
     }
-    byteTime_ = CharacterTime(line.baudRate, line.parity, line.stopBits);
+    // Start, 8 data bits, parity and stop bits.
+    const long bits = 1 + 8 + (settings.c_cflag & PARENB ? 1 : 0) + (settings.c_cflag & CSTOPB ? 2 : 1);
+    byteTime_ = std::chrono::microseconds(line.baudRate > 0 ? bits * 1'000'000L / line.baudRate : 0);
     // A pseudo-terminal has no modem lines; the converters that need them do.
     const int dtr = TIOCM_DTR;
     const int rts = TIOCM_RTS;

@@ -302,8 +302,6 @@ std::size_t DeviceModel::Write(std::span<const std::uint8_t> bytes, milliseconds
     const Clock::time_point end = start + static_cast<long long>(bytes.size()) * b_.byteTime;
     AdvanceTo(start);
     sends_.push_back({Frame(bytes.begin(), bytes.end()), start, end, false, OwedAt(start)});
-    if (const auto fated = fates_.find(sends_.size() - 1); fated != fates_.end())
-        wakeLate_ = fated->second.masterWakesLate;
     AdvanceTo(end);
     // Answers on the line meanwhile collide with the frame: answers are sent
     // one after the other, so only the latest few can overlap it.
@@ -348,8 +346,7 @@ std::size_t DeviceModel::Read(std::span<std::uint8_t> buffer, milliseconds timeo
         const Clock::time_point byteAt = line_.empty() ? kNever : line_.front().at;
         const Clock::time_point eventAt = NextEvent();
         if (byteAt <= deadline && byteAt <= eventAt) {
-            now_ = std::max(now_, byteAt + wakeLate_.value_or(microseconds::zero()));
-            wakeLate_.reset();
+            now_ = std::max(now_, byteAt);
             buffer[n++] = line_.front().byte;
             line_.pop_front();
         } else if (eventAt <= deadline && eventAt < byteAt) {

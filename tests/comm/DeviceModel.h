@@ -155,15 +155,12 @@ public:
     // What becomes of one frame the master writes, the first being 0, in
     // place of what the seed would draw for it: not heard, answered after
     // this turnaround, or refused with this exception; its answer sent again
-    // this long after it ended; the master's next read that takes a byte
-    // after it (whenever that is) returns this much late, as a busy machine
-    // wakes a reader.
+    // this long after it ended.
     struct Fate {
         bool unheard = false;
         std::optional<microseconds> turnaround;
         std::uint8_t refuseWith = 0;
         std::optional<microseconds> copyAfter;
-        std::optional<microseconds> masterWakesLate;
     };
     void SetFate(std::size_t send, Fate fate) { fates_[send] = fate; }
     // The device's ways from now on (the seed's draws go on as they were).
@@ -268,7 +265,6 @@ private:
     bool slowNext_ = false;
     std::set<std::pair<std::uint16_t, std::uint16_t>> blocks_;
     std::map<std::size_t, Fate> fates_;
-    std::optional<microseconds> wakeLate_; // for the master's next byte
     std::vector<std::uint16_t> regs_;
     int writes_ = 0;
     int collisions_ = 0;

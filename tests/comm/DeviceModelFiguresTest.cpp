@@ -287,41 +287,15 @@ TEST(DeviceModelPaceTest, AClosingListenShorterThanThePauseAddsNoPause)
     EXPECT_LE(listen, 3.0) << "the 2 ms pause and at most the one millisecond left";
 }
 
-// A busy machine wakes the program 1.5 ms late for the first byte of one
-// answer, and the rest of the answer comes at the line's pace: the device's
-// pace is timed from the line, not from the stall, and the listens ending
-// the cycles after it stay as short as before (they lasted the stall again,
-// 5 ms, for as long as the frame's slowest timing was that one).
-TEST(DeviceModelPaceTest, AStallOfTheProgramIsNotTheDevicesPace)
-{
-    Behaviour prompt;
-    prompt.promptLeast = prompt.promptMost = 2000us;
-    Poller poller(prompt, 4);
-    DeviceModel& device = poller.on.device;
-    PollOutcome out;
-    for (int n = 0; n < 10; ++n)
-        poller.Cycle(out);
-    DeviceModel::Fate stall;
-    stall.masterWakesLate = 1500us;
-    device.SetFate(device.Sends().size() + std::size(kBlocks) - 1, stall); // the next cycle's last send
-    for (int n = 0; n < 5; ++n) {
-        poller.Cycle(out);
-        const Clock::duration listen = device.Now() - device.Answers().back().end;
-        const double listenMs = std::chrono::duration<double, std::milli>(listen).count();
-        EXPECT_LE(listenMs, 3.0) << "the listen ending cycle " << n << " (0: the one woken late)";
-    }
-    EXPECT_EQ(device.Sends().size(), 15 * std::size(kBlocks));
-    EXPECT_EQ(out.wrong, 0);
-}
-
 // A line that hands on answers whole at their end, always or now and then
 // (an adapter's buffer): the first byte is seen with the last. A second
 // device answers one read of a block just before the device, holding other
 // registers' values, and it comes whole; the device's own answer comes its
 // turnaround after the line is free again. The closing listen, timed by the
 // block's first bytes as this line handed them on, hears it: the run is not
-// shown as read. (Timed from the line's pace, or from a whole answer taken
-// for a late wake of the program, the listen ended before it, and the second
+// shown as read. (Timed from the line's pace, a character time a byte back
+// from each answer's end, or with a whole answer taken for a late wake of
+// the program and timed so, the listen ended before it, and the second
 // device's values were shown.)
 TEST(DeviceModelPaceTest, ALineThatHandsOnWholeFramesIsTimedAsItHandsThemOn)
 {
@@ -359,7 +333,9 @@ TEST(DeviceModelPaceTest, ALineThatHandsOnWholeFramesIsTimedAsItHandsThemOn)
         device.SetFate(kRunsBefore - 1, copied);
         while (runs < kRunsBefore)
             ASSERT_EQ(run(), MODBUS_OK);
-        device.Idle(std::chrono::duration_cast<microseconds>(device.Answers().back().end + 29ms - device.Now()));
+        const Clock::time_point nextRun = device.Answers().back().end + 29ms;
+        ASSERT_LT(device.Now(), nextRun);
+        device.Idle(std::chrono::duration_cast<microseconds>(nextRun - device.Now()));
         ASSERT_TRUE(c.whole(runs));
         const std::uint64_t undrawnBefore = on.master.UndrawnAnswers();
         ASSERT_EQ(run(), MODBUS_OK) << "the second device's answer taken";
