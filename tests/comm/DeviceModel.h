@@ -25,7 +25,8 @@
 //    with an answer.
 //  - Noise may come just ahead of an answer, and the master may hear every
 //    frame it writes back (localEcho). Bytes reach the master as the line
-//    carries them, or each frame whole at its end (wholeFrames).
+//    carries them, or each answer (noise ahead of it included) and
+//    copy whole at its end (wholeFrames; the echo still byte by byte).
 //  - Behind a relay (relayHold) every answer comes that long after the
 //    device gave it, however many answers are held at once.
 //  - Register r holds a value that tells r (RegisterOf), so a block stored
@@ -136,9 +137,10 @@ struct Behaviour {
     // The master hears every frame it writes, as it goes out, as through a
     // two-wire adapter without echo suppression.
     bool localEcho = false;
-    // The master's reads get a frame's bytes only once it has ended, all at
-    // once, as from an adapter that hands on what it buffered (a frame the
-    // master writes meanwhile garbles those bytes by when they reach it).
+    // The master's reads get an answer's or a copy's bytes only once it has
+    // ended, all at once, as from an adapter that hands on what it buffered
+    // (a frame the master writes meanwhile garbles those bytes by when they
+    // reach it).
     bool wholeFrames = false;
 };
 
