@@ -14,9 +14,6 @@ namespace {
 
 using Scratch = std::array<std::uint8_t, kFrameBytes>;
 
-// Spans of quiet listened for before a line that keeps sending counts as
-// unsettled: enough for one late reply that straddles two of them.
-constexpr int kSettleSpans = 4;
 // A probe with no other read to take reads from register 0, of any count up
 // to the most a reply carries: more lengths than sends are ever owed.
 constexpr std::uint16_t kMaxProbeRegisters = (kFrameBytes - 5) / 2;
@@ -28,45 +25,12 @@ constexpr int kProbesPerAttempt = 3;
 // What Prove gives for a probe the device refused (any device
 // exception would do): never a request's result.
 constexpr ModbusResult kProbeRefused = 1;
-// A listen for a late answer lasts the device's lateness and an eighth more,
-// at most this many of the longest wait owed.
-constexpr int kLateListenWaits = 5;
-// The line quiet for this many of the longest wait owed (and for half again
-// the longest lateness heard) has outlasted any answer the link would still
-// take: longer than the longest listen for a late answer and the quiet after it.
-constexpr int kOwedQuietWaits = kLateListenWaits + 3;
-// Listens in a row that heard nothing at all before the lateness is forgotten.
-constexpr int kSilentListensToForget = 2;
-// Answers in step within their wait, since the last late one, that tell the
-// device's lateness is over: a device late on one block of a poll, or late
-// now and then, keeps it, so that its late answers are heard by their own
-// attempt.
-constexpr int kPromptAnswersToForget = 32;
-// Late answers whose turnarounds a listen for a late answer waits for.
-constexpr std::size_t kLatenessesKept = 8;
-// The most a run's closing listen lasts after the values taken last, on a
-// line that shows no copies, where they came at the device's usual time.
-constexpr std::chrono::milliseconds kLineOutAfterValues{50};
-// The same for a frame timed a few times only: the device's latest answers
-// set its pace, and after a slow while it is prompt again, so that each new
-// section of an image read would else wait this many times over. 20 ms still
-// hears a device prompt again, as the copies on the model show.
-constexpr std::chrono::milliseconds kLineOutAfterValuesOfDevice{20};
-constexpr std::chrono::milliseconds kProgramStall{20};
-// A closing listen after values later than the usual turnaround lasts this
-// many times their delay (or half again the longest lateness heard).
-constexpr int kLateValuesListens = 4;
-constexpr std::chrono::milliseconds kLateValuesListenLeast{1000};
 // Probes of the other function heard out in silence, with the line not proven
 // between, before the line is taken to be in step by its quiet.
 constexpr int kSilentOtherProbes = 2;
 // A read that returned within this found its bytes waiting: when they came
 // is known only to be after the read before it ended.
 constexpr auto kAtOnce = std::chrono::microseconds(500);
-// Bytes found waiting before a send came since the line was last read: when
-// that was at most this long ago, they are timed by when they were found;
-// else when they came is not known well enough to tell the device's lateness.
-constexpr auto kWaitingTimed = std::chrono::milliseconds(10);
 
 std::span<const std::uint8_t> Sent(const RequestFrame& frame) { return {frame.bytes.data(), frame.length}; }
 
@@ -150,112 +114,20 @@ std::optional<ModbusMaster::LateReplyTally> ModbusMaster::LateReplyTallySoFar() 
 }
 
 
-void ModbusMaster::NoteAnswerTime(const FoundFrame& frame, Clock::time_point at, bool timed)
+void ModbusMaster::TellLateness(const std::vector<LinkTiming::Told>& told)
 {
-    // The device turns to a request once it has answered the one before: its
-    // turnaround is timed from the later of the send and the answer before.
-    // Whichever send the frame answers, it came at least this late after the
-    // latest it may answer; one within that send's wait is no lateness, even
-    // where the answers before it kept it waiting.
-    const OwedSend& latest = frame.latest;
-    // A frame that its send alone may have drawn also shows that a frame
-    // taken for that send earlier answered the send before it, this late: an
-    // earlier reply than this one.
-    if (frame.match.oldest == frame.match.latest && latest.lateBefore > latest.waitBefore) {
-        NoteLateness(latest.lateBefore);
-        TellLateness(latest.toldBefore, latest.waitBefore);
-    }
-    const Clock::time_point previousAnswer = lastAnswerAt_;
-    const Clock::time_point from = std::max(latest.sentAt, previousAnswer);
-    lastAnswerAt_ = std::max(lastAnswerAt_, at);
-    // The figure told is timed from the send it answers, so that a wait set
-    // from it reads the device. Of sends of one frame, that is the oldest it
-    // may answer, as the device answers in order (unless that one went
-    // unheard, when the figure is long by the re-sends' spacing, which still
-    // reads the device); timed from a re-send it would fall short of the
-    // device's turnaround.
-    const OwedSend& answered = frame.match.alike ? AnsweredOf(frame, previousAnswer, at) : latest;
-    if (timed && frame.match.alike)
-        NoteUnqueued(answered.sentAt, previousAnswer, at);
-    longestTurnaround_ = std::max(longestTurnaround_, TurnaroundOf(answered.sentAt, previousAnswer, at));
-    if (at - from > latest.wait) {
-        NoteLateness(at - from);
-        if (timed)
-            TellLateness(TurnaroundOf(answered.sentAt, previousAnswer, at), answered.wait);
-    }
-}
-
-const OwedSend& ModbusMaster::AnsweredOf(const FoundFrame& frame, Clock::time_point previousAnswer,
-                                        Clock::time_point at) const
-{
-    // The oldest, unless that one went unheard (a send that met an answer on
-    // the line): an answer that came as long after a later send of the frame
-    // as the device's unqueued answers take, and not so after the oldest, is
-    // that send's.
-    const auto near = [&](const OwedSend& s) {
-        const Clock::duration off = TurnaroundOf(s.sentAt, previousAnswer, at) - latestUnqueued_;
-        return std::chrono::abs(off) <= latestUnqueued_ / 16 + std::chrono::milliseconds(5);
-    };
-    if (latestUnqueued_ <= Clock::duration::zero() || near(frame.closes))
-        return frame.closes;
-    if (frame.match.beforeLatest != 0 && frame.match.beforeLatest != frame.closes.serial && near(frame.beforeLatest))
-        return frame.beforeLatest;
-    if (frame.match.latest != frame.closes.serial && near(frame.latest))
-        return frame.latest;
-    return frame.closes;
-}
-
-ModbusMaster::Clock::duration ModbusMaster::TurnaroundOf(Clock::time_point sentAt, Clock::time_point previousAnswer,
-                                                         Clock::time_point at) const
-{
-    // No answer came between the send and this one: the device took that
-    // long. One queued behind an answer that came after its send took at
-    // least the time since that answer (a device that works its requests off
-    // one by one), and as long as its unqueued answers take (a relay that
-    // holds each answer for a time, whatever answers it holds before it).
-    if (previousAnswer <= sentAt)
-        return at - sentAt;
-    return std::max(at - previousAnswer, latestUnqueued_);
-}
-
-void ModbusMaster::NoteUnqueued(Clock::time_point sentAt, Clock::time_point previousAnswer, Clock::time_point at)
-{
-    if (previousAnswer <= sentAt)
-        latestUnqueued_ = at - sentAt;
-}
-
-void ModbusMaster::NoteLateness(Clock::duration late)
-{
-    // The device's present pace: the largest of its latest late answers, not
-    // of all it ever gave. Once forgotten, it starts afresh.
-    promptAnswers_ = 0;
-    if (lateness_ == Clock::duration::zero())
-        recentLateness_.clear();
-    recentLateness_.push_back(late);
-    if (recentLateness_.size() > kLatenessesKept)
-        recentLateness_.pop_front();
-    lateness_ = *std::max_element(recentLateness_.begin(), recentLateness_.end());
-    longestLateness_ = std::max(longestLateness_, late);
-}
-
-void ModbusMaster::TellLateness(Clock::duration late, std::chrono::milliseconds wait)
-{
-    const auto ms = static_cast<unsigned>(std::chrono::ceil<std::chrono::milliseconds>(late).count());
+    if (told.empty())
+        return;
     const std::lock_guard lock(tallyMutex_);
-    if (ms > tally_.largestLatenessMs) {
-        tally_.largestLatenessMs = ms;
-        tally_.waitMs = static_cast<unsigned>(wait.count());
+    for (const LinkTiming::Told& t : told) {
+        const auto ms = static_cast<unsigned>(std::chrono::ceil<std::chrono::milliseconds>(t.late).count());
+        if (ms > tally_.largestLatenessMs) {
+            tally_.largestLatenessMs = ms;
+            tally_.waitMs = static_cast<unsigned>(t.wait.count());
+        }
+        tally_.latestLatenessMs = ms;
+        tally_.latestWaitMs = static_cast<unsigned>(t.wait.count());
     }
-    tally_.latestLatenessMs = ms;
-    tally_.latestWaitMs = static_cast<unsigned>(wait.count());
-}
-
-ModbusMaster::Clock::duration ModbusMaster::LateListen(std::chrono::milliseconds wait, bool write) const
-{
-    const Clock::duration late = write ? longestLateness_ : lateness_;
-    if (late <= Clock::duration::zero())
-        return Clock::duration::zero();
-    return std::min<Clock::duration>(late + late / 8, kLateListenWaits * wait);
 }
 
 void ModbusMaster::NoteAnsweredRead(const RequestFrame& frame, bool inStep)
@@ -302,8 +174,10 @@ class ModbusMaster::Listening {
 public:
     Listening(ModbusMaster& master, const std::optional<OwedSend>& awaited, TakeFor purpose, Clock::time_point start,
               std::chrono::milliseconds quietFor, bool afterInStepSend)
-        : m_(master), scanner_(master.owed_), awaited_(awaited), purpose_(purpose), start_(start), quietFor_(quietFor),
-          until_(start + quietFor), lastReadEnd_(start), afterInStepSend_(afterInStepSend)
+        : m_(master), scanner_(master.owed_), awaited_(awaited), purpose_(purpose),
+          span_(start, quietFor, LateListenFor(master, awaited, quietFor),
+                awaited ? std::optional(awaited->sentAt) : std::nullopt),
+          lastReadEnd_(start), afterInStepSend_(afterInStepSend)
     {
         // Our own frames, which an adapter without echo suppression hears back.
         const auto keep = [this](std::span<const std::uint8_t> frame) {
@@ -315,21 +189,12 @@ public:
         keep(m_.lastFrame_);
         for (const OwedSend& s : m_.owed_)
             keep(Sent(s.frame));
-        // While the device answers late, the awaited answer may come that long
-        // after its send, or after the answer before it, by the longest wait owed.
-        std::chrono::milliseconds longestWait = quietFor;
-        for (const OwedSend& s : m_.owed_)
-            longestWait = std::max(longestWait, s.wait);
-        const bool write = awaited && awaited->frame.bytes[1] == CMD_WRITE_REGISTERS;
-        lateListen_ = awaited ? m_.LateListen(longestWait, write) : Clock::duration::zero();
-        expectUntil_ = awaited ? awaited->sentAt + lateListen_ : start;
     }
 
     // Quiet once nothing came for the quiet span and nothing awaited is still
     // due; still sending at the limit: not quiet.
-    Clock::time_point Done() const { return std::max(until_, expectUntil_); }
-    Clock::time_point Limit() const { return std::max(start_ + kSettleSpans * quietFor_, expectUntil_ + quietFor_); }
-    Clock::time_point LastReadEnd() const { return lastReadEnd_; }
+    Clock::time_point Done() const { return span_.Done(); }
+    Clock::time_point Limit() const { return span_.Limit(); }
 
     // Bytes read by a read that began at `began` and ended at `ended`.
     void Hear(std::span<const std::uint8_t> bytes, Clock::time_point began, Clock::time_point ended)
@@ -338,8 +203,8 @@ public:
         // before this one began: the program's own stall is not the device's.
         const Clock::time_point at = ended - began < kAtOnce ? lastReadEnd_ : ended;
         lastReadEnd_ = ended;
-        m_.lastHeardAt_ = std::max(m_.lastHeardAt_, ended);
-        until_ = std::max(until_, ended + quietFor_);
+        m_.timing_.NoteHeard(ended);
+        span_.Heard(ended);
         HearAt(bytes, at);
     }
 
@@ -367,7 +232,7 @@ public:
     bool TakeIfWhole(ISerialConnection& port, Scratch& chunk)
     {
         while (candidate_ && scanner_.EndsIn(*candidate_)) {
-            const std::size_t behind = port.Read(chunk, m_.pause_);
+            const std::size_t behind = port.Read(chunk, m_.timing_.Pause());
             if (port.LineLost())
                 return false;
             if (behind == 0) {
@@ -390,17 +255,13 @@ public:
     Heard Finish(bool quiet)
     {
         heard_.quiet = heard_.quiet || quiet;
-        m_.lineReadUntil_ = m_.now_();
+        m_.timing_.NoteLineRead(m_.now_());
         // After the frames of owed sends: no send drew a frame found here.
         Judge(unmatched_, StrayPlace::AmongAnswers);
         if (undrawn_)
             m_.NoteUndrawn();
-        // A device that no longer answers at all is silent, not late; one
-        // frame lost on the way says nothing of its pace.
-        if (heard_.any)
-            m_.silentListens_ = 0;
-        else if (lateListen_ > Clock::duration::zero() && ++m_.silentListens_ >= kSilentListensToForget)
-            m_.lateness_ = Clock::duration::zero();
+        if (heard_.any || span_.AwaitsLate())
+            m_.timing_.NoteLateListenEnded(heard_.any);
         const std::span<const std::uint8_t> rest = scanner_.Rest();
         if (awaited_ && !rest.empty()) {
             // Told as the request itself would be: a sound frame with bytes
@@ -438,8 +299,8 @@ private:
 
     void OnFrame(const FoundFrame& f, Clock::time_point at, bool timed)
     {
-        const Clock::time_point previousAnswer = m_.lastAnswerAt_;
-        m_.NoteAnswerTime(f, at, timed);
+        const Clock::time_point previousAnswer = m_.timing_.LastAnswerAt();
+        m_.TellLateness(m_.timing_.NoteAnswerTime(f, at, timed));
         if (f.match.refusal == 0 && f.match.alike)
             m_.NoteAnsweredRead(f.latest.frame, false); // the device answers that read: a probe to come
         const bool takes = awaited_ && Takes(f.match, *awaited_, purpose_);
@@ -447,25 +308,32 @@ private:
         heard_.echoed = heard_.echoed || (takes && f.match.refusal == 0 && ChangesTheDevice(awaited_->frame));
         if (takes && f.match.beforeLatest != 0 && timed)
             m_.owed_.NoteTakenLate(awaited_->serial, f.beforeLatest, at, previousAnswer,
-                                   m_.TurnaroundOf(f.beforeLatest.sentAt, previousAnswer, at));
+                                   m_.timing_.TurnaroundOf(f.beforeLatest.sentAt, previousAnswer, at));
         heard_.recognised = heard_.recognised || !takes;
         heard_.refusedMaybe =
             heard_.refusedMaybe || (awaited_ && f.match.refusal != 0 && f.match.latest == awaited_->serial);
         if (awaited_ && f.match.oldest == awaited_->serial)
-            expectUntil_ = start_; // the awaited send, the latest, is answered: nothing more is due, however it ends
-        else if (lateListen_ > Clock::duration::zero())
-            expectUntil_ = std::max(expectUntil_, at + lateListen_); // the next answer takes its time too
+            span_.AwaitedAnswered(); // the awaited send, the latest, is answered: nothing more is due, however it ends
+        else
+            span_.AnswerHeard(at); // the next answer takes its time too
+    }
+
+    // While the device answers late, the awaited answer may come that long
+    // after its send, or after the answer before it, by the longest wait owed.
+    static Clock::duration LateListenFor(const ModbusMaster& m, const std::optional<OwedSend>& awaited,
+                                         std::chrono::milliseconds quietFor)
+    {
+        if (!awaited)
+            return Clock::duration::zero();
+        const bool write = awaited->frame.bytes[1] == CMD_WRITE_REGISTERS;
+        return m.timing_.LateListen(std::max(quietFor, m.LongestOwedWait()), write);
     }
 
     ModbusMaster& m_;
     ReplyScanner scanner_;
     const std::optional<OwedSend>& awaited_;
     TakeFor purpose_;
-    Clock::time_point start_;
-    std::chrono::milliseconds quietFor_;
-    Clock::duration lateListen_{};
-    Clock::time_point expectUntil_;
-    Clock::time_point until_;
+    LinkTiming::ListenSpan span_;
     Clock::time_point lastReadEnd_;
     std::optional<FoundFrame> candidate_; // a frame the rule takes, if nothing follows it
     Heard heard_;
@@ -486,7 +354,7 @@ ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, const Seed& se
     Listening listening(*this, awaited, purpose, start, quietFor, seed.afterInStepSend);
     Scratch chunk{};
     if (!seed.bytes.empty()) {
-        lastHeardAt_ = std::max(lastHeardAt_, seed.at);
+        timing_.NoteHeard(seed.at);
         listening.HearAt(seed.bytes, seed.at, seed.timed);
         if (listening.TakeIfWhole(port, chunk) || port.LineLost())
             return listening.Finish(false);
@@ -693,31 +561,21 @@ ModbusMaster::Heard ModbusMaster::HearWaiting(ISerialConnection& port, const std
         return {};
     }
     const Clock::time_point at = now_();
-    const bool timed = at - lineReadUntil_ <= kWaitingTimed;
-    return Listen(port, {std::span(chunk.data(), n), at, timed}, awaited, TakeFor::Request, at, pause_);
+    return Listen(port, {std::span(chunk.data(), n), at, timing_.WaitingTimed(at)}, awaited, TakeFor::Request, at,
+                  timing_.Pause());
 }
 
-ModbusMaster::Clock::duration ModbusMaster::LongestHeardAndAHalf() const
+std::chrono::milliseconds ModbusMaster::LongestOwedWait() const
 {
-    // The device answered no later than this, with a margin: whatever it
-    // would still send to this link has come by then.
-    const Clock::duration late = std::max(longestLateness_, longestTurnaround_);
-    return late + late / 2;
-}
-
-ModbusMaster::Clock::duration ModbusMaster::OwedQuietSpan() const
-{
-    std::chrono::milliseconds longestWait = lastWait_;
+    std::chrono::milliseconds longest{};
     for (const OwedSend& s : owed_)
-        longestWait = std::max(longestWait, s.wait);
-    return std::max<Clock::duration>(kOwedQuietWaits * longestWait, LongestHeardAndAHalf());
+        longest = std::max(longest, s.wait);
+    return longest;
 }
-
-ModbusMaster::Clock::time_point ModbusMaster::QuietSince() const { return std::max(lastSentAt_, lastHeardAt_); }
 
 void ModbusMaster::ExpireOwed()
 {
-    if (!owed_.Empty() && now_() - QuietSince() > OwedQuietSpan()) {
+    if (!owed_.Empty() && timing_.QuietLongerThanOwed(now_(), LongestOwedWait())) {
         owed_.Clear();
         mustProve_ = false;
         silentOtherProbes_ = 0;
@@ -728,7 +586,7 @@ bool ModbusMaster::QuietOut(ISerialConnection& port)
 {
     for (;;) {
         const Clock::time_point now = now_();
-        const Clock::duration left = QuietSince() + OwedQuietSpan() - now;
+        const Clock::duration left = timing_.QuietSince() + timing_.OwedQuietSpan(LongestOwedWait()) - now;
         if (left < Clock::duration::zero()) {
             ExpireOwed();
             return owed_.Empty();
@@ -747,7 +605,7 @@ ModbusResult ModbusMaster::TakeAnswer(const Heard& heard, CommunicationPlan& pla
     mustProve_ = !owed_.Empty();
     if (heard.refusal != 0)
         return heard.refusal; // drawn by a send of this request alone
-    NoteValuesTaken(std::min(heard.takenAt, now_()), now_());
+    timing_.NoteValuesTaken(std::min(heard.takenAt, now_()), now_());
     // Its answer, or that of an earlier send of the very same frame: its
     // registers either way, and nothing goes out again.
     ctx.now = clock_();
@@ -842,22 +700,17 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
         // The pause after a good reply listens to the line: bytes right behind
         // the reply make it part of a longer frame, which answers nothing.
         Scratch trailing{};
-        const std::size_t behind = port.Read(trailing, pause_);
+        const std::size_t behind = port.Read(trailing, timing_.Pause());
         if (port.LineLost())
             return MODBUS_PORT_LOST;
         if (behind == 0) {
-            const Clock::time_point previousAnswer = lastAnswerAt_;
-            lastAnswerAt_ = now_();
-            lineReadUntil_ = lastAnswerAt_;
-            // The pause just heard was quiet: the line was last heard at the
-            // reply's end, and a closing listen shorter than the pause
-            // starts from that quiet rather than adding a pause of its own.
-            lastHeardAt_ = readEnd;
-            NoteValuesTaken(readEnd, lastAnswerAt_);
+            const Clock::time_point answerAt = now_();
+            const Clock::time_point previousAnswer = timing_.NoteReplyTaken(readEnd, answerAt);
+            timing_.NoteValuesTaken(readEnd, answerAt);
             if (inStep) {
-                NoteTurnaround(request, readEnd - sentAt, firstByteAt - sentAt);
-                NoteUnqueued(sentAt, previousAnswer, readEnd);
-                longestTurnaround_ = std::max(longestTurnaround_, readEnd - sentAt);
+                timing_.NoteTurnaround(request, readEnd - sentAt, firstByteAt - sentAt);
+                timing_.NoteUnqueued(sentAt, previousAnswer, readEnd);
+                timing_.NoteLongestTurnaround(readEnd - sentAt);
             }
             NoteAnsweredRead(request, inStep);
             if (!inStep) {
@@ -865,10 +718,10 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
                 // send, its registers either way; this send may still be owed.
                 // The device answers in order: the oldest, unless unheard.
                 const OwedSend before = *owed_.begin();
-                const Clock::duration beforeTurnaround = TurnaroundOf(before.sentAt, previousAnswer, lastAnswerAt_);
-                longestTurnaround_ = std::max(longestTurnaround_, beforeTurnaround);
+                const Clock::duration beforeTurnaround = timing_.TurnaroundOf(before.sentAt, previousAnswer, answerAt);
+                timing_.NoteLongestTurnaround(beforeTurnaround);
                 owed_.CloseThrough(owed_.begin()->serial);
-                owed_.NoteTakenLate(owed_.Add(request, sentAt, wait), before, lastAnswerAt_, previousAnswer,
+                owed_.NoteTakenLate(owed_.Add(request, sentAt, wait), before, answerAt, previousAnswer,
                                     beforeTurnaround);
                 mustProve_ = true;
             }
@@ -896,7 +749,7 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
             // same, when it came within its wait.
             const ModbusResult taken = TakeAnswer(heard, plan, index, ctx);
             if (heard.refusal == 0 && heard.takenAt - sentAt <= wait)
-                NoteTurnaround(request, heard.takenAt - sentAt, heard.takenAt - sentAt);
+                timing_.NoteTurnaround(request, heard.takenAt - sentAt, heard.takenAt - sentAt);
             return taken;
         }
         return TakeAnswer(heard, plan, index, ctx);
@@ -926,214 +779,12 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
 void ModbusMaster::NoteUndrawn()
 {
     ++undrawn_;
-    undrawnAt_ = now_();
-}
-
-std::uint64_t ModbusMaster::TurnaroundKey(const RequestFrame& frame)
-{
-    // The slave, the function and the registers: a write of other values
-    // takes the device as long.
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 6 && i < frame.length; ++i)
-        key = key << 8 | frame.bytes[i];
-    return key;
-}
-
-void ModbusMaster::NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround, Clock::duration firstByte)
-{
-    const std::uint64_t key = TurnaroundKey(frame);
-    Turnaround timed{turnaround, std::min(firstByte, turnaround)};
-    timed.key = key;
-    // The device's pace then, of other frames: a block slow by itself, read
-    // between prompt ones, is not the device's pace.
-    timed.deviceEnd = DevicePace(Until::End, false, kFrameTimesTrusted, key).value_or(timed.end);
-    timed.deviceFirstByte = DevicePace(Until::FirstByte, false, kFrameTimesTrusted, key).value_or(timed.firstByte);
-    turnarounds_.push_back(timed);
-    if (turnarounds_.size() > kTurnaroundsKept)
-        turnarounds_.pop_front();
-    const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
-                                    [&](const FrameTurnarounds& f) { return f.key == key; });
-    FrameTurnarounds entry = known != frameTurnarounds_.end() ? std::move(*known) : FrameTurnarounds{key, {}};
-    if (known != frameTurnarounds_.end())
-        frameTurnarounds_.erase(known);
-    entry.recent.push_back(timed);
-    if (entry.recent.size() > kFrameTurnaroundsKept)
-        entry.recent.pop_front();
-    frameTurnarounds_.insert(frameTurnarounds_.begin(), std::move(entry));
-    if (frameTurnarounds_.size() > kFramesTimed)
-        frameTurnarounds_.pop_back();
-    // Answers in step and in time, one after another: the device's lateness
-    // is over, and a frame lost now costs its wait, not the lateness it had.
-    if (++promptAnswers_ >= kPromptAnswersToForget) {
-        lateness_ = Clock::duration::zero();
-        silentListens_ = 0;
-    }
-}
-
-namespace {
-
-// The slowest of `recent` but one (or the slowest, where a longer listen is
-// cheap): a device takes longer over some registers than over others, and a
-// stall of the program's own, timed as a turnaround now and then, is not the
-// device's pace.
-std::optional<ModbusMaster::Clock::duration> SlowestButOne(std::vector<ModbusMaster::Clock::duration> recent, bool slowest)
-{
-    if (recent.empty())
-        return std::nullopt;
-    std::sort(recent.begin(), recent.end());
-    return recent[recent.size() - (recent.size() > 2 && !slowest ? 2 : 1)];
-}
-
-} // namespace
-
-std::optional<ModbusMaster::Clock::duration> ModbusMaster::DevicePace(Until until, bool slowest, std::size_t answers,
-                                                                     std::optional<std::uint64_t> besides) const
-{
-    // The device's present pace: its latest few answers, of any frame (but
-    // `besides`).
-    std::vector<Clock::duration> latest;
-    for (auto t = turnarounds_.rbegin(); t != turnarounds_.rend() && latest.size() < answers; ++t)
-        if (t->key != besides)
-            latest.push_back(until == Until::End ? t->end : t->firstByte);
-    return SlowestButOne(std::move(latest), slowest);
-}
-
-std::optional<ModbusMaster::Clock::duration> ModbusMaster::RecentTurnaround(std::uint64_t key, Until until,
-                                                                           bool slowest) const
-{
-    // The frame's latest turnarounds. A frame not yet timed, or timed a few
-    // times only, takes at least as long as the device's latest answers.
-    const std::optional<Clock::duration> device = DevicePace(until, slowest);
-    const FrameTurnarounds* known = FrameTimes(key);
-    if (!known)
-        return device;
-    std::vector<Clock::duration> own;
-    std::vector<Clock::duration> beyondDevice;
-    for (const Turnaround& t : known->recent) {
-        const Clock::duration took = until == Until::End ? t.end : t.firstByte;
-        const Clock::duration deviceThen = until == Until::End ? t.deviceEnd : t.deviceFirstByte;
-        own.push_back(took);
-        beyondDevice.push_back(std::max(took - deviceThen, Clock::duration::zero()));
-    }
-    const std::optional<Clock::duration> frame = SlowestButOne(own, slowest);
-    // A frame timed a few times only tells little of its pace: a copy timed
-    // as its answer may be all that is known of it.
-    if (known->recent.size() < kFrameTimesTrusted && device)
-        return std::max(*frame, *device);
-    // A frame slow only while the whole device was (a slow episode) is as
-    // prompt as the device is now; one slower than the device's other
-    // answers keeps that much more.
-    if (const std::optional<Clock::duration> now = DevicePace(until, slowest, kDevicePaceAnswers))
-        return std::min(*frame, *now + *SlowestButOne(beyondDevice, slowest));
-    return frame;
-}
-
-const ModbusMaster::FrameTurnarounds* ModbusMaster::FrameTimes(std::uint64_t key) const
-{
-    const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
-                                    [&](const FrameTurnarounds& f) { return f.key == key; });
-    return known != frameTurnarounds_.end() ? &*known : nullptr;
-}
-
-void ModbusMaster::NoteValuesTaken(Clock::time_point ended, Clock::time_point at)
-{
-    // A copy taken for the last send's answer came before the device's own;
-    // one that came later than the device's recent turnaround was a copy, or
-    // the device was slow this time: either way its own answer may still come.
-    // The program's own stalls lengthen what it times: the slowest of the
-    // device's latest answers, of any frame, bounds the usual too.
-    std::optional<Clock::duration> recent = RecentTurnaround(lastSentKey_);
-    if (recent)
-        for (const Turnaround& t : turnarounds_)
-            recent = std::max(*recent, t.end);
-    valuesTakenAt_ = at;
-    valuesEndedAt_ = ended;
-    // The pace the closing listen keeps for these values is the one known
-    // before them: values that a copy brought must not set it.
-    valuesFirstByte_ = RecentTurnaround(lastSentKey_, Until::FirstByte);
-    valuesSlowestFirstByte_ = RecentTurnaround(lastSentKey_, Until::FirstByte, true);
-    const FrameTurnarounds* known = FrameTimes(lastSentKey_);
-    valuesPaceOfDevice_ = !known || known->recent.size() < kFrameTimesTrusted;
-    // The first answers the device gives set its pace: nothing tells them
-    // late. A stall of the program's own (a busy machine wakes it late) is
-    // not the device's: values later by less than kProgramStall pass as in
-    // time, else each would cost a whole wait, a minute at the top of its
-    // range.
-    valuesAtTurnaround_ = !recent || turnarounds_.size() < kFrameTimesTrusted ||
-                          at - lastSentAt_ <= *recent + *recent / 2 + pause_ + kProgramStall;
-}
-
-std::chrono::milliseconds ModbusMaster::LineOutSpan(Clock::time_point now) const
-{
-    // A copy taken for an answer leaves the device's own answer over, which
-    // comes after the copy (a device does not talk over the line), as the
-    // device answers that request. On a line that carried answers no request
-    // drew lately, the device may answer at any point of the wait: the whole
-    // wait after the last send. Else until its first byte would have come:
-    // the slowest but one of the frame's recent first bytes and an eighth
-    // more after the last send (and the quiet after a reply), and the slowest
-    // and an eighth after the end of the frame the values came in, which may
-    // have held the line while the device's own answer waited (once that byte
-    // is heard, the listen runs on until the line is quiet, so the answer is
-    // heard whole); the latter at most kLineOutAfterValues: where the device
-    // is slow over a block, a listen as long again would cost the poll its
-    // interval. A frame timed a few times only, whose pace is the device's
-    // latest, is heard at most kLineOutAfterValuesOfDevice past the values
-    // either way: a device slow before and prompt now would else cost an
-    // image read its slow pace section by section. Values taken later than
-    // the usual turnaround were a copy, or the device was slow this time: a
-    // longer listen after them (LateValuesListen).
-    Clock::time_point end = lastSentAt_ + lastWait_;
-    const bool lately = undrawnAt_ != Clock::time_point::min() && now - undrawnAt_ < kUndrawnMemory;
-    const std::optional<Clock::duration> recent =
-        valuesTakenAt_ > lastSentAt_ ? valuesFirstByte_ : RecentTurnaround(lastSentKey_, Until::FirstByte);
-    if (recent && !lately) {
-        const Clock::duration firstByte = *recent + *recent / 8;
-        Clock::time_point heard = lastSentAt_ + firstByte + pause_;
-        if (valuesTakenAt_ > lastSentAt_ && valuesSlowestFirstByte_) {
-            const Clock::duration slowest = *valuesSlowestFirstByte_ + *valuesSlowestFirstByte_ / 8;
-            const Clock::duration bound = valuesPaceOfDevice_ ? kLineOutAfterValuesOfDevice : kLineOutAfterValues;
-            if (valuesPaceOfDevice_)
-                heard = std::min(heard, valuesEndedAt_ + bound);
-            heard = std::max(heard, valuesEndedAt_ + std::min<Clock::duration>(slowest, bound));
-        }
-        end = std::min(end, heard);
-    } else if (!lately && valuesTakenAt_ > lastSentAt_) {
-        // The device's pace is not known yet: the answer just taken sets it.
-        const Clock::duration took = valuesTakenAt_ - lastSentAt_;
-        end = std::min(end, valuesTakenAt_ + std::min<Clock::duration>(took + took / 8 + pause_, kLineOutAfterValues));
-    }
-    if (valuesTakenAt_ > lastSentAt_ && !valuesAtTurnaround_)
-        end = std::max(end, valuesTakenAt_ + LateValuesListen(lately));
-    // While the device answers late, a send still owed is answered that late.
-    if (!owed_.Empty())
-        end = std::max(end, owed_.Latest().sentAt + LateListen(owed_.Latest().wait, false));
-    return std::chrono::ceil<std::chrono::milliseconds>(end - now);
-}
-
-ModbusMaster::Clock::duration ModbusMaster::LateValuesListen(bool lately) const
-{
-    // Values later than the device's usual turnaround: a copy may have come
-    // while the device was slow this time, and its own answer comes later,
-    // at any point of the wait where copies were heard lately. Else a device
-    // that is slow now answers within a few times the values' delay, as late
-    // as it was ever heard, or within a second (the whole wait where it is
-    // shorter); a longer lateness is stranger than the stall of a busy
-    // machine, which makes prompt answers look late too and would else cost
-    // every such run the whole wait, a minute at the top of its range.
-    if (lately)
-        return lastWait_;
-    const Clock::duration took = valuesTakenAt_ - lastSentAt_;
-    return std::min<Clock::duration>(lastWait_, std::max<Clock::duration>({kLateValuesListens * took,
-                                                                          LongestHeardAndAHalf(),
-                                                                          kLateValuesListenLeast}));
+    timing_.NoteUndrawn(now_());
 }
 
 void ModbusMaster::NoteSend(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait)
 {
-    lastSentAt_ = sentAt;
-    lastWait_ = wait;
-    lastSentKey_ = TurnaroundKey(frame);
+    timing_.NoteSend(frame, sentAt, wait);
     const std::span<const std::uint8_t> sent = Sent(frame);
     lastFrame_.assign(sent.begin(), sent.end());
 }
@@ -1154,29 +805,22 @@ void ModbusMaster::DropWaiting(ISerialConnection& port)
 
 void ModbusMaster::HearLineOut(ISerialConnection& port)
 {
-    if (port.LineLost() || lastSentAt_ == Clock::time_point::min())
+    if (port.LineLost() || !timing_.AnySent())
         return;
-    // Until the answer a copy may have left over would be in (LineOutSpan),
-    // and the line is quiet for the pause after a reply: what comes meanwhile
-    // is an owed send's late answer, or one that no send drew. Once that time
-    // has passed, what came already is heard.
+    // Until the answer a copy may have left over would be in (LinkTiming's
+    // closing listen), and the line is quiet for the pause after a reply:
+    // what comes meanwhile is an owed send's late answer, or one that no send
+    // drew. Once that time has passed, what came already is heard.
     const Clock::time_point start = now_();
-    const std::chrono::milliseconds left = LineOutSpan(start);
+    const LinkTiming::ClosingListen listen = timing_.ClosingListenAt(start, owed_.Empty() ? nullptr : &owed_.Latest());
     Scratch chunk{};
-    const bool passed = left <= std::chrono::milliseconds::zero();
-    const std::size_t waiting = passed ? port.Read(chunk, std::chrono::milliseconds(0)) : 0;
-    if (passed && waiting == 0)
+    const std::size_t waiting = listen.passed ? port.Read(chunk, std::chrono::milliseconds(0)) : 0;
+    if (listen.passed && waiting == 0)
         return;
-    const Seed seed{std::span(chunk.data(), waiting), start, start - lineReadUntil_ <= kWaitingTimed};
-    // The line has been quiet since the last byte heard: a listen shorter
-    // than the pause after a reply still hears out a frame that begins in it.
-    const Clock::time_point from =
-        !passed && left < pause_ && lastHeardAt_ != Clock::time_point::min() && start - lastHeardAt_ >= pause_
-            ? start + left - pause_
-            : start;
-    const Heard heard = Listen(port, seed, std::nullopt, TakeFor::Request, from, std::max(pause_, left));
+    const Seed seed{std::span(chunk.data(), waiting), start, timing_.WaitingTimed(start)};
+    const Heard heard = Listen(port, seed, std::nullopt, TakeFor::Request, listen.from, listen.quietFor);
     if (!heard.quiet && !port.LineLost()) {
         unsettled_ = true;
-        quietFor_ = std::max(lastWait_, pause_);
+        quietFor_ = std::max(timing_.LastWait(), timing_.Pause());
     }
 }

@@ -103,6 +103,7 @@
 #include "comm/ComSetup.h"
 #include "comm/CommunicationPlan.h"
 #include "comm/FloatByteOrder.h"
+#include "comm/LinkTiming.h"
 #include "comm/ISerialConnection.h"
 #include "comm/ModbusFrames.h"
 #include "comm/ModbusResult.h"
@@ -129,7 +130,7 @@ public:
 
     // The pause after a good reply (2 ms), spent listening for stray bytes;
     // benchmarks measure without it.
-    void SetPauseAfterReply(std::chrono::milliseconds pause) { pause_ = pause; }
+    void SetPauseAfterReply(std::chrono::milliseconds pause) { timing_.SetPause(pause); }
     // The stamp of the words read and written; local time by default.
     void SetClock(std::function<TDateTime()> clock) { clock_ = std::move(clock); }
     // The time the waits and the lateness are measured in; the steady clock by
@@ -234,13 +235,6 @@ private:
     // takes for `awaited` is taken. With nothing come, a line quiet for
     // longer than OwedQuietSpan owes nothing (ExpireOwed).
     Heard HearWaiting(ISerialConnection& port, const std::optional<OwedSend>& awaited);
-    // Longer than any answer the link would still take, from the later of its
-    // send and the answer before it: the most of the longest wait owed that
-    // a listen for a late answer and the quiet after it last, and half again
-    // the longest turnaround or lateness heard.
-    Clock::duration OwedQuietSpan() const;
-    // Since when nothing was sent and nothing heard.
-    Clock::time_point QuietSince() const;
     // The owed sends expire once the line has been quiet for longer than
     // OwedQuietSpan: the device answers in order, each answer within that
     // span, so whatever it would still send has come.
@@ -266,28 +260,9 @@ private:
     // Sends the request and hears its answer.
     ModbusResult Send(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link,
                       const RequestFrame& request, FrameContext& ctx);
-    // A frame found at `at`: how late the device was with the send it alone
-    // may answer. One found waiting (not `timed`) came at some time before:
-    // the listens reckon with it, but no figure is told of it.
-    void NoteAnswerTime(const FoundFrame& frame, Clock::time_point at, bool timed);
-    // How late the device answers at least, which the listens wait for.
-    void NoteLateness(Clock::duration late);
-    // The device's turnaround for an answer at `at` to the send at `sentAt`,
-    // the answer before it having come at `previousAnswer`.
-    Clock::duration TurnaroundOf(Clock::time_point sentAt, Clock::time_point previousAnswer,
-                                 Clock::time_point at) const;
-    // Of the sends of one frame that `frame`, heard at `at`, may answer, the
-    // one it answers.
-    const OwedSend& AnsweredOf(const FoundFrame& frame, Clock::time_point previousAnswer, Clock::time_point at) const;
-    // An answer at `at` that its send alone may have drawn: with no answer
-    // between that send and it, its turnaround is the device's own.
-    void NoteUnqueued(Clock::time_point sentAt, Clock::time_point previousAnswer, Clock::time_point at);
     // A late reply's turnaround from the send it answers, and the wait that
     // send missed, to the tally.
-    void TellLateness(Clock::duration late, std::chrono::milliseconds wait);
-    // How long after the last of them a listen for an answer lasts while the
-    // device answers late; zero while it does not.
-    Clock::duration LateListen(std::chrono::milliseconds wait, bool write) const;
+    void TellLateness(const std::vector<LinkTiming::Told>& told);
     // A read the device answered: a base for the probes. In step, the reads
     // it refused may be tried again.
     void NoteAnsweredRead(const RequestFrame& frame, bool inStep);
@@ -298,28 +273,8 @@ private:
     void DropWaiting(ISerialConnection& port);
     void NoteSend(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait);
     void NoteUndrawn();
-    // An answer of `frame` in step and within its wait, this long after its
-    // send, its first byte `firstByte` after it (as long, where not timed).
-    void NoteTurnaround(const RequestFrame& frame, Clock::duration turnaround, Clock::duration firstByte);
-    static std::uint64_t TurnaroundKey(const RequestFrame& frame);
-    // How long after its send the device answers the frame of `key` lately:
-    // to the answer's end, or to its first byte.
-    enum class Until { End, FirstByte };
-    std::optional<Clock::duration> RecentTurnaround(std::uint64_t key, Until until = Until::End,
-                                                    bool slowest = false) const;
-    // The device's latest few answers, of any frame.
-    std::optional<Clock::duration> DevicePace(Until until, bool slowest = false,
-                                              std::size_t answers = kFrameTimesTrusted,
-                                              std::optional<std::uint64_t> besides = std::nullopt) const;
-    // Values were taken at `at` for the latest send, from a frame that had
-    // come whole at `ended`.
-    void NoteValuesTaken(Clock::time_point ended, Clock::time_point at);
-    std::chrono::milliseconds LineOutSpan(Clock::time_point now) const;
-    // How long a closing listen lasts after values later than the usual
-    // turnaround (`lately`: copies were heard in the last minute).
-    Clock::duration LateValuesListen(bool lately) const;
-    // Half again the longest lateness or turnaround the link heard.
-    Clock::duration LongestHeardAndAHalf() const;
+    // The longest wait of the sends owed now (zero: none is).
+    std::chrono::milliseconds LongestOwedWait() const;
 
     // Set when the line was still sending after an attempt, until it has been
     // quiet for `quietFor_`: that attempt's read time-out.
@@ -338,76 +293,11 @@ private:
     std::vector<ReadBlock> answeredReads_; // the reads answered lately, the latest first
     std::optional<ReadBlock> widestBase_; // the read of the most registers answered in step
     std::vector<ReadBlock> refusedProbes_; // probe reads the device refused since a read was answered in step
-    // How late the device answers: the largest of its latest late answers,
-    // forgotten after two listens in a row for an answer that heard nothing at
-    // all, or many answers in step and in time; and the longest of the link,
-    // which only a write's listen uses.
-    Clock::duration lateness_{};
-    std::deque<Clock::duration> recentLateness_;
-    Clock::duration longestLateness_{};
-    int silentListens_ = 0; // in a row, while the device answers late
-    // When the latest answer was heard: a device that works its requests off
-    // one by one turns to the next only then, so the listens time its
-    // lateness from the later of it and the send.
-    Clock::time_point lastAnswerAt_ = Clock::time_point::min();
-    // The turnaround of the latest answer that came with no answer between
-    // its send and it: the least a queued answer is told (see TurnaroundOf).
-    Clock::duration latestUnqueued_{};
-    // The longest turnaround heard from the send answered (see TurnaroundOf),
-    // in time or late: how long the device may take, which the owed sends
-    // outlive (OwedQuietSpan).
-    Clock::duration longestTurnaround_{};
-    // When the line was last read: bytes found waiting came after it.
-    Clock::time_point lineReadUntil_{};
-    // When a byte was last heard (bytes found waiting: when they were found).
-    Clock::time_point lastHeardAt_ = Clock::time_point::min();
-
     // Frames no owed send could answer, and the latest send with its wait.
     std::uint64_t undrawn_ = 0;
     std::vector<std::uint8_t> lastFrame_; // the latest frame sent, which the line may bring back
-    Clock::time_point undrawnAt_ = Clock::time_point::min();
-    static constexpr std::chrono::seconds kUndrawnMemory{60};
-    // From the send to the answer's end and to its first byte, of the latest
-    // answers taken in step within their wait; and of each frame answered so,
-    // the latest few.
-    struct Turnaround {
-        Clock::duration end{};
-        Clock::duration firstByte{};
-        // The device's pace when it was timed (its latest answers to other
-        // frames before it), so that a frame's slowness of its own is told
-        // from the device's.
-        Clock::duration deviceEnd{};
-        Clock::duration deviceFirstByte{};
-        std::uint64_t key = 0; // TurnaroundKey of the frame answered
-    };
-    static constexpr std::size_t kTurnaroundsKept = 16;
-    std::deque<Turnaround> turnarounds_;
-    struct FrameTurnarounds {
-        std::uint64_t key = 0;
-        std::deque<Turnaround> recent;
-    };
-    static constexpr std::size_t kFrameTurnaroundsKept = 8;
-    static constexpr std::size_t kFrameTimesTrusted = 4; // below, the device's pace counts too
-    // The device's latest answers that tell a frame slow only while the whole
-    // device was that it is prompt again: an image read's third section,
-    // after two new ones, is heard at the device's present pace.
-    static constexpr std::size_t kDevicePaceAnswers = 3;
-    static constexpr std::size_t kFramesTimed = 64;
-    std::vector<FrameTurnarounds> frameTurnarounds_; // the latest answered first
-    const FrameTurnarounds* FrameTimes(std::uint64_t key) const; // nullptr: not timed
-    int promptAnswers_ = 0; // since the latest late answer
-    Clock::time_point lastSentAt_ = Clock::time_point::min();
-    std::chrono::milliseconds lastWait_{};
-    std::uint64_t lastSentKey_ = 0;
-    // When values were last taken, and whether that was no later than the
-    // device's recent turnaround for the latest send.
-    Clock::time_point valuesTakenAt_ = Clock::time_point::min();
-    Clock::time_point valuesEndedAt_ = Clock::time_point::min();
-    bool valuesAtTurnaround_ = false;
-    std::optional<Clock::duration> valuesFirstByte_; // the pace known before them (RecentTurnaround)
-    std::optional<Clock::duration> valuesSlowestFirstByte_;
-    bool valuesPaceOfDevice_ = false; // their frame timed too few times: the pace is the device's latest
-
+    // The link's timing: turnarounds, lateness, quiet spans, the listens' spans.
+    LinkTiming timing_;
     mutable std::mutex tallyMutex_;
     LateReplyTally tally_;
 
@@ -416,7 +306,6 @@ private:
     // Probes of the other function that heard nothing since the line was
     // last proven: a lossy line loses one, a device that ignores it all.
     int silentOtherProbes_ = 0;
-    std::chrono::milliseconds pause_{2};
     std::function<TDateTime()> clock_;
     std::function<Clock::time_point()> now_;
 };

@@ -1,0 +1,199 @@
+// The link's timing rules on their own: times in, spans out. How long the
+// owed sends outlive a quiet line, how long a listen for a late answer lasts
+// and when the lateness is forgotten, the pace a frame is heard at, how long
+// a run's closing listen lasts, and how long one listen lasts.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "comm/LinkTiming.h"
+#include "comm/ModbusCrc.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using TimePoint = LinkTiming::TimePoint;
+using Duration = LinkTiming::Duration;
+
+constexpr std::uint8_t kSlave = 9;
+
+RequestFrame Read(std::uint16_t start, std::uint16_t count)
+{
+    RequestFrame f;
+    f.bytes = {kSlave, 0x03, static_cast<std::uint8_t>(start >> 8), static_cast<std::uint8_t>(start), 0,
+               static_cast<std::uint8_t>(count)};
+    AppendModbusCrc(f.bytes.data(), 6);
+    f.length = 8;
+    f.expectedReply = 5 + 2u * count;
+    return f;
+}
+
+TimePoint At(Duration d) { return TimePoint(std::chrono::hours(1)) + d; }
+
+// A link that read `frame` this many times in step, each answer's end and
+// first byte this long after its send, a poll second apart.
+LinkTiming Timed(const RequestFrame& frame, int times, Duration end, Duration firstByte, std::chrono::milliseconds wait)
+{
+    LinkTiming t;
+    for (int n = 0; n < times; ++n) {
+        const TimePoint sent = At(std::chrono::seconds(n));
+        t.NoteSend(frame, sent, wait);
+        t.NoteReplyTaken(sent + end, sent + end + 2ms);
+        t.NoteValuesTaken(sent + end, sent + end + 2ms);
+        t.NoteTurnaround(frame, end, firstByte);
+    }
+    return t;
+}
+
+// Each case: the longest wait owed, the last send's wait, the longest
+// lateness heard; how long the line must be quiet before nothing is owed.
+TEST(LinkTimingTest, OwedSendsOutliveEveryAnswerTheLinkWouldStillTake)
+{
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds owedWait, lastWait;
+        Duration lateness;
+        Duration span;
+    };
+    const Case cases[] = {
+        {"eight of the owed wait", 100ms, 50ms, 0ms, 800ms},
+        {"eight of the last send's, where longer", 0ms, 120ms, 0ms, 960ms},
+        {"half again a lateness beyond them", 100ms, 100ms, 2s, 3s},
+        {"a lateness within them adds nothing", 100ms, 100ms, 400ms, 800ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkTiming t;
+        t.NoteSend(Read(100, 9), At(0s), c.lastWait);
+        if (c.lateness > 0ms)
+            t.NoteLateness(c.lateness);
+        EXPECT_EQ(t.OwedQuietSpan(c.owedWait), c.span);
+        // Quiet from the later of the send and the last byte heard.
+        t.NoteHeard(At(100ms));
+        EXPECT_FALSE(t.QuietLongerThanOwed(At(100ms) + c.span, c.owedWait));
+        EXPECT_TRUE(t.QuietLongerThanOwed(At(100ms) + c.span + 1ms, c.owedWait));
+    }
+}
+
+// A listen for a late answer lasts the device's lateness and an eighth, at
+// most five waits; a write's keeps the longest ever heard. Two listens in a
+// row that hear nothing forget the lateness; one that hears something, or
+// an answer prompt again, does not.
+TEST(LinkTimingTest, ALateListenLastsTheLatenessUntilTheDeviceFallsSilent)
+{
+    struct Case {
+        const char* name;
+        std::vector<Duration> lateness;
+        std::vector<bool> listensHeard; // late listens since, whether each heard anything
+        Duration read, write;           // LateListen with a wait of 100 ms
+    };
+    const Case cases[] = {
+        {"never late", {}, {}, 0ms, 0ms},
+        {"late once", {400ms}, {}, 450ms, 450ms},
+        {"bounded by five waits", {800ms}, {}, 500ms, 500ms},
+        {"the largest of the latest", {160ms, 320ms, 240ms}, {}, 360ms, 360ms},
+        {"one silent listen keeps it", {400ms}, {false}, 450ms, 450ms},
+        {"two silent listens forget it", {400ms}, {false, false}, 0ms, 450ms},
+        {"silence broken keeps it", {400ms}, {false, true, false}, 450ms, 450ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkTiming t;
+        for (const Duration late : c.lateness)
+            t.NoteLateness(late);
+        for (const bool heard : c.listensHeard)
+            t.NoteLateListenEnded(heard);
+        EXPECT_EQ(t.LateListen(100ms, false), c.read);
+        EXPECT_EQ(t.LateListen(100ms, true), c.write);
+    }
+}
+
+// A frame timed a few times only is heard at least at the device's pace; one
+// timed often at its own, the slowest but one of its latest.
+TEST(LinkTimingTest, AFrameIsHeardAtItsOwnPaceOnceTimedOften)
+{
+    const RequestFrame prompt = Read(1500, 9);
+    const RequestFrame slow = Read(100, 9);
+    LinkTiming t = Timed(prompt, 6, 10ms, 8ms, 100ms);
+    EXPECT_EQ(t.RecentTurnaround(LinkTiming::KeyOf(prompt)), 10ms);
+    EXPECT_EQ(t.RecentTurnaround(LinkTiming::KeyOf(prompt), LinkTiming::Until::FirstByte), 8ms);
+    // Not timed: the device's pace.
+    EXPECT_EQ(t.RecentTurnaround(LinkTiming::KeyOf(slow)), 10ms);
+    // Once, faster than the device: still the device's pace.
+    t.NoteTurnaround(slow, 5ms, 3ms);
+    EXPECT_EQ(t.RecentTurnaround(LinkTiming::KeyOf(slow)), 10ms);
+    // Often, slower than the device by itself: its own.
+    for (int n = 0; n < 4; ++n)
+        t.NoteTurnaround(slow, 40ms, 30ms);
+    EXPECT_EQ(t.RecentTurnaround(LinkTiming::KeyOf(slow)), 40ms);
+}
+
+// The closing listen of a run, from the run's end just after the values
+// were taken: until the device's own answer, were the values a copy, would
+// have begun; the whole wait where copies came lately; longer after values
+// later than the usual turnaround; as late as the device answers while a
+// send is owed.
+TEST(LinkTimingTest, TheClosingListenLastsUntilADisplacedAnswerWouldBegin)
+{
+    const RequestFrame frame = Read(100, 9);
+    struct Case {
+        const char* name;
+        Duration valuesAfter; // from the last send to the values' end
+        bool copiesLately;
+        Duration owedLateness; // with a send owed, the device's lateness
+        Duration until;        // from the last send, the listen's end
+    };
+    // The frame timed at 10 ms to its end, 8 ms to its first byte; the pause
+    // after a reply 2 ms; the wait 100 ms.
+    const Case cases[] = {
+        // The slowest first byte and an eighth after the values' end.
+        {"values at the usual time", 10ms, false, 0ms, 10ms + 9ms},
+        {"copies heard lately: the whole wait", 10ms, true, 0ms, 100ms},
+        // Four times their delay, or a second, at most the wait: from the values.
+        {"values late", 60ms, false, 0ms, 62ms + 100ms},
+        {"a send owed by a late device", 10ms, false, 400ms, 450ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkTiming t = Timed(frame, 6, 10ms, 8ms, 100ms);
+        const TimePoint sent = At(10s);
+        t.NoteSend(frame, sent, 100ms);
+        if (c.copiesLately)
+            t.NoteUndrawn(sent - 1s);
+        t.NoteReplyTaken(sent + c.valuesAfter, sent + c.valuesAfter + 2ms);
+        t.NoteValuesTaken(sent + c.valuesAfter, sent + c.valuesAfter + 2ms);
+        std::optional<OwedSend> owed;
+        if (c.owedLateness > 0ms) {
+            t.NoteLateness(c.owedLateness);
+            owed = OwedSend{frame, sent, 100ms};
+        }
+        const TimePoint now = sent + c.valuesAfter + 2ms;
+        EXPECT_EQ(now + t.LineOutSpan(now, owed ? &*owed : nullptr), sent + c.until);
+    }
+}
+
+// The span of one listen: quiet for its span with nothing awaited due, or at
+// its limit, four spans from its start or the awaited answer's time and a
+// span after it.
+TEST(LinkTimingTest, AListenEndsQuietOrAtItsLimit)
+{
+    const TimePoint start = At(0s);
+    LinkTiming::ListenSpan plain(start, 10ms, 0ms, std::nullopt);
+    EXPECT_EQ(plain.Done(), start + 10ms);
+    EXPECT_EQ(plain.Limit(), start + 40ms);
+    plain.Heard(start + 15ms);
+    EXPECT_EQ(plain.Done(), start + 25ms);
+
+    // Awaiting a late answer: until it is due, and once an answer came, the
+    // next takes its time too; once the awaited send is answered, nothing
+    // more is due.
+    LinkTiming::ListenSpan late(start, 10ms, 300ms, start - 5ms);
+    EXPECT_EQ(late.Done(), start + 295ms);
+    EXPECT_EQ(late.Limit(), start + 305ms);
+    late.AnswerHeard(start + 100ms);
+    EXPECT_EQ(late.Done(), start + 400ms);
+    late.AwaitedAnswered();
+    EXPECT_EQ(late.Done(), start + 10ms);
+}
+
+} // namespace
