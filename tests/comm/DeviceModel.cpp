@@ -43,10 +43,13 @@ microseconds Micros(double us) { return microseconds(static_cast<long long>(us))
 } // namespace
 
 DeviceModel::DeviceModel(Behaviour behaviour, std::uint64_t seed, std::function<microseconds(std::size_t)> waitFor)
-    : b_(behaviour), random_(seed), waitFor_(std::move(waitFor)), regs_(kRegisters)
+    : b_(behaviour), random_(seed), waitFor_(std::move(waitFor)), regs_(kRegisters), strayRandom_(seed ^ 0x57a7)
 {
     for (unsigned r = 0; r < kRegisters; ++r)
         regs_[r] = ValueFor(r, 0);
+    if (b_.strayEveryMost > microseconds::zero())
+        nextStrayAt_ = now_ + Micros(std::uniform_real_distribution<double>(
+                                  0, static_cast<double>(b_.strayEveryMost.count()))(strayRandom_));
 }
 
 void DeviceModel::ScheduleSilence(Clock::time_point start, microseconds length)
@@ -67,7 +70,7 @@ Clock::time_point DeviceModel::NextCopyAt() const
 
 Clock::time_point DeviceModel::NextEvent() const
 {
-    Clock::time_point next = NextCopyAt();
+    Clock::time_point next = std::min(NextCopyAt(), nextStrayAt_);
     if (!pending_.empty()) {
         const Pending& p = pending_.front();
         next = std::min(next, b_.relayHold ? std::max(p.arrivedAt + p.turnaround + *b_.relayHold, freeAt_)
@@ -87,6 +90,8 @@ void DeviceModel::AdvanceTo(Clock::time_point t)
         const auto silence = std::find_if(silences_.begin(), silences_.end(), [](const Silence& s) { return !s.begun; });
         if (silence != silences_.end() && silence->start <= next)
             Restart(*silence);
+        else if (nextStrayAt_ == next)
+            SendStray();
         else if (NextCopyAt() == next)
             SendCopy();
         else
@@ -129,8 +134,14 @@ void DeviceModel::BeginAnswer(Clock::time_point at)
     Frame sent = reply;
     if ((b_.noiseAheadOfReadsOf == 0xFFFF || (p.frame[1] == kRead && Word(p.frame, 2) == b_.noiseAheadOfReadsOf)) &&
         Chance(b_.noiseAheadChance)) {
-        sent.insert(sent.begin(), b_.noiseAheadBytes, b_.noiseAheadByte);
-        answer.end += static_cast<long long>(b_.noiseAheadBytes) * b_.byteTime;
+        Frame noise(b_.noiseAheadBytes, b_.noiseAheadByte);
+        if (b_.noiseAheadRandom) {
+            noise.resize(1 + random_() % b_.noiseAheadBytes);
+            for (std::uint8_t& byte : noise)
+                byte = static_cast<std::uint8_t>(random_() & 0xFF);
+        }
+        sent.insert(sent.begin(), noise.begin(), noise.end());
+        answer.end += static_cast<long long>(noise.size()) * b_.byteTime;
     }
 
     if (!p.replyLost)
@@ -182,6 +193,33 @@ void DeviceModel::SendCopy()
     copiesOnLine_.push_back({at, freeAt_});
     if (copiesOnLine_.size() > 8)
         copiesOnLine_.erase(copiesOnLine_.begin());
+}
+
+void DeviceModel::SendStray()
+{
+    const Clock::time_point at = nextStrayAt_;
+    const Clock::time_point end = at + b_.byteTime;
+    nextStrayAt_ += Micros(std::uniform_real_distribution<double>(static_cast<double>(b_.strayEveryLeast.count()),
+                                                                  static_cast<double>(b_.strayEveryMost.count()))(
+        strayRandom_));
+    const auto byte = static_cast<std::uint8_t>(b_.strayByte ? *b_.strayByte : strayRandom_() & 0xFF);
+    straysAt_.push_back(at);
+    if (straysAt_.size() > 8)
+        straysAt_.pop_front();
+    // A byte of an answer or a copy on the line meanwhile is spoilt.
+    bool met = false;
+    for (Byte& b : line_)
+        if (b.at > at && b.at - b_.byteTime < end) {
+            b.byte ^= byte == 0 ? 0x5A : byte;
+            met = true;
+        }
+    for (auto a = answers_.rbegin(); a != answers_.rend() && a->end > at; ++a)
+        if (a->start < end)
+            a->intact = false;
+    if (!met)
+        line_.insert(std::upper_bound(line_.begin(), line_.end(), end,
+                                      [](Clock::time_point t, const Byte& b) { return t < b.at; }),
+                     Byte{byte, end});
 }
 
 Frame DeviceModel::AnswerTo(const Frame& request, std::uint8_t refuseWith, bool& exception, bool& executed)
@@ -313,6 +351,8 @@ std::size_t DeviceModel::Write(std::span<const std::uint8_t> bytes, milliseconds
         }
     for (const auto& [from, until] : copiesOnLine_)
         collided = collided || (from < end && until > start);
+    for (const Clock::time_point stray : straysAt_)
+        collided = collided || (stray < end && stray + b_.byteTime > start);
     for (Byte& byte : line_)
         if (byte.at > start && byte.at - b_.byteTime < end)
             byte.byte ^= 0xA5;

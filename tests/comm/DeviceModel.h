@@ -134,6 +134,17 @@ struct Behaviour {
     std::uint8_t noiseAheadByte = 0x00;
     std::size_t noiseAheadBytes = 1;
     std::uint16_t noiseAheadOfReadsOf = 0xFFFF; // 0xFFFF: any answer
+    // The noise ahead is a burst of line noise: 1 to noiseAheadBytes bytes of
+    // any value, drawn each time.
+    bool noiseAheadRandom = false;
+    // A stray byte on the line every strayEveryLeast to strayEveryMost (zero:
+    // none), of strayByte or, where none is given, of any value, drawn apart
+    // from the device's other ways. One that meets a byte of an answer or a
+    // copy spoils that byte; one that meets a frame the master writes keeps
+    // the device from hearing it. Not with wholeFrames.
+    microseconds strayEveryLeast{0};
+    microseconds strayEveryMost{0};
+    std::optional<std::uint8_t> strayByte;
     // The master hears every frame it writes, as it goes out, as through a
     // two-wire adapter without echo suppression.
     bool localEcho = false;
@@ -244,6 +255,8 @@ private:
     void BeginAnswer(Clock::time_point at);
     // When the next copy goes out: at its time, once the line is free.
     Clock::time_point NextCopyAt() const;
+    // The stray byte due now on the line, and when the next one is.
+    void SendStray();
     void SendCopy();
     void ScheduleCopy(const Frame& reply, Clock::time_point answerEnd, std::optional<microseconds> lag);
     // Puts bytes on the line from `at`, one byte time each.
@@ -272,6 +285,9 @@ private:
     int collisions_ = 0;
     int restarts_ = 0;
     int copiesSent_ = 0;
+    std::mt19937_64 strayRandom_;
+    Clock::time_point nextStrayAt_ = Clock::time_point::max();
+    std::deque<Clock::time_point> straysAt_; // the latest few began then
     std::deque<Copy> copies_; // by due time
     std::vector<std::pair<Clock::time_point, Clock::time_point>> copiesOnLine_; // the latest few
     std::vector<Send> sends_;
