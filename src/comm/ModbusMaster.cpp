@@ -288,13 +288,15 @@ private:
         Judge(std::span(unmatched_).first(gap),
               first && afterInStepSend_ ? StrayPlace::AfterInStepSend : StrayPlace::AmongAnswers);
         const std::size_t used = std::min(f.end - unmatchedFrom_, unmatched_.size());
+        if (start >= unmatchedFrom_ && used >= length)
+            m_.NoteHeard(std::span(unmatched_).subspan(used - length, length));
         unmatched_.erase(unmatched_.begin(), unmatched_.begin() + static_cast<std::ptrdiff_t>(used));
         unmatchedFrom_ = f.end;
     }
 
     void Judge(std::span<const std::uint8_t> bytes, StrayPlace place)
     {
-        undrawn_ = undrawn_ || ShowsUndrawnAnswers(ClassifyStrays(m_.slave_, bytes, ours_), place);
+        undrawn_ = undrawn_ || ShowsUndrawnAnswers(ClassifyStrays(m_.slave_, bytes, ours_, m_.heardLately_), place);
     }
 
     void OnFrame(const FoundFrame& f, Clock::time_point at, bool timed)
@@ -713,6 +715,7 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
                 timing_.NoteLongestTurnaround(readEnd - sentAt);
             }
             NoteAnsweredRead(request, inStep);
+            NoteHeard(std::span<const std::uint8_t>(reply.data(), received));
             if (!inStep) {
                 // A send of the same frame was owed: this answers it or this
                 // send, its registers either way; this send may still be owed.
@@ -776,6 +779,17 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     return result;
 }
 
+void ModbusMaster::NoteHeard(std::span<const std::uint8_t> frame)
+{
+    const std::span<const std::uint8_t> tail = frame.last(std::min(frame.size(), kHeardTailBytes));
+    std::erase_if(heardLately_, [&](const std::vector<std::uint8_t>& t) {
+        return std::equal(t.begin(), t.end(), tail.begin(), tail.end());
+    });
+    heardLately_.insert(heardLately_.begin(), std::vector<std::uint8_t>(tail.begin(), tail.end()));
+    if (heardLately_.size() > kHeardKept)
+        heardLately_.pop_back();
+}
+
 void ModbusMaster::NoteUndrawn()
 {
     ++undrawn_;
@@ -799,7 +813,7 @@ void ModbusMaster::DropWaiting(ISerialConnection& port)
          n = port.Read(chunk, std::chrono::milliseconds(0)))
         waiting.insert(waiting.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
     const std::vector<std::uint8_t> ours[] = {lastFrame_};
-    if (ShowsUndrawnAnswers(ClassifyStrays(slave_, waiting, ours), StrayPlace::Waiting))
+    if (ShowsUndrawnAnswers(ClassifyStrays(slave_, waiting, ours, heardLately_), StrayPlace::Waiting))
         NoteUndrawn();
 }
 

@@ -68,8 +68,10 @@
 // comm/StrayFrames.h: our own frames heard back (an adapter without echo
 // suppression) and line noise never do, so such a line is read at its pace;
 // a whole frame of the device does anywhere; its head, waiting at a send or
-// ahead of the answer to a send made in step; and ahead of that answer any
-// other bytes but one or two. Such a copy has the address, function, length and CRC of an
+// ahead of the answer to a send made in step; and ahead of that answer the
+// tail of a copy that the send cut short (the tail of a frame heard lately,
+// kept for it, or a head of the device's shape that runs to the end of what
+// came), but not a burst of random bytes. Such a copy has the address, function, length and CRC of an
 // answer, and one that comes after the next request went out is taken for
 // that request's answer: no master can tell it by its bytes. But every copy
 // taken leaves the device's own answer over, which comes behind the copy, as
@@ -275,6 +277,9 @@ private:
     void NoteUndrawn();
     // The longest wait of the sends owed now (zero: none is).
     std::chrono::milliseconds LongestOwedWait() const;
+    // A frame of the device heard whole: a copy that our send cuts short
+    // leaves its tail (comm/StrayFrames.h).
+    void NoteHeard(std::span<const std::uint8_t> frame);
 
     // Set when the line was still sending after an attempt, until it has been
     // quiet for `quietFor_`: that attempt's read time-out.
@@ -298,6 +303,11 @@ private:
     std::vector<std::uint8_t> lastFrame_; // the latest frame sent, which the line may bring back
     // The link's timing: turnarounds, lateness, quiet spans, the listens' spans.
     LinkTiming timing_;
+    // The tails of the device's frames heard lately, the latest first, each
+    // once: a repeater repeats them a few waits later at most, in which a
+    // long operation hears some dozens of answers.
+    std::vector<std::vector<std::uint8_t>> heardLately_;
+    static constexpr std::size_t kHeardKept = 64;
     mutable std::mutex tallyMutex_;
     LateReplyTally tally_;
 

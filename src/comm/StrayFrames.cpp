@@ -10,7 +10,7 @@
 namespace {
 
 // The shortest frame (the DSP reset's answer: address, function, CRC).
-constexpr std::size_t kShortestFrame = 4;
+constexpr std::size_t kShortestFrame = kShortestFrameBytes;
 constexpr std::uint8_t kExceptionBit = 0x80;
 
 // The length a frame of the device starting at `at` has by its own bytes: 0
@@ -76,27 +76,76 @@ bool HoldsFrameOf(std::uint8_t slave, std::span<const std::uint8_t> bytes)
     return false;
 }
 
-// Stray bytes of any value that noise may hold besides zero and 0xFF bytes.
+// Stray bytes of any value that noise may hold besides zero and 0xFF bytes,
+// whatever else they are.
 constexpr std::size_t kStrayNoiseBytes = 2;
+// The least of a frame heard lately that a copy's tail must end with: more
+// than noise's stray bytes, and past the CRC, so that random bytes match by
+// chance once in millions.
+constexpr std::size_t kTailMatched = kStrayNoiseBytes + 1;
+constexpr std::uint8_t kLastExceptionCode = 11;
+constexpr std::uint8_t kMostReadBytes = 250; // 125 registers
 
 bool IsNoiseByte(std::uint8_t b) { return b == 0x00 || b == 0xFF; }
 
+// Whether `bytes` end as one of `heard` ends, by kTailMatched bytes at least:
+// the tail of a copy of a frame the link heard, which our send cut short.
+bool EndsAsHeard(std::span<const std::uint8_t> bytes, std::span<const std::vector<std::uint8_t>> heard)
+{
+    if (bytes.size() < kTailMatched)
+        return false;
+    const auto tail = bytes.last(kTailMatched);
+    return std::any_of(heard.begin(), heard.end(), [&](const std::vector<std::uint8_t>& frame) {
+        return frame.size() >= kTailMatched && std::equal(tail.begin(), tail.end(), frame.end() - kTailMatched);
+    });
+}
+
+// Whether a frame of `slave` begins among `bytes` whose head is the device's
+// shape (a function the link uses, a byte count that reads can give, an
+// exception code) and that runs at least to their end: the copy of an answer
+// never heard whole, its CRC spoilt where it met the line's next frame.
+bool HoldsHeadToTheEnd(std::uint8_t slave, std::span<const std::uint8_t> bytes)
+{
+    for (std::size_t from = 0; from + 3 <= bytes.size(); ++from) {
+        if (bytes[from] != slave)
+            continue;
+        const std::uint8_t function = bytes[from + 1];
+        const std::uint8_t third = bytes[from + 2];
+        const std::size_t length = FrameLength(bytes, from);
+        if (length == 0 || length < bytes.size() - from)
+            continue;
+        if (function == CMD_READ_REGISTERS && (third == 0 || third % 2 != 0 || third > kMostReadBytes))
+            continue;
+        const bool refusal = length == 5 && function != CMD_READ_REGISTERS && function != CMD_READ_FILE_RECORD &&
+                             function != CMD_WRITE_FILE_RECORD;
+        if (refusal && (third == 0 || third > kLastExceptionCode))
+            continue;
+        return true;
+    }
+    return false;
+}
+
 // Bytes with no echo among them.
-StrayKind ClassifyStretch(std::uint8_t slave, std::span<const std::uint8_t> bytes)
+StrayKind ClassifyStretch(std::uint8_t slave, std::span<const std::uint8_t> bytes,
+                          std::span<const std::vector<std::uint8_t>> heard)
 {
     if (bytes.empty())
         return StrayKind::Nothing;
     if (HoldsFrameOf(slave, bytes))
         return StrayKind::Frame;
     // Stray bytes of any value seen so far: beyond two, what follows is no
-    // head behind noise, and the whole is no noise.
+    // head behind noise.
     std::size_t strays = 0;
     for (std::size_t from = 0; from < bytes.size() && strays <= kStrayNoiseBytes; ++from) {
         if (BeginsFrameOf(slave, bytes.subspan(from)))
             return StrayKind::Head;
         strays += IsNoiseByte(bytes[from]) ? 0 : 1;
     }
-    return strays <= kStrayNoiseBytes ? StrayKind::Noise : StrayKind::Fragment;
+    // More stray bytes than noise alone holds are a burst of line noise,
+    // unless they are what a copy that our send cut short leaves.
+    if (strays > kStrayNoiseBytes && (EndsAsHeard(bytes, heard) || HoldsHeadToTheEnd(slave, bytes)))
+        return StrayKind::Fragment;
+    return StrayKind::Noise;
 }
 
 // The length of a frame of ours that begins at `at`, 0 when none does.
@@ -112,7 +161,8 @@ std::size_t EchoAt(std::span<const std::uint8_t> bytes, std::size_t at, std::spa
 } // namespace
 
 StrayKind ClassifyStrays(std::uint8_t slave, std::span<const std::uint8_t> bytes,
-                         std::span<const std::vector<std::uint8_t>> ours)
+                         std::span<const std::vector<std::uint8_t>> ours,
+                         std::span<const std::vector<std::uint8_t>> heard)
 {
     // Echoes first: the stretches between them are looked at each alone.
     StrayKind kind = StrayKind::Nothing;
@@ -123,11 +173,11 @@ StrayKind ClassifyStrays(std::uint8_t slave, std::span<const std::uint8_t> bytes
             ++at;
             continue;
         }
-        kind = std::max({kind, StrayKind::Echo, ClassifyStretch(slave, bytes.subspan(stretch, at - stretch))});
+        kind = std::max({kind, StrayKind::Echo, ClassifyStretch(slave, bytes.subspan(stretch, at - stretch), heard)});
         at += echo;
         stretch = at;
     }
-    return std::max(kind, ClassifyStretch(slave, bytes.subspan(stretch)));
+    return std::max(kind, ClassifyStretch(slave, bytes.subspan(stretch), heard));
 }
 
 bool ShowsUndrawnAnswers(StrayKind kind, StrayPlace place)

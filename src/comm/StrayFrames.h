@@ -10,12 +10,16 @@
 //    start's high byte reads as a byte count of 3), so echoes are taken out
 //    before frames are looked for;
 //  - noise: zero and 0xFF bytes (a driver that switches on an unbiased or
-//    badly terminated line), and one or two stray bytes of any value.
+//    badly terminated line), one or two stray bytes of any value, and a
+//    short burst of random bytes that is no part of a frame of the device's.
 // What is left is the device's kind of frame (its address, a function the
-// link uses, a sound CRC), whole or its head, or a fragment: bytes that are
-// neither. A second device at the address, or a repeater that repeats what
-// it hears, sends whole frames; a copy that our next send cut short leaves
-// its head waiting, or its tail ahead of that send's answer.
+// link uses, a sound CRC), whole or its head, or a fragment of one. A second
+// device at the address, or a repeater that repeats what it hears, sends
+// whole frames; a copy that our next send cut short leaves its head waiting,
+// or its tail ahead of that send's answer. That tail is the tail of a frame
+// the link has heard already (a repeater repeats the answers the link heard,
+// a second device the same values each time), or it holds the head of a
+// frame of the device's that runs to its end; random bytes are neither.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -25,7 +29,7 @@ enum class StrayKind {
     Nothing,
     Noise,
     Echo,     // our own frames, with noise at most besides
-    Fragment, // three or more bytes, neither noise nor echo
+    Fragment, // a frame's fragment: ends as a frame heard lately, or holds a head that runs to its end
     Head,     // begins as a frame of the device does, after noise at most
     Frame,    // a whole frame of the device lies among them
 };
@@ -47,9 +51,18 @@ enum class StrayPlace {
 };
 
 // `ours`: the frames we sent that may be heard back (the latest request, and
-// every owed send's).
+// every owed send's). `heard`: frames of the device's heard lately, or their
+// tails (the latest few bytes of each are enough), which a copy repeats.
 StrayKind ClassifyStrays(std::uint8_t slave, std::span<const std::uint8_t> bytes,
-                         std::span<const std::vector<std::uint8_t>> ours);
+                         std::span<const std::vector<std::uint8_t>> ours,
+                         std::span<const std::vector<std::uint8_t>> heard = {});
+
+// Of each frame heard, the last bytes a caller keeps for `heard`: more than
+// ClassifyStrays looks at.
+inline constexpr std::size_t kHeardTailBytes = 16;
+// A burst of fewer bytes than this, with quiet around it, is too short to be
+// a frame or a frame's part that holds the line: the line is free around it.
+inline constexpr std::size_t kShortestFrameBytes = 4;
 
 // Whether bytes of `kind` found at `place` show that the line carries
 // answers no request drew.

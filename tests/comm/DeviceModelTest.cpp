@@ -681,6 +681,59 @@ TEST(DeviceModelTest, NoiseAndEchoAheadOfAnswersAreReadWholeAtFullPace)
     }
 }
 
+// Poll cycles once a second for a minute of the model's time, as the window
+// polls: how many read every block, how many were told to carry answers no
+// request drew, whether the line was ever told as not falling quiet.
+struct PollMinute {
+    int whole = 0;
+    int marked = 0;
+    int notQuiet = 0; // requests held back as the line kept sending
+    bool keptSending = false;
+};
+
+PollMinute PollForAMinute(LinkSession& session, Tally& tally, std::uint64_t seed)
+{
+    PollMinute minute;
+    const Clock::time_point start = session.Now();
+    for (int cycle = 0; cycle < 60; ++cycle) {
+        const Clock::time_point due = start + cycle * 1s;
+        if (session.Now() < due)
+            session.device.Idle(std::chrono::duration_cast<microseconds>(due - session.Now()));
+        session.results.clear();
+        session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+        minute.whole += session.Whole() ? 1 : 0;
+        minute.marked += session.LastRunMarked() ? 1 : 0;
+        minute.notQuiet += session.results[MODBUS_LINE_NOT_QUIET];
+        minute.keptSending = minute.keptSending || session.master.LineKeptSending();
+    }
+    tally.Add("", {session.faults, session.Covered()}, seed, false);
+    return minute;
+}
+
+// Bursts of line noise, up to eight bytes of any value, ahead of one answer
+// in twenty: the answers behind them are read, and no burst is taken for
+// what a copy cut short leaves, so the rows stay whole.
+TEST(DeviceModelTest, BurstsOfLineNoiseAheadOfAnswersAreNoCopies)
+{
+    for (const std::size_t bytes : {3u, 8u}) {
+        SCOPED_TRACE(bytes);
+        Tally tally;
+        for (std::uint64_t seed = 0; seed < 4; ++seed) {
+            Behaviour b;
+            b.noiseAheadChance = 0.05;
+            b.noiseAheadBytes = bytes;
+            b.noiseAheadRandom = true;
+            LinkSession session(b, seed);
+            const PollMinute minute = PollForAMinute(session, tally, seed);
+            std::cout << "[ figures  ] up to " << bytes << " random bytes ahead of 5 % of answers, seed " << seed
+                      << ": " << minute.whole << " whole rows of 60, " << minute.marked << " told as copies\n";
+            EXPECT_GE(minute.whole, 55) << "seed " << seed;
+            EXPECT_EQ(minute.marked, 0) << "seed " << seed;
+        }
+        tally.Expect("bursts of noise");
+    }
+}
+
 // A device that refuses every read (another device type at the address, or
 // one busy while it works: then it refuses everything) loses one frame: a
 // refusal of a read looks the same whichever read drew it, yet the line is
@@ -886,10 +939,11 @@ TEST(DeviceModelTest, ACopyTakenEarlyForABlockSlowByItselfIsToldInItsOwnRun)
 
 // Answers that go out twice: every one, or one in ten, a few milliseconds
 // after to several waits after (the wait is about 100 ms), or a second device
-// at the address answering after the first. Whatever was taken meanwhile,
-// no run keeps a value of another register as answered, runs are told to
-// carry answers no request drew, and once the copies stop the runs are
-// clean again.
+// at the address answering after the first; and so on a line that puts
+// bursts of noise, up to eight random bytes, ahead of one answer in twenty.
+// Whatever was taken meanwhile, no run keeps a value of another register as
+// answered, runs are told to carry answers no request drew, and once the
+// copies stop the runs are clean again.
 TEST(DeviceModelTest, AnswersNoRequestDrewKeepNoValueAsAnswered)
 {
     struct Case {
@@ -897,6 +951,7 @@ TEST(DeviceModelTest, AnswersNoRequestDrewKeepNoValueAsAnswered)
         double chance;
         milliseconds lagLeast, lagMost;
         bool secondDevice;
+        bool noise = false;
     };
     const Case cases[] = {
         {"every answer again 5-50 ms after", 1, 5ms, 50ms, false},
@@ -905,6 +960,9 @@ TEST(DeviceModelTest, AnswersNoRequestDrewKeepNoValueAsAnswered)
         {"one answer in ten again 5-50 ms after", 0.1, 5ms, 50ms, false},
         {"one answer in ten again 60-120 ms after", 0.1, 60ms, 120ms, false},
         {"a second device 10-40 ms after the first", 1, 10ms, 40ms, true},
+        {"bursts of noise, every answer again 5-50 ms after", 1, 5ms, 50ms, false, true},
+        {"bursts of noise, one answer in ten again 60-120 ms after", 0.1, 60ms, 120ms, false, true},
+        {"bursts of noise, a second device 10-40 ms after the first", 1, 10ms, 40ms, true, true},
     };
     const std::vector<Block> operation = OperationBlocks();
     // DEVICE_MODEL_SEEDS runs that many seeds of each case in place of 20.
@@ -919,6 +977,11 @@ TEST(DeviceModelTest, AnswersNoRequestDrewKeepNoValueAsAnswered)
             b.copyLagLeast = c.lagLeast;
             b.copyLagMost = c.lagMost;
             b.copyFromSecondDevice = c.secondDevice;
+            if (c.noise) {
+                b.noiseAheadChance = 0.05;
+                b.noiseAheadBytes = 8;
+                b.noiseAheadRandom = true;
+            }
             LinkSession session(b, seed);
             for (int round = 0; round < 20; ++round) {
                 session.Reads(LinkSession::Kind::Poll, kPollBlocks);

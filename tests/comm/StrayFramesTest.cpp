@@ -61,7 +61,7 @@ const char* Name(StrayKind kind)
 }
 
 // Each case: what came, the frames we sent lately (the latest request, and
-// owed sends), and what the bytes are.
+// owed sends), the device's frames heard lately, and what the bytes are.
 TEST(StrayFramesTest, WhatUnexplainedBytesAre)
 {
     const Bytes request = Read(100, 13);
@@ -69,11 +69,19 @@ TEST(StrayFramesTest, WhatUnexplainedBytesAre)
     const Bytes owed = Read(850, 9);
     const Bytes copy = Reply(13);
     const Bytes zero{0x00};
+    // Bursts of line noise, as a line gives them: none is anything of the
+    // device's, whatever it heard lately.
+    const Bytes burst3{0x37, 0x9C, 0x12};
+    const Bytes burst8{0xC4, 0x5E, 0x21, 0x9B, 0x70, 0x0D, 0xE6, 0x38};
+    const Bytes lately = Reply(9); // another answer heard
+    // A copy cut short where our send met it: bytes spoilt, then its tail.
+    const Bytes spoilt{0x6B, 0xE0, 0x91};
     struct Case {
         const char* name;
         Bytes heard;
         std::vector<Bytes> ours;
         StrayKind kind;
+        std::vector<Bytes> lately = {};
     };
     const Case cases[] = {
         {"nothing", {}, {request}, StrayKind::Nothing},
@@ -83,7 +91,11 @@ TEST(StrayFramesTest, WhatUnexplainedBytesAre)
         {"two stray bytes of any value", {0x37, 0x9C}, {request}, StrayKind::Noise},
         {"two stray bytes among zeros", {0x00, 0x37, 0xFF, 0x00, 0x42, 0x00}, {request}, StrayKind::Noise},
         {"the address and function alone", {kSlave, 0x03}, {request}, StrayKind::Noise},
-        {"three stray bytes", {0x37, 0x9C, 0x12}, {request}, StrayKind::Fragment},
+        {"three stray bytes", burst3, {request}, StrayKind::Noise, {copy, lately}},
+        {"eight stray bytes", burst8, {request}, StrayKind::Noise, {copy, lately}},
+        {"eight stray bytes among zeros", Join({zero, burst8, zero}), {request}, StrayKind::Noise, {copy}},
+        {"a burst ending as a heard answer begins", Join({burst3, Part(copy, 0, 2)}), {request}, StrayKind::Noise,
+         {copy}},
         {"our request heard back", request, {request}, StrayKind::Echo},
         {"an owed send heard back", owed, {request, owed}, StrayKind::Echo},
         {"a read of 768 heard back", highRead, {highRead}, StrayKind::Echo},
@@ -99,13 +111,29 @@ TEST(StrayFramesTest, WhatUnexplainedBytesAre)
         {"an answer's head", Part(copy, 0, 5), {request}, StrayKind::Head},
         {"a zero byte, an answer's head", Join({zero, Part(copy, 0, 3)}), {request}, StrayKind::Head},
         {"echo, an answer's head", Join({request, Part(copy, 0, 6)}), {request}, StrayKind::Head},
-        {"an answer's tail", Part(copy, 12, copy.size() - 12), {request}, StrayKind::Fragment},
-        {"echo, an answer's tail", Join({request, Part(copy, 20, 9)}), {request}, StrayKind::Fragment},
-        {"another address's answer", Reply(13, kSlave + 1), {request}, StrayKind::Fragment},
+        {"a heard answer's tail", Part(copy, 12, copy.size() - 12), {request}, StrayKind::Fragment, {lately, copy}},
+        {"an answer's tail not heard", Part(copy, 12, copy.size() - 12), {request}, StrayKind::Noise, {lately}},
+        {"spoilt bytes, a heard answer's last three", Join({spoilt, Part(copy, copy.size() - 3, 3)}), {request},
+         StrayKind::Fragment, {copy}},
+        {"spoilt bytes, a heard answer's last two", Join({spoilt, Part(copy, copy.size() - 2, 2)}), {request},
+         StrayKind::Noise, {copy}},
+        {"a heard answer's tail but its last byte", Part(copy, 12, copy.size() - 13), {request}, StrayKind::Noise,
+         {copy}},
+        {"echo, a heard answer's tail", Join({request, Part(copy, 22, 9)}), {request}, StrayKind::Fragment, {copy}},
+        {"a head of the device's shape, cut", Join({burst3, Part(copy, 0, 8)}), {request}, StrayKind::Fragment},
+        {"a head of the device's shape, spoilt to its end", Join({burst3, Part(copy, 0, 30), {0x5A}}), {request},
+         StrayKind::Fragment},
+        {"a head whose frame ends before the bytes do", Join({burst3, Part(Reply(1), 0, 4), burst8}), {request},
+         StrayKind::Noise},
+        {"a head with an odd count of bytes", Join({burst3, {kSlave, 0x03, 0x07, 0x11, 0x11}}), {request},
+         StrayKind::Noise},
+        {"a refusal's head with no such code", Join({burst3, {kSlave, 0x83, 0x40}}), {request}, StrayKind::Noise},
+        {"a refusal's head", Join({burst3, {kSlave, 0x83, 0x02}}), {request}, StrayKind::Fragment},
+        {"another address's answer", Reply(13, kSlave + 1), {request}, StrayKind::Noise},
         {"our request spoilt", Join({Part(request, 0, 7), {0x00}}), {request}, StrayKind::Head},
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(Name(ClassifyStrays(kSlave, c.heard, c.ours)), Name(c.kind)) << c.name;
+        EXPECT_STREQ(Name(ClassifyStrays(kSlave, c.heard, c.ours, c.lately)), Name(c.kind)) << c.name;
 }
 
 // Noise and echo never tell; a whole frame tells anywhere. A frame's head
