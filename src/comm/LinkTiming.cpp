@@ -400,6 +400,12 @@ Duration LinkTiming::LateValuesListen(bool lately) const
                                                              kLateValuesListenLeast}));
 }
 
+Duration LinkTiming::NoiseQuiet(Ms quietFor) const
+{
+    const Duration exchange = DevicePace(Until::End).value_or(quietFor);
+    return std::min<Duration>(quietFor, std::max<Duration>(kBurstGap, exchange));
+}
+
 LinkTiming::ListenSpan::ListenSpan(TimePoint start, Ms quietFor, Duration lateListen,
                                    std::optional<TimePoint> awaitedSentAt)
     : start_(start), quietFor_(quietFor), lateListen_(lateListen),

@@ -76,6 +76,18 @@ public:
     bool QuietLongerThanOwed(TimePoint now, Ms longestOwedWait) const;
     // Frames that no owed send could answer were heard at `at`.
     void NoteUndrawn(TimePoint at) { undrawnAt_ = at; }
+    // The quiet that ends a burst of bytes on the line: longer than the
+    // silence between frames at 9600 baud and up, as long as the pause after
+    // a reply.
+    static constexpr Ms kBurstGap{2};
+    // The quiet after a burst of line noise (fewer bytes than any frame, with
+    // kBurstGap of quiet around them) that a listen of `quietFor` asks: as
+    // long as the device's latest answers took from their sends, a request
+    // and its answer, which go out in the quiet between such bursts; at
+    // least kBurstGap, to hear whether the burst goes on; `quietFor` while no
+    // answer is timed, and never longer. Such a burst times neither this
+    // listen's quiet nor the line's (QuietSince).
+    Duration NoiseQuiet(Ms quietFor) const;
 
     // --- answers ---
     TimePoint LastAnswerAt() const { return lastAnswerAt_; }
@@ -150,6 +162,12 @@ public:
         TimePoint Limit() const;
         // Bytes read until `ended`.
         void Heard(TimePoint ended) { until_ = std::max(until_, ended + quietFor_); }
+        // A burst of line noise read until `ended`: quiet again after `quiet`
+        // (NoiseQuiet), at most the quiet span.
+        void HeardNoise(TimePoint ended, Duration quiet)
+        {
+            until_ = std::max(until_, ended + std::min<Duration>(quiet, quietFor_));
+        }
         // The awaited send is answered: nothing more is due.
         void AwaitedAnswered() { expectUntil_ = start_; }
         // An answer came at `at` while the device answers late: the next

@@ -177,7 +177,7 @@ public:
         : m_(master), scanner_(master.owed_), awaited_(awaited), purpose_(purpose),
           span_(start, quietFor, LateListenFor(master, awaited, quietFor),
                 awaited ? std::optional(awaited->sentAt) : std::nullopt),
-          lastReadEnd_(start), afterInStepSend_(afterInStepSend)
+          lastReadEnd_(start), noiseQuiet_(master.timing_.NoiseQuiet(quietFor)), afterInStepSend_(afterInStepSend)
     {
         // Our own frames, which an adapter without echo suppression hears back.
         const auto keep = [this](std::span<const std::uint8_t> frame) {
@@ -202,17 +202,31 @@ public:
         // Bytes found waiting came after the last read ended, perhaps long
         // before this one began: the program's own stall is not the device's.
         const Clock::time_point at = ended - began < kAtOnce ? lastReadEnd_ : ended;
+        // A burst shorter than any frame, with the line quiet around it, is
+        // line noise: a request and its answer go out in the quiet between
+        // such bursts. After one the line is quiet again once it has been
+        // for as long as a request and its answer take (LinkTiming's
+        // NoiseQuiet): bytes closer together than that leave no room for
+        // them, and keep the line sending. Bytes found waiting may have come
+        // in bursts of their own, but are taken for one.
+        if (ended - began >= kAtOnce && ended - lastReadEnd_ >= LinkTiming::kBurstGap)
+            burst_ = 0;
         lastReadEnd_ = ended;
-        m_.timing_.NoteHeard(ended);
-        span_.Heard(ended);
         HearAt(bytes, at);
+        if (burst_ < kShortestFrameBytes) {
+            span_.HeardNoise(ended, noiseQuiet_);
+        } else {
+            m_.timing_.NoteHeard(ended);
+            span_.Heard(ended);
+        }
     }
 
     // Bytes that had come by `at`; `timed`: just before it, not at some time
     // before it.
     void HearAt(std::span<const std::uint8_t> bytes, Clock::time_point at, bool timed = true)
     {
-        heard_.any = heard_.any || !bytes.empty();
+        burst_ += bytes.size();
+        heard_.any = heard_.any || burst_ >= kShortestFrameBytes;
         const std::vector<FoundFrame> frames = scanner_.Feed(bytes);
         unmatched_.insert(unmatched_.end(), bytes.begin(), bytes.end());
         for (const FoundFrame& f : frames) {
@@ -337,6 +351,8 @@ private:
     TakeFor purpose_;
     LinkTiming::ListenSpan span_;
     Clock::time_point lastReadEnd_;
+    std::size_t burst_ = 0; // bytes heard since the line was last quiet for LinkTiming::kBurstGap
+    LinkTiming::Duration noiseQuiet_; // the quiet that a burst of line noise asks
     std::optional<FoundFrame> candidate_; // a frame the rule takes, if nothing follows it
     Heard heard_;
     // What came since the last frame of an owed send ended (fed from `unmatchedFrom_` on).

@@ -57,7 +57,10 @@
 // write is done and not sent again. After an attempt without a frame of its
 // own the line is listened to until it has been quiet for as long as that
 // attempt waited; a line that keeps sending through a few such spans holds
-// the requests back unsent (MODBUS_LINE_NOT_QUIET) until it falls quiet. A
+// the requests back unsent (MODBUS_LINE_NOT_QUIET) until it falls quiet.
+// Line noise (a burst shorter than any frame, with quiet around it) keeps
+// the line sending only while such bursts come closer together than a
+// request and its answer take: the requests go out between them. A
 // line that failed under way gives MODBUS_PORT_LOST.
 //
 // Bytes that no owed send's answer takes in (found waiting at a send while
@@ -203,7 +206,8 @@ private:
     };
     // The registers a read frame asks for.
     static ReadBlock ReadOf(const RequestFrame& read);
-    // What a listen heard: anything at all, the line quiet at its end, the
+    // What a listen heard: anything but line noise (a burst of bytes too
+    // short to be a frame, with quiet around it), the line quiet at its end, the
     // awaited send's answer (a reply, or a refusal when `refusal` is set) at
     // the end of what came with silence behind it, frames of other owed sends.
     struct Heard {

@@ -47,9 +47,6 @@ DeviceModel::DeviceModel(Behaviour behaviour, std::uint64_t seed, std::function<
 {
     for (unsigned r = 0; r < kRegisters; ++r)
         regs_[r] = ValueFor(r, 0);
-    if (b_.strayEveryMost > microseconds::zero())
-        nextStrayAt_ = now_ + Micros(std::uniform_real_distribution<double>(
-                                  0, static_cast<double>(b_.strayEveryMost.count()))(strayRandom_));
 }
 
 void DeviceModel::ScheduleSilence(Clock::time_point start, microseconds length)
@@ -86,6 +83,9 @@ Clock::time_point DeviceModel::NextEvent() const
 
 void DeviceModel::AdvanceTo(Clock::time_point t)
 {
+    if (b_.strayEveryMost > microseconds::zero() && nextStrayAt_ == kNever)
+        nextStrayAt_ = now_ + Micros(std::uniform_real_distribution<double>(
+                                  0, static_cast<double>(b_.strayEveryMost.count()))(strayRandom_));
     for (Clock::time_point next = NextEvent(); next <= t; next = NextEvent()) {
         const auto silence = std::find_if(silences_.begin(), silences_.end(), [](const Silence& s) { return !s.begun; });
         if (silence != silences_.end() && silence->start <= next)

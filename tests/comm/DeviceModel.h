@@ -141,7 +141,8 @@ struct Behaviour {
     // none), of strayByte or, where none is given, of any value, drawn apart
     // from the device's other ways. One that meets a byte of an answer or a
     // copy spoils that byte; one that meets a frame the master writes keeps
-    // the device from hearing it. Not with wholeFrames.
+    // the device from hearing it. Not with wholeFrames. Set by Ways(), the
+    // bytes begin then.
     microseconds strayEveryLeast{0};
     microseconds strayEveryMost{0};
     std::optional<std::uint8_t> strayByte;

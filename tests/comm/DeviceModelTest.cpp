@@ -734,6 +734,63 @@ TEST(DeviceModelTest, BurstsOfLineNoiseAheadOfAnswersAreNoCopies)
     }
 }
 
+// A stray byte on the line every few tens of milliseconds, on a line whose
+// request and answer take about 5 ms: the requests go out in the quiet between
+// the bytes, the blocks are read (a byte that meets an answer spoils it, and
+// the retry reads it), and the line is never told as one that keeps sending.
+// A line whose bytes leave no quiet as long as a request and its answer take
+// cannot be read: that one is told so, and nothing goes out into it.
+TEST(DeviceModelTest, StrayBytesBetweenFramesLeaveTheLineReadable)
+{
+    struct Case {
+        const char* what;
+        milliseconds least, most;
+        std::optional<std::uint8_t> byte;
+    };
+    const Case cases[] = {
+        {"0xFF every 48-52 ms", 48ms, 52ms, 0xFF},
+        {"a byte of any value every 20-50 ms", 20ms, 50ms, std::nullopt},
+        {"a byte of any value every 20 ms", 20ms, 20ms, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tally tally;
+        for (std::uint64_t seed = 0; seed < 4; ++seed) {
+            Behaviour b;
+            b.promptLeast = 2ms; // a request and its answer take about 5 ms
+            b.promptMost = 4ms;
+            b.strayEveryLeast = c.least;
+            b.strayEveryMost = c.most;
+            b.strayByte = c.byte;
+            LinkSession session(b, seed);
+            session.link.answerTimeout = 100;
+            const PollMinute minute = PollForAMinute(session, tally, seed);
+            std::cout << "[ figures  ] " << c.what << ", seed " << seed << ": " << minute.whole
+                      << " whole rows of 60, " << minute.notQuiet << " requests held back as the line kept sending\n";
+            EXPECT_GE(minute.whole, 50) << "seed " << seed;
+            EXPECT_EQ(minute.notQuiet, 0) << "seed " << seed;
+            EXPECT_FALSE(minute.keptSending) << "seed " << seed;
+            EXPECT_EQ(minute.marked, 0) << "seed " << seed;
+        }
+        tally.Expect(c.what);
+    }
+    // A byte every 5 ms, or one every half millisecond, after the device's
+    // pace is known: no request and its answer fit between them.
+    for (const microseconds every : {microseconds(5000), microseconds(500)}) {
+        SCOPED_TRACE(every.count());
+        LinkSession session(Behaviour{}, 1);
+        session.link.answerTimeout = 100;
+        session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+        ASSERT_TRUE(session.Whole());
+        session.device.Ways().strayEveryLeast = session.device.Ways().strayEveryMost = every;
+        for (int cycle = 0; cycle < 3; ++cycle)
+            session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+        EXPECT_FALSE(session.Whole());
+        EXPECT_GT(session.results[MODBUS_LINE_NOT_QUIET], 0);
+        EXPECT_TRUE(session.master.LineKeptSending());
+    }
+}
+
 // A device that refuses every read (another device type at the address, or
 // one busy while it works: then it refuses everything) loses one frame: a
 // refusal of a read looks the same whichever read drew it, yet the line is
@@ -827,6 +884,43 @@ TEST(DeviceModelTest, OneLostFrameCostsOneCycleAtMost)
             EXPECT_TRUE(session.faults.empty()) << Report(3, session.faults);
         }
     }
+}
+
+// The same on a line with a stray byte every 20-50 ms: the bytes between the
+// device's answers neither keep the owed sends from expiring nor pass for an
+// answer to a probe that a device ignoring its function never gives, so the
+// line is in step again within a few cycles, and a silent device's probes
+// are told unanswered.
+TEST(DeviceModelTest, OnANoisyLineOneLostFrameCostsAFewCyclesAtMost)
+{
+    for (const Ignores ignores : {Ignores::Nothing, Ignores::InputReads, Ignores::AllBut3And16}) {
+        SCOPED_TRACE(static_cast<int>(ignores));
+        Behaviour b = Ignoring(Behaviour{}, ignores);
+        b.strayEveryLeast = 20ms;
+        b.strayEveryMost = 50ms;
+        LinkSession session(b, 3);
+        session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+        session.device.SetFate(session.device.Sends().size() + 2, {.unheard = true});
+        session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+        int whole = 0;
+        for (int cycle = 0; cycle < 5; ++cycle) {
+            session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+            whole += session.Whole() ? 1 : 0;
+        }
+        EXPECT_GE(whole, 4);
+        EXPECT_EQ(session.results[MODBUS_LINE_NOT_QUIET], 0);
+        EXPECT_TRUE(session.faults.empty()) << Report(3, session.faults);
+    }
+    Behaviour silent;
+    silent.strayEveryLeast = 20ms;
+    silent.strayEveryMost = 50ms;
+    LinkSession session(silent, 3);
+    session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+    session.device.ScheduleSilence(session.Now(), 60s);
+    for (int cycle = 0; cycle < 3; ++cycle)
+        session.Reads(LinkSession::Kind::Poll, kPollBlocks);
+    EXPECT_GT(session.results[MODBUS_PROBE_UNANSWERED], 0);
+    EXPECT_EQ(session.results[MODBUS_PROBE_SPOILT], 0);
 }
 
 // A request whose three attempts are lost on a device that answers every

@@ -196,4 +196,42 @@ TEST(LinkTimingTest, AListenEndsQuietOrAtItsLimit)
     EXPECT_EQ(late.Done(), start + 10ms);
 }
 
+// After a burst of line noise a listen is quiet again once the line has been
+// for as long as a request and its answer take lately (the device's pace),
+// at least the gap that ends a burst and at most the listen's own span; with
+// no answer timed yet, its own span. So a stray byte every few tens of
+// milliseconds leaves a listen of 100 ms to end quiet, and bytes closer than
+// an exchange keep it sending.
+TEST(LinkTimingTest, LineNoiseAsksOnlyTheQuietOfAnExchange)
+{
+    struct Case {
+        const char* name;
+        int answers;
+        Duration end;
+        std::chrono::milliseconds quietFor;
+        Duration quiet;
+    };
+    const Case cases[] = {
+        {"no answer timed yet", 0, 0ms, 100ms, 100ms},
+        {"the device's pace", 6, 5ms, 100ms, 5ms},
+        {"at least the gap that ends a burst", 6, 500us, 100ms, 2ms},
+        {"at most the listen's span", 6, 40ms, 20ms, 20ms},
+    };
+    const RequestFrame frame = Read(100, 9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LinkTiming t = c.answers > 0 ? Timed(frame, c.answers, c.end, c.end / 2, 100ms) : LinkTiming{};
+        EXPECT_EQ(t.NoiseQuiet(c.quietFor), c.quiet);
+    }
+    const TimePoint start = At(0s);
+    LinkTiming::ListenSpan span(start, 100ms, 0ms, std::nullopt);
+    for (int stray = 1; stray <= 4; ++stray)
+        span.HeardNoise(start + stray * 20ms, 5ms);
+    EXPECT_EQ(span.Done(), start + 100ms);
+    span.HeardNoise(start + 98ms, 5ms);
+    EXPECT_EQ(span.Done(), start + 103ms);
+    span.HeardNoise(start + 103ms, 200ms);
+    EXPECT_EQ(span.Done(), start + 203ms);
+}
+
 } // namespace

@@ -194,7 +194,8 @@ TEST_F(UndrawnAnswersTest, APromptSlaveKeepsEveryRunWhole)
 }
 
 // The same slave on a line that brings more than its replies: noise just
-// ahead of every reply, or of one block's replies only, or every request
+// ahead of every reply (a zero byte, two stray bytes, a burst of up to eight
+// random bytes), or of one block's replies only, or every request
 // heard back at once (the echo of the reads of registers 850 and 800 is
 // itself a sound frame). Every run is whole, with the slave's own values:
 // nothing there is an answer no request drew. With the figures on, how long a
@@ -209,6 +210,17 @@ std::ostream& operator<<(std::ostream& out, const LineCase& c) { return out << c
 
 std::vector<std::uint8_t> Itself(const std::vector<std::uint8_t>& request) { return request; }
 std::vector<std::uint8_t> ZeroByte(const std::vector<std::uint8_t>&) { return {0x00}; }
+// A burst of line noise: one to eight bytes of any value, drawn from a seed.
+std::vector<std::uint8_t> RandomBurst(const std::vector<std::uint8_t>&)
+{
+    static std::mutex mutex;
+    static std::mt19937 draw{74};
+    const std::lock_guard lock(mutex);
+    std::vector<std::uint8_t> burst(1 + draw() % 8);
+    for (std::uint8_t& byte : burst)
+        byte = static_cast<std::uint8_t>(draw());
+    return burst;
+}
 
 const LineCase kLines[] = {
     {"zero_byte_ahead_of_every_reply", nullptr, ZeroByte},
@@ -219,6 +231,7 @@ const LineCase kLines[] = {
      }},
     {"two_stray_bytes_ahead_of_every_reply", nullptr,
      [](const std::vector<std::uint8_t>&) { return std::vector<std::uint8_t>{0xFF, 0x5C}; }},
+    {"a_burst_of_random_bytes_ahead_of_every_reply", nullptr, RandomBurst},
     {"every_request_heard_back", Itself, nullptr},
     {"every_request_heard_back_zero_byte_ahead_of_every_reply", Itself, ZeroByte},
 };
