@@ -376,6 +376,12 @@ void DeviceSimulator::InjectFaultAt(std::uint32_t reg, const Fault& fault)
     faults_.SetForRegister(reg, fault);
 }
 
+void DeviceSimulator::InjectFaultForFunction(std::uint8_t function, const Fault& fault)
+{
+    std::lock_guard lock(mutex_);
+    faults_.SetForFunction(function, fault);
+}
+
 void DeviceSimulator::SetRandomFaults(const RandomFaults& random)
 {
     std::lock_guard lock(mutex_);

@@ -63,6 +63,10 @@ public:
     // A block that fails every time: each read covering `reg` gets `fault`
     // until ClearFaults; other requests are served as usual.
     void InjectFaultAt(std::uint32_t reg, const Fault& fault);
+    // A function the device treats its own way: each request of `function`
+    // that no queued fault takes gets `fault` until ClearFaults (a device that
+    // refuses every read, or ignores a function it does not know).
+    void InjectFaultForFunction(std::uint8_t function, const Fault& fault);
     void SetRandomFaults(const RandomFaults& random);
     void ClearFaults();
 

@@ -19,9 +19,12 @@ void FaultInjector::SetRandom(const RandomFaults& random)
 
 void FaultInjector::SetForRegister(std::uint32_t reg, const Fault& fault) { forRegister_.emplace(reg, fault); }
 
+void FaultInjector::SetForFunction(std::uint8_t function, const Fault& fault) { forFunction_[function] = fault; }
+
 void FaultInjector::Clear()
 {
     queued_.clear();
+    forFunction_.clear();
     random_ = {};
     forRegister_.reset();
 }
@@ -34,6 +37,9 @@ Fault FaultInjector::Next(std::span<const std::uint8_t> pdu)
         if (forRegister_->first >= first && forRegister_->first < first + count)
             return forRegister_->second;
     }
+    if (queued_.empty() && !pdu.empty())
+        if (const auto own = forFunction_.find(pdu[0]); own != forFunction_.end())
+            return own->second;
     return Next();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Chooses the fault for each request addressed to the simulator: a fault set
 // for a register, on every read that covers it; then the faults queued on
-// demand, one per request; then, when enabled, a random one drawn from a
-// seeded generator so that a failing run can be repeated.
+// demand, one per request; then a fault set for the request's function; then,
+// when enabled, a random one drawn from a seeded generator so that a failing
+// run can be repeated.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <span>
 #include <random>
@@ -26,6 +28,8 @@ public:
     void SetRandom(const RandomFaults& random);
     // Every function-3 read whose registers include `reg`, until Clear.
     void SetForRegister(std::uint32_t reg, const Fault& fault);
+    // Every request of `function` that no queued fault takes, until Clear.
+    void SetForFunction(std::uint8_t function, const Fault& fault);
     void Clear();
 
     // The fault for the next request (None when it is to be served as is).
@@ -37,6 +41,7 @@ private:
     std::deque<Fault> queued_;
     RandomFaults random_;
     std::optional<std::pair<std::uint32_t, Fault>> forRegister_;
+    std::map<std::uint8_t, Fault> forFunction_;
     std::mt19937 generator_{1};
 };
 
