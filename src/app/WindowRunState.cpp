@@ -437,7 +437,7 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
     judgedStart_ = runningStart_;
     failed_.clear();
     requests_ = static_cast<unsigned>(results.size());
-    bool portLost = false, noReply = false;
+    bool portLost = false;
     // Answers no request drew came on the line: whatever else the cycle met,
     // that is what makes its values not the device's.
     const bool undrawn = std::find(results.begin(), results.end(), MODBUS_UNDRAWN_ANSWERS) != results.end();
@@ -455,9 +455,8 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
             ++verdict.outOfStep;
         if (result == MODBUS_PROBE_UNANSWERED) {
             // The request stayed back, but the probe sent in its place got
-            // nothing: the device is silent.
+            // nothing: silent, unless the device answered elsewhere.
             ++sent;
-            noReply = true;
             continue;
         }
         if (result == MODBUS_PROBE_SPOILT) {
@@ -473,9 +472,7 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
             continue;
         }
         ++sent;
-        if (!ReplyArrived(result))
-            noReply = true;
-        else if (refusal == MODBUS_OK)
+        if (ReplyArrived(result) && refusal == MODBUS_OK)
             refusal = result;
     }
     // The device was heard answering after the wait: the requests that failed
@@ -569,7 +566,11 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
                 OccurredWithCode(unsent_, unsent, unsentTold_, &EndedPollFaults::unsentCycles, ended, now);
             verdict.unsent = unsent;
             Enter(LinkState::Unsent);
-        } else if (!noReply) {
+        } else if (refusal != MODBUS_OK) {
+            // A device that answers, if only with refusals or spoilt replies,
+            // is no silent one, whatever else got nothing: a reply late past
+            // the wait (a busy machine, or a device slow this time) gets
+            // nothing, and a lost frame does, beside the refusals.
             OnlyUnansweredCause(&refused_, now);
             refusal_ = refusal;
             verdict.refusalStarted =

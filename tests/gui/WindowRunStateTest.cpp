@@ -92,9 +92,9 @@ TEST(WindowRunState, ALostPortIsToldByTheLinkNotAsASilence)
     EXPECT_EQ(run.WentOffline().silentCycles, 2u);
 }
 
-// A device that sends bytes every time is not silent: its replies are told
-// as refused, with the code of the first; one request without any reply
-// makes the cycle a silence again. A request that was not sent (held back,
+// A device that sends bytes is not silent: its replies are told as refused,
+// with the code of the first, also where other requests got nothing; only a
+// cycle in which nothing answered is a silence. A request that was not sent (held back,
 // or never reached) is neither answered nor refused: a cycle that sent
 // nothing says why; a device heard after the answer wait answers late.
 TEST(WindowRunState, RepliesThatArriveButAreRefusedAreNoSilence)
@@ -116,7 +116,12 @@ TEST(WindowRunState, RepliesThatArriveButAreRefusedAreNoSilence)
         {"out of step", {MODBUS_OUT_OF_STEP, MODBUS_LINE_NOT_QUIET}, LinkState::AnswersLate, false, false, MODBUS_OK},
         {"late and no reply", {MODBUS_NO_REPLY, MODBUS_OUT_OF_STEP}, LinkState::AnswersLate, false, false, MODBUS_OK},
         {"no reply, but answers heard late", kSilent, LinkState::AnswersLate, false, false, MODBUS_OK, true},
-        {"garbage and no reply", {MODBUS_BAD_CRC, MODBUS_NO_REPLY}, LinkState::Silent, true, false, MODBUS_OK},
+        {"garbage and no reply", {MODBUS_BAD_CRC, MODBUS_NO_REPLY}, LinkState::Refused, false, true, MODBUS_BAD_CRC},
+        {"probes answered spoilt, one unanswered",
+         {MODBUS_PROBE_SPOILT, MODBUS_PROBE_UNANSWERED, MODBUS_PROBE_SPOILT}, LinkState::Refused, false, true,
+         MODBUS_BAD_CRC, false, MODBUS_BAD_CRC},
+        {"refused after a lost frame, the rest held back", {2, 2, MODBUS_NOT_PROVEN, MODBUS_NO_REPLY},
+         LinkState::Refused, false, true, 2},
         {"nothing at all", kSilent, LinkState::Silent, true, false, MODBUS_OK},
         {"silent, the rest held back for a probe that got nothing",
          {MODBUS_NO_REPLY, MODBUS_PROBE_UNANSWERED, MODBUS_PROBE_UNANSWERED}, LinkState::Silent, true, false, MODBUS_OK},
