@@ -285,6 +285,7 @@ public:
             const bool longer =
                 rest.size() > expected && CheckReply(sent, expected, rest.first(expected)) == MODBUS_OK;
             heard_.spoilt = longer ? ModbusResult{MODBUS_REPLY_TOO_LONG} : CheckReply(sent, expected, rest);
+            heard_.spoiltBegun = rest.size() >= 2 && rest[0] == sent[0] && (rest[1] & 0x7F) == sent[1];
         }
         return std::move(heard_);
     }
@@ -784,6 +785,13 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
         mustProve_ = !owed_.Empty();
         return MODBUS_OK;
     }
+    // The read ends with the wait; a reply that came later, or ended later
+    // (a stall of the device's or of the program's own), is heard out in the
+    // listen: judged by all of it, a spoilt reply is told as such, never as
+    // no reply or a short one.
+    if ((result == MODBUS_NO_REPLY || result == MODBUS_WRONG_LENGTH) && heard.quiet && heard.spoiltBegun &&
+        heard.spoilt != MODBUS_OK && !IsDeviceException(heard.spoilt))
+        result = heard.spoilt;
     port.PurgeInput();
     if (IsDeviceException(result)) {
         // Another send may have drawn this refusal: taken for none, and the

@@ -13,6 +13,7 @@
 #include "WorkerFixture.h"
 #include "comm/ModbusCrc.h"
 #include "comm/ModbusFrames.h"
+#include "comm/PlanStep.h"
 #include "comm/ProgramObjects.h"
 #include "window/model/MicroSwitches.h"
 
@@ -506,6 +507,49 @@ TEST_F(RefusalAfterALossTest, IsToldAsTheDevicesRefusal)
         EXPECT_EQ(pollPlan.result[0], 6);
     }
 }
+
+// A reply that comes, or ends, after the answer wait (a device slow this
+// time, or a busy machine that runs the device's or the program's thread
+// late) is heard out by the listen after the attempt: a spoilt one is told
+// by all of it, never as no reply or a short one, so that a device that
+// answers is not taken for a silent one. A stray byte that is no reply's
+// head leaves the attempt unanswered.
+struct LateSpoiltCase {
+    const char* what;
+    std::size_t atOnce; // bytes of the reply sent at once; the rest after the wait
+    bool noise;         // a 0xFF byte after the wait, in place of a reply
+    ModbusResult result;
+};
+
+class LateSpoiltReplyTest : public PlayedDeviceTest, public ::testing::WithParamInterface<LateSpoiltCase> {};
+
+TEST_P(LateSpoiltReplyTest, IsJudgedByAllOfIt)
+{
+    const LateSpoiltCase c = GetParam();
+    Play([this, c] {
+        std::vector<std::uint8_t> reply = WithCrc({17, 0x03, 2, 0x12, 0x34});
+        reply.back() ^= 0xFF; // its CRC damaged
+        if (c.noise)
+            reply = {0xFF};
+        for (int attempt = 0; attempt < kAttemptsPerRequest; ++attempt) {
+            if (pty.ReadFromPort(8, 5000).size() != 8)
+                return;
+            pty.WriteToPort({reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(c.atOnce)});
+            std::this_thread::sleep_for(std::chrono::milliseconds(150)); // the wait is 100 ms
+            pty.WriteToPort({reply.begin() + static_cast<std::ptrdiff_t>(c.atOnce), reply.end()});
+        }
+    });
+    Append(operationPlan, CMD_READ_REGISTERS, 102, 1);
+    ASSERT_TRUE(Run(operationPlan));
+    EXPECT_EQ(operationPlan.result[0], c.result) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, LateSpoiltReplyTest,
+    ::testing::Values(LateSpoiltCase{"EndedAfterTheWait", 3, false, MODBUS_BAD_CRC},
+                      LateSpoiltCase{"CameAfterTheWait", 0, false, MODBUS_BAD_CRC},
+                      LateSpoiltCase{"NoiseAfterTheWait", 0, true, MODBUS_NO_REPLY}),
+    [](const ::testing::TestParamInfo<LateSpoiltCase>& info) { return std::string(info.param.what); });
 
 // A line that goes on sending after the first request (noise, or another
 // talker): the worker is not held by it and sends nothing more into it; once
