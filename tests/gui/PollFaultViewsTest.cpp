@@ -606,6 +606,38 @@ TEST_F(PollFaultViewsTest, ADeviceReadAtItsLatePaceIsShownAsLateWithItsValuesCur
     EXPECT_EQ(Count("Программа не успела выполнить цикл"), 0) << "slower than the interval by the device's lateness";
 }
 
+// A device that refuses every read (exception 2) and ignores function 4
+// loses one frame: its refusals of the attempts after it may answer the lost
+// one, and only the quiet its ignored probes leave proves the line again.
+// It answers all along, so neither panel 1 nor the journal ever calls it
+// silent: they tell its refusals.
+TEST_F(PollFaultViewsTest, ADeviceThatRefusesEveryReadIsNeverToldSilentAfterALoss)
+{
+    answerTimeoutMs = 200;
+    StartStillDevice();
+    const auto silent = std::make_shared<int>(0);
+    Main().RunState().Listen([silent](const RunView&, const RunView& now) {
+        *silent += now.link == LinkState::Silent ? 1 : 0;
+    });
+    sim->InjectFaultForFunction(4, devsim::Fault::Silence());
+    sim->InjectFaultForFunction(3, devsim::Fault::Exception(2));
+    sim->InjectFault(devsim::Fault::Silence(), 1);
+    const std::string brief = "Ответы расходомера не приняты: исключение Modbus 0x02";
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == brief; }, 60000))
+        << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        const std::string lost = Main().LabelLost->Caption();
+        ASSERT_TRUE(SpinUntil([&] { return Main().LabelLost->Caption() != lost; }, 60000));
+    }
+    EXPECT_EQ(Main().StatusBar1->PanelText(1), brief);
+    EXPECT_EQ(*silent, 0) << "panel 1 told the device silent";
+    EXPECT_EQ(Count("Нет ответа от расходомера"), 0) << ::testing::PrintToString(Journal());
+    EXPECT_EQ(Count("Ответы расходомера не приняты: " + GetModbusErrorText(2)), 1) << ::testing::PrintToString(Journal());
+    sim->ClearFaults();
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 60000))
+        << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+}
+
 // Whatever switches the poll timer on while the run state holds the poll (a
 // tool that put its timers back as it found them), the poll does not run:
 // the first tick switches the timer off, and the poll goes on once released.
