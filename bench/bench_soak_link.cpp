@@ -7,7 +7,9 @@
 // the chance of a fault (0.05), KANTRELO_SOAK_SEED the seed (2026);
 // KANTRELO_SOAK_DELAYS=150,400 puts replies delayed that many milliseconds in
 // place of the default delays, and KANTRELO_SOAK_KINDS=delays leaves only the
-// delays. It also gives the values read a minute, the longest request (all its
+// delays; KANTRELO_SOAK_ONE_READ=1 reads each parameter by a run of its own,
+// as a page click does, and KANTRELO_SOAK_UNPLUG=0 leaves the device plugged
+// in (else it is away that many seconds, 5). It also gives the values read a minute, the longest request (all its
 // attempts) and how many requests took longer than their budget and a second.
 #include <benchmark/benchmark.h>
 
@@ -59,8 +61,11 @@ void LinkSoak(benchmark::State& state)
     options.faultProbability = faults != nullptr ? std::strtod(faults, nullptr) : 0.05;
     options.seed = seed != nullptr ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : 2026;
     options.faults = FaultsChosen();
-    options.unplugFor = std::chrono::seconds(5);
+    const char* unplug = std::getenv("KANTRELO_SOAK_UNPLUG");
+    options.unplugFor = std::chrono::seconds(unplug != nullptr ? std::strtoul(unplug, nullptr, 10) : 5);
     options.linkPath = folder / "flowmeter";
+    const char* oneRead = std::getenv("KANTRELO_SOAK_ONE_READ");
+    options.oneReadRuns = oneRead != nullptr && std::string(oneRead) == "1";
     linksoak::SoakReport report;
     for (auto _ : state)
         report = linksoak::RunLinkSoak(options);
@@ -77,6 +82,8 @@ void LinkSoak(benchmark::State& state)
     state.counters["values_a_minute"] = minutes > 0 ? static_cast<double>(report.valuesChecked) / minutes : 0;
     state.counters["longest_read_ms"] = static_cast<double>(report.longestRead.count());
     state.counters["reads_over_budget_1s"] = static_cast<double>(report.readsOverBudget);
+    state.counters["failed_attempts"] = static_cast<double>(report.failedAttempts);
+    state.counters["failed_cycles"] = static_cast<double>(report.failedCycles);
     for (const std::string& line : report.wrongExamples)
         std::cerr << "wrong: " << line << "\n";
 }

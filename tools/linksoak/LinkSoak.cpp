@@ -8,11 +8,15 @@
 #include "MasterLinkSetup.h"
 #include "comm/ComLink.h"
 #include "comm/DescriptionRegisterMap.h"
+#include "comm/ModbusCommunicator.h"
 #include "comm/ModbusMaster.h"
 #include "comm/ParamComposers.h"
 #include "comm/PlanTimeBudget.h"
 #include "comm/PollOptimiser.h"
 #include "comm/ThreadCom.h"
+#include "comm/WaitFor.h"
+#include "comm/WorkerFailureCheck.h"
+#include "device/ParametersStorage.h"
 #include "device/TavrinParametersDescription.h"
 #include "lib/Journal.h"
 #include "platform/MainThreadQueue.h"
@@ -110,6 +114,7 @@ public:
                 report_.servedAfterReplug = true;
         }
         report_.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        report_.failedAttempts = worker_->Counters().failedRequests.load();
         CheckSynchronize(); // the journal lines the worker queued last
         Journal().SetSink(nullptr);
         Journal().SetLevel(previousLevel_);
@@ -120,8 +125,43 @@ public:
     }
 
 private:
-    // One poll cycle; true when every request was answered.
+    // One cycle; true when every request was answered.
     bool Cycle()
+    {
+        const bool whole = options_.oneReadRuns ? OneReadCycle() : PollCycle();
+        report_.failedCycles += whole ? 0 : 1;
+        return whole;
+    }
+
+    // Each parameter read by a run of its own, as the window reads one.
+    bool OneReadCycle()
+    {
+        ++report_.cycles;
+        bool whole = true;
+        for (const Watched& w : watched_) {
+            const auto since = std::chrono::steady_clock::now();
+            const bool read = communicator_.ReadParam(ProcessorModule, w.param->name, &store_);
+            const auto took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since);
+            report_.longestRead = std::max(report_.longestRead, took);
+            const auto budget = std::chrono::milliseconds(
+                UnansweredRequestMs(link_.Settings(), RequestFrameBytes(operationPlan_, 0)));
+            report_.readsOverBudget += took > budget + 1s ? 1 : 0;
+            ++report_.requests;
+            if (operationPlan_.result[0] == MODBUS_PORT_LOST)
+                ++report_.portLostResults;
+            if (!read) {
+                whole = false;
+                continue;
+            }
+            ++report_.answered;
+            CheckValues(operationPlan_, 0);
+        }
+        return whole;
+    }
+
+    // One poll cycle; true when every request was answered.
+    bool PollCycle()
     {
         ResetPlan(&pollPlan_);
         for (const Watched& w : watched_)
@@ -163,22 +203,22 @@ private:
                 continue;
             }
             ++report_.answered;
-            CheckValues(i);
+            CheckValues(pollPlan_, i);
         }
         return whole;
     }
 
-    void CheckValues(unsigned i)
+    void CheckValues(const CommunicationPlan& plan, unsigned i)
     {
-        const unsigned first = pollPlan_.address[i];
-        const unsigned w = pollPlan_.valueIndex[i];
+        const unsigned first = plan.address[i];
+        const unsigned w = plan.valueIndex[i];
         for (const Watched& watched : watched_) {
             const unsigned a = watched.param->address;
-            if (a < first || a >= first + pollPlan_.count[i])
+            if (a < first || a >= first + plan.count[i])
                 continue;
-            std::uint32_t got = pollPlan_.values[w + a - first];
+            std::uint32_t got = plan.values[w + a - first];
             if (IsTwoRegisterType(watched.param->type))
-                got |= static_cast<std::uint32_t>(pollPlan_.values[w + a - first + 1]) << 16;
+                got |= static_cast<std::uint32_t>(plan.values[w + a - first + 1]) << 16;
             ++report_.valuesChecked;
             if (got == watched.raw)
                 continue;
@@ -217,6 +257,10 @@ private:
     ComLink link_;
     ModbusMaster master_{&map_};
     std::unique_ptr<ThreadCom> worker_;
+    WorkerFailureCheck workerCheck_;
+    PlanWaiter waiter_{link_, workerCheck_};
+    ModbusCommunicator communicator_{&operationPlan_, waiter_};
+    TParametersStorage store_{&pm_};
 
     JournalLines journal_;
     int previousLevel_ = 0;

@@ -27,6 +27,10 @@ struct SoakOptions {
     // Zero: no unplug. Otherwise the device is away this long halfway through.
     std::chrono::milliseconds unplugFor{0};
     std::filesystem::path linkPath; // the simulator's link; required
+    // Each parameter read by a run of its own, as a page click reads one
+    // (ModbusCommunicator::ReadParam over the operation plan): a cycle is one
+    // such read of each parameter, and each run ends with its closing listen.
+    bool oneReadRuns = false;
 };
 
 struct SoakReport {
@@ -41,6 +45,8 @@ struct SoakReport {
     std::chrono::milliseconds elapsed{0};       // the whole run
     std::chrono::milliseconds longestRead{0};   // one request, all its attempts
     std::uint64_t readsOverBudget = 0;          // requests that took longer than their budget and a second
+    std::uint64_t failedAttempts = 0;           // attempts the worker counted unanswered
+    std::uint64_t failedCycles = 0;             // cycles with a request, or a one-read run, given up
     std::vector<std::string> wrongExamples; // the first few wrong values, for the failure message
 };
 
