@@ -361,7 +361,12 @@ LinkTiming::Ms LinkTiming::LineOutSpan(TimePoint now, const OwedSend* owedLatest
         const Duration took = valuesTakenAt_ - lastSentAt_;
         end = std::min(end, valuesTakenAt_ + std::min<Duration>(took + took / 8 + pause_, kLineOutAfterValues));
     }
-    if (valuesTakenAt_ > lastSentAt_ && !valuesAtTurnaround_)
+    // Values whose frame came only after their send's wait are a late
+    // answer, at the pace of a device that answers late: a copy taken there
+    // leaves the device's own answer as late as that, which no short listen
+    // hears (a late device's copies are told by the runs after).
+    const bool pastWait = valuesEndedAt_ - lastSentAt_ > lastWait_;
+    if (valuesTakenAt_ > lastSentAt_ && !valuesAtTurnaround_ && (lately || !pastWait))
         end = std::max(end, valuesTakenAt_ + LateValuesListen(lately));
     // While the device answers late, a send still owed is answered that late.
     if (owedLatest)

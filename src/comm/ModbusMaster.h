@@ -85,7 +85,8 @@
 // slow over does not cost the poll its interval, and 20 ms for a frame timed
 // a few times only); after values taken later than that turnaround (a copy,
 // or the device slow this time) four times their delay, as late as the
-// device was ever heard, or a second, within the wait;
+// device was ever heard, or a second, within the wait, unless their frame
+// came only after the wait (a late answer, at a late device's pace);
 // while a send is still owed, as late as the device answers lately; and the
 // whole wait while the line was lately heard carrying such frames. A plan in
 // whose run such a frame came has its values judged by it (see

@@ -408,6 +408,59 @@ TEST(DeviceModelPaceTest, AnAnswerSlowOnceAtTheLongestWaitCostsASecondNotTheWait
     EXPECT_LE(run(), 53ms);
 }
 
+// One block read a run, as a page click reads it, from a device that
+// answers now and then past the wait (about 120 ms): a late answer that its
+// own attempt's listen takes has come at the pace of a device that answers
+// late, and the run's closing listen costs it no more than a prompt answer
+// (it listened out a whole wait after such values: a device late in three
+// answers of ten read at 0.7 of its pace). With a 400 ms answer before it,
+// the listen awaits that lateness, so the answer is its attempt's.
+TEST(DeviceModelPaceTest, ALateAnswerTakenByItsAttemptCostsTheClosingListenNothing)
+{
+    struct Case {
+        const char* what;
+        std::optional<milliseconds> lateBefore;
+        milliseconds late;
+    };
+    const Case cases[] = {
+        {"150 ms, the first late answer", std::nullopt, 150ms},
+        {"150 ms after one 400 ms late", 400ms, 150ms},
+        {"400 ms after one 400 ms late", 400ms, 400ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelLink on(Behaviour{}, 7);
+        DeviceModel& device = on.device;
+        // The block read as the worker reads it, up to three attempts; how
+        // long the closing listen took.
+        const auto run = [&] {
+            on.PlanOne(CMD_READ_REGISTERS, 100, 9);
+            on.plan.values.fill(kUnread);
+            ModbusResult result = MODBUS_NO_REPLY;
+            for (int attempt = 0; attempt < 3 && result != MODBUS_OK; ++attempt)
+                result = on.Perform();
+            EXPECT_EQ(result, MODBUS_OK);
+            EXPECT_EQ(RegisterOf(on.plan.values[0]), 100);
+            const Clock::time_point start = device.Now();
+            on.master.HearLineOut(device);
+            return device.Now() - start;
+        };
+        for (int n = 0; n < 8; ++n)
+            run();
+        if (c.lateBefore) {
+            device.SetFate(device.Sends().size(), {.turnaround = *c.lateBefore});
+            run();
+            for (int n = 0; n < 8; ++n)
+                run();
+        }
+        const std::size_t sends = device.Sends().size();
+        device.SetFate(sends, {.turnaround = c.late});
+        const Clock::duration listen = run();
+        EXPECT_EQ(device.Sends().size(), sends + 1) << "taken by its own attempt";
+        EXPECT_LE(listen, 20ms) << std::chrono::duration_cast<milliseconds>(listen).count() << " ms";
+    }
+}
+
 // One block polled alone once a second from a device that answers its every
 // frame this late (after the answer before it, where that ended later), then
 // that late: the tally tells the device's turnaround from the send it
