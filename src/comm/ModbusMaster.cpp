@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -10,7 +11,28 @@
 #include "comm/ReplyDecoding.h"
 #include "comm/StrayFrames.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+// The calling thread's wait for a processor so far (the second figure of
+// its schedstat, in nanoseconds); zero where the system does not tell it.
+std::chrono::steady_clock::duration ThreadRunQueueWait()
+{
+    const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char text[96] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return {};
+    char* at = nullptr;
+    std::strtoull(text, &at, 10);
+    const unsigned long long waited = std::strtoull(at, nullptr, 10);
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(waited));
+}
 
 using Scratch = std::array<std::uint8_t, kFrameBytes>;
 
@@ -72,7 +94,7 @@ ModbusMaster::ReadBlock ModbusMaster::ReadOf(const RequestFrame& read)
 }
 
 ModbusMaster::ModbusMaster(const IRegisterMap* pmMap)
-    : map_(pmMap), clock_(NowAsDateTime), now_([] { return Clock::now(); })
+    : map_(pmMap), clock_(NowAsDateTime), now_([] { return Clock::now(); }), stalled_(ThreadRunQueueWait)
 {
 }
 
@@ -682,6 +704,7 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     const std::span<const std::uint8_t> sent = Sent(request);
     const std::size_t written = port.Write(sent, TransferTimeout(link, request.length));
     const Clock::time_point sentAt = now_();
+    const Clock::duration stalledAtSend = stalled_();
     // Nothing went out (the transfers were cancelled): nothing can answer it.
     if (written == 0 && !port.LineLost())
         return MODBUS_NO_REPLY;
@@ -698,17 +721,23 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     ModbusResult result = MODBUS_NO_REPLY; // also when the frame did not all go out
     Clock::time_point readEnd = sentAt;
     Clock::time_point firstByteAt = sentAt;
+    // The program's own stalls since the send, up to the first byte and up
+    // to the reply's end: the device's pace leaves them out.
+    Clock::duration firstByteStall{};
+    Clock::duration readEndStall{};
     if (written == request.length) {
         // The first byte apart, timed: the closing listen waits for no more
         // than the first byte of an answer a copy may have displaced.
         received = port.Read(std::span(reply.data(), 1), wait);
         firstByteAt = now_();
+        firstByteStall = stalled_() - stalledAtSend;
         if (received == 1 && request.expectedReply > 1 && !port.LineLost()) {
             const auto left = std::max(std::chrono::milliseconds::zero(),
                                        wait - std::chrono::ceil<std::chrono::milliseconds>(firstByteAt - sentAt));
             received += port.Read(std::span(reply.data() + 1, request.expectedReply - 1), left);
         }
         readEnd = now_(); // the listen below goes on from here, whatever the program does meanwhile
+        readEndStall = stalled_() - stalledAtSend;
         if (port.LineLost())
             return MODBUS_PORT_LOST;
         result = CheckReply(sent, request.expectedReply, std::span<const std::uint8_t>(reply.data(), received));
@@ -725,9 +754,16 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
         if (behind == 0) {
             const Clock::time_point answerAt = now_();
             const Clock::time_point previousAnswer = timing_.NoteReplyTaken(readEnd, answerAt);
-            timing_.NoteValuesTaken(readEnd, answerAt);
+            // A stall of the program's own delayed only when it heard the
+            // reply: the frame ended, and the values would have been taken,
+            // that much earlier, and the device took that much less.
+            const Clock::duration answerStall = stalled_() - stalledAtSend;
+            const Clock::time_point sentJustBefore = std::min(sentAt + std::chrono::microseconds(1), answerAt);
+            timing_.NoteValuesTaken(std::max(readEnd - readEndStall, sentJustBefore),
+                                    std::max(answerAt - answerStall, sentJustBefore));
             if (inStep) {
-                timing_.NoteTurnaround(request, readEnd - sentAt, firstByteAt - sentAt);
+                const Clock::duration firstByte = std::max(firstByteAt - sentAt - firstByteStall, Clock::duration::zero());
+                timing_.NoteTurnaround(request, std::max(readEnd - sentAt - readEndStall, firstByte), firstByte);
                 timing_.NoteUnqueued(sentAt, previousAnswer, readEnd);
                 timing_.NoteLongestTurnaround(readEnd - sentAt);
             }

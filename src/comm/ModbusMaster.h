@@ -79,7 +79,8 @@
 // that request's answer: no master can tell it by its bytes. But every copy
 // taken leaves the device's own answer over, which comes behind the copy, as
 // the device answers that request. Once a plan ends the worker listens for
-// it (HearLineOut): the slowest but one of the device's latest turnarounds
+// it (HearLineOut), its times reckoned without the worker's own stalls
+// (SetStallSource): the slowest but one of the device's latest turnarounds
 // of the last send's frame and an eighth more, from the send and from the
 // values taken last (that part at most 50 ms, so that a block the device is
 // slow over does not cost the poll its interval, and 20 ms for a frame timed
@@ -141,7 +142,18 @@ public:
     void SetClock(std::function<TDateTime()> clock) { clock_ = std::move(clock); }
     // The time the waits and the lateness are measured in; the steady clock by
     // default. A fake line that keeps time of its own gives its clock here.
-    void SetTimeSource(std::function<Clock::time_point()> now) { now_ = std::move(now); }
+    // It keeps no stalls of the program's own unless given by SetStallSource.
+    void SetTimeSource(std::function<Clock::time_point()> now)
+    {
+        now_ = std::move(now);
+        stalled_ = [] { return Clock::duration::zero(); };
+    }
+    // How long the calling thread has waited for a processor so far, woken
+    // but not running: the program's own stalls, which a time measured for
+    // the device's pace leaves out (a busy machine wakes the worker late for
+    // a first byte). The thread's run-queue wait by default; zero where the
+    // system does not tell it.
+    void SetStallSource(std::function<Clock::duration()> stalled) { stalled_ = std::move(stalled); }
 
     // Request `index` of the plan, with the slave address and time-outs of `link`.
     // Throws Exception for a request the frames cannot carry.
@@ -324,4 +336,5 @@ private:
     int silentOtherProbes_ = 0;
     std::function<TDateTime()> clock_;
     std::function<Clock::time_point()> now_;
+    std::function<Clock::duration()> stalled_;
 };

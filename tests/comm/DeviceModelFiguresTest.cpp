@@ -461,6 +461,67 @@ TEST(DeviceModelPaceTest, ALateAnswerTakenByItsAttemptCostsTheClosingListenNothi
     }
 }
 
+// A line to the model whose reader a busy machine wakes late: every n-th
+// read that gets bytes returns `stall` after they came, the worker having
+// waited that long for a processor, as the stall source tells.
+class StallingLine : public ISerialConnection {
+public:
+    explicit StallingLine(DeviceModel& device) : device_(device) {}
+    void PurgeInput() override { device_.PurgeInput(); }
+    std::size_t Write(std::span<const std::uint8_t> bytes, milliseconds timeout) override
+    {
+        return device_.Write(bytes, timeout);
+    }
+    std::size_t Read(std::span<std::uint8_t> buffer, milliseconds timeout) override
+    {
+        const std::size_t n = device_.Read(buffer, timeout);
+        if (n > 0 && every > 0 && ++reads_ % every == 0) {
+            device_.Idle(stall);
+            stalled += stall;
+        }
+        return n;
+    }
+    int every = 0;
+    microseconds stall{30000};
+    Clock::duration stalled{};
+
+private:
+    DeviceModel& device_;
+    int reads_ = 0;
+};
+
+// A prompt device (3-15 ms) read one block a run, on a machine that wakes
+// the worker 30 ms late for one read in three that get bytes (for a first
+// byte, or for the rest of an answer): the closing listens last no longer in
+// all than where it never does, and every value is the block's own. The
+// program's own stalls are not the device's pace. (Timed as read, the
+// stalled first bytes became the block's slowest, and every run listened
+// some 30 ms more.)
+TEST(DeviceModelPaceTest, TheProgramsOwnStallsLengthenNoClosingListen)
+{
+    const auto listens = [](int every) {
+        ModelLink on(Behaviour{}, 9);
+        StallingLine line(on.device);
+        line.every = every;
+        on.master.SetStallSource([&line] { return line.stalled; });
+        Clock::duration total{};
+        for (int n = 0; n < 40; ++n) {
+            on.PlanOne(CMD_READ_REGISTERS, 100, 9);
+            on.plan.values.fill(kUnread);
+            EXPECT_EQ(on.master.Perform(on.plan, 0, line, on.link), MODBUS_OK);
+            EXPECT_EQ(RegisterOf(on.plan.values[0]), 100);
+            const Clock::time_point start = on.device.Now();
+            on.master.HearLineOut(line);
+            total += on.device.Now() - start;
+            on.device.Idle(10ms);
+        }
+        return std::chrono::duration_cast<milliseconds>(total);
+    };
+    const milliseconds idle = listens(0);
+    const milliseconds busy = listens(3);
+    EXPECT_LE(busy, idle + 40ms) << busy.count() << " ms against " << idle.count() << " ms on an idle machine";
+}
+
 // One block polled alone once a second from a device that answers its every
 // frame this late (after the answer before it, where that ended later), then
 // that late: the tally tells the device's turnaround from the send it
