@@ -72,7 +72,9 @@ public:
     // and the quiet after it last, and half again the longest turnaround or
     // lateness heard.
     Duration OwedQuietSpan(Ms longestOwedWait) const;
-    // Whether the line has been quiet at `now` for longer than OwedQuietSpan.
+    // Whether the line has been quiet at `now` for longer than OwedQuietSpan;
+    // `now`: a look at the line that found it quiet, never a later reading
+    // of the clock (a stall of the program's own is no quiet of the line's).
     bool QuietLongerThanOwed(TimePoint now, Ms longestOwedWait) const;
     // Frames that no owed send could answer were heard at `at`.
     void NoteUndrawn(TimePoint at) { undrawnAt_ = at; }

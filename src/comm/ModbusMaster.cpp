@@ -596,9 +596,13 @@ ModbusResult ModbusMaster::GetInStep(ISerialConnection& port, const ComSetup& li
 ModbusMaster::Heard ModbusMaster::HearWaiting(ISerialConnection& port, const std::optional<OwedSend>& awaited)
 {
     Scratch chunk{};
+    // The line is known quiet until this look, not until the program reads
+    // the clock again: a stall of its own after the look is no quiet of the
+    // line's, and what came meanwhile is still an owed send's answer.
+    const Clock::time_point looked = now_();
     const std::size_t n = owed_.Empty() ? 0 : port.Read(chunk, std::chrono::milliseconds(0));
     if (n == 0) {
-        ExpireOwed();
+        ExpireOwed(looked);
         return {};
     }
     const Clock::time_point at = now_();
@@ -614,9 +618,9 @@ std::chrono::milliseconds ModbusMaster::LongestOwedWait() const
     return longest;
 }
 
-void ModbusMaster::ExpireOwed()
+void ModbusMaster::ExpireOwed(Clock::time_point quietUntil)
 {
-    if (!owed_.Empty() && timing_.QuietLongerThanOwed(now_(), LongestOwedWait())) {
+    if (!owed_.Empty() && timing_.QuietLongerThanOwed(quietUntil, LongestOwedWait())) {
         owed_.Clear();
         mustProve_ = false;
         silentOtherProbes_ = 0;
@@ -629,8 +633,9 @@ bool ModbusMaster::QuietOut(ISerialConnection& port)
         const Clock::time_point now = now_();
         const Clock::duration left = timing_.QuietSince() + timing_.OwedQuietSpan(LongestOwedWait()) - now;
         if (left < Clock::duration::zero()) {
-            ExpireOwed();
-            return owed_.Empty();
+            // Judged by a look at the line, which hears what came since.
+            const Heard heard = HearWaiting(port, std::nullopt);
+            return !port.LineLost() && !heard.any && owed_.Empty();
         }
         // Quiet for a moment past the span, so that the line has been quiet
         // for longer than it when the listen ends.

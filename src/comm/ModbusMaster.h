@@ -257,8 +257,9 @@ private:
     Heard HearWaiting(ISerialConnection& port, const std::optional<OwedSend>& awaited);
     // The owed sends expire once the line has been quiet for longer than
     // OwedQuietSpan: the device answers in order, each answer within that
-    // span, so whatever it would still send has come.
-    void ExpireOwed();
+    // span, so whatever it would still send has come. `quietUntil`: when
+    // the line was last looked at and found quiet, never later.
+    void ExpireOwed(Clock::time_point quietUntil);
     // Listens until the line has been quiet for longer than OwedQuietSpan,
     // and the owed sends expire: whether they did (false as soon as anything
     // is heard).

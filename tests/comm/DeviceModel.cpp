@@ -399,6 +399,9 @@ std::size_t DeviceModel::Read(std::span<std::uint8_t> buffer, milliseconds timeo
         now_ = std::max(now_, deadline);
         AdvanceTo(now_);
     }
+    microseconds& stall = timeout == milliseconds::zero() ? lookStall_ : waitStall_;
+    if (n == 0 && !pending_.empty() && stall > microseconds::zero())
+        Idle(std::exchange(stall, microseconds::zero()));
     return n;
 }
 

@@ -189,6 +189,14 @@ public:
 
     // The master does something else for a while: the device goes on.
     void Idle(microseconds length);
+    // The master's program stalls (a busy machine runs it late) right after
+    // its next look at the line (a read that does not wait) that found
+    // nothing while the device was still working on an answer: the line goes
+    // on for `length` before the look returns, and what came meanwhile waits
+    // for the next read. The same after a read that waited in vain (the
+    // program woken late once its wait ended).
+    void StallAfterAnEmptyLook(microseconds length) { lookStall_ = length; }
+    void StallAfterAnEmptyWait(microseconds length) { waitStall_ = length; }
     void PurgeInput() override;
     std::size_t Write(std::span<const std::uint8_t> bytes, milliseconds timeout) override;
     std::size_t Read(std::span<std::uint8_t> buffer, milliseconds timeout) override;
@@ -281,6 +289,8 @@ private:
     bool slowNext_ = false;
     std::set<std::pair<std::uint16_t, std::uint16_t>> blocks_;
     std::map<std::size_t, Fate> fates_;
+    microseconds lookStall_{};
+    microseconds waitStall_{};
     std::vector<std::uint16_t> regs_;
     int writes_ = 0;
     int collisions_ = 0;

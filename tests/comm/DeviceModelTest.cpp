@@ -983,6 +983,34 @@ TEST(DeviceModelTest, AnAnswerTakenWithItsRetryOwedIsProvenBeforeTheNextRequest)
     EXPECT_TRUE(session.faults.empty()) << Report(5, session.faults);
 }
 
+// A block polled alone, once a second: one send is answered after its
+// listen has ended, and the program stalls, longer than the quiet that
+// expires owed sends, right after its look before the retry found the line
+// quiet. The device's answer comes during the stall: the line was seen quiet
+// only until that look, so the send stays owed, and its answer is not taken
+// for one that no request drew (which would cost the run its values).
+TEST(DeviceModelTest, AStallOfTheProgramExpiresNoOwedSend)
+{
+    LinkSession session(Behaviour{}, 5);
+    const Block block[] = {{750, 9}};
+    const auto cycle = [&] {
+        session.Reads(LinkSession::Kind::Poll, block);
+        session.device.Idle(1s);
+    };
+    cycle();
+    const std::size_t late = session.device.Sends().size();
+    session.device.SetFate(late, {.turnaround = 300ms});
+    session.device.StallAfterAnEmptyLook(800ms);
+    cycle();
+    EXPECT_EQ(session.device.Sends().size(), late + 2); // the late send and its retry
+    EXPECT_FALSE(session.LastRunMarked());
+    for (int n = 0; n < 3; ++n) {
+        cycle();
+        EXPECT_TRUE(session.Whole()) << "cycle " << n;
+    }
+    EXPECT_TRUE(session.faults.empty()) << Report(5, session.faults);
+}
+
 // A copy of the answer before comes while the last request of a run awaits
 // its answer, which the device is slow with this time: the copy is taken, and
 // came later than the device's usual turnaround. The device's own answer,
