@@ -243,6 +243,11 @@ public:
         }
     }
 
+    // The line was read until `at` before the listen began, and found quiet:
+    // what the listen finds waiting came after it, not after `start`, which
+    // a stall of the program's own may have made later.
+    void ReadUntil(Clock::time_point at) { lastReadEnd_ = std::min(lastReadEnd_, at); }
+
     // Bytes that had come by `at`; `timed`: just before it, not at some time
     // before it.
     void HearAt(std::span<const std::uint8_t> bytes, Clock::time_point at, bool timed = true)
@@ -393,6 +398,8 @@ ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, const Seed& se
                                          Clock::time_point start, std::chrono::milliseconds quietFor)
 {
     Listening listening(*this, awaited, purpose, start, quietFor, seed.afterInStepSend);
+    if (seed.readUntil)
+        listening.ReadUntil(seed.at);
     Scratch chunk{};
     if (!seed.bytes.empty()) {
         timing_.NoteHeard(seed.at);
@@ -798,8 +805,9 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     owed_.Add(request, sentAt, wait);
     const OwedSend awaited = owed_.Latest();
     // What the read got came within its wait (a refusal waits it out): no
-    // later than the wait's end, however late the read returned.
-    const Heard heard = Listen(port, {heardSoFar, std::min(readEnd, sentAt + wait), true, inStep}, awaited,
+    // later than the wait's end, however late the read returned; and the
+    // line was read until then.
+    const Heard heard = Listen(port, {heardSoFar, std::min(readEnd, sentAt + wait), true, inStep, true}, awaited,
                                TakeFor::Request, readEnd, wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;

@@ -247,6 +247,7 @@ private:
         Clock::time_point at;
         bool timed = true; // false: found waiting, come at some time before `at`
         bool afterInStepSend = false; // they follow a send made while nothing was owed
+        bool readUntil = false; // the line was read until `at`: what the listen finds waiting came after it
     };
     Heard Listen(ISerialConnection& port, const Seed& seed, const std::optional<OwedSend>& awaited, TakeFor purpose,
                  Clock::time_point start, std::chrono::milliseconds quietFor);

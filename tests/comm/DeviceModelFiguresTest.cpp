@@ -584,6 +584,47 @@ TEST(DeviceModelLatenessTest, TheFigureToldIsTheDevicesOwnTurnaround)
     }
 }
 
+// One block polled alone once a second from a device that answers it 300 ms
+// after its send, against a wait of about 100 ms. Once, the program wakes up
+// 1.5 s late from the wait of a send (a busy machine) and finds the answer
+// waiting: when it came is not known, so no figure is told of it, and the
+// figures told (the largest and the latest) stay the device's own.
+TEST(DeviceModelLatenessTest, AStallOfTheProgramIsNeverToldAsTheDevicesLateness)
+{
+    Behaviour b;
+    b.lateChance = 1;
+    b.lateTurnaround = 300ms;
+    ModelLink on(b, 1);
+    on.link.answerTimeout = 100;
+    on.PlanOne(CMD_READ_REGISTERS, 750, 9);
+    AnswerCounters counters;
+    const auto cycles = [&](int n) {
+        for (int k = 0; k < n; ++k) {
+            const Clock::time_point next = on.device.Now() + 1s;
+            StartPlan(&on.plan);
+            while (!IsPlanIdle(&on.plan)) {
+                const std::int16_t cursor = on.plan.Cursor();
+                on.plan.result[0] = on.Perform(static_cast<unsigned>(cursor));
+                on.plan.PublishCursor(AdvancePollPlan(on.plan, cursor, on.plan.result[0], counters));
+            }
+            on.master.HearLineOut(on.device);
+            if (on.device.Now() < next)
+                on.device.Idle(std::chrono::duration_cast<microseconds>(next - on.device.Now()));
+        }
+        return on.master.TakeLateReplyTally();
+    };
+    const auto within = [](unsigned told) { return told >= 291 && told <= 309; };
+    for (const bool stall : {false, true}) {
+        SCOPED_TRACE(stall ? "after a stall" : "before");
+        if (stall)
+            on.device.StallAfterAnEmptyWait(1500ms);
+        const std::optional<ModbusMaster::LateReplyTally> tally = cycles(5);
+        ASSERT_TRUE(tally.has_value());
+        EXPECT_PRED1(within, tally->largestLatenessMs);
+        EXPECT_PRED1(within, tally->latestLatenessMs);
+    }
+}
+
 // Behind a relay that holds each answer D ms, answers pipeline: each comes D
 // after its own send, whatever answers are still held before it, so an
 // answer may come after a re-send, and after other answers, that went out
