@@ -137,7 +137,10 @@ protected:
             return r.function == 0x03 && r.count < 9 ? toShortReads : Answer::Reply;
         });
         StartWorker(device->PortPath());
-        UsePlainWords(30);
+        // Generous: this device, a thread of the test's, may answer late on
+        // a busy machine, and a late answer costs a frame more, which shifts
+        // the numbers the device loses.
+        UsePlainWords(100);
     }
 
     // One poll cycle of the blocks: its results, every stored value checked.
@@ -159,6 +162,15 @@ protected:
             }
         }
         return results;
+    }
+
+    // What the device heard, one frame a line, for a failure's report.
+    std::string HeardText()
+    {
+        std::string text;
+        for (const Request& r : device->Heard())
+            text += "fn " + std::to_string(r.function) + " " + std::to_string(r.start) + "+" + std::to_string(r.count) + "\n";
+        return text;
     }
 
     // Declared before the device, whose script reads it, so that it outlives it.
@@ -208,11 +220,17 @@ class WriteAfterARefusedProbeTest : public LinkProofTest, public ::testing::With
 TEST_P(WriteAfterARefusedProbeTest, GoesOutOnceOrIsHeldBackUnsent)
 {
     const WriteCase c = GetParam();
-    // The last read of the first cycle loses its first attempt: the retry
-    // takes an answer that may be either attempt's, and the link is out of step.
-    device = std::make_unique<ScriptedDevice>([this, c](const Request& r, int n) {
-        if (n == 3)
+    // The last read of the first cycle (the plan runs from its last request:
+    // the first block's) loses its first attempt: the retry takes an answer
+    // that may be either attempt's, and the link is out of step. Told by the
+    // request, not by its number: on a busy machine this device may answer an
+    // earlier read after its wait, and its retry is a frame more.
+    device = std::make_unique<ScriptedDevice>([this, c, lostOne = false](const Request& r, int) mutable {
+        if (firstCycle && !lostOne && r.function == 0x03 && r.start == kBlocks[0].start &&
+            r.count == kBlocks[0].count) {
+            lostOne = true;
             return Answer::Drop;
+        }
         if (r.function != 0x03 && r.function != 0x10)
             return c.toOthers;
         if (r.function == 0x03 && r.count < 9)
@@ -220,9 +238,12 @@ TEST_P(WriteAfterARefusedProbeTest, GoesOutOnceOrIsHeldBackUnsent)
         return r.function == 0x03 && !firstCycle ? c.toBlocks : Answer::Reply;
     });
     StartWorker(device->PortPath());
-    UsePlainWords(30);
+    // Generous: this device, a thread of the test's, may answer late on a
+    // busy machine, and the owed sends expire once the line has been quiet
+    // for eight waits, which a long stall of the test's own may outlast.
+    UsePlainWords(100);
     EXPECT_EQ(PollCycle(), kWhole);
-    EXPECT_FALSE(master.InStep());
+    EXPECT_FALSE(master.InStep()) << HeardText();
     firstCycle = false;
 
     const unsigned write = Append(operationPlan, CMD_WRITE_REGISTERS, 500, 2);
