@@ -114,7 +114,7 @@ void TForm1::FollowRunState(const RunView& was, const RunView& now)
 {
     if (was.pollRuns != now.pollRuns) {
         TimerPoll->SetEnabled(now.pollRuns);
-        ArmStaleDeadline(); // a held poll leaves the values' age to the holder
+        ArmStaleDeadline(); // held or not, the values age from their last read
     }
     if (was.retryWaits != now.retryWaits)
         TimerRetry->SetEnabled(now.retryWaits);

@@ -330,6 +330,11 @@ void TForm1::StaleDeadlineReached()
         ArmStaleDeadline();
         return;
     }
+    // Whoever holds the poll, its values age all the same.
+    if (run_.PollHeld()) {
+        run_.HeldPastBound();
+        return;
+    }
     // A synchronous transaction has the link: looked at again once it is
     // through (its time is the values' age too).
     if (run_.InSyncWork()) {

@@ -116,6 +116,7 @@ std::optional<PanelText> RunStatusText(const RunView& view, const std::string& l
     case LinkState::AnswersLate: return PanelText{LoadStr(kTextAnswersLate), lateTip};
     case LinkState::Unsent: return same(UnsentText(view.unsent));
     case LinkState::Overdue: return same(LoadStr(kTextCycleOverdue));
+    case LinkState::Held: return same(LoadStr(kTextPollHeld));
     default: return std::nullopt;
     }
 }

@@ -31,6 +31,7 @@ enum : int {
     kTextRefusedException = 3370, // two hex digits follow
     kTextRefusedProbe = 3371,
     kTextCycleOverdue = 3372,     // status panel 1: the cycle outlived the values' bound, nothing tells why yet
+    kTextPollHeld = 3373,         // status panel 1: the poll was held past the values' bound
     kTextUndrawnAnswers = 3380,   // status panel 1: the line carries answers no request drew
 };
 

@@ -131,13 +131,21 @@ RunView WindowRunState::View() const
 
 void WindowRunState::Changed()
 {
+    // Values the hold let grow out of date stay grey once the poll runs
+    // again, as a cycle under way, until a cycle reads them; a cycle told
+    // overdue is told held once a holder takes the poll.
+    if (link_ == LinkState::Held && PollRuns()) {
+        Enter(LinkState::Overdue);
+        overdue_ = OverdueCause::CycleRuns;
+    } else if (link_ == LinkState::Overdue && PollHeld()) {
+        Enter(LinkState::Held);
+    }
     const RunView now = View();
     if (now == told_)
         return;
-    // The poll runs again after a hold: the values are timed from here, the
-    // cycles having waited for the holder.
-    if (now.pollRuns && !told_.pollRuns)
-        resumedAt_ = Now();
+    // What the cycle under way reads is no newer than the hold that stops it.
+    if (!now.pollRuns && told_.pollRuns && cycleRunning_ && !cycleHeldAt_)
+        cycleHeldAt_ = Now();
     const RunView was = std::exchange(told_, now);
     // By index: a listener may add another (a page attached late).
     for (std::size_t i = 0; i < listeners_.size(); ++i)
@@ -170,9 +178,21 @@ WindowRunState::Time::duration WindowRunState::UsualCycle() const
 
 std::optional<WindowRunState::Time> WindowRunState::StaleDeadline() const
 {
-    if (!ValuesCurrent() || link_ == LinkState::FileMode || !PollRuns() || !cycleRunning_)
+    if (!ValuesCurrent() || link_ == LinkState::FileMode || !Polling() || (PollRuns() && !cycleRunning_))
         return std::nullopt;
-    return std::max(lastCurrentAt_, resumedAt_) + StaleBound();
+    return lastCurrentAt_ + StaleBound();
+}
+
+bool WindowRunState::HeldPastBound()
+{
+    const std::optional<Time> deadline = StaleDeadline();
+    const Time now = Now();
+    if (!PollHeld() || !deadline || now < *deadline)
+        return false;
+    staleLateness_ = now - *deadline;
+    Enter(LinkState::Held);
+    Changed();
+    return true;
 }
 
 void WindowRunState::GoneOnline()
@@ -198,6 +218,7 @@ EndedPollFaults WindowRunState::EndPoll(LinkState next)
     unansweredCycle_ = false;
     cycleLate_ = cycleOverBudget_ = cycleRunning_ = cycleOvertaken_ = cycleHeardLate_ = cycleHeldLate_ = false;
     lastRead_.reset();
+    cycleHeldAt_.reset();
     firstCycleDue_ = false;
     failed_.clear();
     countedInCycle_.clear();
@@ -312,6 +333,7 @@ void WindowRunState::PollCycleStarted(double at)
     runningSince_ = Now();
     cycleLate_ = cycleOverBudget_ = cycleOvertaken_ = false;
     cycleRunning_ = true;
+    cycleHeldAt_.reset();
     countedInCycle_.clear();
     overdue_ = OverdueCause::None;
 }
@@ -357,7 +379,8 @@ bool WindowRunState::OccurredWithCode(RepeatedFault& fault, ModbusResult code, M
 std::optional<PollVerdict> WindowRunState::CycleOverdue(OverdueCause cause)
 {
     const Time now = Now();
-    if (cause == OverdueCause::None)
+    // A held poll runs no cycle to tell of: `HeldPastBound` tells the values' age then.
+    if (cause == OverdueCause::None || PollHeld())
         return std::nullopt;
     if (link_ == LinkState::Overdue || (overdue_ != OverdueCause::None && IsLinkDown(link_))) {
         // Told already: only a cause of higher rank is news.
@@ -589,9 +612,19 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
             verdict.partialStarted = partial_.Occurred(now);
         // Read, at the device's pace, the values it gave current: late, unless
         // something else failed too, which is not hidden behind the lateness.
-        Enter(ownFailures ? LinkState::PartlyAnswered : late ? LinkState::ReadLate : LinkState::Connected);
-        ValuesFreshAt(now);
+        // A cycle a hold stopped read them before the hold: when that is
+        // longer ago than their bound they are not current, and the next
+        // cycle reads them anew.
+        const Time readAt = cycleHeldAt_.value_or(now);
+        if (readAt + StaleBound() <= now) {
+            Enter(LinkState::Overdue);
+            overdue_ = OverdueCause::CycleRuns;
+        } else {
+            Enter(ownFailures ? LinkState::PartlyAnswered : late ? LinkState::ReadLate : LinkState::Connected);
+            ValuesFreshAt(readAt);
+        }
     }
+    cycleHeldAt_.reset();
     goingOn();
     Changed();
     return verdict;

@@ -32,16 +32,19 @@ enum class LinkState : std::uint8_t {
     AnswersLate,    // on line, the device answered a whole cycle after the answer wait: nothing was taken
     Unsent,         // on line, no request of a whole cycle went out (`RunView::unsent` says why)
     Overdue,        // on line, the cycle under way outlived the values' bound, and nothing yet tells why
+    Held,           // on line, but the poll was held (a modal form, an operation) past the values' bound
     Lost,           // on line, the port itself went away
     PollStopped,    // on line, but no poll cycle can be built: nothing refreshes
     FileMode,       // the values come from an image file
 };
 
-// On line, but the device or its port gives nothing usable.
+// On line, but nothing usable comes now: the device or its port gives none,
+// or no cycle has read the values within their bound.
 constexpr bool IsLinkDown(LinkState link)
 {
     return link == LinkState::Silent || link == LinkState::Refused || link == LinkState::AnswersLate ||
-           link == LinkState::Unsent || link == LinkState::Overdue || link == LinkState::Lost;
+           link == LinkState::Unsent || link == LinkState::Overdue || link == LinkState::Held ||
+           link == LinkState::Lost;
 }
 // On line with a poll that runs cycles (held or not).
 constexpr bool IsLinkPolling(LinkState link)
@@ -311,10 +314,15 @@ public:
     // cycle that read them, or going on line.
     Time LastCurrentAt() const { return lastCurrentAt_; }
     // When the values on view stop being current unless a cycle ends first:
-    // the bound after they were last current, or after the poll last ran
-    // again when it was held since. None while they are not current, or no
-    // cycle runs: the poll is held, off line, file mode.
+    // the bound after they were last current, whatever holds the poll
+    // meanwhile. None while they are not current, off line, in file mode, or
+    // while the poll runs with no cycle under way.
     std::optional<Time> StaleDeadline() const;
+    // The deadline passed while the poll is held: the values go grey and
+    // the view tells that the poll is held (`LinkState::Held`). Once the
+    // poll runs again they stay grey, as a cycle under way, until a cycle
+    // that started after the hold is judged. False when nothing changed.
+    bool HeldPastBound();
     // The deadline passed with the cycle still running: the values go grey
     // and the view tells `cause`; a cause told so is replaced only by a
     // higher one while the cycle runs. Returns what the journal is to tell
@@ -490,7 +498,10 @@ private:
     std::vector<const RepeatedFault*> countedInCycle_; // faults a deadline told of the cycle under way
     std::chrono::milliseconds interval_{1000};
     std::deque<Time::duration> cleanCycles_; // the latest last
-    Time lastCurrentAt_{}, resumedAt_{};
+    Time lastCurrentAt_{};
+    // The poll was held while the cycle under way ran: what that cycle read
+    // is no newer than this (the holder let it drain first).
+    std::optional<Time> cycleHeldAt_;
     std::optional<Time> staleSince_;
     Time::duration staleLateness_{};
     OverdueCause overdue_ = OverdueCause::None; // told of the cycle under way by its deadline

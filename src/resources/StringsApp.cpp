@@ -124,6 +124,9 @@ const StringEntry kStrings[] = {
     // Status panel 1: the poll cycle under way outlived the age a value may
     // reach, and nothing it met so far tells why.
     {3372, "Цикл опроса не закончен: значения устарели"},
+    // Status panel 1: the poll was held (a modal form, an operation) past
+    // that age: nothing reads the values until the holder lets go.
+    {3373, "Опрос приостановлен: значения устарели"},
     // Status panel 1, in place of 3340 and a brief: the line carries answers
     // that no request drew (the tip tells it whole).
     {3380, "Лишние ответы на линии: проверьте адрес и повторители"},

@@ -20,7 +20,7 @@ std::vector<RunView> EveryLinkView()
 {
     std::vector<RunView> views;
     for (LinkState link : {LinkState::Connected, LinkState::PartlyAnswered, LinkState::Silent, LinkState::Lost,
-                           LinkState::AnswersLate, LinkState::ReadLate, LinkState::Overdue})
+                           LinkState::AnswersLate, LinkState::ReadLate, LinkState::Overdue, LinkState::Held})
         views.push_back(RunView{.link = link});
     std::vector<ModbusResult> refusals = {MODBUS_WRONG_LENGTH, MODBUS_OTHER_SLAVE, MODBUS_BAD_CRC,
                                           MODBUS_REPLY_MISMATCH, MODBUS_REPLY_TOO_LONG, MODBUS_PROBE_SPOILT,

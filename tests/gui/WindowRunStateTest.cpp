@@ -879,16 +879,71 @@ TEST(WindowRunState, ValuesOlderThanTheirBoundAreNotCurrentWhateverTheCycleBring
     slow.run.JudgePollCycle(kPartly);
     EXPECT_EQ(slow.run.UsualCycle(), 6s);
 
-    // A held poll keeps its values as they are until it runs again; from
-    // then on they are timed anew.
-    OnLine held;
-    cycles(held, 2, 1s);
-    PollHold hold = held.run.HoldPoll();
-    EXPECT_FALSE(held.run.StaleDeadline());
-    held.now += 60s;
-    EXPECT_FALSE(held.run.CycleOverdue(OverdueCause::CycleRuns));
+    // Whatever holds the poll, its values age all the same: past their bound
+    // they go grey, told as held, and a hold that began after they went grey
+    // tells itself in place of the cycle it stopped. Once the poll runs
+    // again they stay grey, as a cycle under way; the cycle the hold stopped
+    // read them before it, and only a cycle started since makes them current.
+    for (const bool overdueFirst : {false, true}) {
+        const std::string what = overdueFirst ? "held after going grey" : "held while current";
+        OnLine held;
+        std::vector<LinkState> told;
+        held.run.Listen([&](const RunView&, const RunView& now) { told.push_back(now.link); });
+        cycles(held, 2, 1s);
+        const WindowRunState::Time current = held.run.LastCurrentAt();
+        const auto bound = held.run.StaleBound();
+        if (overdueFirst) {
+            held.now = current + bound;
+            ASSERT_TRUE(held.run.CycleOverdue(OverdueCause::CycleRuns)) << what;
+        }
+        PollHold hold = held.run.HoldPoll();
+        EXPECT_EQ(held.run.Link(), overdueFirst ? LinkState::Held : LinkState::Connected) << what;
+        if (!overdueFirst) {
+            ASSERT_EQ(held.run.StaleDeadline(), current + bound) << what << ": the hold times nothing anew";
+            held.now = current + bound - 1ms;
+            EXPECT_FALSE(held.run.HeldPastBound()) << what;
+            EXPECT_TRUE(held.run.ValuesCurrent()) << what;
+            held.now += 251ms;
+            EXPECT_FALSE(held.run.CycleOverdue(OverdueCause::CycleRuns)) << what << ": no cycle runs to tell of";
+            ASSERT_TRUE(held.run.HeldPastBound()) << what;
+            EXPECT_EQ(held.run.StaleLateness(), 250ms) << what;
+            EXPECT_EQ(held.run.StaleSince(), held.now) << what;
+            EXPECT_FALSE(held.run.HeldPastBound()) << what << ": told once";
+        }
+        EXPECT_FALSE(held.run.ValuesCurrent()) << what;
+        EXPECT_TRUE(held.run.LinkDown()) << what << ": the white lamp";
+        ASSERT_EQ(told.back(), LinkState::Held) << what;
+        const std::optional<PanelText> panel = RunStatusText(held.run.View(), "");
+        ASSERT_TRUE(panel) << what;
+        EXPECT_EQ(panel->text, "Опрос приостановлен: значения устарели") << what;
+
+        held.now += 60s;
+        hold.Release();
+        EXPECT_EQ(held.run.Link(), LinkState::Overdue) << what << ": grey while the poll catches up";
+        EXPECT_FALSE(held.run.ValuesCurrent()) << what;
+        held.now += 1s;
+        held.run.JudgePollCycle(kAnswered); // the cycle the hold stopped
+        EXPECT_FALSE(held.run.ValuesCurrent()) << what << ": read before the hold";
+        held.run.PollCycleStarted(3.0);
+        held.now += 1s;
+        held.run.JudgePollCycle(kAnswered);
+        EXPECT_TRUE(held.run.ValuesCurrent()) << what;
+        EXPECT_EQ(held.run.Link(), LinkState::Connected) << what;
+        EXPECT_EQ(held.run.LastCurrentAt(), held.now) << what;
+    }
+
+    // A short hold leaves the cycle it stopped the time it was read: its
+    // values are current, and age from the hold on.
+    OnLine brief;
+    cycles(brief, 2, 1s);
+    PollHold hold = brief.run.HoldPoll();
+    const WindowRunState::Time heldAt = brief.now;
+    brief.now += 1s;
     hold.Release();
-    EXPECT_EQ(held.run.StaleDeadline(), held.now + held.run.StaleBound());
+    brief.now += 1s;
+    brief.run.JudgePollCycle(kAnswered);
+    EXPECT_TRUE(brief.run.ValuesCurrent());
+    EXPECT_EQ(brief.run.LastCurrentAt(), heldAt);
 }
 
 // The journal names the fault of the moment: a line that says a fault goes
