@@ -45,7 +45,9 @@ TFormCurCalibr::TFormCurCalibr(QWidget* owner) : TForm("FormCurCalibr", owner)
 void TFormCurCalibr::BuildContents()
 {
     BuildFrame();
-    setFixedSize(513, 328);
+    // The design's size; a status that needs more lines makes it grow down.
+    setFixedWidth(513);
+    resize(513, std::max(328, minimumSizeHint().height()));
     ApplyCaptions();
 
     ButtonForward->OnClick = [this](TObject* sender) { ButtonForwardClick(sender); };

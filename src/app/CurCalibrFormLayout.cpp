@@ -168,6 +168,7 @@ void TFormCurCalibr::BuildFrame()
 
     GroupBox1 = new TGroupBox(this, "GroupBox1");
     LabelStatus = new TLabel(GroupBox1, "LabelStatus");
+    LabelStatus->SetShowsMessages();
     auto* status = new QVBoxLayout(GroupBox1);
     status->setContentsMargins(6, 2, 6, 2);
     status->addWidget(LabelStatus);

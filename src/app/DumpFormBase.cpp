@@ -1,6 +1,7 @@
 #include "app/DumpFormBase.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -49,7 +50,7 @@ TDumpFormBase::TDumpFormBase(const std::string& name, QWidget* owner, IMainWindo
     Label2 = new TLabel(this, "Label2");
     LabelStatus = new TLabel(this, "LabelStatus");
     LabelStatus->SetFontBold(true);
-    LabelStatus->setWordWrap(true);
+    LabelStatus->SetShowsMessages();
     info_->addWidget(Label1, 0, 0);
     info_->addWidget(LabelCurReg, 0, 1);
     info_->addWidget(Label4, 0, 2);
@@ -82,7 +83,7 @@ TDumpFormBase::TDumpFormBase(const std::string& name, QWidget* owner, IMainWindo
     // The images are found by their own filter: a saved one must carry its extension.
     OpenDialog->DefaultExt = SaveDialog->DefaultExt = design.extension;
 
-    setFixedSize(kFormWidth, clientHeight_);
+    FixWidth();
     ApplyCaptions();
 
     ButtonCancel->OnClick = [this](TObject* sender) { ButtonCancelClick(sender); };
@@ -96,9 +97,15 @@ TDumpFormBase::TDumpFormBase(const std::string& name, QWidget* owner, IMainWindo
 
 int TDumpFormBase::NextInfoRow() const { return info_->rowCount(); }
 
+void TDumpFormBase::FixWidth()
+{
+    setFixedWidth(kFormWidth);
+    resize(kFormWidth, std::max(clientHeight_, minimumSizeHint().height()));
+}
+
 void TDumpFormBase::FormShow(TObject*)
 {
-    setFixedSize(kFormWidth, clientHeight_);
+    FixWidth();
     if (RunGoing())
         return;
     closeWhenEnded_ = false;

@@ -59,6 +59,9 @@ protected:
     // The grid of the current register and status rows, for a form's own rows.
     QGridLayout* InfoGrid() const { return info_; }
     int NextInfoRow() const;
+    // The design's width, fixed, and its height, which a status message
+    // that needs more lines makes grow.
+    void FixWidth();
 
     virtual void RequestAbort() = 0;
 

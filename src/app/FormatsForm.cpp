@@ -104,12 +104,17 @@ void TFormFormats::BuildContents()
     EditValue->SetText("-1,23456789");
     ButtonCurVal = new TButton(GroupBox4, "ButtonCurVal");
     LabelErr = new TLabel(GroupBox4, "LabelErr");
+    LabelErr->SetShowsMessages();
     LabelErr->SetFontColor(clRed);
     LabelErr->SetVisible(false);
-    auto* testRow = new QHBoxLayout(GroupBox4);
+    // The error goes under the test value, across the group: a link error
+    // is a sentence, and wraps there.
+    auto* test = new QVBoxLayout(GroupBox4);
+    auto* testRow = new QHBoxLayout;
     testRow->addWidget(EditValue, 1);
     testRow->addWidget(ButtonCurVal);
-    testRow->addWidget(LabelErr);
+    test->addLayout(testRow);
+    test->addWidget(LabelErr);
     right->addWidget(GroupBox4);
 
     GroupBox3 = new TGroupBox(this, "GroupBox3");

@@ -8,6 +8,21 @@
 
 namespace {
 constexpr QChar kWordJoiner{0x2060}; // no break on either side, no width
+constexpr QChar kBreakHere{0x200B};   // a line may break here, no width
+
+// A message's path may break after each slash that a name follows: a long
+// path is no word wider than the room.
+QString BreakPaths(const QString& text)
+{
+    QString broken;
+    broken.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        broken += text[i];
+        if ((text[i] == u'/' || text[i] == u'\\') && i + 1 < text.size() && !text[i + 1].isSpace())
+            broken += kBreakHere;
+    }
+    return broken;
+}
 
 QString JoinUnits(const QString& text)
 {
@@ -27,7 +42,7 @@ std::string TLabel::Caption() const
 {
     if (showsPath_)
         return path_.toStdString();
-    return QString(text()).remove(kWordJoiner).toStdString();
+    return QString(text()).remove(kWordJoiner).remove(kBreakHere).toStdString();
 }
 
 void TLabel::SetCaption(const std::string& caption)
@@ -39,7 +54,7 @@ void TLabel::SetCaption(const std::string& caption)
         updateGeometry();
         return;
     }
-    const QString shown = unitsWhole_ ? JoinUnits(text) : text;
+    const QString shown = unitsWhole_ ? JoinUnits(text) : messages_ ? BreakPaths(text) : text;
     if (Reserved()) {
         if (shown == QLabel::text())
             return;
@@ -203,6 +218,16 @@ void TLabel::SetWrapsWhenSqueezed(int least)
     updateGeometry();
 }
 
+void TLabel::SetShowsMessages()
+{
+    if (messages_)
+        return;
+    const std::string shown = Caption();
+    messages_ = true;
+    SetWrapsWhenSqueezed();
+    SetCaption(shown);
+}
+
 const TLabel::Widths& TLabel::Measure() const
 {
     // Layouts ask for the hints many times a pass: measured once per text
@@ -212,7 +237,7 @@ const TLabel::Widths& TLabel::Measure() const
         return measured_;
     const QFontMetrics metrics = fontMetrics();
     int word = 0;
-    for (const QString& part : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    for (const QString& part : text.split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]+")), Qt::SkipEmptyParts))
         word = std::max(word, metrics.horizontalAdvance(part));
     int line = 0;
     for (const QString& part : text.split(QLatin1Char('\n')))
@@ -288,6 +313,12 @@ QSize TLabel::minimumSizeHint() const
         return {fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + Surround(), QLabel::minimumSizeHint().height()};
     if (squeezedLeast_ != kNoSqueeze && wordWrap()) {
         const int width = std::max(squeezedLeast_, Measure().longestWord);
+        // A message needs the lines it takes at the width it has, so that
+        // its window grows down for it (a window's least size knows nothing
+        // of heights for widths); at its least width it would ask for a
+        // column of single words.
+        if (messages_)
+            return {width, heightForWidth(std::max(width, this->width()))};
         return {width, heightForWidth(width)};
     }
     if (Reserved())
@@ -300,6 +331,10 @@ void TLabel::resizeEvent(QResizeEvent* event)
     QLabel::resizeEvent(event);
     if (showsPath_)
         ShowPathInWidth();
+    // Another width, other lines: the least height follows (the width does
+    // not depend on it, so the layout settles at the next pass).
+    if (messages_ && event->size().width() != event->oldSize().width())
+        updateGeometry();
 }
 
 void TLabel::changeEvent(QEvent* event)

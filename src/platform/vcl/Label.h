@@ -35,6 +35,14 @@ public:
     // much room its page has.)
     void SetWrapsWhenSqueezed(int least = 0);
 
+    // A label that tells run-time messages (an error, a status, a sentence
+    // that names a file): however long the message, in either language, it
+    // wraps inside the width its layout gives and never widens its window,
+    // on one line where there is room. A path in it may break after a
+    // slash. Every dialog shows its errors and statuses so.
+    void SetShowsMessages();
+    bool ShowsMessages() const { return messages_; }
+
     // A label that shows changing values (a parameter's value or unit, a
     // count): its size is that of the widest of `texts` (and of any wider
     // text it has shown since), whatever it shows now, and a caption that
@@ -106,6 +114,7 @@ private:
     static constexpr int kNoSqueeze = -1;
 
     bool unitsWhole_ = false;
+    bool messages_ = false;
     bool showsPath_ = false;
     int squeezedLeast_ = kNoSqueeze; // SetWrapsWhenSqueezed's least width
     mutable Widths measured_;
