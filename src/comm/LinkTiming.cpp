@@ -76,6 +76,25 @@ void LinkTiming::NoteSend(const RequestFrame& frame, TimePoint sentAt, Ms wait)
     lastSentKey_ = KeyOf(frame);
 }
 
+TimePoint LinkTiming::SentBy(TimePoint began, std::size_t bytes, TimePoint returned) const
+{
+    return std::min(returned, began + byteTime_ * static_cast<Duration::rep>(bytes));
+}
+
+std::size_t LinkTiming::BytesBeforeAnyAnswer(TimePoint began, std::size_t bytes, TimePoint read,
+                                             std::size_t waiting) const
+{
+    // The device takes a frame to have ended after three and a half bytes'
+    // silence, and its answer's first byte takes a byte's time more.
+    const TimePoint earliestAnswer = began + byteTime_ * static_cast<Duration::rep>(bytes) + byteTime_ * 9 / 2;
+    // Byte i of them had come by `read` less a byte's time for each behind it.
+    std::size_t before = 0;
+    while (before < waiting &&
+           read - byteTime_ * static_cast<Duration::rep>(waiting - 1 - before) < earliestAnswer)
+        ++before;
+    return before;
+}
+
 bool LinkTiming::WaitingTimed(TimePoint at) const { return at - lineReadUntil_ <= kWaitingTimed; }
 
 Duration LinkTiming::LongestHeardAndAHalf() const
@@ -332,8 +351,9 @@ LinkTiming::Ms LinkTiming::LineOutSpan(TimePoint now, const OwedSend* owedLatest
     // more after the last send (and the quiet after a reply), and the slowest
     // and an eighth after the end of the frame the values came in, which may
     // have held the line while the device's own answer waited (once that byte
-    // is heard, the listen runs on until the line is quiet, so the answer is
-    // heard whole); the latter at most kLineOutAfterValues: where the device
+    // is heard, the listen hears the frame to the end its head tells, at the
+    // line's pace: ListenSpan::FrameUnderWay); the latter at most
+    // kLineOutAfterValues: where the device
     // is slow over a block, a listen as long again would cost the poll its
     // interval. A frame timed a few times only, whose pace is the device's
     // latest, is heard at most kLineOutAfterValuesOfDevice past the values
@@ -420,7 +440,8 @@ LinkTiming::ListenSpan::ListenSpan(TimePoint start, Ms quietFor, Duration lateLi
 
 TimePoint LinkTiming::ListenSpan::Limit() const
 {
-    return std::max({start_ + kSettleSpans * quietFor_, expectUntil_ + quietFor_, frameDue_});
+    const TimePoint frameHeard = frameDue_ == TimePoint::min() ? frameDue_ : frameDue_ + quietFor_;
+    return std::max({start_ + kSettleSpans * quietFor_, expectUntil_ + quietFor_, frameHeard});
 }
 
 void LinkTiming::ListenSpan::AnswerHeard(TimePoint at)

@@ -53,6 +53,19 @@ public:
     static std::uint64_t KeyOf(const RequestFrame& frame);
 
     // --- sends and the line ---
+    // When a frame of `bytes` whose write began at `began` and returned at
+    // `returned` was out: no later than the line carries it, so that a stall
+    // of the program's own after the write neither shortens the device's
+    // turnarounds nor moves the waits.
+    TimePoint SentBy(TimePoint began, std::size_t bytes, TimePoint returned) const;
+    // Of `waiting` bytes read at `read` after a frame of `bytes` whose write
+    // began at `began`, how many, the first, came before any answer to it
+    // could: while that frame was on the line, or before the silence that
+    // ends a frame for the device had passed. They were on the line already
+    // as it went out. Bytes come one byte's time apart at the most, so the
+    // more were waiting, the earlier the first came, however late the
+    // program read them.
+    std::size_t BytesBeforeAnyAnswer(TimePoint began, std::size_t bytes, TimePoint read, std::size_t waiting) const;
     void NoteSend(const RequestFrame& frame, TimePoint sentAt, Ms wait);
     bool AnySent() const { return lastSentAt_ != TimePoint::min(); }
     TimePoint LastSentAt() const { return lastSentAt_; }

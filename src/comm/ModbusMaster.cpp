@@ -195,11 +195,12 @@ ModbusResult ModbusMaster::CountLateFailure(ModbusResult result)
 class ModbusMaster::Listening {
 public:
     Listening(ModbusMaster& master, const std::optional<OwedSend>& awaited, TakeFor purpose, Clock::time_point start,
-              std::chrono::milliseconds quietFor, bool afterInStepSend)
+              std::chrono::milliseconds quietFor, bool afterInStepSend, std::size_t onTheLineAtSend)
         : m_(master), scanner_(master.owed_), awaited_(awaited), purpose_(purpose),
           span_(start, quietFor, LateListenFor(master, awaited, quietFor),
                 awaited ? std::optional(awaited->sentAt) : std::nullopt),
-          lastReadEnd_(start), noiseQuiet_(master.timing_.NoiseQuiet(quietFor)), afterInStepSend_(afterInStepSend)
+          lastReadEnd_(start), noiseQuiet_(master.timing_.NoiseQuiet(quietFor)), afterInStepSend_(afterInStepSend),
+          onTheLineAtSend_(onTheLineAtSend)
     {
         // Our own frames, which an adapter without echo suppression hears back.
         const auto keep = [this](std::span<const std::uint8_t> frame) {
@@ -260,6 +261,13 @@ public:
             LookForStrays(f);
             OnFrame(f, at, timed);
         }
+        // A listen that awaits nothing hears out a frame whose head it heard,
+        // at the line's pace, however short its quiet span: else it ends
+        // inside an answer it is there to hear, and a head among answers
+        // tells nothing.
+        if (!awaited_ && !bytes.empty())
+            if (const std::size_t left = FrameBytesToCome(m_.slave_, unmatched_, ours_); left > 0)
+                span_.FrameUnderWay(lastReadEnd_, left, m_.timing_.ByteTime());
         if (unmatched_.size() > kStrayBytesKept) {
             // A line that sends on and on: what came so far is looked at now.
             Judge(unmatched_, StrayPlace::AmongAnswers);
@@ -298,6 +306,14 @@ public:
         heard_.quiet = heard_.quiet || quiet;
         m_.timing_.NoteLineRead(m_.now_());
         // After the frames of owed sends: no send drew a frame found here.
+        // Bytes that were on the line as an in-step send went out, with no
+        // frame of that send behind them, are the rest of a frame it cut
+        // short: the device, still talking, did not hear the send; they are
+        // judged whole, as their end tells whose frame they were. What a
+        // restart cuts begins at the device's turnaround, not with the send;
+        // our own frame heard back, or a stray byte, is no frame's part.
+        if (!frameFound_ && OnTheLineBesidesEchoes() >= kShortestFrameBytes)
+            Judge(unmatched_, StrayPlace::AfterInStepSend);
         Judge(unmatched_, StrayPlace::AmongAnswers);
         if (undrawn_)
             m_.NoteUndrawn();
@@ -318,6 +334,30 @@ public:
     }
 
 private:
+    // The bytes that were on the line as the send went out, and the rest of
+    // any frame of ours heard back that began among them: the read that
+    // timed them took as many bytes as an answer has, which may cut an echo.
+    // How many of the bytes on the line as the send went out are not our
+    // own frames heard back.
+    std::size_t OnTheLineBesidesEchoes() const
+    {
+        const std::size_t early = std::min(onTheLineAtSend_, unmatched_.size());
+        std::size_t besides = 0;
+        for (std::size_t at = 0; at < early;) {
+            const auto echo = std::find_if(ours_.begin(), ours_.end(), [&](const std::vector<std::uint8_t>& f) {
+                return at + f.size() <= unmatched_.size() &&
+                       std::equal(f.begin(), f.end(), unmatched_.begin() + static_cast<std::ptrdiff_t>(at));
+            });
+            if (echo != ours_.end()) {
+                at += echo->size();
+                continue;
+            }
+            ++besides;
+            ++at;
+        }
+        return besides;
+    }
+
     // Bytes before a frame of an owed send, since the frame found before it:
     // no owed send drew them.
     void LookForStrays(const FoundFrame& f)
@@ -388,6 +428,7 @@ private:
     std::vector<std::uint8_t> unmatched_;
     std::size_t unmatchedFrom_ = 0;
     const bool afterInStepSend_; // the listen follows a send made while nothing was owed
+    const std::size_t onTheLineAtSend_; // the first bytes heard were on the line as that send went out
     bool frameFound_ = false;
     std::vector<std::vector<std::uint8_t>> ours_; // frames we sent that may be heard back
     bool undrawn_ = false; // bytes came that show answers no request drew
@@ -397,7 +438,8 @@ ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, const Seed& se
                                          const std::optional<OwedSend>& awaited, TakeFor purpose,
                                          Clock::time_point start, std::chrono::milliseconds quietFor)
 {
-    Listening listening(*this, awaited, purpose, start, quietFor, seed.afterInStepSend);
+    Listening listening(*this, awaited, purpose, start, quietFor, seed.afterInStepSend,
+                        seed.afterInStepSend ? seed.onTheLineAtSend : 0);
     if (seed.readUntil)
         listening.ReadUntil(seed.at);
     Scratch chunk{};
@@ -512,8 +554,9 @@ ModbusResult ModbusMaster::Prove(ISerialConnection& port, const ComSetup& link, 
     const bool read = probe.bytes[1] == CMD_READ_REGISTERS;
     const std::chrono::milliseconds wait = TransferTimeout(link, probe.expectedReply);
     port.PurgeInput();
+    const Clock::time_point writeBegan = now_();
     const std::size_t written = port.Write(Sent(probe), TransferTimeout(link, probe.length));
-    const Clock::time_point sentAt = now_();
+    const Clock::time_point sentAt = timing_.SentBy(writeBegan, written, now_());
     if (written == 0 && !port.LineLost())
         return MODBUS_NOT_PROVEN; // nothing went out, nothing is owed
     NoteSend(probe, sentAt, wait);
@@ -677,6 +720,8 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
     const RequestFrame request = BuildRequestFrame(plan, index, ctx);
     if (port.LineLost())
         return MODBUS_PORT_LOST; // closed until the port is opened again
+    if (link.baudRate > 0)
+        timing_.SetByteTime(std::chrono::nanoseconds(10'000'000'000LL / link.baudRate)); // ten bits a byte at least
     // A line still sending what an earlier attempt set off gets nothing new.
     if (const ModbusResult settled = Settle(port); settled != MODBUS_OK)
         return settled;
@@ -710,12 +755,12 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     }
     const bool inStep = owed_.Empty();
     // Whatever is waiting now was not sent for this request.
-    if (inStep)
-        DropWaiting(port);
+    const bool headWaiting = inStep && DropWaiting(port);
     port.PurgeInput();
     const std::span<const std::uint8_t> sent = Sent(request);
+    const Clock::time_point writeBegan = now_();
     const std::size_t written = port.Write(sent, TransferTimeout(link, request.length));
-    const Clock::time_point sentAt = now_();
+    const Clock::time_point sentAt = timing_.SentBy(writeBegan, written, now_());
     const Clock::duration stalledAtSend = stalled_();
     // Nothing went out (the transfers were cancelled): nothing can answer it.
     if (written == 0 && !port.LineLost())
@@ -737,6 +782,7 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     // to the reply's end: the device's pace leaves them out.
     Clock::duration firstByteStall{};
     Clock::duration readEndStall{};
+    std::size_t onTheLine = 0; // of the bytes read, those on the line as the request went out
     if (written == request.length) {
         // The first byte apart, timed: the closing listen waits for no more
         // than the first byte of an answer a copy may have displaced.
@@ -744,12 +790,25 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
         firstByteAt = now_();
         firstByteStall = stalled_() - stalledAtSend;
         if (received == 1 && request.expectedReply > 1 && !port.LineLost()) {
+            // What came with it: bytes waiting tell how early the first was on
+            // the line, however late the program read it.
+            received += port.Read(std::span(reply.data() + 1, request.expectedReply - 1), std::chrono::milliseconds(0));
+            onTheLine = timing_.BytesBeforeAnyAnswer(writeBegan, written, firstByteAt, received);
             const auto left = std::max(std::chrono::milliseconds::zero(),
                                        wait - std::chrono::ceil<std::chrono::milliseconds>(firstByteAt - sentAt));
-            received += port.Read(std::span(reply.data() + 1, request.expectedReply - 1), left);
+            if (received < request.expectedReply && !port.LineLost())
+                received += port.Read(std::span(reply.data() + received, request.expectedReply - received), left);
+        } else if (received == 1) {
+            onTheLine = timing_.BytesBeforeAnyAnswer(writeBegan, written, firstByteAt, 1);
         }
         readEnd = now_(); // the listen below goes on from here, whatever the program does meanwhile
         readEndStall = stalled_() - stalledAtSend;
+        // Bytes on the line as the request went out are the rest of a frame
+        // the request cut short, unless that frame was counted by its head
+        // found waiting, or they begin as its answer does (a line faster
+        // than its baud rate, as a pseudo-terminal is, brings that early).
+        if (headWaiting || (received >= 2 && reply[0] == request.bytes[0] && (reply[1] & 0x7F) == request.bytes[1]))
+            onTheLine = 0;
         if (port.LineLost())
             return MODBUS_PORT_LOST;
         result = CheckReply(sent, request.expectedReply, std::span<const std::uint8_t>(reply.data(), received));
@@ -807,7 +866,7 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     // What the read got came within its wait (a refusal waits it out): no
     // later than the wait's end, however late the read returned; and the
     // line was read until then.
-    const Heard heard = Listen(port, {heardSoFar, std::min(readEnd, sentAt + wait), true, inStep, true}, awaited,
+    const Heard heard = Listen(port, {heardSoFar, std::min(readEnd, sentAt + wait), true, inStep, true, onTheLine}, awaited,
                                TakeFor::Request, readEnd, wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
@@ -876,7 +935,7 @@ void ModbusMaster::NoteSend(const RequestFrame& frame, Clock::time_point sentAt,
     lastFrame_.assign(sent.begin(), sent.end());
 }
 
-void ModbusMaster::DropWaiting(ISerialConnection& port)
+bool ModbusMaster::DropWaiting(ISerialConnection& port)
 {
     // Nothing is owed, so nothing waiting was drawn (comm/StrayFrames.h
     // tells what it shows). It is dropped either way.
@@ -886,8 +945,10 @@ void ModbusMaster::DropWaiting(ISerialConnection& port)
          n = port.Read(chunk, std::chrono::milliseconds(0)))
         waiting.insert(waiting.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
     const std::vector<std::uint8_t> ours[] = {lastFrame_};
-    if (ShowsUndrawnAnswers(ClassifyStrays(slave_, waiting, ours, heardLately_), StrayPlace::Waiting))
-        NoteUndrawn();
+    if (!ShowsUndrawnAnswers(ClassifyStrays(slave_, waiting, ours, heardLately_), StrayPlace::Waiting))
+        return false;
+    NoteUndrawn();
+    return true;
 }
 
 void ModbusMaster::HearLineOut(ISerialConnection& port)

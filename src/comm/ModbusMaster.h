@@ -79,8 +79,9 @@
 // that request's answer: no master can tell it by its bytes. But every copy
 // taken leaves the device's own answer over, which comes behind the copy, as
 // the device answers that request. Once a plan ends the worker listens for
-// it (HearLineOut), its times reckoned without the worker's own stalls
-// (SetStallSource): the slowest but one of the device's latest turnarounds
+// it (HearLineOut, its span from comm/LinkTiming.h), its times reckoned
+// without the worker's own stalls (SetStallSource), and hears out a frame
+// whose head it heard: the slowest but one of the device's latest turnarounds
 // of the last send's frame and an eighth more, from the send and from the
 // values taken last (that part at most 50 ms, so that a block the device is
 // slow over does not cost the poll its interval, and 20 ms for a frame timed
@@ -248,6 +249,9 @@ private:
         bool timed = true; // false: found waiting, come at some time before `at`
         bool afterInStepSend = false; // they follow a send made while nothing was owed
         bool readUntil = false; // the line was read until `at`: what the listen finds waiting came after it
+        // How many of them, the first, came before any answer to that send
+        // could: they were on the line as it went out (LinkTiming::BytesBeforeAnyAnswer).
+        std::size_t onTheLineAtSend = 0;
     };
     Heard Listen(ISerialConnection& port, const Seed& seed, const std::optional<OwedSend>& awaited, TakeFor purpose,
                  Clock::time_point start, std::chrono::milliseconds quietFor);
@@ -291,8 +295,8 @@ private:
     // A request that failed, or was held back, as answers came late.
     ModbusResult CountLateFailure(ModbusResult result);
     // Bytes waiting at a send while nothing is owed: a frame among them
-    // answers no send. They are dropped either way.
-    void DropWaiting(ISerialConnection& port);
+    // answers no send. They are dropped either way; whether they were counted.
+    bool DropWaiting(ISerialConnection& port);
     void NoteSend(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait);
     void NoteUndrawn();
     // The longest wait of the sends owed now (zero: none is).

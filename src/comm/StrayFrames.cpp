@@ -189,3 +189,29 @@ bool ShowsUndrawnAnswers(StrayKind kind, StrayPlace place)
     default: return false;
     }
 }
+
+std::size_t FrameBytesToCome(std::uint8_t slave, std::span<const std::uint8_t> bytes,
+                             std::span<const std::vector<std::uint8_t>> ours)
+{
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (const std::size_t echo = EchoAt(bytes, at, ours); echo != 0) {
+            at += echo;
+            continue;
+        }
+        const std::span<const std::uint8_t> rest = bytes.subspan(at);
+        // Too few bytes yet to tell a length: the quiet between bytes holds the listen.
+        if (rest.size() < 3 || !BeginsFrameOf(slave, rest)) {
+            ++at;
+            continue;
+        }
+        const std::size_t length = FrameLength(bytes, at);
+        if (length == SIZE_MAX || length > kFrameBytes) {
+            ++at;
+            continue;
+        }
+        if (length > rest.size())
+            return length - rest.size();
+        at += length;
+    }
+    return 0;
+}

@@ -67,3 +67,9 @@ inline constexpr std::size_t kShortestFrameBytes = 4;
 // Whether bytes of `kind` found at `place` show that the line carries
 // answers no request drew.
 bool ShowsUndrawnAnswers(StrayKind kind, StrayPlace place);
+
+// How many bytes are still to come of a frame of the device that began among
+// `bytes` (behind noise, our own frames or whole frames at most) and has not
+// ended by their end, by the length its head tells; 0 when none is under way.
+std::size_t FrameBytesToCome(std::uint8_t slave, std::span<const std::uint8_t> bytes,
+                             std::span<const std::vector<std::uint8_t>> ours);

@@ -212,7 +212,8 @@ private:
     // what it carried since the run began.
     void EndRun()
     {
-        master.HearLineOut(device);
+        port.StallNow();
+        master.HearLineOut(port);
         ++coverage_.runs;
         lastRunMarked_ = master.UndrawnAnswers() != undrawnAtStart_;
         undrawnAtStart_ = master.UndrawnAnswers();
@@ -1128,6 +1129,83 @@ TEST(DeviceModelTest, AnswersNoRequestDrewKeepNoValueAsAnswered)
         EXPECT_GT(tally.Covered().runsMarked, 0);
         EXPECT_EQ(cleanAgain, kCopySeeds);
     }
+}
+
+// A repeater's copy of one answer, taken for the next request of the same
+// length, after eight clean cycles of two blocks: at 9600, 19200 and 115200
+// baud, blocks of 9 to 125 registers, the worker stalling 0-5 ms after each
+// frame it writes and before each closing listen, and the copy from 1 ms
+// after the answer to past the wait. However the device's own answer, which
+// the copy displaced, meets the line (heard in the run's closing listen,
+// cut short by the next request, or taken for it), no run keeps another
+// block's values as answered with nothing counted, and the clean cycles are
+// never told to carry answers no request drew. DEVICE_MODEL_SEED set: each
+// failure shows the line from the copied answer on.
+TEST(DeviceModelTest, ACopyAtAnyLagIsCountedAtEveryBaudAndLength)
+{
+    const int bauds[] = {9600, 19200, 115200};
+    const std::uint16_t lengths[] = {9, 30, 60, 125};
+    const microseconds stalls[] = {0ms, 1ms, 2ms, 3ms, 4ms, 5ms};
+    // Two devices: their turnarounds, drawn from the seed, set how long the
+    // copy holds the device's own answer back.
+    const std::uint64_t seeds[] = {1, 3};
+    long runs = 0;
+    long copiesTaken = 0;
+    long copiesCounted = 0;
+    std::ostringstream failures;
+    int failed = 0;
+    for (const int baud : bauds)
+        for (const std::uint16_t n : lengths)
+            for (const microseconds stall : stalls) {
+                const Block blocks[] = {{100, n}, {1500, n}};
+                // From 1 ms to past the wait, each lag a sixth longer than the one before.
+                std::vector<microseconds> lags;
+                {
+                    ModelLink probe(Behaviour{}, 0);
+                    probe.SetBaud(baud);
+                    const microseconds past = probe.WaitFor(5 + 2u * n) + 20ms;
+                    for (microseconds lag = 1ms; lag < past; lag += std::max<microseconds>(1ms, lag / 6))
+                        lags.push_back(lag);
+                    lags.push_back(past);
+                }
+                for (const std::uint64_t seed : seeds) {
+                    for (const microseconds lag : lags) {
+                        LinkSession session(Behaviour{}, seed, true);
+                        session.SetBaud(baud);
+                        session.port.SetStall(stall);
+                        bool cleanMarked = false;
+                        for (int cycle = 0; cycle < 8; ++cycle) {
+                            session.Reads(LinkSession::Kind::Poll, blocks);
+                            cleanMarked = cleanMarked || session.LastRunMarked();
+                        }
+                        const std::size_t sendsAtCopy = session.device.Sends().size();
+                        const std::size_t answersAtCopy = session.device.Answers().size();
+                        session.device.SetFate(sendsAtCopy, {.copyAfter = lag});
+                        for (int cycle = 0; cycle < 3; ++cycle)
+                            session.Reads(LinkSession::Kind::Poll, blocks);
+                        ++runs;
+                        const Coverage covered = session.Covered();
+                        const bool kept = covered.rowsWrong > 0;
+                        copiesTaken += kept ? 1 : 0;
+                        copiesCounted += covered.runsMarked > 0 ? 1 : 0;
+                        if ((kept && session.master.UndrawnAnswers() == 0) || cleanMarked) {
+                            ++failed;
+                            failures << "seed " << seed << ", " << baud << " baud, " << n << " registers, stall "
+                                     << std::chrono::duration_cast<milliseconds>(stall).count() << " ms, copy after "
+                                     << lag.count() / 1000.0 << " ms: "
+                                     << (cleanMarked ? "a clean cycle told to carry copies" : "values kept, nothing counted")
+                                     << "\n";
+                            if (SeedToReplay())
+                                for (const std::string& line : session.device.Trace(sendsAtCopy, answersAtCopy, {}))
+                                    failures << "    " << line << "\n";
+                        }
+                    }
+                }
+            }
+    std::cout << "[ figures  ] " << runs << " copy timings, " << copiesCounted << " told to carry answers no request drew, "
+              << copiesTaken << " with another block's values kept as answered in the copy's run, " << failed
+              << " failed\n";
+    EXPECT_EQ(failed, 0) << failures.str();
 }
 
 } // namespace

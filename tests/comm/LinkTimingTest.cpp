@@ -234,4 +234,52 @@ TEST(LinkTimingTest, LineNoiseAsksOnlyTheQuietOfAnExchange)
     EXPECT_EQ(span.Done(), start + 203ms);
 }
 
+// A listen that hears the head of a frame hears it to its end at the line's
+// pace, however short its quiet span: 23 bytes at 19200 baud outlast four
+// spans of 2 ms. Once the frame is in and the line quiet, it ends.
+TEST(LinkTimingTest, AListenHearsOutAFrameWhoseHeadItHeard)
+{
+    const TimePoint start = At(0s);
+    const Duration byte = 520us; // 19200 baud
+    LinkTiming::ListenSpan span(start, 2ms, 0ms, std::nullopt);
+    span.Heard(start + 1ms);
+    span.FrameUnderWay(start + 1ms, 20, byte);
+    EXPECT_EQ(span.Done(), start + 1ms + 20 * byte);
+    EXPECT_EQ(span.Limit(), start + 1ms + 20 * byte + 2ms);
+    span.Heard(start + 1ms + 20 * byte);
+    EXPECT_EQ(span.Done(), start + 1ms + 20 * byte + 2ms);
+}
+
+// When a send was out, and which of the bytes read after it were on the
+// line before any answer to it could be: a frame of 8 bytes at 19200 baud
+// (520 us a byte) written from 0 is out by 4.16 ms, and an answer's first
+// byte is in 2.34 ms after that at the earliest (6.5 ms).
+TEST(LinkTimingTest, BytesOnTheLineAsTheSendWentOutAreToldByTime)
+{
+    LinkTiming t;
+    t.SetByteTime(520us);
+    const TimePoint began = At(0s);
+    // A stall of the program's own after the write does not move the send.
+    EXPECT_EQ(t.SentBy(began, 8, began + 9ms), began + 8 * 520us);
+    // A port that hands the frame on and returns at once: when it returned.
+    EXPECT_EQ(t.SentBy(began, 8, began + 100us), began + 100us);
+    struct Case {
+        const char* name;
+        Duration readAt;
+        std::size_t waiting;
+        std::size_t before;
+    };
+    const Case cases[] = {
+        {"a byte read at once after the send", 4500us, 1, 1},
+        {"a byte read as an answer could come", 6500us, 1, 0},
+        {"a byte read after a stall", 9ms, 1, 0},
+        {"23 bytes waiting after the stall: the first came early", 9ms, 23, 18},
+        {"the device's answer begun at its turnaround", 12ms, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(t.BytesBeforeAnyAnswer(began, 8, began + c.readAt, c.waiting), c.before);
+    }
+}
+
 } // namespace

@@ -2,7 +2,8 @@
 // The master on a line to the seeded device model (DeviceModel.h): the link
 // settings the model's tests share (the device's address, a wait of 120 ms for
 // a block of nine registers at 115200 baud), the master timed by the model's
-// clock, and a plan to run.
+// clock, and a plan to run. The worker may stall after each frame it writes
+// (a busy machine wakes it late): the device goes on meanwhile.
 #include <chrono>
 
 #include "DeviceModel.h"
@@ -11,6 +12,35 @@
 #include "comm/PlanStep.h"
 
 namespace devicemodel {
+
+// The line as the worker sees it: the model's, with the worker's stalls.
+class StallingPort : public ISerialConnection {
+public:
+    explicit StallingPort(DeviceModel& device) : device_(device) {}
+    void SetStall(microseconds stall) { stall_ = stall; }
+    microseconds Stall() const { return stall_; }
+    // The worker stalls before its next listen.
+    void StallNow()
+    {
+        if (stall_ > microseconds::zero())
+            device_.Idle(stall_);
+    }
+    void PurgeInput() override { device_.PurgeInput(); }
+    std::size_t Write(std::span<const std::uint8_t> bytes, milliseconds timeout) override
+    {
+        const std::size_t written = device_.Write(bytes, timeout);
+        StallNow();
+        return written;
+    }
+    std::size_t Read(std::span<std::uint8_t> buffer, milliseconds timeout) override
+    {
+        return device_.Read(buffer, timeout);
+    }
+
+private:
+    DeviceModel& device_;
+    microseconds stall_{};
+};
 
 struct ModelLink {
     ModelLink(const Behaviour& behaviour, std::uint64_t seed)
@@ -47,10 +77,18 @@ struct ModelLink {
         plan.valueIndex[n + 1] = static_cast<std::uint16_t>(plan.valueIndex[n] + count);
         return n;
     }
-    ModbusResult Perform(unsigned index = 0) { return master.Perform(plan, index, device, link); }
+    ModbusResult Perform(unsigned index = 0) { return master.Perform(plan, index, port, link); }
+    // A line of `baud`: the device's bytes take their time, the waits are the link's at that rate.
+    void SetBaud(int baud)
+    {
+        link.baudRate = baud;
+        link.timeUnit = TimeUnitFor(baud);
+        device.Ways().byteTime = microseconds(10'000'000 / baud);
+    }
 
     ComSetup link;
     DeviceModel device;
+    StallingPort port{device};
     ModbusMaster master;
     SampleBuffer samples{};
     CommunicationPlan plan{nullptr, samples};

@@ -160,4 +160,33 @@ TEST(StrayFramesTest, WhereTheyShowAnswersNoRequestDrew)
     EXPECT_FALSE(ShowsUndrawnAnswers(StrayKind::Fragment, among));
 }
 
+// How much is still to come of a frame whose head came: told by the head's
+// own length, behind noise, our own frames and whole frames; nothing where no
+// head is under way or it cannot tell a length yet.
+TEST(StrayFramesTest, TheRestOfAFrameUnderWayIsToldByItsHead)
+{
+    const Bytes request = Read(100, 13);
+    const Bytes answer = Reply(13); // 31 bytes
+    struct Case {
+        const char* name;
+        Bytes heard;
+        std::size_t toCome;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 0},
+        {"the address and function alone", Part(answer, 0, 2), 0},
+        {"an answer's head", Part(answer, 0, 3), 28},
+        {"most of an answer", Part(answer, 0, 30), 1},
+        {"a whole answer", answer, 0},
+        {"a zero byte, an answer's head", Join({{0x00}, Part(answer, 0, 10)}), 21},
+        {"our request heard back, an answer's head", Join({request, Part(answer, 0, 4)}), 27},
+        {"a whole answer, another's head", Join({answer, Part(answer, 0, 5)}), 26},
+        {"an answer's tail", Part(answer, 10, 21), 0},
+        {"another slave's head", Part(Reply(13, kSlave + 1), 0, 5), 0},
+    };
+    const std::vector<Bytes> ours{request};
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameBytesToCome(kSlave, c.heard, ours), c.toCome) << c.name;
+}
+
 } // namespace
