@@ -650,7 +650,7 @@ ModbusMaster::Heard ModbusMaster::HearWaiting(ISerialConnection& port, const std
     // the clock again: a stall of its own after the look is no quiet of the
     // line's, and what came meanwhile is still an owed send's answer.
     const Clock::time_point looked = now_();
-    const std::size_t n = owed_.Empty() ? 0 : port.Read(chunk, std::chrono::milliseconds(0));
+    const std::size_t n = owed_.Empty() && !owed_.AnyExpired() ? 0 : port.Read(chunk, std::chrono::milliseconds(0));
     if (n == 0) {
         ExpireOwed(looked);
         return {};
@@ -671,7 +671,7 @@ std::chrono::milliseconds ModbusMaster::LongestOwedWait() const
 void ModbusMaster::ExpireOwed(Clock::time_point quietUntil)
 {
     if (!owed_.Empty() && timing_.QuietLongerThanOwed(quietUntil, LongestOwedWait())) {
-        owed_.Clear();
+        owed_.Expire();
         mustProve_ = false;
         silentOtherProbes_ = 0;
     }
@@ -684,8 +684,13 @@ bool ModbusMaster::QuietOut(ISerialConnection& port)
         const Clock::duration left = timing_.QuietSince() + timing_.OwedQuietSpan(LongestOwedWait()) - now;
         if (left < Clock::duration::zero()) {
             // Judged by a look at the line, which hears what came since.
+            // Heard quiet for the whole span, the probes unanswered: nothing
+            // the device would still send is owed, expired or not.
             const Heard heard = HearWaiting(port, std::nullopt);
-            return !port.LineLost() && !heard.any && owed_.Empty();
+            if (port.LineLost() || heard.any || !owed_.Empty())
+                return false;
+            owed_.Clear();
+            return true;
         }
         // Quiet for a moment past the span, so that the line has been quiet
         // for longer than it when the listen ends.
@@ -742,12 +747,12 @@ ModbusResult ModbusMaster::Perform(CommunicationPlan& plan, unsigned index, ISer
 ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link,
                                 const RequestFrame& request, FrameContext& ctx)
 {
-    if (!owed_.Empty()) {
+    if (!owed_.Empty() || owed_.AnyExpired()) {
         // An answer to an earlier send of this very request may have come
         // since the last listen ended: it is taken, and nothing goes out
         // again (a write runs once). A line quiet for longer than any answer
-        // would take owes nothing.
-        const Heard heard = HearWaiting(port, owed_.Latest());
+        // would take owes nothing. An expired send's answer closes it.
+        const Heard heard = HearWaiting(port, owed_.Empty() ? std::nullopt : std::optional(owed_.Latest()));
         if (port.LineLost())
             return MODBUS_PORT_LOST;
         if (heard.taken)
@@ -814,6 +819,13 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
         result = CheckReply(sent, request.expectedReply, std::span<const std::uint8_t>(reply.data(), received));
     }
     std::vector<std::uint8_t> heardSoFar(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(received));
+    if (result == MODBUS_OK && owed_.MayAnswerExpired(heardSoFar)) {
+        // It may be the late answer of a send that expired (a device that
+        // paused past every span): never taken in step for this request. The
+        // listen below takes it only where the rule does (the same frame's).
+        mustProve_ = true;
+        result = CountLateFailure(MODBUS_OUT_OF_STEP);
+    }
     if (result == MODBUS_OK) {
         ctx.now = clock_();
         // The pause after a good reply listens to the line: bytes right behind

@@ -263,11 +263,12 @@ private:
     // The owed sends expire once the line has been quiet for longer than
     // OwedQuietSpan: the device answers in order, each answer within that
     // span, so whatever it would still send has come. `quietUntil`: when
-    // the line was last looked at and found quiet, never later.
+    // the line was last looked at and found quiet, never later. They hold no
+    // request back, but are kept to match frames against (OwedSends::Expire).
     void ExpireOwed(Clock::time_point quietUntil);
     // Listens until the line has been quiet for longer than OwedQuietSpan,
-    // and the owed sends expire: whether they did (false as soon as anything
-    // is heard).
+    // and nothing is owed, expired or not: whether it did (false as soon as
+    // anything is heard).
     bool QuietOut(ISerialConnection& port);
     // A request's answer, or its refusal, heard and taken.
     ModbusResult TakeAnswer(const Heard& heard, CommunicationPlan& plan, unsigned index, FrameContext& ctx);

@@ -57,7 +57,22 @@ bool OwedSends::OnlySendsOf(const RequestFrame& frame) const
 
 bool OwedSends::OwesReplyLength(std::size_t length) const
 {
-    return std::any_of(sends_.begin(), sends_.end(), [&](const OwedSend& s) { return s.frame.expectedReply == length; });
+    const auto of = [&](const OwedSend& s) { return s.frame.expectedReply == length; };
+    return std::any_of(sends_.begin(), sends_.end(), of) || std::any_of(expired_.begin(), expired_.end(), of);
+}
+
+void OwedSends::Expire()
+{
+    expired_.insert(expired_.end(), sends_.begin(), sends_.end());
+    sends_.clear();
+    while (expired_.size() > kOwedLimit)
+        expired_.pop_front();
+}
+
+bool OwedSends::MayAnswerExpired(std::span<const std::uint8_t> reply) const
+{
+    return std::any_of(expired_.begin(), expired_.end(),
+                       [&](const OwedSend& s) { return AnswerTo(s, reply, 0).has_value(); });
 }
 
 std::optional<FrameMatch> OwedSends::Match(std::span<const std::uint8_t> heard, std::size_t from) const
@@ -67,10 +82,10 @@ std::optional<FrameMatch> OwedSends::Match(std::span<const std::uint8_t> heard, 
     for (const bool refusals : {false, true}) {
         std::optional<FrameMatch> match;
         const OwedSend* first = nullptr;
-        for (const OwedSend& s : sends_) {
+        const auto look = [&](const OwedSend& s) {
             const std::optional<std::uint8_t> answer = AnswerTo(s, heard, from);
             if (!answer || (*answer != 0) != refusals)
-                continue;
+                return;
             if (!match) {
                 match = FrameMatch{.oldest = s.serial, .latest = s.serial, .alike = true, .refusal = *answer};
                 first = &s;
@@ -79,7 +94,12 @@ std::optional<FrameMatch> OwedSends::Match(std::span<const std::uint8_t> heard, 
                 match->beforeLatest = match->latest;
             match->latest = s.serial;
             match->alike = match->alike && SameFrame(s.frame, first->frame);
-        }
+        };
+        // The expired first: they are the oldest.
+        for (const OwedSend& s : expired_)
+            look(s);
+        for (const OwedSend& s : sends_)
+            look(s);
         if (match)
             return match;
     }
@@ -88,13 +108,18 @@ std::optional<FrameMatch> OwedSends::Match(std::span<const std::uint8_t> heard, 
 
 void OwedSends::CloseThrough(std::uint64_t serial)
 {
+    while (!expired_.empty() && expired_.front().serial <= serial)
+        expired_.pop_front();
     while (!sends_.empty() && sends_.front().serial <= serial)
         sends_.pop_front();
 }
 
 const OwedSend* OwedSends::Find(std::uint64_t serial) const
 {
-    const auto it = std::find_if(sends_.begin(), sends_.end(), [&](const OwedSend& s) { return s.serial == serial; });
+    const auto is = [&](const OwedSend& s) { return s.serial == serial; };
+    if (const auto it = std::find_if(expired_.begin(), expired_.end(), is); it != expired_.end())
+        return &*it;
+    const auto it = std::find_if(sends_.begin(), sends_.end(), is);
     return it == sends_.end() ? nullptr : &*it;
 }
 

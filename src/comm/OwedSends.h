@@ -26,7 +26,7 @@
 //
 // A send the device had the time to answer expires: once the line has been
 // quiet, since the latest send and the last byte heard, for longer than any
-// answer the link would still take (ModbusMaster::OwedQuietSpan), nothing is
+// answer the link would still take (LinkTiming::OwedQuietSpan), nothing is
 // owed any more. The device answers in order, each answer within that span
 // of the later of its send and the answer before it, so whatever it would
 // still send has come: a send it never answers (a function it ignores) is
@@ -34,6 +34,13 @@
 // cannot come. The link waits for that quiet once the probes of the other
 // function went unanswered twice with the line not proven between (one may
 // be lost on a lossy line, which a read probe then proves).
+//
+// An expired send is not forgotten: a device may pause past any span (while
+// it saves its settings) and then answer after all. It no longer holds a
+// request back, but the frames it may answer are still matched against it,
+// the oldest of all: its answer closes it, and is never taken for another
+// request's. Only a proof (a frame that only the probe could draw) or the
+// line heard quiet for the whole span clears it.
 //
 // Rule 3 is `Takes`. A proof is never a frame that an earlier send of the same
 // frame may have drawn: that earlier send's answer comes first, and the later
@@ -83,15 +90,23 @@ public:
     // The send's serial.
     std::uint64_t Add(const RequestFrame& frame, Clock::time_point sentAt, std::chrono::milliseconds wait);
 
+    // The sends still owed; expired ones are kept apart (Expire).
     bool Empty() const { return sends_.empty(); }
     std::size_t Size() const { return sends_.size(); }
     const OwedSend& Latest() const { return sends_.back(); }
     auto begin() const { return sends_.begin(); }
     auto end() const { return sends_.end(); }
 
+    // The owed sends expire: requests go out again, but what they may answer
+    // is still matched against them.
+    void Expire();
+    bool AnyExpired() const { return !expired_.empty(); }
+    // Whether `reply` may answer an expired send (as a reply or a refusal).
+    bool MayAnswerExpired(std::span<const std::uint8_t> reply) const;
+
     // Rule 1: whether `frame` may go out as a request now.
     bool OnlySendsOf(const RequestFrame& frame) const;
-    // Whether a reply of this many bytes may answer an owed send.
+    // Whether a reply of this many bytes may answer an owed or expired send.
     bool OwesReplyLength(std::size_t length) const;
 
     // Which owed sends the frame ending `heard` may answer, counting only
@@ -109,10 +124,16 @@ public:
     void NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at,
                        Clock::time_point previousAnswer, Clock::duration told);
 
-    void Clear() { sends_.clear(); }
+    // Nothing is owed, nor expired.
+    void Clear()
+    {
+        sends_.clear();
+        expired_.clear();
+    }
 
 private:
     std::deque<OwedSend> sends_;
+    std::deque<OwedSend> expired_; // older than every send owed
     std::uint64_t nextSerial_ = 1;
 };
 

@@ -287,6 +287,8 @@ void DeviceModel::Receive(const Frame& frame, Clock::time_point sentAt, Clock::t
     const Fate fate = fated != fates_.end() ? fated->second : Fate{};
     if (SilentAt(arrivedAt) || Chance(b_.requestLossChance) || fate.unheard)
         return;
+    if (std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.deaf; }))
+        return;
     if (frame.size() < 8 || frame[0] != b_.slave || !HasValidModbusCrc(frame))
         return;
     sends_.back().heard = true;
@@ -313,6 +315,7 @@ void DeviceModel::Receive(const Frame& frame, Clock::time_point sentAt, Clock::t
         p.turnaround = *fate.turnaround;
     p.refuseWith = fate.refuseWith;
     p.copyAfter = fate.copyAfter;
+    p.deaf = fate.deafMeanwhile;
     p.replyLost = Chance(b_.replyLossChance);
     if (Chance(b_.damageChance))
         p.damageAt = static_cast<int>(Uniform(0, static_cast<double>(replyLength)));

@@ -169,12 +169,14 @@ public:
     // What becomes of one frame the master writes, the first being 0, in
     // place of what the seed would draw for it: not heard, answered after
     // this turnaround, or refused with this exception; its answer sent again
-    // this long after it ended.
+    // this long after it ended; deaf to every other frame until it answers
+    // (a device busy saving its settings).
     struct Fate {
         bool unheard = false;
         std::optional<microseconds> turnaround;
         std::uint8_t refuseWith = 0;
         std::optional<microseconds> copyAfter;
+        bool deafMeanwhile = false; // it hears no other frame until its answer to this one begins
     };
     void SetFate(std::size_t send, Fate fate) { fates_[send] = fate; }
     // The device's ways from now on (the seed's draws go on as they were).
@@ -243,6 +245,7 @@ private:
         int damageAt = -1; // byte of the answer spoilt, -1 none
         std::uint8_t refuseWith = 0;
         std::optional<microseconds> copyAfter;
+        bool deaf = false; // nothing else is heard meanwhile
     };
     struct Silence {
         Clock::time_point start;

@@ -1208,4 +1208,47 @@ TEST(DeviceModelTest, ACopyAtAnyLagIsCountedAtEveryBaudAndLength)
     EXPECT_EQ(failed, 0) << failures.str();
 }
 
+// A device that pauses on one request (as while it saves its settings) for
+// 1, 2.4, 5 or 10 s, far past the span after which owed sends expire, and
+// then answers it, having heard nothing else meanwhile; two blocks of one
+// length polled a second apart with a wait of 100 ms. No value is ever stored under
+// another register, and once it answers at its pace again the poll is
+// whole again within a few cycles.
+TEST(DeviceModelTest, AnAnswerAfterItsSendExpiredIsNeverAnotherRequests)
+{
+    const Block blocks[] = {{100, 9}, {850, 9}};
+    for (const microseconds pause : {microseconds(1s), microseconds(2400ms), microseconds(5s), microseconds(10s)}) {
+        // Where the answer falls in the poll: each stall lengthened by up to a cycle.
+        int whole = 0;
+        int wrong = 0;
+        for (microseconds phase = 0ms; phase < 1100ms; phase += 50ms) {
+            SCOPED_TRACE(std::to_string((pause + phase).count() / 1000) + " ms");
+            LinkSession session(Behaviour{}, 5, true);
+            session.link.answerTimeout = 54; // 100 ms for a block of nine registers
+            const auto cycle = [&] {
+                session.Reads(LinkSession::Kind::Poll, blocks);
+                session.device.Idle(1s);
+            };
+            for (int n = 0; n < 3; ++n)
+                cycle();
+            // The second read of a cycle: the device pauses over it.
+            session.device.SetFate(session.device.Sends().size() + 1,
+                                   {.turnaround = pause + phase, .deafMeanwhile = true});
+            const Clock::time_point back = session.Now() + pause + phase + 1s;
+            while (session.Now() < back)
+                cycle();
+            // The device at its pace again: the poll is whole within two cycles.
+            cycle();
+            cycle();
+            whole += session.Whole() ? 1 : 0;
+            wrong += session.Covered().rowsWrong > 0 ? 1 : 0;
+            EXPECT_TRUE(session.Whole());
+            EXPECT_TRUE(session.faults.empty()) << Report(5, session.faults);
+        }
+        std::cout << "[ figures  ] a pause of " << pause.count() / 1000 << " ms and up to a cycle more: " << wrong
+                  << " of 22 phases kept another block's values, " << whole << " whole again two cycles after\n";
+    }
+}
+
 } // namespace
+

@@ -120,6 +120,40 @@ TEST(OwedSendsTest, NothingMatchesAFrameOfNoOwedShapeOrAnotherSlave)
     EXPECT_FALSE(owed.sends.Match(damaged, 0));
 }
 
+// Sends that expired hold no request back, but a frame that may answer one
+// is still theirs first: never taken for a request of another frame (a
+// device that paused past every span answers after all), and it closes
+// them. A frame of the very same request is taken: its registers either
+// way. A probe's length is unlike theirs too.
+TEST(OwedSendsTest, AnExpiredSendsAnswerIsNeverAnotherRequests)
+{
+    const RequestFrame a = Read(100, 9);
+    const RequestFrame b = Read(850, 9); // a's length
+    Owed owed({a});
+    owed.sends.Expire();
+    EXPECT_TRUE(owed.sends.Empty());
+    EXPECT_TRUE(owed.sends.OnlySendsOf(b));
+    EXPECT_TRUE(owed.sends.OwesReplyLength(a.expectedReply));
+    EXPECT_TRUE(owed.sends.MayAnswerExpired(Reply(9)));
+    EXPECT_FALSE(owed.sends.MayAnswerExpired(Reply(2)));
+    const OwedSend sentB = *owed.sends.Find(owed.sends.Add(b, At(900), std::chrono::milliseconds(50)));
+    const std::optional<FrameMatch> match = owed.sends.Match(Reply(9), 0);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->oldest, owed.serials[0]);
+    EXPECT_FALSE(Takes(*match, sentB, TakeFor::Request));
+    owed.sends.CloseThrough(match->oldest);
+    EXPECT_FALSE(owed.sends.AnyExpired());
+    EXPECT_EQ(owed.sends.Size(), 1u);
+
+    Owed same({a});
+    same.sends.Expire();
+    const OwedSend again = *same.sends.Find(same.sends.Add(a, At(900), std::chrono::milliseconds(50)));
+    const std::optional<FrameMatch> ofA = same.sends.Match(Reply(9), 0);
+    ASSERT_TRUE(ofA);
+    EXPECT_TRUE(Takes(*ofA, again, TakeFor::Request));
+    EXPECT_FALSE(Takes(*ofA, again, TakeFor::Proof));
+}
+
 TEST(ReplyScannerTest, FindsEachFrameAsItEndsAndTellsTheSendItCloses)
 {
     // Three sends answered in order, the first answer cut short by noise in
