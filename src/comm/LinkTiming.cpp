@@ -74,6 +74,7 @@ void LinkTiming::NoteSend(const RequestFrame& frame, TimePoint sentAt, Ms wait)
     lastSentAt_ = sentAt;
     lastWait_ = wait;
     lastSentKey_ = KeyOf(frame);
+    lastExchangeBytes_ = frame.length + frame.expectedReply;
 }
 
 TimePoint LinkTiming::SentBy(TimePoint began, std::size_t bytes, TimePoint returned) const
@@ -427,8 +428,13 @@ Duration LinkTiming::LateValuesListen(bool lately) const
 
 Duration LinkTiming::NoiseQuiet(Ms quietFor) const
 {
+    // Nor shorter than the latest request and its answer take on the line:
+    // a pseudo-terminal or a buffering adapter hands an answer on faster
+    // than its baud rate, and noise closer than that exchange is a line that
+    // does not fall quiet, whatever the device's pace looked like.
     const Duration exchange = DevicePace(Until::End).value_or(quietFor);
-    return std::min<Duration>(quietFor, std::max<Duration>(kBurstGap, exchange));
+    const Duration onTheLine = byteTime_ * static_cast<Duration::rep>(lastExchangeBytes_);
+    return std::min<Duration>(quietFor, std::max({Duration{kBurstGap}, exchange, onTheLine}));
 }
 
 LinkTiming::ListenSpan::ListenSpan(TimePoint start, Ms quietFor, Duration lateListen,

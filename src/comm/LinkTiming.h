@@ -98,7 +98,8 @@ public:
     // The quiet after a burst of line noise (fewer bytes than any frame, with
     // kBurstGap of quiet around them) that a listen of `quietFor` asks: as
     // long as the device's latest answers took from their sends, a request
-    // and its answer, which go out in the quiet between such bursts; at
+    // and its answer, which go out in the quiet between such bursts (and no
+    // shorter than their bytes take at the line's baud rate); at
     // least kBurstGap, to hear whether the burst goes on; `quietFor` while no
     // answer is timed, and never longer. Such a burst times neither this
     // listen's quiet nor the line's (QuietSince).
@@ -232,6 +233,7 @@ private:
 
     Ms pause_{2};
     Duration byteTime_ = std::chrono::microseconds(87); // 115200 baud
+    std::size_t lastExchangeBytes_ = 0; // the latest request's bytes and its answer's
 
     Duration lateness_{};
     std::deque<Duration> recentLateness_;

@@ -214,7 +214,7 @@ TEST(LinkTimingTest, LineNoiseAsksOnlyTheQuietOfAnExchange)
     const Case cases[] = {
         {"no answer timed yet", 0, 0ms, 100ms, 100ms},
         {"the device's pace", 6, 5ms, 100ms, 5ms},
-        {"at least the gap that ends a burst", 6, 500us, 100ms, 2ms},
+        {"at least the exchange's bytes on the line", 6, 500us, 100ms, 31 * 87us},
         {"at most the listen's span", 6, 40ms, 20ms, 20ms},
     };
     const RequestFrame frame = Read(100, 9);
