@@ -386,9 +386,11 @@ LinkTiming::Ms LinkTiming::LineOutSpan(TimePoint now, const OwedSend* owedLatest
     // answer, at the pace of a device that answers late: a copy taken there
     // leaves the device's own answer as late as that, which no short listen
     // hears (a late device's copies are told by the runs after).
-    const bool pastWait = valuesEndedAt_ - lastSentAt_ > lastWait_;
-    if (valuesTakenAt_ > lastSentAt_ && !valuesAtTurnaround_ && (lately || !pastWait))
-        end = std::max(end, valuesTakenAt_ + LateValuesListen(lately));
+    if (valuesTakenAt_ > lastSentAt_ && !valuesAtTurnaround_) {
+        const bool pastWait = valuesEndedAt_ - lastSentAt_ > lastWait_;
+        if (lately || !pastWait)
+            end = std::max(end, valuesTakenAt_ + LateValuesListen(lately));
+    }
     // While the device answers late, a send still owed is answered that late.
     if (owedLatest)
         end = std::max(end, owedLatest->sentAt + LateListen(owedLatest->wait, false));
