@@ -16,16 +16,35 @@
 
 namespace {
 
+// The calling thread's schedstat, opened once: a transaction reads it a few
+// times, and opening it each time costs more than the read. Each thread has
+// its own (the path names the opening thread), closed as the thread ends.
+class ThreadSchedstat {
+public:
+    ThreadSchedstat() : fd_(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+    ~ThreadSchedstat()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ThreadSchedstat(const ThreadSchedstat&) = delete;
+    ThreadSchedstat& operator=(const ThreadSchedstat&) = delete;
+    int Fd() const { return fd_; }
+
+private:
+    const int fd_;
+};
+
 // The calling thread's wait for a processor so far (the second figure of
 // its schedstat, in nanoseconds); zero where the system does not tell it.
 std::chrono::steady_clock::duration ThreadRunQueueWait()
 {
-    const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    thread_local const ThreadSchedstat schedstat;
+    if (schedstat.Fd() < 0)
         return {};
     char text[96] = {};
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
+    // The file is read afresh from its start each time.
+    const ssize_t n = ::pread(schedstat.Fd(), text, sizeof text - 1, 0);
     if (n <= 0)
         return {};
     char* at = nullptr;
