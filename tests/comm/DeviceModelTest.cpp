@@ -957,6 +957,44 @@ TEST(DeviceModelTest, ALostProbeOfTheOtherFunctionCostsNoLongQuiet)
     EXPECT_TRUE(session.faults.empty()) << Report(3, session.faults);
 }
 
+// A block polled alone, once a second, on a device at its pace: a cycle
+// read, then one whose first send the test makes late, with its retry.
+class OneBlockPoll : public LinkSession {
+public:
+    OneBlockPoll() : LinkSession(Behaviour{}, kSeed) { Cycle(); }
+
+    // One poll, then the rest of its second.
+    void Cycle()
+    {
+        const Block block[] = {{750, 9}};
+        Reads(Kind::Poll, block);
+        device.Idle(1s);
+    }
+
+    // A cycle whose first send `fate` makes late, given the index that send
+    // will have: the request goes out twice, the late send and its retry.
+    void LateCycle(const std::function<void(std::size_t)>& fate)
+    {
+        const std::size_t late = device.Sends().size();
+        fate(late);
+        Cycle();
+        EXPECT_EQ(device.Sends().size(), late + 2);
+    }
+
+    // The cycles after it are whole, and the link kept its rules throughout.
+    void ExpectWholeAfter()
+    {
+        for (int n = 0; n < 3; ++n) {
+            Cycle();
+            EXPECT_TRUE(Whole()) << "cycle " << n;
+        }
+        EXPECT_TRUE(faults.empty()) << Report(kSeed, faults);
+    }
+
+private:
+    static constexpr std::uint64_t kSeed = 5;
+};
+
 // A block polled alone, once a second: one of its sends answered a little
 // later than its wait and the quiet after it, so that the answer is taken by
 // the retry, whose own send is then still owed; the device refuses that one
@@ -965,23 +1003,12 @@ TEST(DeviceModelTest, ALostProbeOfTheOtherFunctionCostsNoLongQuiet)
 // is not told for a request it never saw.
 TEST(DeviceModelTest, AnAnswerTakenWithItsRetryOwedIsProvenBeforeTheNextRequest)
 {
-    LinkSession session(Behaviour{}, 5);
-    const Block block[] = {{750, 9}};
-    const auto cycle = [&] {
-        session.Reads(LinkSession::Kind::Poll, block);
-        session.device.Idle(1s);
-    };
-    cycle();
-    const std::size_t late = session.device.Sends().size();
-    session.device.SetFate(late, {.turnaround = 300ms});
-    session.device.SetFate(late + 1, {.turnaround = 500ms, .refuseWith = 6});
-    cycle();
-    EXPECT_EQ(session.device.Sends().size(), late + 2); // the late send and its retry
-    for (int n = 0; n < 3; ++n) {
-        cycle();
-        EXPECT_TRUE(session.Whole()) << "cycle " << n;
-    }
-    EXPECT_TRUE(session.faults.empty()) << Report(5, session.faults);
+    OneBlockPoll poll;
+    poll.LateCycle([&](std::size_t late) {
+        poll.device.SetFate(late, {.turnaround = 300ms});
+        poll.device.SetFate(late + 1, {.turnaround = 500ms, .refuseWith = 6});
+    });
+    poll.ExpectWholeAfter();
 }
 
 // A block polled alone, once a second: one send is answered after its
@@ -992,24 +1019,13 @@ TEST(DeviceModelTest, AnAnswerTakenWithItsRetryOwedIsProvenBeforeTheNextRequest)
 // for one that no request drew (which would cost the run its values).
 TEST(DeviceModelTest, AStallOfTheProgramExpiresNoOwedSend)
 {
-    LinkSession session(Behaviour{}, 5);
-    const Block block[] = {{750, 9}};
-    const auto cycle = [&] {
-        session.Reads(LinkSession::Kind::Poll, block);
-        session.device.Idle(1s);
-    };
-    cycle();
-    const std::size_t late = session.device.Sends().size();
-    session.device.SetFate(late, {.turnaround = 300ms});
-    session.device.StallAfterAnEmptyLook(800ms);
-    cycle();
-    EXPECT_EQ(session.device.Sends().size(), late + 2); // the late send and its retry
-    EXPECT_FALSE(session.LastRunMarked());
-    for (int n = 0; n < 3; ++n) {
-        cycle();
-        EXPECT_TRUE(session.Whole()) << "cycle " << n;
-    }
-    EXPECT_TRUE(session.faults.empty()) << Report(5, session.faults);
+    OneBlockPoll poll;
+    poll.LateCycle([&](std::size_t late) {
+        poll.device.SetFate(late, {.turnaround = 300ms});
+        poll.device.StallAfterAnEmptyLook(800ms);
+    });
+    EXPECT_FALSE(poll.LastRunMarked());
+    poll.ExpectWholeAfter();
 }
 
 // A copy of the answer before comes while the last request of a run awaits

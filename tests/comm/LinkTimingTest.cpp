@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "ReadRequest.h"
 #include "comm/LinkTiming.h"
-#include "comm/ModbusCrc.h"
 
 namespace {
 
@@ -15,18 +15,7 @@ using namespace std::chrono_literals;
 using TimePoint = LinkTiming::TimePoint;
 using Duration = LinkTiming::Duration;
 
-constexpr std::uint8_t kSlave = 9;
-
-RequestFrame Read(std::uint16_t start, std::uint16_t count)
-{
-    RequestFrame f;
-    f.bytes = {kSlave, 0x03, static_cast<std::uint8_t>(start >> 8), static_cast<std::uint8_t>(start), 0,
-               static_cast<std::uint8_t>(count)};
-    AppendModbusCrc(f.bytes.data(), 6);
-    f.length = 8;
-    f.expectedReply = 5 + 2u * count;
-    return f;
-}
+using linktest::Read;
 
 TimePoint At(Duration d) { return TimePoint(std::chrono::hours(1)) + d; }
 

@@ -4,24 +4,15 @@
 
 #include <vector>
 
+#include "ReadRequest.h"
 #include "comm/ModbusCrc.h"
 #include "comm/OwedSends.h"
 #include "comm/ReplyScanner.h"
 
 namespace {
 
-constexpr std::uint8_t kSlave = 9;
-
-RequestFrame Read(std::uint16_t start, std::uint16_t count)
-{
-    RequestFrame f;
-    f.bytes = {kSlave, 0x03, static_cast<std::uint8_t>(start >> 8), static_cast<std::uint8_t>(start), 0,
-               static_cast<std::uint8_t>(count)};
-    AppendModbusCrc(f.bytes.data(), 6);
-    f.length = 8;
-    f.expectedReply = 5 + 2u * count;
-    return f;
-}
+using linktest::kSlave;
+using linktest::Read;
 
 std::vector<std::uint8_t> Sealed(std::vector<std::uint8_t> bytes)
 {
