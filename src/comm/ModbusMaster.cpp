@@ -777,118 +777,145 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
         if (heard.taken)
             return TakeAnswer(heard, plan, index, ctx);
     }
-    const bool inStep = owed_.Empty();
-    // Whatever is waiting now was not sent for this request.
-    const bool headWaiting = inStep && DropWaiting(port);
-    port.PurgeInput();
-    const std::span<const std::uint8_t> sent = Sent(request);
-    const Clock::time_point writeBegan = now_();
-    const std::size_t written = port.Write(sent, TransferTimeout(link, request.length));
-    const Clock::time_point sentAt = timing_.SentBy(writeBegan, written, now_());
-    const Clock::duration stalledAtSend = stalled_();
+    Attempt attempt = WriteAttempt(port, link, request);
     // Nothing went out (the transfers were cancelled): nothing can answer it.
-    if (written == 0 && !port.LineLost())
+    if (attempt.written == 0 && !port.LineLost())
         return MODBUS_NO_REPLY;
-    NoteSend(request, sentAt, TransferTimeout(link, request.expectedReply));
+    NoteSend(request, attempt.sentAt, attempt.wait);
     const std::uint8_t command = plan.command[index];
     if (command == CMD_READ_FILE_RECORD || command == CMD_WRITE_FILE_RECORD)
         plan.busy.store(true);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
-
-    const std::chrono::milliseconds wait = TransferTimeout(link, request.expectedReply);
-    Scratch reply{};
-    std::size_t received = 0;
-    ModbusResult result = MODBUS_NO_REPLY; // also when the frame did not all go out
-    Clock::time_point readEnd = sentAt;
-    Clock::time_point firstByteAt = sentAt;
-    // The program's own stalls since the send, up to the first byte and up
-    // to the reply's end: the device's pace leaves them out.
-    Clock::duration firstByteStall{};
-    Clock::duration readEndStall{};
-    std::size_t onTheLine = 0; // of the bytes read, those on the line as the request went out
-    if (written == request.length) {
-        // The first byte apart, timed: the closing listen waits for no more
-        // than the first byte of an answer a copy may have displaced.
-        received = port.Read(std::span(reply.data(), 1), wait);
-        firstByteAt = now_();
-        firstByteStall = stalled_() - stalledAtSend;
-        if (received == 1 && request.expectedReply > 1 && !port.LineLost()) {
-            // What came with it: bytes waiting tell how early the first was on
-            // the line, however late the program read it.
-            received += port.Read(std::span(reply.data() + 1, request.expectedReply - 1), std::chrono::milliseconds(0));
-            onTheLine = timing_.BytesBeforeAnyAnswer(writeBegan, written, firstByteAt, received);
-            const auto left = std::max(std::chrono::milliseconds::zero(),
-                                       wait - std::chrono::ceil<std::chrono::milliseconds>(firstByteAt - sentAt));
-            if (received < request.expectedReply && !port.LineLost())
-                received += port.Read(std::span(reply.data() + received, request.expectedReply - received), left);
-        } else if (received == 1) {
-            onTheLine = timing_.BytesBeforeAnyAnswer(writeBegan, written, firstByteAt, 1);
-        }
-        readEnd = now_(); // the listen below goes on from here, whatever the program does meanwhile
-        readEndStall = stalled_() - stalledAtSend;
-        // Bytes on the line as the request went out are the rest of a frame
-        // the request cut short, unless that frame was counted by its head
-        // found waiting, or they begin as its answer does (a line faster
-        // than its baud rate, as a pseudo-terminal is, brings that early).
-        if (headWaiting || (received >= 2 && reply[0] == request.bytes[0] && (reply[1] & 0x7F) == request.bytes[1]))
-            onTheLine = 0;
+    if (attempt.written == request.length) {
+        ReadInWait(port, attempt);
         if (port.LineLost())
             return MODBUS_PORT_LOST;
-        result = CheckReply(sent, request.expectedReply, std::span<const std::uint8_t>(reply.data(), received));
     }
-    std::vector<std::uint8_t> heardSoFar(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(received));
-    if (result == MODBUS_OK && owed_.MayAnswerExpired(heardSoFar)) {
+    if (attempt.result == MODBUS_OK && owed_.MayAnswerExpired(attempt.reply)) {
         // It may be the late answer of a send that expired (a device that
         // paused past every span): never taken in step for this request. The
         // listen below takes it only where the rule does (the same frame's).
         mustProve_ = true;
-        result = CountLateFailure(MODBUS_OUT_OF_STEP);
+        attempt.result = CountLateFailure(MODBUS_OUT_OF_STEP);
     }
-    if (result == MODBUS_OK) {
-        ctx.now = clock_();
-        // The pause after a good reply listens to the line: bytes right behind
-        // the reply make it part of a longer frame, which answers nothing.
-        Scratch trailing{};
-        const std::size_t behind = port.Read(trailing, timing_.Pause());
-        if (port.LineLost())
-            return MODBUS_PORT_LOST;
-        if (behind == 0) {
-            const Clock::time_point answerAt = now_();
-            const Clock::time_point previousAnswer = timing_.NoteReplyTaken(readEnd, answerAt);
-            // A stall of the program's own delayed only when it heard the
-            // reply: the frame ended, and the values would have been taken,
-            // that much earlier, and the device took that much less.
-            const Clock::duration answerStall = stalled_() - stalledAtSend;
-            const Clock::time_point sentJustBefore = std::min(sentAt + std::chrono::microseconds(1), answerAt);
-            timing_.NoteValuesTaken(std::max(readEnd - readEndStall, sentJustBefore),
-                                    std::max(answerAt - answerStall, sentJustBefore));
-            if (inStep) {
-                const Clock::duration firstByte = std::max(firstByteAt - sentAt - firstByteStall, Clock::duration::zero());
-                timing_.NoteTurnaround(request, std::max(readEnd - sentAt - readEndStall, firstByte), firstByte);
-                timing_.NoteUnqueued(sentAt, previousAnswer, readEnd);
-                timing_.NoteLongestTurnaround(readEnd - sentAt);
-            }
-            NoteAnsweredRead(request, inStep);
-            NoteHeard(std::span<const std::uint8_t>(reply.data(), received));
-            if (!inStep) {
-                // A send of the same frame was owed: this answers it or this
-                // send, its registers either way; this send may still be owed.
-                // The device answers in order: the oldest, unless unheard.
-                const OwedSend before = *owed_.begin();
-                const Clock::duration beforeTurnaround = timing_.TurnaroundOf(before.sentAt, previousAnswer, answerAt);
-                timing_.NoteLongestTurnaround(beforeTurnaround);
-                owed_.CloseThrough(owed_.begin()->serial);
-                owed_.NoteTakenLate(owed_.Add(request, sentAt, wait), before, answerAt, previousAnswer,
-                                    beforeTurnaround);
-                mustProve_ = true;
-            }
-            DecodeReply(plan, index, std::span<const std::uint8_t>(reply.data(), received), ctx);
-            return MODBUS_OK;
+    if (attempt.result == MODBUS_OK)
+        if (const std::optional<ModbusResult> taken = TakeInTime(port, attempt, plan, index, ctx))
+            return *taken;
+    return ReadAnswer(port, attempt, plan, index, ctx);
+}
+
+ModbusMaster::Attempt ModbusMaster::WriteAttempt(ISerialConnection& port, const ComSetup& link,
+                                                 const RequestFrame& request)
+{
+    Attempt attempt{.request = request, .wait = TransferTimeout(link, request.expectedReply), .inStep = owed_.Empty()};
+    // Whatever is waiting now was not sent for this request.
+    attempt.headWaiting = attempt.inStep && DropWaiting(port);
+    port.PurgeInput();
+    attempt.writeBegan = now_();
+    attempt.written = port.Write(Sent(request), TransferTimeout(link, request.length));
+    attempt.sentAt = timing_.SentBy(attempt.writeBegan, attempt.written, now_());
+    attempt.stalledAtSend = stalled_();
+    attempt.readEnd = attempt.sentAt;
+    attempt.firstByteAt = attempt.sentAt;
+    return attempt;
+}
+
+void ModbusMaster::ReadInWait(ISerialConnection& port, Attempt& attempt)
+{
+    const RequestFrame& request = attempt.request;
+    Scratch reply{};
+    // The first byte apart, timed: the closing listen waits for no more
+    // than the first byte of an answer a copy may have displaced.
+    std::size_t received = port.Read(std::span(reply.data(), 1), attempt.wait);
+    attempt.firstByteAt = now_();
+    attempt.firstByteStall = stalled_() - attempt.stalledAtSend;
+    if (received == 1 && request.expectedReply > 1 && !port.LineLost()) {
+        // What came with it: bytes waiting tell how early the first was on
+        // the line, however late the program read it.
+        received += port.Read(std::span(reply.data() + 1, request.expectedReply - 1), std::chrono::milliseconds(0));
+        attempt.onTheLine = timing_.BytesBeforeAnyAnswer(attempt.writeBegan, attempt.written, attempt.firstByteAt,
+                                                         received);
+        const auto left =
+            std::max(std::chrono::milliseconds::zero(),
+                     attempt.wait - std::chrono::ceil<std::chrono::milliseconds>(attempt.firstByteAt - attempt.sentAt));
+        if (received < request.expectedReply && !port.LineLost())
+            received += port.Read(std::span(reply.data() + received, request.expectedReply - received), left);
+    } else if (received == 1) {
+        attempt.onTheLine = timing_.BytesBeforeAnyAnswer(attempt.writeBegan, attempt.written, attempt.firstByteAt, 1);
+    }
+    attempt.readEnd = now_(); // the listen after it goes on from here, whatever the program does meanwhile
+    attempt.readEndStall = stalled_() - attempt.stalledAtSend;
+    // Bytes on the line as the request went out are the rest of a frame
+    // the request cut short, unless that frame was counted by its head
+    // found waiting, or they begin as its answer does (a line faster
+    // than its baud rate, as a pseudo-terminal is, brings that early).
+    if (attempt.headWaiting ||
+        (received >= 2 && reply[0] == request.bytes[0] && (reply[1] & 0x7F) == request.bytes[1]))
+        attempt.onTheLine = 0;
+    attempt.reply.assign(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(received));
+    attempt.result = CheckReply(Sent(request), request.expectedReply, attempt.reply);
+}
+
+std::optional<ModbusResult> ModbusMaster::TakeInTime(ISerialConnection& port, Attempt& attempt,
+                                                     CommunicationPlan& plan, unsigned index, FrameContext& ctx)
+{
+    const RequestFrame& request = attempt.request;
+    const Clock::time_point sentAt = attempt.sentAt;
+    const Clock::time_point readEnd = attempt.readEnd;
+    ctx.now = clock_();
+    // The pause after a good reply listens to the line: bytes right behind
+    // the reply make it part of a longer frame, which answers nothing.
+    Scratch trailing{};
+    const std::size_t behind = port.Read(trailing, timing_.Pause());
+    if (port.LineLost())
+        return MODBUS_PORT_LOST;
+    if (behind == 0) {
+        const Clock::time_point answerAt = now_();
+        const Clock::time_point previousAnswer = timing_.NoteReplyTaken(readEnd, answerAt);
+        // A stall of the program's own delayed only when it heard the
+        // reply: the frame ended, and the values would have been taken,
+        // that much earlier, and the device took that much less.
+        const Clock::duration answerStall = stalled_() - attempt.stalledAtSend;
+        const Clock::time_point sentJustBefore = std::min(sentAt + std::chrono::microseconds(1), answerAt);
+        timing_.NoteValuesTaken(std::max(readEnd - attempt.readEndStall, sentJustBefore),
+                                std::max(answerAt - answerStall, sentJustBefore));
+        if (attempt.inStep) {
+            const Clock::duration firstByte =
+                std::max(attempt.firstByteAt - sentAt - attempt.firstByteStall, Clock::duration::zero());
+            timing_.NoteTurnaround(request, std::max(readEnd - sentAt - attempt.readEndStall, firstByte), firstByte);
+            timing_.NoteUnqueued(sentAt, previousAnswer, readEnd);
+            timing_.NoteLongestTurnaround(readEnd - sentAt);
         }
-        result = MODBUS_REPLY_TOO_LONG;
-        heardSoFar.insert(heardSoFar.end(), trailing.begin(), trailing.begin() + static_cast<std::ptrdiff_t>(behind));
+        NoteAnsweredRead(request, attempt.inStep);
+        NoteHeard(attempt.reply);
+        if (!attempt.inStep) {
+            // A send of the same frame was owed: this answers it or this
+            // send, its registers either way; this send may still be owed.
+            // The device answers in order: the oldest, unless unheard.
+            const OwedSend before = *owed_.begin();
+            const Clock::duration beforeTurnaround = timing_.TurnaroundOf(before.sentAt, previousAnswer, answerAt);
+            timing_.NoteLongestTurnaround(beforeTurnaround);
+            owed_.CloseThrough(owed_.begin()->serial);
+            owed_.NoteTakenLate(owed_.Add(request, sentAt, attempt.wait), before, answerAt, previousAnswer,
+                                beforeTurnaround);
+            mustProve_ = true;
+        }
+        DecodeReply(plan, index, attempt.reply, ctx);
+        return MODBUS_OK;
     }
+    attempt.result = MODBUS_REPLY_TOO_LONG;
+    attempt.reply.insert(attempt.reply.end(), trailing.begin(), trailing.begin() + static_cast<std::ptrdiff_t>(behind));
+    return std::nullopt;
+}
+
+ModbusResult ModbusMaster::ReadAnswer(ISerialConnection& port, const Attempt& attempt, CommunicationPlan& plan,
+                                      unsigned index, FrameContext& ctx)
+{
+    const RequestFrame& request = attempt.request;
+    const Clock::time_point sentAt = attempt.sentAt;
+    const std::chrono::milliseconds wait = attempt.wait;
+    ModbusResult result = attempt.result;
     // The device may still be sending, or answer late: this send is owed, and
     // the line is listened to until it has been quiet for as long as this
     // attempt waited (or the device's lateness has passed).
@@ -897,12 +924,14 @@ ModbusResult ModbusMaster::Send(CommunicationPlan& plan, unsigned index, ISerial
     // What the read got came within its wait (a refusal waits it out): no
     // later than the wait's end, however late the read returned; and the
     // line was read until then.
-    const Heard heard = Listen(port, {heardSoFar, std::min(readEnd, sentAt + wait), true, inStep, true, onTheLine}, awaited,
-                               TakeFor::Request, readEnd, wait);
+    const Heard heard = Listen(port,
+                               {attempt.reply, std::min(attempt.readEnd, sentAt + wait), true, attempt.inStep, true,
+                                attempt.onTheLine},
+                               awaited, TakeFor::Request, attempt.readEnd, wait);
     if (port.LineLost())
         return MODBUS_PORT_LOST;
     if (heard.taken) {
-        if (owed_.Empty() && inStep) {
+        if (owed_.Empty() && attempt.inStep) {
             NoteAnsweredRead(request, true);
             // Noise or our own frame ahead of it: the device's pace all the
             // same, when it came within its wait.

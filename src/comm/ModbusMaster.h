@@ -287,6 +287,41 @@ private:
     // Sends the request and hears its answer.
     ModbusResult Send(CommunicationPlan& plan, unsigned index, ISerialConnection& port, const ComSetup& link,
                       const RequestFrame& request, FrameContext& ctx);
+    // One attempt at a request: its send, and what the read within its wait
+    // got, with the times the device's pace is judged by.
+    struct Attempt {
+        const RequestFrame& request;
+        std::chrono::milliseconds wait{};
+        bool inStep = false;      // nothing was owed as it went out
+        bool headWaiting = false; // a frame's head waiting at the send was counted as undrawn
+        Clock::time_point writeBegan;
+        std::size_t written = 0;
+        Clock::time_point sentAt; // when the line carried it at the latest
+        Clock::duration stalledAtSend{}; // the program's own stalls until then
+        std::vector<std::uint8_t> reply; // what the read got
+        ModbusResult result = MODBUS_NO_REPLY; // also when the frame did not all go out
+        Clock::time_point readEnd;
+        Clock::time_point firstByteAt;
+        // The program's own stalls since the send, up to the first byte and up
+        // to the reply's end: the device's pace leaves them out.
+        Clock::duration firstByteStall{};
+        Clock::duration readEndStall{};
+        std::size_t onTheLine = 0; // of the bytes read, those on the line as the request went out
+    };
+    // Drops what is waiting and writes the request, timed.
+    Attempt WriteAttempt(ISerialConnection& port, const ComSetup& link, const RequestFrame& request);
+    // Reads the reply in one read bounded by the wait, its first byte apart.
+    void ReadInWait(ISerialConnection& port, Attempt& attempt);
+    // A good reply read within the wait is taken when the line is quiet
+    // behind it, which times the device: its result. Else (nullopt) it was
+    // part of a longer frame, which ReadAnswer hears out.
+    std::optional<ModbusResult> TakeInTime(ISerialConnection& port, Attempt& attempt, CommunicationPlan& plan,
+                                           unsigned index, FrameContext& ctx);
+    // After an attempt without a good reply in its wait: the send is owed,
+    // and the line is listened to for its answer, which is taken, or for what
+    // tells the attempt's result.
+    ModbusResult ReadAnswer(ISerialConnection& port, const Attempt& attempt, CommunicationPlan& plan, unsigned index,
+                            FrameContext& ctx);
     // A late reply's turnaround from the send it answers, and the wait that
     // send missed, to the tally.
     void TellLateness(const std::vector<LinkTiming::Told>& told);
