@@ -341,7 +341,7 @@ void LinkTiming::NoteValuesTaken(TimePoint ended, TimePoint at)
                           at - lastSentAt_ <= *recent + *recent / 2 + pause_ + kProgramStall;
 }
 
-LinkTiming::Ms LinkTiming::LineOutSpan(TimePoint now, const OwedSend* owedLatest) const
+LinkTiming::Ms LinkTiming::LineOutSpan(TimePoint now) const
 {
     // A copy taken for an answer leaves the device's own answer over, which
     // comes after the copy (a device does not talk over the line), as the
@@ -391,15 +391,12 @@ LinkTiming::Ms LinkTiming::LineOutSpan(TimePoint now, const OwedSend* owedLatest
         if (lately || !pastWait)
             end = std::max(end, valuesTakenAt_ + LateValuesListen(lately));
     }
-    // While the device answers late, a send still owed is answered that late.
-    if (owedLatest)
-        end = std::max(end, owedLatest->sentAt + LateListen(owedLatest->wait, false));
     return std::chrono::ceil<Ms>(end - now);
 }
 
-LinkTiming::ClosingListen LinkTiming::ClosingListenAt(TimePoint now, const OwedSend* owedLatest) const
+LinkTiming::ClosingListen LinkTiming::ClosingListenAt(TimePoint now) const
 {
-    const Ms left = LineOutSpan(now, owedLatest);
+    const Ms left = LineOutSpan(now);
     ClosingListen listen;
     listen.passed = left <= Ms::zero();
     // The line has been quiet since the last byte heard: a listen shorter

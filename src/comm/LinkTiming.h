@@ -154,14 +154,16 @@ public:
     void NoteValuesTaken(TimePoint ended, TimePoint at);
     // The closing listen of a run that begins at `now`: until when it listens
     // for the answer a copy taken for the latest send's answer would leave
-    // over. `owedLatest`: the latest send still owed, if any.
-    Ms LineOutSpan(TimePoint now, const OwedSend* owedLatest) const;
+    // over. A send still owed is not waited for: the next request of another
+    // frame proves the line first, which costs a probe's answer where the
+    // owed answer, lost, would cost the device's whole lateness.
+    Ms LineOutSpan(TimePoint now) const;
     struct ClosingListen {
         bool passed = false; // the span has passed: only what came already is heard
         TimePoint from;      // the listen is timed from here
         Ms quietFor{};
     };
-    ClosingListen ClosingListenAt(TimePoint now, const OwedSend* owedLatest) const;
+    ClosingListen ClosingListenAt(TimePoint now) const;
     // How long a closing listen lasts after values later than the usual
     // turnaround (`lately`: copies were heard in the last minute).
     Duration LateValuesListen(bool lately) const;

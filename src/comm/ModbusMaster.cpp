@@ -1020,7 +1020,7 @@ void ModbusMaster::HearLineOut(ISerialConnection& port)
     // what comes meanwhile is an owed send's late answer, or one that no send
     // drew. Once that time has passed, what came already is heard.
     const Clock::time_point start = now_();
-    const LinkTiming::ClosingListen listen = timing_.ClosingListenAt(start, owed_.Empty() ? nullptr : &owed_.Latest());
+    const LinkTiming::ClosingListen listen = timing_.ClosingListenAt(start);
     Scratch chunk{};
     const std::size_t waiting = listen.passed ? port.Read(chunk, std::chrono::milliseconds(0)) : 0;
     if (listen.passed && waiting == 0)

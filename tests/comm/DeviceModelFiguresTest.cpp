@@ -750,3 +750,38 @@ INSTANTIATE_TEST_SUITE_P(Devices, DeviceModelFiguresTest,
                          [](const ::testing::TestParamInfo<FiguresCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// A device late now and then answers a block 600 ms late, after its retry
+// went out, and loses the retry: the values are the first attempt's, and
+// the retry stays owed. The closing listen does not wait the device's
+// lateness for it (300 ms a run, for an answer that never comes): the next
+// run, of another block, proves the line first and reads its own values.
+TEST(DeviceModelPaceTest, ARetryTheDeviceLostCostsTheClosingListenNothing)
+{
+    ModelLink on(Behaviour{}, 7);
+    DeviceModel& device = on.device;
+    const auto run = [&](unsigned start) {
+        on.PlanOne(CMD_READ_REGISTERS, start, 9);
+        on.plan.values.fill(kUnread);
+        ModbusResult result = MODBUS_NO_REPLY;
+        for (int attempt = 0; attempt < 3 && result != MODBUS_OK; ++attempt)
+            result = on.Perform();
+        EXPECT_EQ(result, MODBUS_OK);
+        EXPECT_EQ(RegisterOf(on.plan.values[0]), start);
+        const Clock::time_point began = device.Now();
+        on.master.HearLineOut(device);
+        return device.Now() - began;
+    };
+    for (int n = 0; n < 8; ++n)
+        run(100);
+    device.SetFate(device.Sends().size(), {.turnaround = 400ms}); // the device's lateness, taken by its attempt
+    for (int n = 0; n < 4; ++n)
+        run(100);
+    const std::size_t sends = device.Sends().size();
+    device.SetFate(sends, {.turnaround = 600ms});
+    device.SetFate(sends + 1, {.unheard = true});
+    const Clock::duration listen = run(100);
+    ASSERT_EQ(device.Sends().size(), sends + 2) << "the retry went out";
+    EXPECT_LE(listen, 20ms) << std::chrono::duration_cast<milliseconds>(listen).count() << " ms";
+    run(850);
+}

@@ -120,8 +120,8 @@ TEST(LinkTimingTest, AFrameIsHeardAtItsOwnPaceOnceTimedOften)
 // The closing listen of a run, from the run's end just after the values
 // were taken: until the device's own answer, were the values a copy, would
 // have begun; the whole wait where copies came lately; longer after values
-// later than the usual turnaround; as late as the device answers while a
-// send is owed.
+// later than the usual turnaround. A late device's send still owed is not
+// waited for: the next request of another frame proves the line first.
 TEST(LinkTimingTest, TheClosingListenLastsUntilADisplacedAnswerWouldBegin)
 {
     const RequestFrame frame = Read(100, 9);
@@ -129,7 +129,7 @@ TEST(LinkTimingTest, TheClosingListenLastsUntilADisplacedAnswerWouldBegin)
         const char* name;
         Duration valuesAfter; // from the last send to the values' end
         bool copiesLately;
-        Duration owedLateness; // with a send owed, the device's lateness
+        Duration lateness; // the device's lateness
         Duration until;        // from the last send, the listen's end
     };
     // The frame timed at 10 ms to its end, 8 ms to its first byte; the pause
@@ -140,7 +140,7 @@ TEST(LinkTimingTest, TheClosingListenLastsUntilADisplacedAnswerWouldBegin)
         {"copies heard lately: the whole wait", 10ms, true, 0ms, 100ms},
         // Four times their delay, or a second, at most the wait: from the values.
         {"values late", 60ms, false, 0ms, 62ms + 100ms},
-        {"a send owed by a late device", 10ms, false, 400ms, 450ms},
+        {"a late device", 10ms, false, 400ms, 10ms + 9ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,13 +151,10 @@ TEST(LinkTimingTest, TheClosingListenLastsUntilADisplacedAnswerWouldBegin)
             t.NoteUndrawn(sent - 1s);
         t.NoteReplyTaken(sent + c.valuesAfter, sent + c.valuesAfter + 2ms);
         t.NoteValuesTaken(sent + c.valuesAfter, sent + c.valuesAfter + 2ms);
-        std::optional<OwedSend> owed;
-        if (c.owedLateness > 0ms) {
-            t.NoteLateness(c.owedLateness);
-            owed = OwedSend{frame, sent, 100ms};
-        }
+        if (c.lateness > 0ms)
+            t.NoteLateness(c.lateness);
         const TimePoint now = sent + c.valuesAfter + 2ms;
-        EXPECT_EQ(now + t.LineOutSpan(now, owed ? &*owed : nullptr), sent + c.until);
+        EXPECT_EQ(now + t.LineOutSpan(now), sent + c.until);
     }
 }
 
