@@ -3,10 +3,28 @@
 #include <QCoreApplication>
 
 #include "gui/GuiTestApp.h"
+#include "lib/Utilities.h"
+#include "support/ScriptedDialogs.h"
+#include "wizard-ui/MmConfigWizardFrm.h"
 #include "wizard-ui/StatusForm.h"
 #include "wizard-ui/WizardViewHelpers.h"
 
 class WizardViewTest : public GuiTest {};
+
+// Off line no device was set up for the window: shown all the same, it says
+// why it cannot run and goes, instead of starting stages on nothing.
+TEST_F(WizardViewTest, WizardShownWithoutADeviceSaysSoAndCloses)
+{
+    ScriptedDialogs().Reset();
+    TMmConfigWizardFrm form(nullptr);
+    form.Show();
+    EXPECT_TRUE(SpinUntil([&] { return !form.isVisible(); }));
+    const auto shown = ScriptedDialogs().TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, LoadStdString(10193));
+    EXPECT_EQ(shown[0].caption, LoadStdString(10185));
+    EXPECT_EQ(form.wizard, nullptr);
+}
 
 TEST_F(WizardViewTest, StatusWindowRefusesItsCloseBoxAndKeepsItsPlaceWhileShown)
 {
