@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QTimer>
 #include <filesystem>
 
 #include "MeasureModuleWizard/ConfigurationDatabases.h"
@@ -12,6 +13,7 @@
 #include "MeasureModuleWizard/PmConfiguredParams.h"
 #include "MeasureModuleWizard/SensorData.h"
 #include "device/ParametersStorage.h"
+#include "lib/Journal.h"
 #include "lib/Utilities.h"
 #include "platform/DialogService.h"
 #include "platform/IniFile.h"
@@ -31,6 +33,8 @@ constexpr int kDatabaseText = 10091;
 constexpr int kDatabaseFolderTitle = 10099;
 constexpr int kSettingsNotSavedText = 10257;
 constexpr int kSettingsCaption = 10250;
+constexpr int kLauncherCaption = 10185;
+constexpr int kNoDeviceText = 10193;
 
 constexpr const char* kTelemetryNames[] = {"TelemetryB1Config", "TelemetryB2Config", "TelemetryB3Config",
                                            "TelemetryB4Config"};
@@ -152,6 +156,16 @@ bool TMmConfigWizardFrm::RestoreTelemetryChannels()
 
 void TMmConfigWizardFrm::FormShow(TObject*)
 {
+    // Every stage works on the device Init set up (its board, its link), and
+    // a closed window has let it go: without one there is nothing to run.
+    if (versions == nullptr || communicator == nullptr) {
+        confirmClose = false;
+        const std::string message = LoadStdString(kNoDeviceText);
+        WriteToLog(message, LogError);
+        Dialogs().MessageBox(message, LoadStdString(kLauncherCaption), MB_OK | MB_ICONERROR);
+        QTimer::singleShot(0, this, [this] { Close(); });
+        return;
+    }
     confirmClose = true;
     wizard.reset(); // the old run ends before the new one is made
     wizard = std::make_unique<TMmConfigWizard>();

@@ -1,6 +1,8 @@
 #include "wizard-ui/StatusForm.h"
 
 #include <QCloseEvent>
+#include <QLayout>
+#include <algorithm>
 #include <QFont>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -28,6 +30,7 @@ TStatusForm::TStatusForm(QWidget* owner) : TForm("StatusForm", owner)
     QFont font = Panel1Caption->font();
     font.setPixelSize(19);
     Panel1Caption->setFont(font);
+    Panel1Caption->SetShowsMessages();
     inner->addWidget(Panel1Caption);
     OnShow = [this](TObject* sender) { FormShow(sender); };
     ApplyCaptions();
@@ -36,8 +39,24 @@ TStatusForm::TStatusForm(QWidget* owner) : TForm("StatusForm", owner)
 void TStatusForm::SetStatusText(const std::string& text)
 {
     Panel1Caption->SetCaption(text);
+    FitToText();
     Show();
     raise();
+}
+
+void TStatusForm::FitToText()
+{
+    const QMargins margins = Panel1->layout()->contentsMargins();
+    const int surround = margins.left() + margins.right() + 2 * Panel1->frameWidth();
+    const int width =
+        std::clamp(Panel1Caption->sizeHint().width() + surround, kClientWidth, kWidestClientWidth);
+    const int height = std::max(kClientHeight, Panel1Caption->heightForWidth(width - surround) +
+                                                   margins.top() + margins.bottom() + 2 * Panel1->frameWidth());
+    if (size() == QSize(width, height))
+        return;
+    setFixedSize(width, height);
+    if (isVisible())
+        FormShow(this);
 }
 
 void TStatusForm::FormShow(TObject*)

@@ -15,11 +15,14 @@
 
 #include "app/FormatsForm.h"
 #include "comm/ModbusResult.h"
-#include "gui/MainWindowFixture.h"
+#include "comm/ModbusCommunicator.h"
+#include "gui/OnlineFixture.h"
 #include "gui/TextFit.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/QtDialogService.h"
+#include "lib/Utilities.h"
 #include "wizard-ui/DelayOnAmpDependenceGetterFrm.h"
+#include "wizard-ui/MmConfigWizardFrm.h"
 #include "wizard-ui/MmWizardSaveProfileFrm.h"
 #include "wizard-ui/StatusForm.h"
 
@@ -189,6 +192,79 @@ TEST_P(DialogFit, TheFormatsDialogWrapsALinkErrorUnderTheTestValue)
     Keep(form, Language() + "-formats-undrawn-answers.png");
     form.Hide();
 }
+
+// The measuring-module wizard as its launcher opens it over a connected
+// device, each of its ten stages shown in turn with the longest status its
+// status window tells and, on the results page, a report folder deep enough
+// to need lines of its own: the window, its status window and every text in
+// them fit the screen whole. (The launcher refuses English; the window is
+// made directly to show that its English texts would fit all the same.)
+class WizardFit : public OnlineTest, public ::testing::WithParamInterface<bool> {
+protected:
+    std::string Language() const { return GetParam() ? "en" : "ru"; }
+};
+
+TEST_P(WizardFit, EveryStageWithItsLongestTextsFitsA1024x768Screen)
+{
+    const auto beside = std::filesystem::path(KANTRELO_SOURCE_DIR) / "src/resources/beside";
+    for (const char* name : {"pm_configs.csv", "mm_configs.csv", "filters.csv", "Criteria_6130.ini",
+                             "Criteria_6230.ini"})
+        std::filesystem::copy_file(beside / name, folder / name);
+    CopyLanguageModule();
+    if (GetParam())
+        extraSettings = "[Languages]\r\nSelected=1\r\n";
+    StartDevice();
+    Start();
+    ASSERT_EQ(ActiveLanguage(), GetParam() ? Language::English : Language::Russian);
+    Main().MenuOnline->Click();
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == LoadStr(6); }, 120000));
+    PollHold poll = Main().RunState().HoldPoll();
+    // As the launcher leaves the link to the window: the poll's cycle ended.
+    Main().Waiter().WaitFor(&Program().PollPlan);
+    Main().Waiter().WaitFor(&Program().OperationPlan);
+
+    std::string status;
+    for (int id = 10140; id <= 10146; ++id)
+        if (LoadStdString(id).size() > status.size())
+            status = LoadStdString(id);
+    const std::string deepFolder = "/home/engineer/" + std::string(8, 'x') + "/" +
+                                   "Отчёты о конфигурации измерительных модулей/2026/декабрь/участок наладки номер 3/";
+
+    ModbusCommunicator communicator(&Program().OperationPlan, Main().Waiter());
+    TMmConfigWizardFrm form(&Main());
+    ASSERT_TRUE(form.Init(&Program().PmParamsDescription, &Program().DspParamsDescription,
+                          &Program().FunctionsVersions, &communicator, folder.Path().string() + "/"));
+    form.Show();
+    Settle();
+    ASSERT_NE(form.wizard, nullptr) << "the window opened on the device";
+    for (unsigned id = 0; id < MmWizardStagesCount; ++id) {
+        const std::string what = "wizard stage " + std::to_string(id) + " (" + Language() + ")";
+        TWizardStage* stage = form.wizard->FindStage(id);
+        ASSERT_NE(stage, nullptr) << what;
+        form.ShowStage(stage);
+        if (id == ResultsSavingStage)
+            form.lblLocalPath->SetCaption(deepFolder + "25_S-1_2026-12-17_21-30-00");
+        Settle();
+        Keep(form, Language() + "-wizard-stage-" + std::to_string(id) + ".png");
+        form.ShowStatus(status);
+        Settle();
+        ExpectFitsTheScreen(form, what);
+        EXPECT_EQ(textfit::CutTexts(*form.StagesPageControl->ActivePage()), std::vector<std::string>()) << what;
+        EXPECT_EQ(textfit::CutTexts(*form.TitlePanel), std::vector<std::string>()) << what;
+        EXPECT_EQ(textfit::CutTexts(*form.ButtonsPanel), std::vector<std::string>()) << what;
+        EXPECT_EQ(form.statusForm->StatusText(), status);
+        EXPECT_EQ(textfit::CutTexts(*form.statusForm), std::vector<std::string>()) << what << " status";
+        ExpectFitsTheScreen(*form.statusForm, what + " status");
+        Keep(*form.statusForm, Language() + "-wizard-status.png");
+        form.HideStatus();
+    }
+    form.confirmClose = false;
+    form.Close();
+    Settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, WizardFit, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "English" : "Russian"; });
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, DialogFit, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "English" : "Russian"; });

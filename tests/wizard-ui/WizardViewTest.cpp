@@ -3,10 +3,29 @@
 #include <QCoreApplication>
 
 #include "gui/GuiTestApp.h"
+#include "gui/TextFit.h"
+#include "lib/Utilities.h"
+#include "support/ScriptedDialogs.h"
+#include "wizard-ui/MmConfigWizardFrm.h"
 #include "wizard-ui/StatusForm.h"
 #include "wizard-ui/WizardViewHelpers.h"
 
 class WizardViewTest : public GuiTest {};
+
+// Off line no device was set up for the window: shown all the same, it says
+// why it cannot run and goes, instead of starting stages on nothing.
+TEST_F(WizardViewTest, WizardShownWithoutADeviceSaysSoAndCloses)
+{
+    ScriptedDialogs().Reset();
+    TMmConfigWizardFrm form(nullptr);
+    form.Show();
+    EXPECT_TRUE(SpinUntil([&] { return !form.isVisible(); }));
+    const auto shown = ScriptedDialogs().TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, LoadStdString(10193));
+    EXPECT_EQ(shown[0].caption, LoadStdString(10185));
+    EXPECT_EQ(form.wizard, nullptr);
+}
 
 TEST_F(WizardViewTest, StatusWindowRefusesItsCloseBoxAndKeepsItsPlaceWhileShown)
 {
@@ -30,6 +49,28 @@ TEST_F(WizardViewTest, StatusWindowRefusesItsCloseBoxAndKeepsItsPlaceWhileShown)
     status.Hide();
     status.SetStatusText("Чтение...");
     EXPECT_EQ(status.pos(), first);
+}
+
+// A status wider than the window's usual width widens it, up to a limit
+// beyond which it wraps: shown whole in either case, centred anew.
+TEST_F(WizardViewTest, StatusWindowShowsALongStatusWhole)
+{
+    TForm owner("Owner");
+    owner.setGeometry(100, 100, 800, 600);
+    owner.Show();
+    TStatusForm status(&owner);
+    for (const char* text : {"Searching for the configuration...",
+                                    "Searching for the configuration of the measuring module in the databases "
+                                    "of the program folder and in those of the chosen folder..."}) {
+        status.SetStatusText(text);
+        QApplication::processEvents();
+        EXPECT_LE(status.width(), TStatusForm::kWidestClientWidth) << text;
+        EXPECT_EQ(textfit::LabelCut(*status.Panel1Caption), "") << text;
+        EXPECT_GE(status.Panel1Caption->height(), status.Panel1Caption->heightForWidth(status.Panel1Caption->width()))
+            << text;
+        EXPECT_NEAR(status.geometry().center().x(), owner.geometry().center().x(), 2) << text;
+    }
+    EXPECT_GT(status.height(), TStatusForm::kClientHeight) << "the longest wraps";
 }
 
 TEST_F(WizardViewTest, KeyFiltersPassNumbersAndOneSeparator)
