@@ -470,10 +470,21 @@ ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, const Seed& se
     }
     for (;;) {
         const Clock::time_point now = now_();
-        if (now >= listening.Done())
-            return listening.Finish(true);
-        if (now >= listening.Limit())
-            return listening.Finish(false);
+        const bool quiet = now >= listening.Done();
+        if (quiet || now >= listening.Limit()) {
+            // Judged by a look at the line, not by the clock alone: bytes that
+            // came while the program itself stalled since its last read are
+            // no quiet of the line's, and may be the rest of the answer.
+            const std::size_t n = port.Read(chunk, std::chrono::milliseconds(0));
+            if (port.LineLost())
+                return listening.Finish(false);
+            if (n == 0)
+                return listening.Finish(quiet);
+            listening.Hear(std::span(chunk.data(), n), now, now_());
+            if (listening.TakeIfWhole(port, chunk) || port.LineLost() || !quiet)
+                return listening.Finish(false); // else still sending at the limit
+            continue;
+        }
         // One byte as soon as it comes, then whatever is there already: each
         // frame is looked at as it ends, and the quiet is timed from the last byte.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::min(listening.Done(), listening.Limit()) - now);

@@ -405,7 +405,16 @@ std::size_t DeviceModel::Read(std::span<std::uint8_t> buffer, milliseconds timeo
     microseconds& stall = timeout == milliseconds::zero() ? lookStall_ : waitStall_;
     if (n == 0 && !pending_.empty() && stall > microseconds::zero())
         Idle(std::exchange(stall, microseconds::zero()));
+    frameStallDue_ = frameStallDue_ || (n > 0 && !line_.empty() && frameStall_ > microseconds::zero());
     return n;
+}
+
+Clock::time_point DeviceModel::ReadClock()
+{
+    const Clock::time_point at = now_;
+    if (std::exchange(frameStallDue_, false))
+        Idle(std::exchange(frameStall_, microseconds::zero()));
+    return at;
 }
 
 double DeviceModel::Ms(Clock::time_point t)

@@ -199,6 +199,11 @@ public:
     // program woken late once its wait ended).
     void StallAfterAnEmptyLook(microseconds length) { lookStall_ = length; }
     void StallAfterAnEmptyWait(microseconds length) { waitStall_ = length; }
+    // Once a read has taken part of a frame, the master stalls right after
+    // it next reads the clock: the rest of the frame comes meanwhile.
+    void StallAfterTheClockInAFrame(microseconds length) { frameStall_ = length; }
+    // The master's clock, with the stall above.
+    Clock::time_point ReadClock();
     void PurgeInput() override;
     std::size_t Write(std::span<const std::uint8_t> bytes, milliseconds timeout) override;
     std::size_t Read(std::span<std::uint8_t> buffer, milliseconds timeout) override;
@@ -294,6 +299,8 @@ private:
     std::map<std::size_t, Fate> fates_;
     microseconds lookStall_{};
     microseconds waitStall_{};
+    microseconds frameStall_{};
+    bool frameStallDue_ = false;
     std::vector<std::uint16_t> regs_;
     int writes_ = 0;
     int collisions_ = 0;

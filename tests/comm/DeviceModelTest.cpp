@@ -1028,6 +1028,26 @@ TEST(DeviceModelTest, AStallOfTheProgramExpiresNoOwedSend)
     poll.ExpectWholeAfter();
 }
 
+// A block polled alone: one send is answered after its wait, and the
+// program stalls right after the listen's read took the answer's first byte,
+// longer than the quiet it listens for, while the rest comes. The listen
+// ends by a look at the line, not by the clock: the answer is taken whole,
+// nothing goes out again, and no spoilt reply is told.
+TEST(DeviceModelTest, AStallOfTheProgramInsideAnAnswerCutsItNot)
+{
+    LinkSession session(Behaviour{}, 5);
+    const Block block[] = {{750, 9}};
+    session.Reads(LinkSession::Kind::Poll, block);
+    session.device.Idle(1s);
+    const std::size_t late = session.device.Sends().size();
+    session.device.SetFate(late, {.turnaround = 160ms}); // after the 120 ms wait, inside the listen after it
+    session.device.StallAfterTheClockInAFrame(500ms);
+    session.Reads(LinkSession::Kind::Poll, block);
+    EXPECT_EQ(session.plan.result[0], MODBUS_OK);
+    EXPECT_EQ(session.device.Sends().size(), late + 1) << "nothing went out again";
+    EXPECT_TRUE(session.faults.empty()) << Report(5, session.faults);
+}
+
 // A copy of the answer before comes while the last request of a run awaits
 // its answer, which the device is slow with this time: the copy is taken, and
 // came later than the device's usual turnaround. The device's own answer,

@@ -50,7 +50,7 @@ struct ModelLink {
         link.baudRate = 115200;
         link.timeUnit = 1;
         link.answerTimeout = 74;
-        master.SetTimeSource([this] { return device.Now(); });
+        master.SetTimeSource([this] { return device.ReadClock(); });
         master.SetClock([] { return TDateTime{1.0}; });
     }
 
