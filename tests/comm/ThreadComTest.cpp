@@ -566,12 +566,14 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             sentWhileBabbling = pty.ReadFromPort(kFrameBytes, 50).size();
+            fellQuiet = true;
             if (pty.ReadFromPort(8, 5000).size() != 8)
                 return;
             pty.WriteToPort(WithCrc({17, 0x03, 2, 0x12, 0x34}));
         });
     }
     std::atomic<bool> stopBabbling{false};
+    std::atomic<bool> fellQuiet{false}; // the device stopped and looked for what was sent meanwhile
     std::atomic<std::size_t> sentWhileBabbling{kFrameBytes};
 };
 
@@ -582,6 +584,12 @@ TEST_F(BabblingLineTest, GetsNothingMoreSentUntilItFallsQuiet)
     EXPECT_EQ(operationPlan.result[0], MODBUS_LINE_NOT_QUIET); // the last two attempts went unsent
     EXPECT_EQ(operationPlan.failedCount, 1);
     stopBabbling = true;
+    // The next request once the device has stopped, however late a busy
+    // machine runs it: what it finds sent by then went out into the babble.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fellQuiet && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(fellQuiet);
 
     ResetPlan(&operationPlan);
     Append(operationPlan, CMD_READ_REGISTERS, 102, 1);
