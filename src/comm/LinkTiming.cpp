@@ -165,7 +165,8 @@ const OwedSend& LinkTiming::AnsweredOf(const FoundFrame& frame, TimePoint previo
     return frame.closes;
 }
 
-std::vector<LinkTiming::Told> LinkTiming::NoteAnswerTime(const FoundFrame& frame, TimePoint at, bool timed)
+std::vector<LinkTiming::Told> LinkTiming::NoteAnswerTime(const FoundFrame& frame, TimePoint at, bool timed,
+                                                         std::optional<TimePoint> noiseFrom)
 {
     std::vector<Told> told;
     // The device turns to a request once it has answered the one before: its
@@ -194,7 +195,9 @@ std::vector<LinkTiming::Told> LinkTiming::NoteAnswerTime(const FoundFrame& frame
     if (timed && frame.match.alike)
         NoteUnqueued(answered.sentAt, previousAnswer, at);
     longestTurnaround_ = std::max(longestTurnaround_, TurnaroundOf(answered.sentAt, previousAnswer, at));
-    if (at - from > latest.wait) {
+    // Noise on the line while the answer was due held it back.
+    const bool heldByNoise = noiseFrom && *noiseFrom <= from + latest.wait;
+    if (at - from > latest.wait && !heldByNoise) {
         NoteLateness(at - from);
         if (timed)
             told.push_back({TurnaroundOf(answered.sentAt, previousAnswer, at), answered.wait});

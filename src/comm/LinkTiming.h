@@ -129,8 +129,13 @@ public:
     // A frame of owed sends found at `at`: how late the device was with the
     // send it alone may answer. One found waiting (not `timed`) came at some
     // time before: the listens reckon with it, but no figure is told of it.
-    // What to tell, in order.
-    std::vector<Told> NoteAnswerTime(const FoundFrame& frame, TimePoint at, bool timed);
+    // `noiseFrom`: line noise came ahead of it since then (no frame, no
+    // answer drawn). Noise that began while its answer was still due held
+    // the line: a device on a half-duplex line does not talk over it, so the
+    // answer's time is the noise's, not the device's lateness, and is
+    // neither told nor waited for. What to tell, in order.
+    std::vector<Told> NoteAnswerTime(const FoundFrame& frame, TimePoint at, bool timed,
+                                     std::optional<TimePoint> noiseFrom = std::nullopt);
     // How late the device answers at least, which the listens wait for.
     void NoteLateness(Duration late);
     // How long after the later of its send and the answer before it a listen

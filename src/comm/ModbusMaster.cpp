@@ -275,6 +275,9 @@ public:
         burst_ += bytes.size();
         heard_.any = heard_.any || burst_ >= kShortestFrameBytes;
         const std::vector<FoundFrame> frames = scanner_.Feed(bytes);
+        if (unmatched_.empty())
+            gapFrom_ = at;
+        chunkAt_ = at;
         unmatched_.insert(unmatched_.end(), bytes.begin(), bytes.end());
         for (const FoundFrame& f : frames) {
             LookForStrays(f);
@@ -386,13 +389,19 @@ private:
         const std::size_t gap = std::min(start > unmatchedFrom_ ? start - unmatchedFrom_ : 0, unmatched_.size());
         const bool first = !frameFound_;
         frameFound_ = true;
-        Judge(std::span(unmatched_).first(gap),
-              first && afterInStepSend_ ? StrayPlace::AfterInStepSend : StrayPlace::AmongAnswers);
+        const std::span<const std::uint8_t> ahead = std::span(unmatched_).first(gap);
+        Judge(ahead, first && afterInStepSend_ ? StrayPlace::AfterInStepSend : StrayPlace::AmongAnswers);
+        // Line noise ahead of the frame, and since when: it may have held
+        // the frame back (LinkTiming::NoteAnswerTime).
+        noiseAhead_ = !ahead.empty() && ClassifyStrays(m_.slave_, ahead, ours_, m_.heardLately_) == StrayKind::Noise
+                          ? std::optional(gapFrom_)
+                          : std::nullopt;
         const std::size_t used = std::min(f.end - unmatchedFrom_, unmatched_.size());
         if (start >= unmatchedFrom_ && used >= length)
             m_.NoteHeard(std::span(unmatched_).subspan(used - length, length));
         unmatched_.erase(unmatched_.begin(), unmatched_.begin() + static_cast<std::ptrdiff_t>(used));
         unmatchedFrom_ = f.end;
+        gapFrom_ = chunkAt_; // what is left came with the frame's end at the earliest
     }
 
     void Judge(std::span<const std::uint8_t> bytes, StrayPlace place)
@@ -403,7 +412,7 @@ private:
     void OnFrame(const FoundFrame& f, Clock::time_point at, bool timed)
     {
         const Clock::time_point previousAnswer = m_.timing_.LastAnswerAt();
-        m_.TellLateness(m_.timing_.NoteAnswerTime(f, at, timed));
+        m_.TellLateness(m_.timing_.NoteAnswerTime(f, at, timed, noiseAhead_));
         if (f.match.refusal == 0 && f.match.alike)
             m_.NoteAnsweredRead(f.latest.frame, false); // the device answers that read: a probe to come
         const bool takes = awaited_ && Takes(f.match, *awaited_, purpose_);
@@ -446,6 +455,9 @@ private:
     static constexpr std::size_t kStrayBytesKept = 4 * kFrameBytes;
     std::vector<std::uint8_t> unmatched_;
     std::size_t unmatchedFrom_ = 0;
+    Clock::time_point gapFrom_{};  // when the first of `unmatched_` had come, at the latest
+    Clock::time_point chunkAt_{};  // when the bytes fed last had come
+    std::optional<Clock::time_point> noiseAhead_; // line noise came ahead of the frame found last, since then
     const bool afterInStepSend_; // the listen follows a send made while nothing was owed
     const std::size_t onTheLineAtSend_; // the first bytes heard were on the line as that send went out
     bool frameFound_ = false;

@@ -55,6 +55,24 @@ void DeviceModel::ScheduleSilence(Clock::time_point start, microseconds length)
     std::sort(silences_.begin(), silences_.end(), [](const Silence& a, const Silence& b) { return a.start < b.start; });
 }
 
+void DeviceModel::ScheduleBabble(Clock::time_point start, microseconds length, microseconds every)
+{
+    babbles_.push_back({start, start + length});
+    for (Clock::time_point at = start; at < start + length; at += every)
+        line_.insert(std::upper_bound(line_.begin(), line_.end(), at + b_.byteTime,
+                                      [](Clock::time_point t, const Byte& b) { return t < b.at; }),
+                     Byte{0xFF, at + b_.byteTime});
+}
+
+Clock::time_point DeviceModel::AfterBabble(Clock::time_point t) const
+{
+    // The silence that ends a frame for the devices on the line, and a byte more.
+    for (const auto& [start, end] : babbles_)
+        if (start <= t && t < end)
+            return end + b_.byteTime * 9 / 2;
+    return t;
+}
+
 bool DeviceModel::SilentAt(Clock::time_point t) const
 {
     return std::any_of(silences_.begin(), silences_.end(), [&](const Silence& s) { return s.start <= t && t < s.end; });
@@ -70,8 +88,8 @@ Clock::time_point DeviceModel::NextEvent() const
     Clock::time_point next = std::min(NextCopyAt(), nextStrayAt_);
     if (!pending_.empty()) {
         const Pending& p = pending_.front();
-        next = std::min(next, b_.relayHold ? std::max(p.arrivedAt + p.turnaround + *b_.relayHold, freeAt_)
-                                           : std::max(p.arrivedAt, freeAt_) + p.turnaround);
+        next = std::min(next, AfterBabble(b_.relayHold ? std::max(p.arrivedAt + p.turnaround + *b_.relayHold, freeAt_)
+                                                       : std::max(p.arrivedAt, freeAt_) + p.turnaround));
     }
     for (const Silence& s : silences_)
         if (!s.begun) {

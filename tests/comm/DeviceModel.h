@@ -166,6 +166,10 @@ public:
     void AddBlock(std::uint16_t start, std::uint16_t count) { blocks_.insert({start, count}); }
     // The device falls silent from `start` for `length`.
     void ScheduleSilence(Clock::time_point start, microseconds length);
+    // The line babbles from `start` for `length`: a 0xFF byte every `every`,
+    // as from a faulty node. The device, on a half-duplex line, does not talk
+    // over it: an answer due meanwhile begins once the line is quiet again.
+    void ScheduleBabble(Clock::time_point start, microseconds length, microseconds every);
     // What becomes of one frame the master writes, the first being 0, in
     // place of what the seed would draw for it: not heard, answered after
     // this turnaround, or refused with this exception; its answer sent again
@@ -294,6 +298,9 @@ private:
     Clock::time_point freeAt_{}; // the last answer ended
     std::deque<Byte> line_;      // bytes on their way to the master
     std::vector<Silence> silences_;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> babbles_;
+    // When an answer due at `t` begins: after any babble it falls in.
+    Clock::time_point AfterBabble(Clock::time_point t) const;
     bool slowNext_ = false;
     std::set<std::pair<std::uint16_t, std::uint16_t>> blocks_;
     std::map<std::size_t, Fate> fates_;

@@ -625,6 +625,62 @@ TEST(DeviceModelLatenessTest, AStallOfTheProgramIsNeverToldAsTheDevicesLateness)
     }
 }
 
+// A line that babbles (0xFF every millisecond) for 200 ms right after a
+// request to a prompt device went out, three times a minute: the device, on
+// a half-duplex line, does not talk over the noise, so its answer comes once
+// the line is quiet, some 200 ms after its send, against a wait of about
+// 100 ms. The noise held it back, not the device: no lateness is told. A
+// device that answers every request 300 ms after it on a quiet line is still
+// told late, by its own figure.
+TEST(DeviceModelLatenessTest, AnAnswerHeldBackByLineNoiseIsNoLateness)
+{
+    struct Case {
+        const char* what;
+        std::optional<microseconds> late; // the device's turnaround, if late
+        bool babble;
+    };
+    for (const Case c : {Case{"a prompt device behind a babbling line", std::nullopt, true},
+                         Case{"a device 300 ms late on a quiet line", 300ms, false}}) {
+        SCOPED_TRACE(c.what);
+        Behaviour b;
+        b.lateChance = c.late ? 1 : 0;
+        b.lateTurnaround = c.late;
+        ModelLink on(b, 1);
+        on.link.answerTimeout = 100;
+        on.PlanOne(CMD_READ_REGISTERS, 750, 9);
+        AnswerCounters counters;
+        int read = 0;
+        for (int cycle = 0; cycle < 60; ++cycle) {
+            const Clock::time_point next = on.device.Now() + 1s;
+            StartPlan(&on.plan);
+            if (c.babble && cycle % 20 == 10)
+                on.device.ScheduleBabble(on.device.Now() + 1ms, 200ms, 1ms);
+            while (!IsPlanIdle(&on.plan)) {
+                const std::int16_t cursor = on.plan.Cursor();
+                on.plan.result[0] = on.Perform(static_cast<unsigned>(cursor));
+                on.plan.PublishCursor(AdvancePollPlan(on.plan, cursor, on.plan.result[0], counters));
+            }
+            on.master.HearLineOut(on.port);
+            read += on.plan.result[0] == MODBUS_OK ? 1 : 0;
+            if (on.device.Now() < next)
+                on.device.Idle(std::chrono::duration_cast<microseconds>(next - on.device.Now()));
+        }
+        const std::optional<ModbusMaster::LateReplyTally> tally = on.master.TakeLateReplyTally();
+        const unsigned told = tally ? tally->largestLatenessMs : 0;
+        std::cout << "[ figures  ] " << c.what << ": " << read << " cycles of 60 read, told " << told << " ms late\n";
+        EXPECT_GE(read, 57);
+        if (c.late) {
+            ASSERT_TRUE(tally.has_value());
+            EXPECT_GE(tally->largestLatenessMs, 291u);
+            EXPECT_LE(tally->largestLatenessMs, 309u);
+            EXPECT_GE(tally->latestLatenessMs, 291u);
+            EXPECT_LE(tally->latestLatenessMs, 309u);
+        } else {
+            EXPECT_EQ(told, 0u) << "the noise, not the device, held the answers back";
+        }
+    }
+}
+
 // Behind a relay that holds each answer D ms, answers pipeline: each comes D
 // after its own send, whatever answers are still held before it, so an
 // answer may come after a re-send, and after other answers, that went out
