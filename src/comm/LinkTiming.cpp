@@ -277,6 +277,24 @@ std::optional<Duration> LinkTiming::DevicePace(Until until, bool slowest, std::s
     return SlowestButOne(std::move(latest), slowest);
 }
 
+std::optional<Duration> LinkTiming::DeviceReach(Until until) const
+{
+    // The device's turnaround wanders from answer to answer, over any frame:
+    // past the slowest of its latest answers (but one: a stall of the
+    // program's own, timed now and then, is not the device's) it may go as
+    // far again as they wander, the slowest less the fastest, and an eighth
+    // of it at least. Sixteen answers of a device that wanders widely show
+    // its slowest only now and then: the next may be slower by as much.
+    std::vector<Duration> latest;
+    for (const Turnaround& t : turnarounds_)
+        latest.push_back(until == Until::End ? t.end : t.firstByte);
+    const std::optional<Duration> slowest = SlowestButOne(latest, false);
+    if (!slowest)
+        return std::nullopt;
+    const Duration fastest = *std::min_element(latest.begin(), latest.end());
+    return *slowest + std::max<Duration>(*slowest / 8, *slowest - fastest);
+}
+
 std::optional<Duration> LinkTiming::RecentTurnaround(std::uint64_t key, Until until, bool slowest) const
 {
     // The frame's latest turnarounds. A frame not yet timed, or timed a few
@@ -329,7 +347,14 @@ void LinkTiming::NoteValuesTaken(TimePoint ended, TimePoint at)
     // The pace the closing listen keeps for these values is the one known
     // before them: values that a copy brought must not set it.
     valuesFirstByte_ = RecentTurnaround(lastSentKey_, Until::FirstByte);
-    valuesSlowestFirstByte_ = RecentTurnaround(lastSentKey_, Until::FirstByte, true);
+    // Its own answer may come as late as the frame's slowest lately, or as
+    // the device's whole reach: the few latest answers do not bound a device
+    // whose turnaround wanders.
+    valuesFirstByteReach_ = RecentTurnaround(lastSentKey_, Until::FirstByte, true);
+    if (valuesFirstByteReach_)
+        *valuesFirstByteReach_ += *valuesFirstByteReach_ / 8;
+    if (const std::optional<Duration> reach = DeviceReach(Until::FirstByte))
+        valuesFirstByteReach_ = std::max(valuesFirstByteReach_.value_or(*reach), *reach);
     const FrameTurnarounds* known = FrameTimes(lastSentKey_);
     valuesPaceOfDevice_ = !known || known->recent.size() < kFrameTimesTrusted;
     // The first answers the device gives set its pace: nothing tells them
@@ -369,8 +394,8 @@ LinkTiming::Ms LinkTiming::LineOutSpan(TimePoint now) const
     if (recent && !lately) {
         const Duration firstByte = *recent + *recent / 8;
         TimePoint heard = lastSentAt_ + firstByte + pause_;
-        if (valuesTakenAt_ > lastSentAt_ && valuesSlowestFirstByte_) {
-            const Duration slowest = *valuesSlowestFirstByte_ + *valuesSlowestFirstByte_ / 8;
+        if (valuesTakenAt_ > lastSentAt_ && valuesFirstByteReach_) {
+            const Duration slowest = *valuesFirstByteReach_;
             const Duration bound = valuesPaceOfDevice_ ? kLineOutAfterValuesOfDevice : kLineOutAfterValues;
             if (valuesPaceOfDevice_)
                 heard = std::min(heard, valuesEndedAt_ + bound);

@@ -230,6 +230,9 @@ private:
     static constexpr std::size_t kFramesTimed = 64;
 
     const FrameTurnarounds* FrameTimes(std::uint64_t key) const; // nullptr: not timed
+    // How long the device may take by its latest answers of any frame, past
+    // the slowest of them as far as they wander.
+    std::optional<Duration> DeviceReach(Until until) const;
     // Half again the longest lateness or turnaround the link heard.
     Duration LongestHeardAndAHalf() const;
 
@@ -267,6 +270,9 @@ private:
     TimePoint valuesEndedAt_ = TimePoint::min();
     bool valuesAtTurnaround_ = false;
     std::optional<Duration> valuesFirstByte_; // the pace known before them (RecentTurnaround)
-    std::optional<Duration> valuesSlowestFirstByte_;
+    // How long after the values' frame the device's own answer may still
+    // begin: the frame's slowest first byte lately, an eighth more, or the
+    // device's reach (DeviceReach), whichever is longer.
+    std::optional<Duration> valuesFirstByteReach_;
     bool valuesPaceOfDevice_ = false; // their frame timed too few times: the pace is the device's latest
 };
