@@ -244,7 +244,7 @@ void LinkTiming::NoteTurnaround(const RequestFrame& frame, Duration turnaround, 
     timed.deviceEnd = DevicePace(Until::End, false, kFrameTimesTrusted, key).value_or(timed.end);
     timed.deviceFirstByte = DevicePace(Until::FirstByte, false, kFrameTimesTrusted, key).value_or(timed.firstByte);
     turnarounds_.push_back(timed);
-    if (turnarounds_.size() > kTurnaroundsKept)
+    if (turnarounds_.size() > kReachAnswers)
         turnarounds_.pop_front();
     const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
                                     [&](const FrameTurnarounds& f) { return f.key == key; });
@@ -281,10 +281,11 @@ std::optional<Duration> LinkTiming::DeviceReach(Until until) const
 {
     // The device's turnaround wanders from answer to answer, over any frame:
     // past the slowest of its latest answers (but one: a stall of the
-    // program's own, timed now and then, is not the device's) it may go as
-    // far again as they wander, the slowest less the fastest, and an eighth
-    // of it at least. Sixteen answers of a device that wanders widely show
-    // its slowest only now and then: the next may be slower by as much.
+    // program's own, timed now and then, is not the device's) it may go
+    // half as far again as they wander, the slowest less the fastest, and
+    // an eighth of it at least. A few answers of a device that wanders
+    // widely show its slowest only now and then: many are looked at, and the
+    // next may still be slower than all of them.
     std::vector<Duration> latest;
     for (const Turnaround& t : turnarounds_)
         latest.push_back(until == Until::End ? t.end : t.firstByte);
@@ -292,7 +293,7 @@ std::optional<Duration> LinkTiming::DeviceReach(Until until) const
     if (!slowest)
         return std::nullopt;
     const Duration fastest = *std::min_element(latest.begin(), latest.end());
-    return *slowest + std::max<Duration>(*slowest / 8, *slowest - fastest);
+    return *slowest + std::max<Duration>(*slowest / 8, (*slowest - fastest) / 2);
 }
 
 std::optional<Duration> LinkTiming::RecentTurnaround(std::uint64_t key, Until until, bool slowest) const
@@ -340,8 +341,8 @@ void LinkTiming::NoteValuesTaken(TimePoint ended, TimePoint at)
     // device's latest answers, of any frame, bounds the usual too.
     std::optional<Duration> recent = RecentTurnaround(lastSentKey_);
     if (recent)
-        for (const Turnaround& t : turnarounds_)
-            recent = std::max(*recent, t.end);
+        for (std::size_t n = 0; n < turnarounds_.size() && n < kLatestAnswers; ++n)
+            recent = std::max(*recent, turnarounds_[turnarounds_.size() - 1 - n].end);
     valuesTakenAt_ = at;
     valuesEndedAt_ = ended;
     // The pace the closing listen keeps for these values is the one known

@@ -220,7 +220,10 @@ private:
         std::uint64_t key = 0;
         std::deque<Turnaround> recent;
     };
-    static constexpr std::size_t kTurnaroundsKept = 16;
+    // The device's latest answers: their pace bounds the usual turnaround;
+    // kReachAnswers of them tell how far it reaches (DeviceReach).
+    static constexpr std::size_t kLatestAnswers = 16;
+    static constexpr std::size_t kReachAnswers = 32;
     static constexpr std::size_t kFrameTurnaroundsKept = 8;
     static constexpr std::size_t kFrameTimesTrusted = 4; // below, the device's pace counts too
     // The device's latest answers that tell a frame slow only while the whole
@@ -231,7 +234,7 @@ private:
 
     const FrameTurnarounds* FrameTimes(std::uint64_t key) const; // nullptr: not timed
     // How long the device may take by its latest answers of any frame, past
-    // the slowest of them as far as they wander.
+    // the slowest of them half as far as they wander.
     std::optional<Duration> DeviceReach(Until until) const;
     // Half again the longest lateness or turnaround the link heard.
     Duration LongestHeardAndAHalf() const;

@@ -160,8 +160,8 @@ TEST(LinkTimingTest, TheClosingListenLastsUntilADisplacedAnswerWouldBegin)
 
 // A device whose turnaround wanders widely, prompt in its latest answers:
 // after values that may be a copy, the closing listen hears as far as the
-// device has reached lately and as far again as it wanders, not only as far
-// as its few latest answers went.
+// device has reached lately and half as far again as it wanders, not only
+// as far as its few latest answers went.
 TEST(LinkTimingTest, TheClosingListenHearsAsFarAsTheDeviceWanders)
 {
     const RequestFrame frame = Read(100, 9);
@@ -178,10 +178,10 @@ TEST(LinkTimingTest, TheClosingListenHearsAsFarAsTheDeviceWanders)
     t.NoteSend(frame, sent, 100ms);
     t.NoteReplyTaken(sent + 10ms, sent + 12ms);
     t.NoteValuesTaken(sent + 10ms, sent + 12ms);
-    // From the values' end: the slowest but one (11 ms) and as far again as
-    // the first bytes wander (11 less 3 ms).
+    // From the values' end: the slowest but one (11 ms) and half as far
+    // again as the first bytes wander (11 less 3 ms).
     const TimePoint now = sent + 12ms;
-    EXPECT_EQ(now + t.LineOutSpan(now, nullptr), sent + 10ms + 19ms);
+    EXPECT_EQ(now + t.LineOutSpan(now, nullptr), sent + 10ms + 15ms);
 }
 
 // The span of one listen: quiet for its span with nothing awaited due, or at
