@@ -280,20 +280,18 @@ std::optional<Duration> LinkTiming::DevicePace(Until until, bool slowest, std::s
 std::optional<Duration> LinkTiming::DeviceReach(Until until) const
 {
     // The device's turnaround wanders from answer to answer, over any frame:
-    // past the slowest of its latest answers (but one: a stall of the
-    // program's own, timed now and then, is not the device's) it may go
-    // half as far again as they wander, the slowest less the fastest, and
-    // an eighth of it at least. A few answers of a device that wanders
-    // widely show its slowest only now and then: many are looked at, and the
-    // next may still be slower than all of them.
+    // past the slowest of its latest answers (timed less the program's own
+    // stalls) it may go half as far again as they wander, the slowest less
+    // the fastest, and an eighth of it at least. A few answers of a device
+    // that wanders widely show its slowest only now and then: many are
+    // looked at, and the next may still be slower than all of them.
+    if (turnarounds_.empty())
+        return std::nullopt;
     std::vector<Duration> latest;
     for (const Turnaround& t : turnarounds_)
         latest.push_back(until == Until::End ? t.end : t.firstByte);
-    const std::optional<Duration> slowest = SlowestButOne(latest, false);
-    if (!slowest)
-        return std::nullopt;
-    const Duration fastest = *std::min_element(latest.begin(), latest.end());
-    return *slowest + std::max<Duration>(*slowest / 8, (*slowest - fastest) / 2);
+    const auto [fastest, slowest] = std::minmax_element(latest.begin(), latest.end());
+    return *slowest + std::max<Duration>(*slowest / 8, (*slowest - *fastest) / 2);
 }
 
 std::optional<Duration> LinkTiming::RecentTurnaround(std::uint64_t key, Until until, bool slowest) const

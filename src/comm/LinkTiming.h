@@ -234,7 +234,7 @@ private:
 
     const FrameTurnarounds* FrameTimes(std::uint64_t key) const; // nullptr: not timed
     // How long the device may take by its latest answers of any frame, past
-    // the slowest of them half as far as they wander.
+    // the slowest of them half as far again as they wander.
     std::optional<Duration> DeviceReach(Until until) const;
     // Half again the longest lateness or turnaround the link heard.
     Duration LongestHeardAndAHalf() const;

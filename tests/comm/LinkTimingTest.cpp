@@ -166,7 +166,7 @@ TEST(LinkTimingTest, TheClosingListenHearsAsFarAsTheDeviceWanders)
 {
     const RequestFrame frame = Read(100, 9);
     LinkTiming t;
-    const Duration firstBytes[] = {12ms, 11ms, 9ms, 7ms, 5ms, 3ms, 3ms, 3ms};
+    const Duration firstBytes[] = {13ms, 11ms, 9ms, 7ms, 5ms, 3ms, 3ms, 3ms};
     for (std::size_t n = 0; n < std::size(firstBytes); ++n) {
         const TimePoint sent = At(std::chrono::seconds(n));
         t.NoteSend(frame, sent, 100ms);
@@ -178,10 +178,10 @@ TEST(LinkTimingTest, TheClosingListenHearsAsFarAsTheDeviceWanders)
     t.NoteSend(frame, sent, 100ms);
     t.NoteReplyTaken(sent + 10ms, sent + 12ms);
     t.NoteValuesTaken(sent + 10ms, sent + 12ms);
-    // From the values' end: the slowest but one (11 ms) and half as far
-    // again as the first bytes wander (11 less 3 ms).
+    // From the values' end: the slowest (13 ms) and half as far again as
+    // the first bytes wander (13 less 3 ms).
     const TimePoint now = sent + 12ms;
-    EXPECT_EQ(now + t.LineOutSpan(now, nullptr), sent + 10ms + 15ms);
+    EXPECT_EQ(now + t.LineOutSpan(now, nullptr), sent + 10ms + 18ms);
 }
 
 // The span of one listen: quiet for its span with nothing awaited due, or at
