@@ -181,7 +181,7 @@ TEST(LinkTimingTest, TheClosingListenHearsAsFarAsTheDeviceWanders)
     // From the values' end: the slowest (13 ms) and half as far again as
     // the first bytes wander (13 less 3 ms).
     const TimePoint now = sent + 12ms;
-    EXPECT_EQ(now + t.LineOutSpan(now, nullptr), sent + 10ms + 18ms);
+    EXPECT_EQ(now + t.LineOutSpan(now), sent + 10ms + 18ms);
 }
 
 // The span of one listen: quiet for its span with nothing awaited due, or at
