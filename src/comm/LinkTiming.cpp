@@ -1,6 +1,7 @@
 #include "comm/LinkTiming.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -237,6 +238,19 @@ void LinkTiming::NoteLateListenEnded(bool heardAny)
 void LinkTiming::NoteTurnaround(const RequestFrame& frame, Duration turnaround, Duration firstByte)
 {
     const std::uint64_t key = KeyOf(frame);
+    const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
+                                    [&](const FrameTurnarounds& f) { return f.key == key; });
+    // One answer far slower than the frame's middling pace (a slow moment of
+    // the device's, or of a relay) is not its pace: kept, every run after it
+    // would listen that long after its values for many answers, while that
+    // one answer's own run listened its whole wait already (values later
+    // than the usual). Two in a row of the frame are: it has slowed down.
+    const bool strayNow = StraysFromPace(known != frameTurnarounds_.end() ? &*known : nullptr, turnaround);
+    if (known != frameTurnarounds_.end()) {
+        const bool wasStray = std::exchange(known->lastStrayed, strayNow);
+        if (strayNow && !wasStray)
+            return;
+    }
     Turnaround timed{turnaround, std::min(firstByte, turnaround)};
     timed.key = key;
     // The device's pace then, of other frames: a block slow by itself, read
@@ -246,8 +260,6 @@ void LinkTiming::NoteTurnaround(const RequestFrame& frame, Duration turnaround, 
     turnarounds_.push_back(timed);
     if (turnarounds_.size() > kReachAnswers)
         turnarounds_.pop_front();
-    const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
-                                    [&](const FrameTurnarounds& f) { return f.key == key; });
     FrameTurnarounds entry = known != frameTurnarounds_.end() ? std::move(*known) : FrameTurnarounds{key, {}};
     if (known != frameTurnarounds_.end())
         frameTurnarounds_.erase(known);
@@ -275,6 +287,24 @@ std::optional<Duration> LinkTiming::DevicePace(Until until, bool slowest, std::s
         if (t->key != besides)
             latest.push_back(until == Until::End ? t->end : t->firstByte);
     return SlowestButOne(std::move(latest), slowest);
+}
+
+bool LinkTiming::StraysFromPace(const FrameTurnarounds* frame, Duration turnaround) const
+{
+    // The frame's own middling pace, once timed often enough; before, the
+    // device's.
+    std::vector<Duration> latest;
+    if (frame && frame->recent.size() >= kFrameTimesTrusted)
+        for (const Turnaround& t : frame->recent)
+            latest.push_back(t.end);
+    else if (turnarounds_.size() >= kFrameTimesTrusted)
+        for (const Turnaround& t : turnarounds_)
+            latest.push_back(t.end);
+    if (latest.empty())
+        return false;
+    const auto middle = latest.begin() + static_cast<std::ptrdiff_t>(latest.size() / 2);
+    std::nth_element(latest.begin(), middle, latest.end());
+    return turnaround > *middle + *middle / 2 + pause_ + kProgramStall;
 }
 
 std::optional<Duration> LinkTiming::DeviceReach(Until until) const

@@ -219,7 +219,12 @@ private:
     struct FrameTurnarounds {
         std::uint64_t key = 0;
         std::deque<Turnaround> recent;
+        bool lastStrayed = false; // its latest answer strayed far from its pace (StraysFromPace)
     };
+    // Whether an answer of `frame` (nullptr: not timed yet) in `turnaround`
+    // is far slower than its middling pace, by more than a stall of the
+    // program's own.
+    bool StraysFromPace(const FrameTurnarounds* frame, Duration turnaround) const;
     // The device's latest answers: their pace bounds the usual turnaround;
     // kReachAnswers of them tell how far it reaches (DeviceReach).
     static constexpr std::size_t kLatestAnswers = 16;
