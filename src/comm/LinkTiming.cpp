@@ -1,6 +1,7 @@
 #include "comm/LinkTiming.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -240,6 +241,19 @@ void LinkTiming::NoteLateListenEnded(bool heardAny)
 void LinkTiming::NoteTurnaround(const RequestFrame& frame, Duration turnaround, Duration firstByte)
 {
     const std::uint64_t key = KeyOf(frame);
+    const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
+                                    [&](const FrameTurnarounds& f) { return f.key == key; });
+    // One answer far slower than the frame's middling pace (a slow moment of
+    // the device's, or of a relay) is not its pace: kept, every run after it
+    // would listen that long after its values for many answers, while that
+    // one answer's own run listened its whole wait already (values later
+    // than the usual). Two in a row of the frame are: it has slowed down.
+    const bool strayNow = StraysFromPace(known != frameTurnarounds_.end() ? &*known : nullptr, turnaround);
+    if (known != frameTurnarounds_.end()) {
+        const bool wasStray = std::exchange(known->lastStrayed, strayNow);
+        if (strayNow && !wasStray)
+            return;
+    }
     Turnaround timed{turnaround, std::min(firstByte, turnaround)};
     timed.key = key;
     // The device's pace then, of other frames: a block slow by itself, read
@@ -247,10 +261,8 @@ void LinkTiming::NoteTurnaround(const RequestFrame& frame, Duration turnaround, 
     timed.deviceEnd = DevicePace(Until::End, false, kFrameTimesTrusted, key).value_or(timed.end);
     timed.deviceFirstByte = DevicePace(Until::FirstByte, false, kFrameTimesTrusted, key).value_or(timed.firstByte);
     turnarounds_.push_back(timed);
-    if (turnarounds_.size() > kTurnaroundsKept)
+    if (turnarounds_.size() > kReachAnswers)
         turnarounds_.pop_front();
-    const auto known = std::find_if(frameTurnarounds_.begin(), frameTurnarounds_.end(),
-                                    [&](const FrameTurnarounds& f) { return f.key == key; });
     FrameTurnarounds entry = known != frameTurnarounds_.end() ? std::move(*known) : FrameTurnarounds{key, {}};
     if (known != frameTurnarounds_.end())
         frameTurnarounds_.erase(known);
@@ -278,6 +290,41 @@ std::optional<Duration> LinkTiming::DevicePace(Until until, bool slowest, std::s
         if (t->key != besides)
             latest.push_back(until == Until::End ? t->end : t->firstByte);
     return SlowestButOne(std::move(latest), slowest);
+}
+
+bool LinkTiming::StraysFromPace(const FrameTurnarounds* frame, Duration turnaround) const
+{
+    // The frame's own middling pace, once timed often enough; before, the
+    // device's.
+    std::vector<Duration> latest;
+    if (frame && frame->recent.size() >= kFrameTimesTrusted)
+        for (const Turnaround& t : frame->recent)
+            latest.push_back(t.end);
+    else if (turnarounds_.size() >= kFrameTimesTrusted)
+        for (const Turnaround& t : turnarounds_)
+            latest.push_back(t.end);
+    if (latest.empty())
+        return false;
+    const auto middle = latest.begin() + static_cast<std::ptrdiff_t>(latest.size() / 2);
+    std::nth_element(latest.begin(), middle, latest.end());
+    return turnaround > *middle + *middle / 2 + pause_ + kProgramStall;
+}
+
+std::optional<Duration> LinkTiming::DeviceReach(Until until) const
+{
+    // The device's turnaround wanders from answer to answer, over any frame:
+    // past the slowest of its latest answers (timed less the program's own
+    // stalls) it may go half as far again as they wander, the slowest less
+    // the fastest, and an eighth of it at least. A few answers of a device
+    // that wanders widely show its slowest only now and then: many are
+    // looked at, and the next may still be slower than all of them.
+    if (turnarounds_.empty())
+        return std::nullopt;
+    std::vector<Duration> latest;
+    for (const Turnaround& t : turnarounds_)
+        latest.push_back(until == Until::End ? t.end : t.firstByte);
+    const auto [fastest, slowest] = std::minmax_element(latest.begin(), latest.end());
+    return *slowest + std::max<Duration>(*slowest / 8, (*slowest - *fastest) / 2);
 }
 
 std::optional<Duration> LinkTiming::RecentTurnaround(std::uint64_t key, Until until, bool slowest) const
@@ -325,14 +372,21 @@ void LinkTiming::NoteValuesTaken(TimePoint ended, TimePoint at)
     // device's latest answers, of any frame, bounds the usual too.
     std::optional<Duration> recent = RecentTurnaround(lastSentKey_);
     if (recent)
-        for (const Turnaround& t : turnarounds_)
-            recent = std::max(*recent, t.end);
+        for (std::size_t n = 0; n < turnarounds_.size() && n < kLatestAnswers; ++n)
+            recent = std::max(*recent, turnarounds_[turnarounds_.size() - 1 - n].end);
     valuesTakenAt_ = at;
     valuesEndedAt_ = ended;
     // The pace the closing listen keeps for these values is the one known
     // before them: values that a copy brought must not set it.
     valuesFirstByte_ = RecentTurnaround(lastSentKey_, Until::FirstByte);
-    valuesSlowestFirstByte_ = RecentTurnaround(lastSentKey_, Until::FirstByte, true);
+    // Its own answer may come as late as the frame's slowest lately, or as
+    // the device's whole reach: the few latest answers do not bound a device
+    // whose turnaround wanders.
+    valuesFirstByteReach_ = RecentTurnaround(lastSentKey_, Until::FirstByte, true);
+    if (valuesFirstByteReach_)
+        *valuesFirstByteReach_ += *valuesFirstByteReach_ / 8;
+    if (const std::optional<Duration> reach = DeviceReach(Until::FirstByte))
+        valuesFirstByteReach_ = std::max(valuesFirstByteReach_.value_or(*reach), *reach);
     const FrameTurnarounds* known = FrameTimes(lastSentKey_);
     valuesPaceOfDevice_ = !known || known->recent.size() < kFrameTimesTrusted;
     // The first answers the device gives set its pace: nothing tells them
@@ -372,8 +426,8 @@ LinkTiming::Ms LinkTiming::LineOutSpan(TimePoint now) const
     if (recent && !lately) {
         const Duration firstByte = *recent + *recent / 8;
         TimePoint heard = lastSentAt_ + firstByte + pause_;
-        if (valuesTakenAt_ > lastSentAt_ && valuesSlowestFirstByte_) {
-            const Duration slowest = *valuesSlowestFirstByte_ + *valuesSlowestFirstByte_ / 8;
+        if (valuesTakenAt_ > lastSentAt_ && valuesFirstByteReach_) {
+            const Duration slowest = *valuesFirstByteReach_;
             const Duration bound = valuesPaceOfDevice_ ? kLineOutAfterValuesOfDevice : kLineOutAfterValues;
             if (valuesPaceOfDevice_)
                 heard = std::min(heard, valuesEndedAt_ + bound);

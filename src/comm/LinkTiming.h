@@ -224,8 +224,16 @@ private:
     struct FrameTurnarounds {
         std::uint64_t key = 0;
         std::deque<Turnaround> recent;
+        bool lastStrayed = false; // its latest answer strayed far from its pace (StraysFromPace)
     };
-    static constexpr std::size_t kTurnaroundsKept = 16;
+    // Whether an answer of `frame` (nullptr: not timed yet) in `turnaround`
+    // is far slower than its middling pace, by more than a stall of the
+    // program's own.
+    bool StraysFromPace(const FrameTurnarounds* frame, Duration turnaround) const;
+    // The device's latest answers: their pace bounds the usual turnaround;
+    // kReachAnswers of them tell how far it reaches (DeviceReach).
+    static constexpr std::size_t kLatestAnswers = 16;
+    static constexpr std::size_t kReachAnswers = 32;
     static constexpr std::size_t kFrameTurnaroundsKept = 8;
     static constexpr std::size_t kFrameTimesTrusted = 4; // below, the device's pace counts too
     // The device's latest answers that tell a frame slow only while the whole
@@ -235,6 +243,9 @@ private:
     static constexpr std::size_t kFramesTimed = 64;
 
     const FrameTurnarounds* FrameTimes(std::uint64_t key) const; // nullptr: not timed
+    // How long the device may take by its latest answers of any frame, past
+    // the slowest of them half as far again as they wander.
+    std::optional<Duration> DeviceReach(Until until) const;
     // Half again the longest lateness or turnaround the link heard.
     Duration LongestHeardAndAHalf() const;
 
@@ -272,6 +283,9 @@ private:
     TimePoint valuesEndedAt_ = TimePoint::min();
     bool valuesAtTurnaround_ = false;
     std::optional<Duration> valuesFirstByte_; // the pace known before them (RecentTurnaround)
-    std::optional<Duration> valuesSlowestFirstByte_;
+    // How long after the values' frame the device's own answer may still
+    // begin: the frame's slowest first byte lately, an eighth more, or the
+    // device's reach (DeviceReach), whichever is longer.
+    std::optional<Duration> valuesFirstByteReach_;
     bool valuesPaceOfDevice_ = false; // their frame timed too few times: the pace is the device's latest
 };

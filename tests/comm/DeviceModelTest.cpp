@@ -1182,9 +1182,22 @@ TEST(DeviceModelTest, ACopyAtAnyLagIsCountedAtEveryBaudAndLength)
     const int bauds[] = {9600, 19200, 115200};
     const std::uint16_t lengths[] = {9, 30, 60, 125};
     const microseconds stalls[] = {0ms, 1ms, 2ms, 3ms, 4ms, 5ms};
-    // Two devices: their turnarounds, drawn from the seed, set how long the
-    // copy holds the device's own answer back.
-    const std::uint64_t seeds[] = {1, 3};
+    // Five devices: their turnarounds, drawn from the seed, set how long the
+    // copy holds the device's own answer back. Those of 46, 79 and 356
+    // wander from 3 to 15 ms while their latest few answers were prompt, or
+    // their slowest lately (but one, for 356) fell short of 15 ms by more
+    // than an eighth: the device's own answer comes after a closing listen
+    // timed by those alone.
+    // DEVICE_MODEL_SEEDS=<n> runs seeds 0 to n-1 in their place,
+    // DEVICE_MODEL_SEED the one seed.
+    std::vector<std::uint64_t> seeds = {1, 3, 46, 79, 356};
+    if (const char* count = std::getenv("DEVICE_MODEL_SEEDS")) {
+        seeds.clear();
+        for (std::uint64_t seed = 0; seed < std::strtoull(count, nullptr, 10); ++seed)
+            seeds.push_back(seed);
+    }
+    if (const std::optional<std::uint64_t> only = SeedToReplay())
+        seeds = {*only};
     long runs = 0;
     long copiesTaken = 0;
     long copiesCounted = 0;

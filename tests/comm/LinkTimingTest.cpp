@@ -158,6 +158,32 @@ TEST(LinkTimingTest, TheClosingListenLastsUntilADisplacedAnswerWouldBegin)
     }
 }
 
+// A device whose turnaround wanders widely, prompt in its latest answers:
+// after values that may be a copy, the closing listen hears as far as the
+// device has reached lately and half as far again as it wanders, not only
+// as far as its few latest answers went.
+TEST(LinkTimingTest, TheClosingListenHearsAsFarAsTheDeviceWanders)
+{
+    const RequestFrame frame = Read(100, 9);
+    LinkTiming t;
+    const Duration firstBytes[] = {13ms, 11ms, 9ms, 7ms, 5ms, 3ms, 3ms, 3ms};
+    for (std::size_t n = 0; n < std::size(firstBytes); ++n) {
+        const TimePoint sent = At(std::chrono::seconds(n));
+        t.NoteSend(frame, sent, 100ms);
+        t.NoteReplyTaken(sent + firstBytes[n] + 2ms, sent + firstBytes[n] + 4ms);
+        t.NoteValuesTaken(sent + firstBytes[n] + 2ms, sent + firstBytes[n] + 4ms);
+        t.NoteTurnaround(frame, firstBytes[n] + 2ms, firstBytes[n]);
+    }
+    const TimePoint sent = At(10s);
+    t.NoteSend(frame, sent, 100ms);
+    t.NoteReplyTaken(sent + 10ms, sent + 12ms);
+    t.NoteValuesTaken(sent + 10ms, sent + 12ms);
+    // From the values' end: the slowest (13 ms) and half as far again as
+    // the first bytes wander (13 less 3 ms).
+    const TimePoint now = sent + 12ms;
+    EXPECT_EQ(now + t.LineOutSpan(now), sent + 10ms + 18ms);
+}
+
 // The span of one listen: quiet for its span with nothing awaited due, or at
 // its limit, four spans from its start or the awaited answer's time and a
 // span after it.
