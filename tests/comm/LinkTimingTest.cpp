@@ -184,6 +184,30 @@ TEST(LinkTimingTest, TheClosingListenHearsAsFarAsTheDeviceWanders)
     EXPECT_EQ(now + t.LineOutSpan(now), sent + 10ms + 18ms);
 }
 
+// One answer of a frame far slower than its pace (a slow moment of the
+// device's: 40 ms against 1 ms) is not its pace, nor the device's reach: the
+// runs after it listen at the usual pace. Two in a row are: the frame has
+// slowed down, and is heard at its new pace.
+TEST(LinkTimingTest, OneAnswerFarSlowerThanItsFramesPaceIsNotThatPace)
+{
+    const RequestFrame frame = Read(100, 9);
+    const auto closingAfter = [&](LinkTiming& t) {
+        const TimePoint sent = At(100s);
+        t.NoteSend(frame, sent, 100ms);
+        t.NoteReplyTaken(sent + 1ms, sent + 3ms);
+        t.NoteValuesTaken(sent + 1ms, sent + 3ms);
+        return t.LineOutSpan(sent + 3ms);
+    };
+    LinkTiming t = Timed(frame, 8, 1ms, 800us, 100ms);
+    const auto usual = closingAfter(t);
+    t.NoteTurnaround(frame, 40ms, 39ms);
+    EXPECT_EQ(t.RecentTurnaround(LinkTiming::KeyOf(frame), LinkTiming::Until::End, true), 1ms);
+    EXPECT_EQ(closingAfter(t), usual);
+    t.NoteTurnaround(frame, 40ms, 39ms);
+    EXPECT_EQ(t.RecentTurnaround(LinkTiming::KeyOf(frame), LinkTiming::Until::End, true), 40ms);
+    EXPECT_GT(closingAfter(t), usual + 30ms);
+}
+
 // The span of one listen: quiet for its span with nothing awaited due, or at
 // its limit, four spans from its start or the awaited answer's time and a
 // span after it.
