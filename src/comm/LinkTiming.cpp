@@ -292,17 +292,24 @@ std::optional<Duration> LinkTiming::DevicePace(Until until, bool slowest, std::s
     return SlowestButOne(std::move(latest), slowest);
 }
 
+std::vector<Duration> LinkTiming::TimesOf(const std::deque<Turnaround>& turnarounds, Until until)
+{
+    std::vector<Duration> times;
+    times.reserve(turnarounds.size());
+    for (const Turnaround& t : turnarounds)
+        times.push_back(until == Until::End ? t.end : t.firstByte);
+    return times;
+}
+
 bool LinkTiming::StraysFromPace(const FrameTurnarounds* frame, Duration turnaround) const
 {
     // The frame's own middling pace, once timed often enough; before, the
     // device's.
     std::vector<Duration> latest;
     if (frame && frame->recent.size() >= kFrameTimesTrusted)
-        for (const Turnaround& t : frame->recent)
-            latest.push_back(t.end);
+        latest = TimesOf(frame->recent, Until::End);
     else if (turnarounds_.size() >= kFrameTimesTrusted)
-        for (const Turnaround& t : turnarounds_)
-            latest.push_back(t.end);
+        latest = TimesOf(turnarounds_, Until::End);
     if (latest.empty())
         return false;
     const auto middle = latest.begin() + static_cast<std::ptrdiff_t>(latest.size() / 2);
@@ -320,9 +327,7 @@ std::optional<Duration> LinkTiming::DeviceReach(Until until) const
     // looked at, and the next may still be slower than all of them.
     if (turnarounds_.empty())
         return std::nullopt;
-    std::vector<Duration> latest;
-    for (const Turnaround& t : turnarounds_)
-        latest.push_back(until == Until::End ? t.end : t.firstByte);
+    const std::vector<Duration> latest = TimesOf(turnarounds_, until);
     const auto [fastest, slowest] = std::minmax_element(latest.begin(), latest.end());
     return *slowest + std::max<Duration>(*slowest / 8, (*slowest - *fastest) / 2);
 }

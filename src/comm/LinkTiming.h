@@ -230,6 +230,8 @@ private:
     // is far slower than its middling pace, by more than a stall of the
     // program's own.
     bool StraysFromPace(const FrameTurnarounds* frame, Duration turnaround) const;
+    // Each answer's time to its end or to its first byte, in their order.
+    static std::vector<Duration> TimesOf(const std::deque<Turnaround>& turnarounds, Until until);
     // The device's latest answers: their pace bounds the usual turnaround;
     // kReachAnswers of them tell how far it reaches (DeviceReach).
     static constexpr std::size_t kLatestAnswers = 16;
