@@ -166,8 +166,20 @@ const OwedSend& LinkTiming::AnsweredOf(const FoundFrame& frame, TimePoint previo
     return frame.closes;
 }
 
-std::vector<LinkTiming::Told> LinkTiming::NoteAnswerTime(const FoundFrame& frame, TimePoint at, bool timed,
-                                                         std::optional<TimePoint> noiseFrom)
+void LinkTiming::NoteNoise(TimePoint from, TimePoint to)
+{
+    if (noiseUntil_ == TimePoint::min() || from > noiseUntil_ + lastWait_)
+        noiseFrom_ = from;
+    noiseUntil_ = std::max(noiseUntil_, to);
+}
+
+bool LinkTiming::HeldByNoise(TimePoint due, Ms wait, TimePoint at) const
+{
+    return noiseUntil_ != TimePoint::min() && noiseFrom_ <= due + wait && noiseUntil_ >= due &&
+           at - noiseUntil_ <= wait;
+}
+
+std::vector<LinkTiming::Told> LinkTiming::NoteAnswerTime(const FoundFrame& frame, TimePoint at, bool timed)
 {
     std::vector<Told> told;
     // The device turns to a request once it has answered the one before: its
@@ -196,9 +208,7 @@ std::vector<LinkTiming::Told> LinkTiming::NoteAnswerTime(const FoundFrame& frame
     if (timed && frame.match.alike)
         NoteUnqueued(answered.sentAt, previousAnswer, at);
     longestTurnaround_ = std::max(longestTurnaround_, TurnaroundOf(answered.sentAt, previousAnswer, at));
-    // Noise on the line while the answer was due held it back.
-    const bool heldByNoise = noiseFrom && *noiseFrom <= from + latest.wait;
-    if (at - from > latest.wait && !heldByNoise) {
+    if (at - from > latest.wait && !HeldByNoise(from, latest.wait, at)) {
         NoteLateness(at - from);
         if (timed)
             told.push_back({TurnaroundOf(answered.sentAt, previousAnswer, at), answered.wait});

@@ -91,6 +91,17 @@ public:
     bool QuietLongerThanOwed(TimePoint now, Ms longestOwedWait) const;
     // Frames that no owed send could answer were heard at `at`.
     void NoteUndrawn(TimePoint at) { undrawnAt_ = at; }
+    // Line noise (bytes of no frame) came from `from` until `to`, each at
+    // the latest. Bursts no further apart than the latest send's wait are
+    // one stretch of noise: a device that waits for the line to fall quiet
+    // would not have found the room to answer between them.
+    void NoteNoise(TimePoint from, TimePoint to);
+    // Whether line noise held back an answer at `at` that was due from `due`
+    // within `wait`: a stretch of noise began while it was due and went on
+    // until less than `wait` before it. A device on a half-duplex line does
+    // not talk over the line, so the answer's time is the noise's, not the
+    // device's lateness.
+    bool HeldByNoise(TimePoint due, Ms wait, TimePoint at) const;
     // The quiet that ends a burst of bytes on the line: longer than the
     // silence between frames at 9600 baud and up, as long as the pause after
     // a reply.
@@ -129,13 +140,9 @@ public:
     // A frame of owed sends found at `at`: how late the device was with the
     // send it alone may answer. One found waiting (not `timed`) came at some
     // time before: the listens reckon with it, but no figure is told of it.
-    // `noiseFrom`: line noise came ahead of it since then (no frame, no
-    // answer drawn). Noise that began while its answer was still due held
-    // the line: a device on a half-duplex line does not talk over it, so the
-    // answer's time is the noise's, not the device's lateness, and is
-    // neither told nor waited for. What to tell, in order.
-    std::vector<Told> NoteAnswerTime(const FoundFrame& frame, TimePoint at, bool timed,
-                                     std::optional<TimePoint> noiseFrom = std::nullopt);
+    // One that line noise held back (HeldByNoise) is neither told nor
+    // waited for. What to tell, in order.
+    std::vector<Told> NoteAnswerTime(const FoundFrame& frame, TimePoint at, bool timed);
     // How late the device answers at least, which the listens wait for.
     void NoteLateness(Duration late);
     // How long after the later of its send and the answer before it a listen
@@ -272,6 +279,8 @@ private:
     TimePoint lineReadUntil_{};
     TimePoint lastHeardAt_ = TimePoint::min();
     TimePoint undrawnAt_ = TimePoint::min();
+    TimePoint noiseFrom_ = TimePoint::min(); // the latest stretch of line noise (NoteNoise)
+    TimePoint noiseUntil_ = TimePoint::min();
 
     std::deque<Turnaround> turnarounds_;
     std::vector<FrameTurnarounds> frameTurnarounds_; // the latest answered first

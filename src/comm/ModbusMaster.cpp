@@ -295,6 +295,7 @@ public:
             Judge(unmatched_, StrayPlace::AmongAnswers);
             unmatchedFrom_ += unmatched_.size() - kFrameBytes;
             unmatched_.erase(unmatched_.begin(), unmatched_.end() - static_cast<std::ptrdiff_t>(kFrameBytes));
+            gapFrom_ = at;
         }
     }
 
@@ -391,11 +392,6 @@ private:
         frameFound_ = true;
         const std::span<const std::uint8_t> ahead = std::span(unmatched_).first(gap);
         Judge(ahead, first && afterInStepSend_ ? StrayPlace::AfterInStepSend : StrayPlace::AmongAnswers);
-        // Line noise ahead of the frame, and since when: it may have held
-        // the frame back (LinkTiming::NoteAnswerTime).
-        noiseAhead_ = !ahead.empty() && ClassifyStrays(m_.slave_, ahead, ours_, m_.heardLately_) == StrayKind::Noise
-                          ? std::optional(gapFrom_)
-                          : std::nullopt;
         const std::size_t used = std::min(f.end - unmatchedFrom_, unmatched_.size());
         if (start >= unmatchedFrom_ && used >= length)
             m_.NoteHeard(std::span(unmatched_).subspan(used - length, length));
@@ -404,21 +400,27 @@ private:
         gapFrom_ = chunkAt_; // what is left came with the frame's end at the earliest
     }
 
+    // Bytes of no frame, since `gapFrom_`. Line noise may have held back
+    // an answer (LinkTiming::HeldByNoise).
     void Judge(std::span<const std::uint8_t> bytes, StrayPlace place)
     {
-        undrawn_ = undrawn_ || ShowsUndrawnAnswers(ClassifyStrays(m_.slave_, bytes, ours_, m_.heardLately_), place);
+        const StrayKind kind = ClassifyStrays(m_.slave_, bytes, ours_, m_.heardLately_);
+        if (!bytes.empty() && kind == StrayKind::Noise)
+            m_.timing_.NoteNoise(gapFrom_, chunkAt_);
+        undrawn_ = undrawn_ || ShowsUndrawnAnswers(kind, place);
     }
 
     void OnFrame(const FoundFrame& f, Clock::time_point at, bool timed)
     {
         const Clock::time_point previousAnswer = m_.timing_.LastAnswerAt();
-        m_.TellLateness(m_.timing_.NoteAnswerTime(f, at, timed, noiseAhead_));
+        m_.TellLateness(m_.timing_.NoteAnswerTime(f, at, timed));
         if (f.match.refusal == 0 && f.match.alike)
             m_.NoteAnsweredRead(f.latest.frame, false); // the device answers that read: a probe to come
         const bool takes = awaited_ && Takes(f.match, *awaited_, purpose_);
         candidate_ = takes ? std::optional(f) : std::nullopt;
         heard_.echoed = heard_.echoed || (takes && f.match.refusal == 0 && ChangesTheDevice(awaited_->frame));
-        if (takes && f.match.beforeLatest != 0 && timed)
+        if (takes && f.match.beforeLatest != 0 && timed &&
+            !m_.timing_.HeldByNoise(std::max(f.beforeLatest.sentAt, previousAnswer), f.beforeLatest.wait, at))
             m_.owed_.NoteTakenLate(awaited_->serial, f.beforeLatest, at, previousAnswer,
                                    m_.timing_.TurnaroundOf(f.beforeLatest.sentAt, previousAnswer, at));
         heard_.recognised = heard_.recognised || !takes;
@@ -457,7 +459,6 @@ private:
     std::size_t unmatchedFrom_ = 0;
     Clock::time_point gapFrom_{};  // when the first of `unmatched_` had come, at the latest
     Clock::time_point chunkAt_{};  // when the bytes fed last had come
-    std::optional<Clock::time_point> noiseAhead_; // line noise came ahead of the frame found last, since then
     const bool afterInStepSend_; // the listen follows a send made while nothing was owed
     const std::size_t onTheLineAtSend_; // the first bytes heard were on the line as that send went out
     bool frameFound_ = false;
@@ -920,8 +921,9 @@ std::optional<ModbusResult> ModbusMaster::TakeInTime(ISerialConnection& port, At
             const Clock::duration beforeTurnaround = timing_.TurnaroundOf(before.sentAt, previousAnswer, answerAt);
             timing_.NoteLongestTurnaround(beforeTurnaround);
             owed_.CloseThrough(owed_.begin()->serial);
-            owed_.NoteTakenLate(owed_.Add(request, sentAt, attempt.wait), before, answerAt, previousAnswer,
-                                beforeTurnaround);
+            const std::uint64_t serial = owed_.Add(request, sentAt, attempt.wait);
+            if (!timing_.HeldByNoise(std::max(before.sentAt, previousAnswer), before.wait, answerAt))
+                owed_.NoteTakenLate(serial, before, answerAt, previousAnswer, beforeTurnaround);
             mustProve_ = true;
         }
         DecodeReply(plan, index, attempt.reply, ctx);

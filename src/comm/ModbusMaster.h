@@ -37,9 +37,8 @@
 //    at all, MODBUS_PROBE_SPOILT when its answer was spoilt (what was wrong
 //    goes to the tally).
 // Frames of owed sends found while listening tell how late the device
-// answers (see TakeLateReplyTally), but not one behind line noise that began
-// while it was due: the device does not talk over a busy line, so the noise
-// held it back (LinkTiming::NoteAnswerTime). Once it was heard answering late, a listen
+// answers (see TakeLateReplyTally), but not one that line noise held back:
+// the device does not talk over a busy line (LinkTiming::HeldByNoise). Once it was heard answering late, a listen
 // that awaits an answer lasts that lateness (the largest of its latest few
 // late answers) and an eighth more from the send, and again after each answer
 // heard on the way (the device works off what it received one by one), at

@@ -16,6 +16,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "ModelLink.h"
@@ -625,23 +626,33 @@ TEST(DeviceModelLatenessTest, AStallOfTheProgramIsNeverToldAsTheDevicesLateness)
     }
 }
 
-// A line that babbles (0xFF every millisecond) for 200 ms right after a
-// request to a prompt device went out, three times a minute: the device, on
-// a half-duplex line, does not talk over the noise, so its answer comes once
-// the line is quiet, some 200 ms after its send, against a wait of about
-// 100 ms. The noise held it back, not the device: no lateness is told. A
-// device that answers every request 300 ms after it on a quiet line is still
-// told late, by its own figure.
+// A line that babbles (0xFF every 1 to 5 ms) for 150 ms to 3 s right after
+// a request to a prompt device went out, three times a minute: the device,
+// on a half-duplex line, does not talk over the noise, so its answer comes
+// once the line is quiet, long after its send, against a wait of about
+// 100 ms. The noise held it back, not the device: no lateness is told,
+// however long the babble; a babble longer than the run's waits holds the
+// request back unsent, which the window tells as the line that does not fall
+// quiet. A device that answers every request 300 ms after it on a quiet line
+// is still told late, by its own figure, and so is one 300 ms late with a
+// stray noise byte halfway through its wait.
 TEST(DeviceModelLatenessTest, AnAnswerHeldBackByLineNoiseIsNoLateness)
 {
     struct Case {
-        const char* what;
         std::optional<microseconds> late; // the device's turnaround, if late
-        bool babble;
+        std::chrono::milliseconds babble{};             // how long the line babbles, if at all
+        std::chrono::milliseconds every{1};             // a noise byte this often
     };
-    for (const Case c : {Case{"a prompt device behind a babbling line", std::nullopt, true},
-                         Case{"a device 300 ms late on a quiet line", 300ms, false}}) {
-        SCOPED_TRACE(c.what);
+    std::vector<Case> cases = {{300ms, {}, {}}, {300ms, 1ms, 1ms}};
+    for (const std::chrono::milliseconds babble : {150ms, 350ms, 700ms, 1500ms, 3000ms})
+        for (const std::chrono::milliseconds every : {1ms, 2ms, 5ms})
+            cases.push_back({std::nullopt, babble, every});
+    cases.push_back({std::nullopt, 350ms, 20ms});
+    for (const Case& c : cases) {
+        const std::string what = (c.late ? "a device 300 ms late" : "a prompt device") + std::string(", babble ") +
+                                 std::to_string(c.babble.count()) + " ms, a byte every " +
+                                 std::to_string(c.every.count()) + " ms";
+        SCOPED_TRACE(what);
         Behaviour b;
         b.lateChance = c.late ? 1 : 0;
         b.lateTurnaround = c.late;
@@ -650,11 +661,13 @@ TEST(DeviceModelLatenessTest, AnAnswerHeldBackByLineNoiseIsNoLateness)
         on.PlanOne(CMD_READ_REGISTERS, 750, 9);
         AnswerCounters counters;
         int read = 0;
+        std::set<int> results;
         for (int cycle = 0; cycle < 60; ++cycle) {
             const Clock::time_point next = on.device.Now() + 1s;
             StartPlan(&on.plan);
-            if (c.babble && cycle % 20 == 10)
-                on.device.ScheduleBabble(on.device.Now() + 1ms, 200ms, 1ms);
+            if (c.babble > 0ms && (cycle % 20 == 10 || c.late))
+                // A late device's stray byte comes halfway through each wait.
+                on.device.ScheduleBabble(on.device.Now() + (c.late ? 50ms : 1ms), c.babble, c.every);
             while (!IsPlanIdle(&on.plan)) {
                 const std::int16_t cursor = on.plan.Cursor();
                 on.plan.result[0] = on.Perform(static_cast<unsigned>(cursor));
@@ -662,13 +675,17 @@ TEST(DeviceModelLatenessTest, AnAnswerHeldBackByLineNoiseIsNoLateness)
             }
             on.master.HearLineOut(on.port);
             read += on.plan.result[0] == MODBUS_OK ? 1 : 0;
+            results.insert(on.plan.result[0]);
             if (on.device.Now() < next)
                 on.device.Idle(std::chrono::duration_cast<microseconds>(next - on.device.Now()));
         }
         const std::optional<ModbusMaster::LateReplyTally> tally = on.master.TakeLateReplyTally();
         const unsigned told = tally ? tally->largestLatenessMs : 0;
-        std::cout << "[ figures  ] " << c.what << ": " << read << " cycles of 60 read, told " << told << " ms late\n";
+        std::cout << "[ figures  ] " << what << ": " << read << " cycles of 60 read, told " << told << " ms late\n";
         EXPECT_GE(read, 57);
+        results.erase(MODBUS_OK);
+        results.erase(MODBUS_LINE_NOT_QUIET);
+        EXPECT_TRUE(results.empty()) << "a cycle failed otherwise than unsent on a babbling line";
         if (c.late) {
             ASSERT_TRUE(tally.has_value());
             EXPECT_GE(tally->largestLatenessMs, 291u);
