@@ -561,8 +561,12 @@ protected:
         Play([this] {
             if (pty.ReadFromPort(8, 5000).size() != 8)
                 return;
+            auto last = std::chrono::steady_clock::now();
             while (!stopBabbling) {
                 pty.WriteToPort({0x55});
+                const auto now = std::chrono::steady_clock::now();
+                longestGap = std::max<std::chrono::steady_clock::duration>(longestGap, now - last);
+                last = now;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             sentWhileBabbling = pty.ReadFromPort(kFrameBytes, 50).size();
@@ -575,13 +579,18 @@ protected:
     std::atomic<bool> stopBabbling{false};
     std::atomic<bool> fellQuiet{false}; // the device stopped and looked for what was sent meanwhile
     std::atomic<std::size_t> sentWhileBabbling{kFrameBytes};
+    // The longest the babble itself fell quiet: a machine whose every core
+    // is busy may leave this thread unscheduled for as long as the link's
+    // quiet span, and a request rightly goes out into that quiet.
+    std::atomic<std::chrono::steady_clock::duration> longestGap{};
 };
 
 TEST_F(BabblingLineTest, GetsNothingMoreSentUntilItFallsQuiet)
 {
     Append(operationPlan, CMD_READ_REGISTERS, 102, 1);
     ASSERT_TRUE(Run(operationPlan));
-    EXPECT_EQ(operationPlan.result[0], MODBUS_LINE_NOT_QUIET); // the last two attempts went unsent
+    if (longestGap.load() < std::chrono::milliseconds(50))
+        EXPECT_EQ(operationPlan.result[0], MODBUS_LINE_NOT_QUIET); // the last two attempts went unsent
     EXPECT_EQ(operationPlan.failedCount, 1);
     stopBabbling = true;
     // The next request once the device has stopped, however late a busy
@@ -596,7 +605,8 @@ TEST_F(BabblingLineTest, GetsNothingMoreSentUntilItFallsQuiet)
     ASSERT_TRUE(Run(operationPlan));
     EXPECT_EQ(operationPlan.result[0], MODBUS_OK);
     EXPECT_EQ(operationPlan.values[0], 0x1234);
-    EXPECT_EQ(sentWhileBabbling, 0u);
+    if (longestGap.load() < std::chrono::milliseconds(50))
+        EXPECT_EQ(sentWhileBabbling, 0u);
 }
 
 // A slow device: it lets the three attempts of a DSP command go unanswered,
