@@ -478,7 +478,9 @@ TEST_F(PollFaultViewsTest, ALossOnALateDeviceIsToldAsALoss)
 // answers late; the journal tells it once. The time is the program's own: the
 // greying comes no later than its bound after the values were last current,
 // give or take how late the program itself got round to looking. Once the
-// line falls quiet, the device is read again.
+// line falls quiet, the device is read again; when it babbles again, the
+// line is told again. The device answers at once throughout: whatever the
+// noise did to its answers, it is never told as late.
 TEST_F(PollFaultViewsTest, ABabblingLineIsToldAndItsValuesGreyed)
 {
     answerTimeoutMs = 300; // far longer than a gap in the noise, even on a busy machine
@@ -510,7 +512,7 @@ TEST_F(PollFaultViewsTest, ABabblingLineIsToldAndItsValuesGreyed)
     run.Listen([seen](const RunView& was, const RunView& now) {
         if (IsLinkStale(now.link) && !IsLinkStale(was.link))
             seen->greyed.push_back(now);
-        seen->toldLate = seen->toldLate || (!seen->greyed.empty() && now.link == LinkState::AnswersLate);
+        seen->toldLate = seen->toldLate || now.link == LinkState::AnswersLate;
     });
     const std::string babble = "Линия связи не затихает: запросы не отправляются";
     line.Babble(true);
@@ -547,6 +549,19 @@ TEST_F(PollFaultViewsTest, ABabblingLineIsToldAndItsValuesGreyed)
         << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
     ASSERT_TRUE(SpinUntil([&] { return Main().Indicators[0].value->isEnabled(); }, 60000));
     ExpectLampAgreesWithTheValues("quiet again");
+
+    // It babbles again, and the device holds its answers while it does, as
+    // on a half-duplex line: the line is told again, and the answers it held
+    // back on its way in and out are never the device's lateness.
+    line.Babble(true, true);
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == babble; }, 120000))
+        << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+    line.Babble(false);
+    ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 120000))
+        << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+    EXPECT_FALSE(seen->toldLate) << "the line, not the device, is told";
+    for (const std::string& entry : Journal())
+        EXPECT_EQ(entry.find("отвечает позже"), std::string::npos) << entry;
     Stop(); // before the line goes
 }
 
