@@ -119,6 +119,7 @@ void LibmodbusSlave::Serve()
         {
             const std::lock_guard lock(mutex_);
             queued = queued_;
+            ++receivedByFunction_[query[1] & 0x7F];
             lineBytes(echo_, query, length);
         }
         if (queued) {
@@ -182,6 +183,12 @@ int LibmodbusSlave::Served(int function)
 {
     const std::lock_guard lock(mutex_);
     return servedByFunction_[function & 0x7F];
+}
+
+int LibmodbusSlave::Received(int function)
+{
+    const std::lock_guard lock(mutex_);
+    return receivedByFunction_[function & 0x7F];
 }
 
 void LibmodbusSlave::SetRegister(int address, std::uint16_t value)

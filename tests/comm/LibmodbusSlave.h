@@ -25,8 +25,10 @@ public:
     void SetRegister(int address, std::uint16_t value);
     std::uint16_t Register(int address);
     int RequestsServed() const { return served_.load(); }
-    // The requests of one function code it carried out (a write, say).
+    // The requests of one function code it carried out (a write, say), and
+    // those it received, carried out or not (yet).
     int Served(int function);
+    int Received(int function);
     // How long after a request (function, first register, count) has arrived
     // the slave answers it; at once by default. The slave serves one request
     // at a time, so requests sent meanwhile wait their turn, as on a slow
@@ -77,6 +79,7 @@ private:
     bool queued_ = false;
     std::atomic<bool> stop_{false};
     std::atomic<int> served_{0};
-    int servedByFunction_[128] = {}; // under the mutex
+    int servedByFunction_[128] = {};   // under the mutex
+    int receivedByFunction_[128] = {}; // under the mutex
     std::thread thread_;
 };

@@ -318,19 +318,35 @@ TEST_F(LinkProofTest, AttemptsToAnotherAddressAreOwedByNoDeviceHere)
 // libmodbus answers the writes half as late again as the wait, and every
 // read at once: the write is taken from the listen after its attempt, and
 // carried out once, as a command the device must not run twice (one word) and
-// as a float setting (two words). The listen lasts a wait beyond the attempt's
-// own, so a long wait leaves the slave's thread a wide margin on a busy machine.
+// as a float setting (two words). The slave answers every request it received,
+// however late its thread wakes: one that kept silent when woken late would
+// pass for a dead device on a busy machine, each attempt alike. The listen
+// lasts a wait beyond the attempt's own, so the echo comes half a wait inside
+// it; a busy machine may hand the request on, or wake the worker past its
+// wait, some hundreds of milliseconds late, which a long wait leaves room for.
 class LateWriteTest : public WorkerFixture, public ::testing::WithParamInterface<std::uint16_t> {
 protected:
     void SetUp() override
     {
         StartWorker(slave.PortPath());
-        const ComSetup setup = UsePlainWords(250);
-        slave.SetReplyDelay([setup](int function, int, int) {
+        const ComSetup setup = UsePlainWords(1000);
+        slave.SetQueuedReplyDelay([setup](int function, int, int) {
             if (function != 0x10)
                 return std::chrono::microseconds(0);
             return std::chrono::microseconds(TransferTimeout(setup, 8)) * 3 / 2; // a write's echo is 8 bytes
         });
+    }
+    // The slave has answered every write it received: a retry that went out
+    // is carried out too, however late.
+    bool WritesAnswered()
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (slave.Served(0x10) != slave.Received(0x10)) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
     LibmodbusSlave slave{kSlave};
 };
@@ -343,6 +359,7 @@ TEST_P(LateWriteTest, RunsOnce)
         operationPlan.values[operationPlan.valueIndex[write] + k] = static_cast<std::uint16_t>(0x0A00 + k);
     ASSERT_TRUE(Run(operationPlan));
     EXPECT_EQ(operationPlan.result[write], MODBUS_OK);
+    ASSERT_TRUE(WritesAnswered());
     EXPECT_EQ(slave.Served(0x10), 1);
     for (unsigned k = 0; k < words; ++k)
         EXPECT_EQ(slave.Register(120 + static_cast<int>(k)), 0x0A00 + k);
