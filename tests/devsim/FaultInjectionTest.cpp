@@ -178,6 +178,23 @@ TEST(FaultInjector, QueuedFaultsComeFirstThenTheRandomOnes)
     EXPECT_EQ(injector.Next().kind, FaultKind::None);
 }
 
+// Faults queued for many requests each come in the order queued, each for
+// as many requests as given; a count of none queues nothing.
+TEST(FaultInjector, QueuedRunsComeInOrderForTheirCounts)
+{
+    FaultInjector injector;
+    injector.Queue(Fault::Silence(), 2);
+    injector.Queue(Fault::Exception(4), 0);
+    injector.Queue(Fault::BadCrc(), 1000000);
+    injector.Queue(Fault::Truncated());
+    EXPECT_EQ(injector.Next().kind, FaultKind::Silence);
+    EXPECT_EQ(injector.Next().kind, FaultKind::Silence);
+    for (int i = 0; i < 1000000; ++i)
+        ASSERT_EQ(injector.Next().kind, FaultKind::BadCrc) << i;
+    EXPECT_EQ(injector.Next().kind, FaultKind::Truncated);
+    EXPECT_EQ(injector.Next().kind, FaultKind::None);
+}
+
 TEST_F(Faults, RandomFaultsWithAFixedSeedGiveTheSameRun)
 {
     auto run = [this](std::uint32_t seed) {

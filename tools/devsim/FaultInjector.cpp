@@ -4,8 +4,8 @@ namespace devsim {
 
 void FaultInjector::Queue(const Fault& fault, int requests)
 {
-    for (int i = 0; i < requests; ++i)
-        queued_.push_back(fault);
+    if (requests > 0)
+        queued_.push_back({fault, requests});
 }
 
 void FaultInjector::SetRandom(const RandomFaults& random)
@@ -46,8 +46,9 @@ Fault FaultInjector::Next(std::span<const std::uint8_t> pdu)
 Fault FaultInjector::Next()
 {
     if (!queued_.empty()) {
-        const Fault fault = queued_.front();
-        queued_.pop_front();
+        const Fault fault = queued_.front().fault;
+        if (--queued_.front().left == 0)
+            queued_.pop_front();
         return fault;
     }
     if (random_.probability <= 0.0)

@@ -38,7 +38,14 @@ public:
     Fault Next(std::span<const std::uint8_t> pdu);
 
 private:
-    std::deque<Fault> queued_;
+    // Runs of one fault, each with the requests it still covers: queuing a
+    // fault for a million requests costs no more than for one, so that the
+    // simulator, whose lock is held meanwhile, goes on answering at its pace.
+    struct Run {
+        Fault fault;
+        int left = 0;
+    };
+    std::deque<Run> queued_;
     RandomFaults random_;
     std::optional<std::pair<std::uint32_t, Fault>> forRegister_;
     std::map<std::uint8_t, Fault> forFunction_;
