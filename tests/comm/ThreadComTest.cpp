@@ -589,8 +589,9 @@ TEST_F(BabblingLineTest, GetsNothingMoreSentUntilItFallsQuiet)
 {
     Append(operationPlan, CMD_READ_REGISTERS, 102, 1);
     ASSERT_TRUE(Run(operationPlan));
-    if (longestGap.load() < std::chrono::milliseconds(50))
+    if (longestGap.load() < std::chrono::milliseconds(50)) {
         EXPECT_EQ(operationPlan.result[0], MODBUS_LINE_NOT_QUIET); // the last two attempts went unsent
+    }
     EXPECT_EQ(operationPlan.failedCount, 1);
     stopBabbling = true;
     // The next request once the device has stopped, however late a busy
@@ -605,8 +606,9 @@ TEST_F(BabblingLineTest, GetsNothingMoreSentUntilItFallsQuiet)
     ASSERT_TRUE(Run(operationPlan));
     EXPECT_EQ(operationPlan.result[0], MODBUS_OK);
     EXPECT_EQ(operationPlan.values[0], 0x1234);
-    if (longestGap.load() < std::chrono::milliseconds(50))
+    if (longestGap.load() < std::chrono::milliseconds(50)) {
         EXPECT_EQ(sentWhileBabbling, 0u);
+    }
 }
 
 // A slow device: it lets the three attempts of a DSP command go unanswered,
