@@ -74,6 +74,7 @@ public:
     void NoteHeard(TimePoint at) { lastHeardAt_ = std::max(lastHeardAt_, at); }
     // The line was read until `at`: bytes found waiting later came after it.
     void NoteLineRead(TimePoint at) { lineReadUntil_ = at; }
+    TimePoint LineReadUntil() const { return lineReadUntil_; }
     // Whether bytes found waiting at `at` are timed by when they were found:
     // the line was read just before.
     bool WaitingTimed(TimePoint at) const;
@@ -91,8 +92,9 @@ public:
     bool QuietLongerThanOwed(TimePoint now, Ms longestOwedWait) const;
     // Frames that no owed send could answer were heard at `at`.
     void NoteUndrawn(TimePoint at) { undrawnAt_ = at; }
-    // Line noise (bytes of no frame) came from `from` until `to`, each at
-    // the latest. Bursts no further apart than the latest send's wait are
+    // Line noise (bytes of no frame) came from `from` (at the earliest: bytes
+    // found waiting came some time since the line was last read) until `to`
+    // (at the latest). Bursts no further apart than the latest send's wait are
     // one stretch of noise: a device that waits for the line to fall quiet
     // would not have found the room to answer between them.
     void NoteNoise(TimePoint from, TimePoint to);

@@ -218,7 +218,8 @@ public:
         : m_(master), scanner_(master.owed_), awaited_(awaited), purpose_(purpose),
           span_(start, quietFor, LateListenFor(master, awaited, quietFor),
                 awaited ? std::optional(awaited->sentAt) : std::nullopt),
-          lastReadEnd_(start), noiseQuiet_(master.timing_.NoiseQuiet(quietFor)), afterInStepSend_(afterInStepSend),
+          lastReadEnd_(start), noiseQuiet_(master.timing_.NoiseQuiet(quietFor)),
+          unreadSince_(master.timing_.LineReadUntil()), afterInStepSend_(afterInStepSend),
           onTheLineAtSend_(onTheLineAtSend)
     {
         // Our own frames, which an adapter without echo suppression hears back.
@@ -243,7 +244,9 @@ public:
     {
         // Bytes found waiting came after the last read ended, perhaps long
         // before this one began: the program's own stall is not the device's.
-        const Clock::time_point at = ended - began < kAtOnce ? lastReadEnd_ : ended;
+        const bool waiting = ended - began < kAtOnce;
+        const Clock::time_point at = waiting ? lastReadEnd_ : ended;
+        const Clock::time_point since = std::exchange(unreadSince_, ended);
         // A burst shorter than any frame, with the line quiet around it, is
         // line noise: a request and its answer go out in the quiet between
         // such bursts. After one the line is quiet again once it has been
@@ -254,7 +257,7 @@ public:
         if (ended - began >= kAtOnce && ended - lastReadEnd_ >= LinkTiming::kBurstGap)
             burst_ = 0;
         lastReadEnd_ = ended;
-        HearAt(bytes, at);
+        HearAt(bytes, at, true, waiting ? since : at);
         if (burst_ < kShortestFrameBytes) {
             span_.HeardNoise(ended, noiseQuiet_);
         } else {
@@ -267,16 +270,19 @@ public:
     // what the listen finds waiting came after it, not after `start`, which
     // a stall of the program's own may have made later.
     void ReadUntil(Clock::time_point at) { lastReadEnd_ = std::min(lastReadEnd_, at); }
+    Clock::time_point UnreadSince() const { return unreadSince_; }
 
     // Bytes that had come by `at`; `timed`: just before it, not at some time
-    // before it.
-    void HearAt(std::span<const std::uint8_t> bytes, Clock::time_point at, bool timed = true)
+    // before it. They came after `earliest` (bytes found waiting: since the
+    // line was last read).
+    void HearAt(std::span<const std::uint8_t> bytes, Clock::time_point at, bool timed,
+                Clock::time_point earliest)
     {
         burst_ += bytes.size();
         heard_.any = heard_.any || burst_ >= kShortestFrameBytes;
         const std::vector<FoundFrame> frames = scanner_.Feed(bytes);
         if (unmatched_.empty())
-            gapFrom_ = at;
+            gapFrom_ = earliest;
         chunkAt_ = at;
         unmatched_.insert(unmatched_.end(), bytes.begin(), bytes.end());
         for (const FoundFrame& f : frames) {
@@ -317,7 +323,7 @@ public:
                 heard_.reply.assign(all.end() - static_cast<std::ptrdiff_t>(length), all.end());
                 return true;
             }
-            HearAt(std::span(chunk.data(), behind), lastReadEnd_);
+            HearAt(std::span(chunk.data(), behind), lastReadEnd_, true, lastReadEnd_);
         }
         return false;
     }
@@ -457,7 +463,8 @@ private:
     static constexpr std::size_t kStrayBytesKept = 4 * kFrameBytes;
     std::vector<std::uint8_t> unmatched_;
     std::size_t unmatchedFrom_ = 0;
-    Clock::time_point gapFrom_{};  // when the first of `unmatched_` had come, at the latest
+    Clock::time_point gapFrom_{};  // when the first of `unmatched_` had come, at the earliest
+    Clock::time_point unreadSince_; // the line was last read then: bytes found waiting came after it
     Clock::time_point chunkAt_{};  // when the bytes fed last had come
     const bool afterInStepSend_; // the listen follows a send made while nothing was owed
     const std::size_t onTheLineAtSend_; // the first bytes heard were on the line as that send went out
@@ -477,7 +484,7 @@ ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, const Seed& se
     Scratch chunk{};
     if (!seed.bytes.empty()) {
         timing_.NoteHeard(seed.at);
-        listening.HearAt(seed.bytes, seed.at, seed.timed);
+        listening.HearAt(seed.bytes, seed.at, seed.timed, seed.timed ? seed.at : listening.UnreadSince());
         if (listening.TakeIfWhole(port, chunk) || port.LineLost())
             return listening.Finish(false);
     }
