@@ -171,6 +171,13 @@ void ModbusMaster::TellLateness(const std::vector<LinkTiming::Told>& told)
     }
 }
 
+void ModbusMaster::NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at,
+                                 Clock::time_point previousAnswer, Clock::duration turnaround)
+{
+    if (!timing_.HeldByNoise(std::max(before.sentAt, previousAnswer), before.wait, at))
+        owed_.NoteTakenLate(serial, before, at, previousAnswer, turnaround);
+}
+
 void ModbusMaster::NoteAnsweredRead(const RequestFrame& frame, bool inStep)
 {
     if (frame.bytes[1] != CMD_READ_REGISTERS || frame.length != 8)
@@ -254,7 +261,7 @@ public:
         // NoiseQuiet): bytes closer together than that leave no room for
         // them, and keep the line sending. Bytes found waiting may have come
         // in bursts of their own, but are taken for one.
-        if (ended - began >= kAtOnce && ended - lastReadEnd_ >= LinkTiming::kBurstGap)
+        if (!waiting && ended - lastReadEnd_ >= LinkTiming::kBurstGap)
             burst_ = 0;
         lastReadEnd_ = ended;
         HearAt(bytes, at, true, waiting ? since : at);
@@ -425,10 +432,9 @@ private:
         const bool takes = awaited_ && Takes(f.match, *awaited_, purpose_);
         candidate_ = takes ? std::optional(f) : std::nullopt;
         heard_.echoed = heard_.echoed || (takes && f.match.refusal == 0 && ChangesTheDevice(awaited_->frame));
-        if (takes && f.match.beforeLatest != 0 && timed &&
-            !m_.timing_.HeldByNoise(std::max(f.beforeLatest.sentAt, previousAnswer), f.beforeLatest.wait, at))
-            m_.owed_.NoteTakenLate(awaited_->serial, f.beforeLatest, at, previousAnswer,
-                                   m_.timing_.TurnaroundOf(f.beforeLatest.sentAt, previousAnswer, at));
+        if (takes && f.match.beforeLatest != 0 && timed)
+            m_.NoteTakenLate(awaited_->serial, f.beforeLatest, at, previousAnswer,
+                             m_.timing_.TurnaroundOf(f.beforeLatest.sentAt, previousAnswer, at));
         heard_.recognised = heard_.recognised || !takes;
         heard_.refusedMaybe =
             heard_.refusedMaybe || (awaited_ && f.match.refusal != 0 && f.match.latest == awaited_->serial);
@@ -928,9 +934,8 @@ std::optional<ModbusResult> ModbusMaster::TakeInTime(ISerialConnection& port, At
             const Clock::duration beforeTurnaround = timing_.TurnaroundOf(before.sentAt, previousAnswer, answerAt);
             timing_.NoteLongestTurnaround(beforeTurnaround);
             owed_.CloseThrough(owed_.begin()->serial);
-            const std::uint64_t serial = owed_.Add(request, sentAt, attempt.wait);
-            if (!timing_.HeldByNoise(std::max(before.sentAt, previousAnswer), before.wait, answerAt))
-                owed_.NoteTakenLate(serial, before, answerAt, previousAnswer, beforeTurnaround);
+            NoteTakenLate(owed_.Add(request, sentAt, attempt.wait), before, answerAt, previousAnswer,
+                          beforeTurnaround);
             mustProve_ = true;
         }
         DecodeReply(plan, index, attempt.reply, ctx);

@@ -326,6 +326,10 @@ private:
     // A late reply's turnaround from the send it answers, and the wait that
     // send missed, to the tally.
     void TellLateness(const std::vector<LinkTiming::Told>& told);
+    // A frame taken at `at` for the owed send `serial` answered `before`:
+    // how late, told with that send's answer unless line noise held it back.
+    void NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at,
+                       Clock::time_point previousAnswer, Clock::duration turnaround);
     // A read the device answered: a base for the probes. In step, the reads
     // it refused may be tried again.
     void NoteAnsweredRead(const RequestFrame& frame, bool inStep);
