@@ -62,8 +62,8 @@ public:
     // began at `began`, how many, the first, came before any answer to it
     // could: while that frame was on the line, or before the silence that
     // ends a frame for the device had passed. They were on the line already
-    // as it went out. Bytes come one byte's time apart at the most, so the
-    // more were waiting, the earlier the first came, however late the
+    // as it went out. Bytes come no closer together than a byte's time, so
+    // the more were waiting, the earlier the first came, however late the
     // program read them.
     std::size_t BytesBeforeAnyAnswer(TimePoint began, std::size_t bytes, TimePoint read, std::size_t waiting) const;
     void NoteSend(const RequestFrame& frame, TimePoint sentAt, Ms wait);
