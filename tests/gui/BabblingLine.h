@@ -7,10 +7,13 @@
 // device sends), so that the line never falls quiet for an answer wait.
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
+#include <sched.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -43,6 +46,14 @@ public:
         for (int fd : {master_, device_})
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         passing_ = std::thread([this] { Pass(); });
+        // A line carries its noise at its own pace, however busy the machine:
+        // a thread of ordinary priority beside a few dozen busy ones is left
+        // unscheduled for ten milliseconds and more, and the babble leaves
+        // gaps a request and its answer fit in. Refused (no right to it), the
+        // babble keeps ordinary timing; LongestGap() tells what it left.
+        sched_param priority{};
+        priority.sched_priority = 10;
+        pthread_setschedparam(passing_.native_handle(), SCHED_FIFO, &priority);
     }
     ~BabblingLine()
     {
@@ -62,8 +73,12 @@ public:
     void Babble(bool on, bool holdsAnswers = false)
     {
         holds_.store(holdsAnswers);
+        if (on && !babbling_.load())
+            longestGapUs_.store(0);
         babbling_.store(on);
     }
+    // The longest quiet between two bytes of noise since the babble began.
+    std::chrono::microseconds LongestGap() const { return std::chrono::microseconds(longestGapUs_.load()); }
 
 private:
     static void Raw(int fd)
@@ -84,6 +99,7 @@ private:
     void Pass()
     {
         auto lastNoise = std::chrono::steady_clock::now();
+        bool babbled = false; // the byte before was noise of this babble
         while (!stop_.load()) {
             pollfd ends[2] = {{master_, POLLIN, 0}, {device_, POLLIN, 0}};
             ::poll(ends, 2, babbling_.load() ? 1 : 20);
@@ -105,10 +121,17 @@ private:
                 Copy(device_, master_);
             }
             const auto now = std::chrono::steady_clock::now();
-            if (babbling_.load() && now - lastNoise >= every_) {
+            if (!babbling_.load()) {
+                babbled = false;
+            } else if (now - lastNoise >= every_) {
                 if (::write(master_, &noise_, 1) != 1) {
                     // Dropped, as above.
                 }
+                if (babbled) {
+                    const auto gap = std::chrono::duration_cast<std::chrono::microseconds>(now - lastNoise).count();
+                    longestGapUs_.store(std::max<long long>(longestGapUs_.load(), gap));
+                }
+                babbled = true;
                 lastNoise = now;
             }
         }
@@ -119,6 +142,7 @@ private:
     int master_ = -1, keeper_ = -1, device_ = -1;
     std::string path_;
     std::atomic<bool> babbling_{false}, holds_{false}, stop_{false};
+    std::atomic<long long> longestGapUs_{0};
     std::vector<std::uint8_t> held_; // the device's bytes it holds while the line babbles
     std::thread passing_;
 };

@@ -520,7 +520,8 @@ TEST_F(PollFaultViewsTest, ABabblingLineIsToldAndItsValuesGreyed)
     ASSERT_TRUE(SpinUntil([&] {
         ExpectLampAgreesWithTheValues("look " + std::to_string(++looks));
         return Main().StatusBar1->PanelText(1) == babble;
-    }, 120000)) << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+    }, 120000)) << Main().StatusBar1->PanelText(1) << ", the babble's longest gap " << line.LongestGap().count()
+                << " us" << ::testing::PrintToString(Journal());
     for (const IndicatorField& field : Main().Indicators)
         EXPECT_FALSE(field.value->isEnabled());
     EXPECT_TRUE(LampWhite()) << LampStyle();
@@ -555,7 +556,8 @@ TEST_F(PollFaultViewsTest, ABabblingLineIsToldAndItsValuesGreyed)
     // back on its way in and out are never the device's lateness.
     line.Babble(true, true);
     ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == babble; }, 120000))
-        << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
+        << Main().StatusBar1->PanelText(1) << ", the babble's longest gap " << line.LongestGap().count() << " us"
+        << ::testing::PrintToString(Journal());
     line.Babble(false);
     ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == "Расходомер подключен"; }, 120000))
         << Main().StatusBar1->PanelText(1) << ::testing::PrintToString(Journal());
