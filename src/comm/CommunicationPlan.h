@@ -19,6 +19,7 @@
 #include <span>
 
 #include "comm/PlanWakeup.h"
+#include "platform/MainThreadQueue.h"
 #include "device/ParametersStorage.h"
 
 constexpr std::size_t kPlanRequests = 256;
@@ -84,6 +85,8 @@ public:
     {
         cursor_.store(cursor, std::memory_order_release);
         cursor_.notify_all(); // no system call unless someone waits
+        if (cursor < 0)
+            WakeMainThreadWaits(); // a waiting caller learns of the end now
     }
     // Told whenever the GUI starts the plan (null: nobody). Set by the worker
     // before it runs and cleared after it has ended.

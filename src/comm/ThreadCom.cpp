@@ -27,7 +27,11 @@ void ShowWarningBox(const std::string& text)
 class WorkOnFile {
 public:
     explicit WorkOnFile(CommunicationPlan& plan) : plan_(plan) { plan_.onFile.store(true); }
-    ~WorkOnFile() { plan_.onFile.store(false); }
+    ~WorkOnFile()
+    {
+        plan_.onFile.store(false);
+        WakeMainThreadWaits(); // a wait's budget runs again from the file's end
+    }
     WorkOnFile(const WorkOnFile&) = delete;
     WorkOnFile& operator=(const WorkOnFile&) = delete;
 

@@ -2,7 +2,8 @@
 // The synchronous way to run a plan: after StartPlan the main thread waits
 // here until the worker has finished the plan or the run's time budget is
 // spent. Meanwhile it runs only the calls that the worker queued for the main
-// thread (never the GUI's own event handlers) and sleeps 10 ms at a time.
+// thread (never the GUI's own event handlers), and it is woken the moment the
+// run ends or the worker queues a call: no look a tick later.
 // Time the worker spends on a file in place of the link (onFile) is not spent
 // from the budget, nor is time spent in the calls it queued (a box it raised
 // stays up while the user reads it).

@@ -15,6 +15,10 @@ std::mutex queueMutex;
 std::deque<std::function<void()>> pending;     // guarded by queueMutex
 std::function<void()> wakeMainThread;          // guarded by queueMutex
 
+std::mutex wakeMutex;
+std::condition_variable woken;
+std::atomic<std::uint64_t> wakes{0}; // changed under wakeMutex, so that no sleep misses one
+
 // Only the main thread runs the queue, so this flag needs no lock.
 bool runningQueue = false;
 
@@ -49,6 +53,7 @@ void QueueOnMainThread(std::function<void()> call)
     }
     if (wakeup)
         wakeup();
+    WakeMainThreadWaits();
 }
 
 void SynchronizeCall(const std::function<void()>& call)
@@ -112,4 +117,21 @@ void SetMainThreadWakeup(std::function<void()> wakeup)
 {
     std::lock_guard lock(queueMutex);
     wakeMainThread = std::move(wakeup);
+}
+
+std::uint64_t MainThreadWakes() { return wakes.load(std::memory_order_acquire); }
+
+void WakeMainThreadWaits()
+{
+    {
+        std::lock_guard lock(wakeMutex);
+        wakes.fetch_add(1, std::memory_order_release);
+    }
+    woken.notify_all();
+}
+
+void SleepUntilMainThreadWake(std::uint64_t seen, std::chrono::milliseconds atMost)
+{
+    std::unique_lock lock(wakeMutex);
+    woken.wait_for(lock, atMost, [seen] { return wakes.load(std::memory_order_acquire) != seen; });
 }

@@ -2,6 +2,8 @@
 // Calls that another thread hands to the main thread (the VCL's Synchronize and
 // CheckSynchronize). The worker never touches the GUI; what it must show or
 // change there it queues here.
+#include <chrono>
+#include <cstdint>
 #include <functional>
 
 // The calling thread becomes the main thread (done once at start, and by tests).
@@ -26,3 +28,12 @@ bool CheckSynchronize();
 
 // The GUI installs this to be woken when something is queued.
 void SetMainThreadWakeup(std::function<void()> wakeup);
+
+// The main thread's waits on another thread (a plan's run, a queued call) are
+// woken the moment what they wait for happens, not at their next look: take
+// the count before looking, and sleep only while it is still the same.
+std::uint64_t MainThreadWakes();
+// Wakes every such wait; cheap where none sleeps. QueueOnMainThread calls it.
+void WakeMainThreadWaits();
+// Sleeps until a wake after `seen` was counted, or `atMost` has passed.
+void SleepUntilMainThreadWake(std::uint64_t seen, std::chrono::milliseconds atMost);

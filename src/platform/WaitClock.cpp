@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "platform/MainThreadQueue.h"
+
 namespace {
 
 class SystemClock : public IWaitClock {
@@ -12,6 +14,10 @@ public:
         return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     }
     void Sleep(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+    void SleepUntilWoken(std::chrono::milliseconds atMost, std::uint64_t seen) override
+    {
+        SleepUntilMainThreadWake(seen, atMost);
+    }
 };
 
 } // namespace

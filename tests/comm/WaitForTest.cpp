@@ -2,8 +2,10 @@
 // that moves only when the wait sleeps.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "ComposerFixture.h"
 #include "WaitStepClock.h"
@@ -81,7 +83,7 @@ TEST_F(WaitForTest, TimeOutAfterTheBudgetLeavesThePlanRunning)
     plan.busy.store(true);
     const std::uint64_t start = clock.now;
     EXPECT_FALSE(waiter.WaitFor(&plan));
-    EXPECT_EQ(clock.now - start, 950u); // 945 ms budget, in steps of 10 ms
+    EXPECT_EQ(clock.now - start, 945u); // the whole budget, in steps of 10 ms, and no step past it
     EXPECT_FALSE(IsPlanIdle(&plan));
     EXPECT_TRUE(plan.busy.load());
     EXPECT_TRUE(journal.lines.empty());
@@ -124,6 +126,49 @@ TEST_F(WaitForTest, TimeOnAFileOrOnABoxAboutItIsNotSpentFromTheBudget)
             }
             StopPlan(&plan);
         }
+    }
+}
+
+// The real clock, counting the wait's sleeps.
+class CountedSystemClock : public IWaitClock {
+public:
+    std::uint64_t Milliseconds() const override { return SystemWaitClock().Milliseconds(); }
+    void Sleep(std::chrono::milliseconds duration) override { SystemWaitClock().Sleep(duration); }
+    void SleepUntilWoken(std::chrono::milliseconds atMost, std::uint64_t seen) override
+    {
+        ++sleeps;
+        SystemWaitClock().SleepUntilWoken(atMost, seen);
+    }
+    std::atomic<int> sleeps{0};
+};
+
+// A worker that ends its run, or that hands the main thread a call that ends
+// it, some time into the wait: the wait is woken by it, not by a tick of its
+// own, however long the run took (a tick would make a sleep every 10 ms).
+TEST_F(WaitForTest, AWaitIsWokenWhenTheRunEndsOrTheWorkerQueuesACall)
+{
+    ComSetup slow = TestLinkSettings();
+    slow.answerTimeout = 60000; // a budget no busy machine spends
+    link.SetSettings(slow);
+    for (const bool byCall : {false, true}) {
+        SCOPED_TRACE(byCall ? "a queued call ends the run" : "the worker ends the run");
+        ResetPlan(&plan);
+        ComposeRequestToReadPmParam(&plan, 300, PM_TYPE_FLOAT);
+        StartPlan(&plan);
+        CountedSystemClock real;
+        const PlanWaiter realWaiter{link, check, real};
+        std::thread worker([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (byCall) {
+                QueueOnMainThread([&] { StopPlan(&plan); });
+            } else {
+                const auto step = plan.LockForStep();
+                plan.PublishCursor(-1);
+            }
+        });
+        EXPECT_TRUE(realWaiter.WaitFor(&plan));
+        worker.join();
+        EXPECT_LE(real.sleeps.load(), 1);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QWindow>
 #include <thread>
 
+#include "platform/MainThreadQueue.h"
+
 namespace {
 QPointer<QWidget> inputWindow;
 
@@ -64,13 +66,26 @@ public:
     std::uint64_t Milliseconds() const override { return SystemWaitClock().Milliseconds(); }
     void Sleep(std::chrono::milliseconds duration) override
     {
+        Paint();
+        std::this_thread::sleep_for(duration);
+    }
+    // The window is painted a tick at a time, but the wait ends the moment
+    // it is woken: a run that ends is seen when it ends.
+    void SleepUntilWoken(std::chrono::milliseconds atMost, std::uint64_t seen) override
+    {
+        Paint();
+        SleepUntilMainThreadWake(seen, std::min(atMost, kTick));
+    }
+
+private:
+    static void Paint()
+    {
         if (QWidget* window = inputWindow.data(); window != nullptr && window->isVisible()) {
             const InputOnlyFor only(*window);
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         } else {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
-        std::this_thread::sleep_for(duration);
     }
 };
 } // namespace
