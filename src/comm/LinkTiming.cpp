@@ -75,7 +75,7 @@ void LinkTiming::NoteSend(const RequestFrame& frame, TimePoint sentAt, Ms wait)
     lastSentAt_ = sentAt;
     lastWait_ = wait;
     lastSentKey_ = KeyOf(frame);
-    lastExchangeBytes_ = frame.length + frame.expectedReply;
+    lastRequestBytes_ = frame.length;
 }
 
 TimePoint LinkTiming::SentBy(TimePoint began, std::size_t bytes, TimePoint returned) const
@@ -166,19 +166,6 @@ const OwedSend& LinkTiming::AnsweredOf(const FoundFrame& frame, TimePoint previo
     return frame.closes;
 }
 
-void LinkTiming::NoteNoise(TimePoint from, TimePoint to)
-{
-    if (noiseUntil_ == TimePoint::min() || from > noiseUntil_ + lastWait_)
-        noiseFrom_ = from;
-    noiseUntil_ = std::max(noiseUntil_, to);
-}
-
-bool LinkTiming::HeldByNoise(TimePoint due, Ms wait, TimePoint at) const
-{
-    return noiseUntil_ != TimePoint::min() && noiseFrom_ <= due + wait && noiseUntil_ >= due &&
-           at - noiseUntil_ <= wait;
-}
-
 std::vector<LinkTiming::Told> LinkTiming::NoteAnswerTime(const FoundFrame& frame, TimePoint at, bool timed)
 {
     std::vector<Told> told;
@@ -208,7 +195,7 @@ std::vector<LinkTiming::Told> LinkTiming::NoteAnswerTime(const FoundFrame& frame
     if (timed && frame.match.alike)
         NoteUnqueued(answered.sentAt, previousAnswer, at);
     longestTurnaround_ = std::max(longestTurnaround_, TurnaroundOf(answered.sentAt, previousAnswer, at));
-    if (at - from > latest.wait && !HeldByNoise(from, latest.wait, at)) {
+    if (at - from > latest.wait) {
         NoteLateness(at - from);
         if (timed)
             told.push_back({TurnaroundOf(answered.sentAt, previousAnswer, at), answered.wait});
@@ -499,13 +486,13 @@ Duration LinkTiming::LateValuesListen(bool lately) const
 
 Duration LinkTiming::NoiseQuiet(Ms quietFor) const
 {
-    // Nor shorter than the latest request and its answer take on the line:
-    // a pseudo-terminal or a buffering adapter hands an answer on faster
-    // than its baud rate, and noise closer than that exchange is a line that
-    // does not fall quiet, whatever the device's pace looked like.
-    const Duration exchange = DevicePace(Until::End).value_or(quietFor);
-    const Duration onTheLine = byteTime_ * static_cast<Duration::rep>(lastExchangeBytes_);
-    return std::min<Duration>(quietFor, std::max({Duration{kBurstGap}, exchange, onTheLine}));
+    // A device does not sense the line before it answers: a request is heard
+    // once its own bytes go out with the silence that ends a frame before and
+    // after them, whatever the device's pace. Bytes closer together than that
+    // leave no room for it.
+    const Duration frameEnd = std::max<Duration>(byteTime_ * 7 / 2, kFrameEndLeast);
+    const Duration request = byteTime_ * static_cast<Duration::rep>(lastRequestBytes_) + 2 * frameEnd;
+    return std::min<Duration>(quietFor, std::max<Duration>(kBurstGap, request));
 }
 
 LinkTiming::ListenSpan::ListenSpan(TimePoint start, Ms quietFor, Duration lateListen,
@@ -513,6 +500,26 @@ LinkTiming::ListenSpan::ListenSpan(TimePoint start, Ms quietFor, Duration lateLi
     : start_(start), quietFor_(quietFor), lateListen_(lateListen),
       expectUntil_(awaitedSentAt ? *awaitedSentAt + lateListen : start), until_(start + quietFor)
 {
+}
+
+TimePoint LinkTiming::ListenSpan::Done() const
+{
+    const TimePoint done = std::max({until_, expectUntil_, frameDue_});
+    // Bursts seen to come within the span: the next is awaited, at most one
+    // gap more, and the listen ends once its quiet has passed.
+    if (noiseGap_ > Duration::zero() && noiseGap_ <= quietFor_ && noiseEnded_ + noiseQuiet_ < done)
+        return std::max(done, noiseEnded_ + noiseGap_ + noiseQuiet_);
+    return done;
+}
+
+void LinkTiming::ListenSpan::HeardNoise(TimePoint ended, Duration quiet)
+{
+    const Duration asked = std::min<Duration>(quiet, quietFor_);
+    until_ = std::max(until_, ended + asked);
+    if (noiseEnded_ != TimePoint::min())
+        noiseGap_ = std::max(noiseGap_, ended - noiseEnded_);
+    noiseEnded_ = ended;
+    noiseQuiet_ = asked;
 }
 
 TimePoint LinkTiming::ListenSpan::Limit() const

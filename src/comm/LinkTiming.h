@@ -92,30 +92,16 @@ public:
     bool QuietLongerThanOwed(TimePoint now, Ms longestOwedWait) const;
     // Frames that no owed send could answer were heard at `at`.
     void NoteUndrawn(TimePoint at) { undrawnAt_ = at; }
-    // Line noise (bytes of no frame) came from `from` (at the earliest: bytes
-    // found waiting came some time since the line was last read) until `to`
-    // (at the latest). Bursts no further apart than the latest send's wait are
-    // one stretch of noise: a device that waits for the line to fall quiet
-    // would not have found the room to answer between them.
-    void NoteNoise(TimePoint from, TimePoint to);
-    // Whether line noise held back an answer at `at` that was due from `due`
-    // within `wait`: a stretch of noise began while it was due and went on
-    // until less than `wait` before it. A device on a half-duplex line does
-    // not talk over the line, so the answer's time is the noise's, not the
-    // device's lateness.
-    bool HeldByNoise(TimePoint due, Ms wait, TimePoint at) const;
     // The quiet that ends a burst of bytes on the line: longer than the
     // silence between frames at 9600 baud and up, as long as the pause after
     // a reply.
     static constexpr Ms kBurstGap{2};
     // The quiet after a burst of line noise (fewer bytes than any frame, with
     // kBurstGap of quiet around them) that a listen of `quietFor` asks: as
-    // long as the device's latest answers took from their sends, a request
-    // and its answer, which go out in the quiet between such bursts (and no
-    // shorter than their bytes take at the line's baud rate); at
-    // least kBurstGap, to hear whether the burst goes on; `quietFor` while no
-    // answer is timed, and never longer. Such a burst times neither this
-    // listen's quiet nor the line's (QuietSince).
+    // long as the latest request's bytes and the silence that ends a frame
+    // before and after them take, at least kBurstGap, to hear whether the
+    // burst goes on, and never longer than `quietFor`. Such a burst times
+    // neither this listen's quiet nor the line's (QuietSince).
     Duration NoiseQuiet(Ms quietFor) const;
 
     // --- answers ---
@@ -142,8 +128,9 @@ public:
     // A frame of owed sends found at `at`: how late the device was with the
     // send it alone may answer. One found waiting (not `timed`) came at some
     // time before: the listens reckon with it, but no figure is told of it.
-    // One that line noise held back (HeldByNoise) is neither told nor
-    // waited for. What to tell, in order.
+    // Line noise holds no answer back (a device does not sense the line
+    // before it answers): a late answer behind it is the device's lateness.
+    // What to tell, in order.
     std::vector<Told> NoteAnswerTime(const FoundFrame& frame, TimePoint at, bool timed);
     // How late the device answers at least, which the listens wait for.
     void NoteLateness(Duration late);
@@ -190,16 +177,17 @@ public:
         // `lateListen`: how long the awaited answer may take after its send
         // (zero: nothing is awaited late); `awaitedSentAt`: that send.
         ListenSpan(TimePoint start, Ms quietFor, Duration lateListen, std::optional<TimePoint> awaitedSentAt);
-        TimePoint Done() const { return std::max({until_, expectUntil_, frameDue_}); }
+        TimePoint Done() const;
         TimePoint Limit() const;
         // Bytes read until `ended`.
         void Heard(TimePoint ended) { until_ = std::max(until_, ended + quietFor_); }
         // A burst of line noise read until `ended`: quiet again after `quiet`
-        // (NoiseQuiet), at most the quiet span.
-        void HeardNoise(TimePoint ended, Duration quiet)
-        {
-            until_ = std::max(until_, ended + std::min<Duration>(quiet, quietFor_));
-        }
+        // (NoiseQuiet), at most the quiet span. On a line whose bursts come
+        // within the span, the listen ends in the quiet right after a burst,
+        // not between bursts: what goes out next has the most room before
+        // the next one, and a retry does not meet the noise at the phase
+        // that spoilt the attempt before it.
+        void HeardNoise(TimePoint ended, Duration quiet);
         // The awaited send is answered: nothing more is due.
         void AwaitedAnswered() { expectUntil_ = start_; }
         // An answer came at `at` while the device answers late: the next
@@ -217,6 +205,11 @@ public:
         TimePoint expectUntil_;
         TimePoint until_;
         TimePoint frameDue_ = TimePoint::min();
+        // The latest burst of line noise, the quiet it asks, and the longest
+        // gap between bursts heard in this listen.
+        TimePoint noiseEnded_ = TimePoint::min();
+        Duration noiseQuiet_{};
+        Duration noiseGap_{};
     };
 
 private:
@@ -262,7 +255,9 @@ private:
 
     Ms pause_{2};
     Duration byteTime_ = std::chrono::microseconds(87); // 115200 baud
-    std::size_t lastExchangeBytes_ = 0; // the latest request's bytes and its answer's
+    std::size_t lastRequestBytes_ = 8; // the latest request's, a read's before any
+    // The silence that ends a frame, at the fastest baud rates.
+    static constexpr Duration kFrameEndLeast = std::chrono::microseconds(1750);
 
     Duration lateness_{};
     std::deque<Duration> recentLateness_;
@@ -281,8 +276,6 @@ private:
     TimePoint lineReadUntil_{};
     TimePoint lastHeardAt_ = TimePoint::min();
     TimePoint undrawnAt_ = TimePoint::min();
-    TimePoint noiseFrom_ = TimePoint::min(); // the latest stretch of line noise (NoteNoise)
-    TimePoint noiseUntil_ = TimePoint::min();
 
     std::deque<Turnaround> turnarounds_;
     std::vector<FrameTurnarounds> frameTurnarounds_; // the latest answered first

@@ -174,8 +174,7 @@ void ModbusMaster::TellLateness(const std::vector<LinkTiming::Told>& told)
 void ModbusMaster::NoteTakenLate(std::uint64_t serial, const OwedSend& before, Clock::time_point at,
                                  Clock::time_point previousAnswer, Clock::duration turnaround)
 {
-    if (!timing_.HeldByNoise(std::max(before.sentAt, previousAnswer), before.wait, at))
-        owed_.NoteTakenLate(serial, before, at, previousAnswer, turnaround);
+    owed_.NoteTakenLate(serial, before, at, previousAnswer, turnaround);
 }
 
 void ModbusMaster::NoteAnsweredRead(const RequestFrame& frame, bool inStep)
@@ -225,8 +224,7 @@ public:
         : m_(master), scanner_(master.owed_), awaited_(awaited), purpose_(purpose),
           span_(start, quietFor, LateListenFor(master, awaited, quietFor),
                 awaited ? std::optional(awaited->sentAt) : std::nullopt),
-          lastReadEnd_(start), noiseQuiet_(master.timing_.NoiseQuiet(quietFor)),
-          unreadSince_(master.timing_.LineReadUntil()), afterInStepSend_(afterInStepSend),
+          lastReadEnd_(start), noiseQuiet_(master.timing_.NoiseQuiet(quietFor)), afterInStepSend_(afterInStepSend),
           onTheLineAtSend_(onTheLineAtSend)
     {
         // Our own frames, which an adapter without echo suppression hears back.
@@ -253,7 +251,6 @@ public:
         // before this one began: the program's own stall is not the device's.
         const bool waiting = ended - began < kAtOnce;
         const Clock::time_point at = waiting ? lastReadEnd_ : ended;
-        const Clock::time_point since = std::exchange(unreadSince_, ended);
         // A burst shorter than any frame, with the line quiet around it, is
         // line noise: a request and its answer go out in the quiet between
         // such bursts. After one the line is quiet again once it has been
@@ -264,7 +261,7 @@ public:
         if (!waiting && ended - lastReadEnd_ >= LinkTiming::kBurstGap)
             burst_ = 0;
         lastReadEnd_ = ended;
-        HearAt(bytes, at, true, waiting ? since : at);
+        HearAt(bytes, at, true);
         if (burst_ < kShortestFrameBytes) {
             span_.HeardNoise(ended, noiseQuiet_);
         } else {
@@ -277,20 +274,14 @@ public:
     // what the listen finds waiting came after it, not after `start`, which
     // a stall of the program's own may have made later.
     void ReadUntil(Clock::time_point at) { lastReadEnd_ = std::min(lastReadEnd_, at); }
-    Clock::time_point UnreadSince() const { return unreadSince_; }
 
     // Bytes that had come by `at`; `timed`: just before it, not at some time
-    // before it. They came after `earliest` (bytes found waiting: since the
-    // line was last read).
-    void HearAt(std::span<const std::uint8_t> bytes, Clock::time_point at, bool timed,
-                Clock::time_point earliest)
+    // before it.
+    void HearAt(std::span<const std::uint8_t> bytes, Clock::time_point at, bool timed)
     {
         burst_ += bytes.size();
         heard_.any = heard_.any || burst_ >= kShortestFrameBytes;
         const std::vector<FoundFrame> frames = scanner_.Feed(bytes);
-        if (unmatched_.empty())
-            gapFrom_ = earliest;
-        chunkAt_ = at;
         unmatched_.insert(unmatched_.end(), bytes.begin(), bytes.end());
         for (const FoundFrame& f : frames) {
             LookForStrays(f);
@@ -308,7 +299,6 @@ public:
             Judge(unmatched_, StrayPlace::AmongAnswers);
             unmatchedFrom_ += unmatched_.size() - kFrameBytes;
             unmatched_.erase(unmatched_.begin(), unmatched_.end() - static_cast<std::ptrdiff_t>(kFrameBytes));
-            gapFrom_ = at;
         }
     }
 
@@ -330,7 +320,7 @@ public:
                 heard_.reply.assign(all.end() - static_cast<std::ptrdiff_t>(length), all.end());
                 return true;
             }
-            HearAt(std::span(chunk.data(), behind), lastReadEnd_, true, lastReadEnd_);
+            HearAt(std::span(chunk.data(), behind), lastReadEnd_, true);
         }
         return false;
     }
@@ -410,16 +400,12 @@ private:
             m_.NoteHeard(std::span(unmatched_).subspan(used - length, length));
         unmatched_.erase(unmatched_.begin(), unmatched_.begin() + static_cast<std::ptrdiff_t>(used));
         unmatchedFrom_ = f.end;
-        gapFrom_ = chunkAt_; // what is left came with the frame's end at the earliest
     }
 
-    // Bytes of no frame, since `gapFrom_`. Line noise may have held back
-    // an answer (LinkTiming::HeldByNoise).
+    // Bytes of no frame.
     void Judge(std::span<const std::uint8_t> bytes, StrayPlace place)
     {
         const StrayKind kind = ClassifyStrays(m_.slave_, bytes, ours_, m_.heardLately_);
-        if (!bytes.empty() && kind == StrayKind::Noise)
-            m_.timing_.NoteNoise(gapFrom_, chunkAt_);
         undrawn_ = undrawn_ || ShowsUndrawnAnswers(kind, place);
     }
 
@@ -469,9 +455,6 @@ private:
     static constexpr std::size_t kStrayBytesKept = 4 * kFrameBytes;
     std::vector<std::uint8_t> unmatched_;
     std::size_t unmatchedFrom_ = 0;
-    Clock::time_point gapFrom_{};  // when the first of `unmatched_` had come, at the earliest
-    Clock::time_point unreadSince_; // the line was last read then: bytes found waiting came after it
-    Clock::time_point chunkAt_{};  // when the bytes fed last had come
     const bool afterInStepSend_; // the listen follows a send made while nothing was owed
     const std::size_t onTheLineAtSend_; // the first bytes heard were on the line as that send went out
     bool frameFound_ = false;
@@ -490,7 +473,7 @@ ModbusMaster::Heard ModbusMaster::Listen(ISerialConnection& port, const Seed& se
     Scratch chunk{};
     if (!seed.bytes.empty()) {
         timing_.NoteHeard(seed.at);
-        listening.HearAt(seed.bytes, seed.at, seed.timed, seed.timed ? seed.at : listening.UnreadSince());
+        listening.HearAt(seed.bytes, seed.at, seed.timed);
         if (listening.TakeIfWhole(port, chunk) || port.LineLost())
             return listening.Finish(false);
     }

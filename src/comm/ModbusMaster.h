@@ -37,8 +37,8 @@
 //    at all, MODBUS_PROBE_SPOILT when its answer was spoilt (what was wrong
 //    goes to the tally).
 // Frames of owed sends found while listening tell how late the device
-// answers (see TakeLateReplyTally), but not one that line noise held back:
-// the device does not talk over a busy line (LinkTiming::HeldByNoise). Once it was heard answering late, a listen
+// answers (see TakeLateReplyTally), line noise or not: a device does not
+// sense the line before it answers. Once it was heard answering late, a listen
 // that awaits an answer lasts that lateness (the largest of its latest few
 // late answers) and an eighth more from the send, and again after each answer
 // heard on the way (the device works off what it received one by one), at
@@ -61,7 +61,8 @@
 // the requests back unsent (MODBUS_LINE_NOT_QUIET) until it falls quiet.
 // Line noise (a burst shorter than any frame, with quiet around it) keeps
 // the line sending only while such bursts come closer together than a
-// request and its answer take: the requests go out between them. A
+// request's own bytes and the silence that ends a frame before and after
+// them take: the requests go out between them. A
 // line that failed under way gives MODBUS_PORT_LOST.
 //
 // Bytes that no owed send's answer takes in (found waiting at a send while

@@ -88,6 +88,19 @@ constexpr std::uint8_t kMostReadBytes = 250; // 125 registers
 
 bool IsNoiseByte(std::uint8_t b) { return b == 0x00 || b == 0xFF; }
 
+// Whether more stray bytes than noise holds came behind the end of the frame
+// whose head begins at `from`, by the length the head tells.
+bool StraysBehind(std::span<const std::uint8_t> bytes, std::size_t from)
+{
+    const std::size_t length = FrameLength(bytes, from);
+    if (length == SIZE_MAX || length >= bytes.size() - from)
+        return false;
+    const auto behind = bytes.subspan(from + length);
+    return static_cast<std::size_t>(std::count_if(behind.begin(), behind.end(), [](std::uint8_t b) {
+               return !IsNoiseByte(b);
+           })) > kStrayNoiseBytes;
+}
+
 // Whether `bytes` end as one of `heard` ends, by kTailMatched bytes at least:
 // the tail of a copy of a frame the link heard, which our send cut short.
 bool EndsAsHeard(std::span<const std::uint8_t> bytes, std::span<const std::vector<std::uint8_t>> heard)
@@ -137,7 +150,10 @@ StrayKind ClassifyStretch(std::uint8_t slave, std::span<const std::uint8_t> byte
     // head behind noise.
     std::size_t strays = 0;
     for (std::size_t from = 0; from < bytes.size() && strays <= kStrayNoiseBytes; ++from) {
-        if (BeginsFrameOf(slave, bytes.subspan(from)))
+        // A head with more stray bytes behind its frame's end (by the length
+        // it tells) than noise holds is no frame's: stray bytes gathered on
+        // a quiet line begin so now and then.
+        if (BeginsFrameOf(slave, bytes.subspan(from)) && !StraysBehind(bytes, from))
             return StrayKind::Head;
         strays += IsNoiseByte(bytes[from]) ? 0 : 1;
     }

@@ -57,20 +57,16 @@ void DeviceModel::ScheduleSilence(Clock::time_point start, microseconds length)
 
 void DeviceModel::ScheduleBabble(Clock::time_point start, microseconds length, microseconds every)
 {
-    babbles_.push_back({start, start + length});
-    for (Clock::time_point at = start; at < start + length; at += every)
-        line_.insert(std::upper_bound(line_.begin(), line_.end(), at + b_.byteTime,
-                                      [](Clock::time_point t, const Byte& b) { return t < b.at; }),
-                     Byte{0xFF, at + b_.byteTime});
+    babbles_.push_back({start, start + length, every});
 }
 
-Clock::time_point DeviceModel::AfterBabble(Clock::time_point t) const
+Clock::time_point DeviceModel::NextBabbleAt() const
 {
-    // The silence that ends a frame for the devices on the line, and a byte more.
-    for (const auto& [start, end] : babbles_)
-        if (start <= t && t < end)
-            return end + b_.byteTime * 9 / 2;
-    return t;
+    Clock::time_point next = kNever;
+    for (const Babble& b : babbles_)
+        if (b.next < b.end)
+            next = std::min(next, b.next);
+    return next;
 }
 
 bool DeviceModel::SilentAt(Clock::time_point t) const
@@ -85,11 +81,11 @@ Clock::time_point DeviceModel::NextCopyAt() const
 
 Clock::time_point DeviceModel::NextEvent() const
 {
-    Clock::time_point next = std::min(NextCopyAt(), nextStrayAt_);
+    Clock::time_point next = std::min({NextCopyAt(), nextStrayAt_, NextBabbleAt()});
     if (!pending_.empty()) {
         const Pending& p = pending_.front();
-        next = std::min(next, AfterBabble(b_.relayHold ? std::max(p.arrivedAt + p.turnaround + *b_.relayHold, freeAt_)
-                                                       : std::max(p.arrivedAt, freeAt_) + p.turnaround));
+        next = std::min(next, b_.relayHold ? std::max(p.arrivedAt + p.turnaround + *b_.relayHold, freeAt_)
+                                           : std::max(p.arrivedAt, freeAt_) + p.turnaround);
     }
     for (const Silence& s : silences_)
         if (!s.begun) {
@@ -110,6 +106,8 @@ void DeviceModel::AdvanceTo(Clock::time_point t)
             Restart(*silence);
         else if (nextStrayAt_ == next)
             SendStray();
+        else if (NextBabbleAt() == next)
+            SendBabbleByte(next);
         else if (NextCopyAt() == next)
             SendCopy();
         else
@@ -213,14 +211,28 @@ void DeviceModel::SendCopy()
         copiesOnLine_.erase(copiesOnLine_.begin());
 }
 
+void DeviceModel::SendBabbleByte(Clock::time_point at)
+{
+    for (Babble& b : babbles_)
+        if (b.next == at) {
+            PutNoise(at, 0xFF);
+            b.next += b.every;
+            return;
+        }
+}
+
 void DeviceModel::SendStray()
 {
     const Clock::time_point at = nextStrayAt_;
-    const Clock::time_point end = at + b_.byteTime;
     nextStrayAt_ += Micros(std::uniform_real_distribution<double>(static_cast<double>(b_.strayEveryLeast.count()),
                                                                   static_cast<double>(b_.strayEveryMost.count()))(
         strayRandom_));
-    const auto byte = static_cast<std::uint8_t>(b_.strayByte ? *b_.strayByte : strayRandom_() & 0xFF);
+    PutNoise(at, static_cast<std::uint8_t>(b_.strayByte ? *b_.strayByte : strayRandom_() & 0xFF));
+}
+
+void DeviceModel::PutNoise(Clock::time_point at, std::uint8_t byte)
+{
+    const Clock::time_point end = at + b_.byteTime;
     straysAt_.push_back(at);
     if (straysAt_.size() > 8)
         straysAt_.pop_front();

@@ -167,8 +167,10 @@ public:
     // The device falls silent from `start` for `length`.
     void ScheduleSilence(Clock::time_point start, microseconds length);
     // The line babbles from `start` for `length`: a 0xFF byte every `every`,
-    // as from a faulty node. The device, on a half-duplex line, does not talk
-    // over it: an answer due meanwhile begins once the line is quiet again.
+    // as from a faulty node. The device does not sense the line before it
+    // answers: a byte that meets an answer spoils it, and one that meets a
+    // frame the master writes keeps the device from hearing it, as a stray
+    // byte does.
     void ScheduleBabble(Clock::time_point start, microseconds length, microseconds every);
     // What becomes of one frame the master writes, the first being 0, in
     // place of what the seed would draw for it: not heard, answered after
@@ -278,6 +280,10 @@ private:
     Clock::time_point NextCopyAt() const;
     // The stray byte due now on the line, and when the next one is.
     void SendStray();
+    // The babble's byte due at `at`.
+    void SendBabbleByte(Clock::time_point at);
+    // A byte of line noise at `at`: it spoils what it meets on the line.
+    void PutNoise(Clock::time_point at, std::uint8_t byte);
     void SendCopy();
     void ScheduleCopy(const Frame& reply, Clock::time_point answerEnd, std::optional<microseconds> lag);
     // Puts bytes on the line from `at`, one byte time each.
@@ -298,9 +304,12 @@ private:
     Clock::time_point freeAt_{}; // the last answer ended
     std::deque<Byte> line_;      // bytes on their way to the master
     std::vector<Silence> silences_;
-    std::vector<std::pair<Clock::time_point, Clock::time_point>> babbles_;
-    // When an answer due at `t` begins: after any babble it falls in.
-    Clock::time_point AfterBabble(Clock::time_point t) const;
+    struct Babble {
+        Clock::time_point next, end;
+        microseconds every;
+    };
+    std::vector<Babble> babbles_;
+    Clock::time_point NextBabbleAt() const;
     bool slowNext_ = false;
     std::set<std::pair<std::uint16_t, std::uint16_t>> blocks_;
     std::map<std::size_t, Fate> fates_;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -626,76 +627,112 @@ TEST(DeviceModelLatenessTest, AStallOfTheProgramIsNeverToldAsTheDevicesLateness)
     }
 }
 
-// A line that babbles (0xFF every 1 to 5 ms) for 150 ms to 3 s right after
-// a request to a prompt device went out, three times a minute: the device,
-// on a half-duplex line, does not talk over the noise, so its answer comes
-// once the line is quiet, long after its send, against a wait of about
-// 100 ms. The noise held it back, not the device: no lateness is told,
-// however long the babble; a babble longer than the run's waits holds the
-// request back unsent, which the window tells as the line that does not fall
-// quiet. A device that answers every request 300 ms after it on a quiet line
-// is still told late, by its own figure, and so is one 300 ms late with a
-// stray noise byte halfway through its wait.
-TEST(DeviceModelLatenessTest, AnAnswerHeldBackByLineNoiseIsNoLateness)
+// One block polled every second for a minute on a line with line noise,
+// against a wait of about 100 ms: how many cycles were read, and how late the
+// device was told (the largest and the latest figures).
+struct NoisyMinute {
+    int read = 0;
+    std::set<int> results;
+    unsigned largest = 0, latest = 0;
+};
+
+NoisyMinute PollOneBlockForAMinute(ModelLink& on, const std::function<void(int)>& beforeCycle = {})
 {
-    struct Case {
-        std::optional<microseconds> late; // the device's turnaround, if late
-        std::chrono::milliseconds babble{};             // how long the line babbles, if at all
-        std::chrono::milliseconds every{1};             // a noise byte this often
-    };
-    std::vector<Case> cases = {{300ms, {}, {}}, {300ms, 1ms, 1ms}};
-    for (const std::chrono::milliseconds babble : {150ms, 350ms, 700ms, 1500ms, 3000ms})
-        for (const std::chrono::milliseconds every : {1ms, 2ms, 5ms})
-            cases.push_back({std::nullopt, babble, every});
-    cases.push_back({std::nullopt, 350ms, 20ms});
-    for (const Case& c : cases) {
-        const std::string what = (c.late ? "a device 300 ms late" : "a prompt device") + std::string(", babble ") +
-                                 std::to_string(c.babble.count()) + " ms, a byte every " +
-                                 std::to_string(c.every.count()) + " ms";
-        SCOPED_TRACE(what);
-        Behaviour b;
-        b.lateChance = c.late ? 1 : 0;
-        b.lateTurnaround = c.late;
-        ModelLink on(b, 1);
-        on.link.answerTimeout = 100;
-        on.PlanOne(CMD_READ_REGISTERS, 750, 9);
-        AnswerCounters counters;
-        int read = 0;
-        std::set<int> results;
-        for (int cycle = 0; cycle < 60; ++cycle) {
-            const Clock::time_point next = on.device.Now() + 1s;
-            StartPlan(&on.plan);
-            if (c.babble > 0ms && (cycle % 20 == 10 || c.late))
-                // A late device's stray byte comes halfway through each wait.
-                on.device.ScheduleBabble(on.device.Now() + (c.late ? 50ms : 1ms), c.babble, c.every);
-            while (!IsPlanIdle(&on.plan)) {
-                const std::int16_t cursor = on.plan.Cursor();
-                on.plan.result[0] = on.Perform(static_cast<unsigned>(cursor));
-                on.plan.PublishCursor(AdvancePollPlan(on.plan, cursor, on.plan.result[0], counters));
-            }
-            on.master.HearLineOut(on.port);
-            read += on.plan.result[0] == MODBUS_OK ? 1 : 0;
-            results.insert(on.plan.result[0]);
-            if (on.device.Now() < next)
-                on.device.Idle(std::chrono::duration_cast<microseconds>(next - on.device.Now()));
+    on.link.answerTimeout = 100;
+    on.PlanOne(CMD_READ_REGISTERS, 750, 9);
+    AnswerCounters counters;
+    NoisyMinute minute;
+    for (int cycle = 0; cycle < 60; ++cycle) {
+        const Clock::time_point next = on.device.Now() + 1s;
+        StartPlan(&on.plan);
+        if (beforeCycle)
+            beforeCycle(cycle);
+        while (!IsPlanIdle(&on.plan)) {
+            const std::int16_t cursor = on.plan.Cursor();
+            on.plan.result[0] = on.Perform(static_cast<unsigned>(cursor));
+            on.plan.PublishCursor(AdvancePollPlan(on.plan, cursor, on.plan.result[0], counters));
         }
-        const std::optional<ModbusMaster::LateReplyTally> tally = on.master.TakeLateReplyTally();
-        const unsigned told = tally ? tally->largestLatenessMs : 0;
-        std::cout << "[ figures  ] " << what << ": " << read << " cycles of 60 read, told " << told << " ms late\n";
-        EXPECT_GE(read, 57);
-        results.erase(MODBUS_OK);
-        results.erase(MODBUS_LINE_NOT_QUIET);
-        EXPECT_TRUE(results.empty()) << "a cycle failed otherwise than unsent on a babbling line";
-        if (c.late) {
-            ASSERT_TRUE(tally.has_value());
-            EXPECT_GE(tally->largestLatenessMs, 291u);
-            EXPECT_LE(tally->largestLatenessMs, 309u);
-            EXPECT_GE(tally->latestLatenessMs, 291u);
-            EXPECT_LE(tally->latestLatenessMs, 309u);
-        } else {
-            EXPECT_EQ(told, 0u) << "the noise, not the device, held the answers back";
-        }
+        on.master.HearLineOut(on.port);
+        minute.read += on.plan.result[0] == MODBUS_OK ? 1 : 0;
+        minute.results.insert(on.plan.result[0]);
+        if (on.device.Now() < next)
+            on.device.Idle(std::chrono::duration_cast<microseconds>(next - on.device.Now()));
     }
+    if (const std::optional<ModbusMaster::LateReplyTally> tally = on.master.TakeLateReplyTally()) {
+        minute.largest = tally->largestLatenessMs;
+        minute.latest = tally->latestLatenessMs;
+    }
+    return minute;
+}
+
+// A stray byte on the line every 20 ms or every 50 ms, and devices of every
+// pace from 2 ms to 300 ms, steady or drawn. A device does not sense the
+// line before it answers, and a request needs only its own bytes and the
+// silence that ends a frame to be heard: the requests go out between the
+// bytes, whatever the device's pace, and a byte that spoils an answer costs
+// a retry, not the cycle. A device 300 ms late is told late by its own
+// figure, the noise around its answers notwithstanding.
+TEST(DeviceModelLatenessTest, StrayBytesLetEveryDeviceBeReadAndItsLatenessTold)
+{
+    struct Device {
+        const char* what;
+        microseconds least, most;
+    };
+    const Device devices[] = {{"drawn 3-15 ms", 3ms, 15ms}, {"2 ms", 2ms, 2ms},   {"10 ms", 10ms, 10ms},
+                              {"20 ms", 20ms, 20ms},        {"25 ms", 25ms, 25ms}, {"50 ms", 50ms, 50ms},
+                              {"100 ms", 100ms, 100ms},     {"300 ms", 300ms, 300ms}};
+    for (const milliseconds every : {20ms, 50ms})
+        for (const Device& d : devices)
+            for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+                const std::string what = std::string("a device of ") + d.what + ", a stray byte every " +
+                                         std::to_string(every.count()) + " ms, seed " + std::to_string(seed);
+                SCOPED_TRACE(what);
+                Behaviour b;
+                b.promptLeast = d.least;
+                b.promptMost = d.most;
+                b.strayEveryLeast = b.strayEveryMost = every;
+                ModelLink on(b, seed);
+                const NoisyMinute minute = PollOneBlockForAMinute(on);
+                std::cout << "[ figures  ] " << what << ": " << minute.read << " cycles of 60 read, told "
+                          << minute.largest << " ms late\n";
+                EXPECT_GE(minute.read, 54) << "results: " << ::testing::PrintToString(minute.results);
+                EXPECT_EQ(minute.results.count(MODBUS_LINE_NOT_QUIET), 0u) << "the line left room for every request";
+                if (d.least >= 300ms) {
+                    EXPECT_GE(minute.largest, 291u);
+                    EXPECT_LE(minute.largest, 309u);
+                    EXPECT_GE(minute.latest, 291u);
+                    EXPECT_LE(minute.latest, 309u);
+                } else if (d.most < 100ms) {
+                    EXPECT_EQ(minute.largest, 0u) << "a device within its wait is never told late";
+                }
+            }
+}
+
+// A line that babbles (0xFF every 1 to 5 ms) for 150 ms to 3 s right after a
+// request to a prompt device went out, three times a minute. The device
+// answers at its pace, through the babble: a byte that meets its answer
+// spoils it, and a babble too dense for a request to be heard holds the
+// requests back unsent, which the window tells as the line that does not
+// fall quiet. No answer is held back, so no lateness is told, however long
+// the babble, and the cycles outside the babble are read.
+TEST(DeviceModelLatenessTest, ABabbleIsNoLatenessOfTheDevice)
+{
+    for (const milliseconds babble : {150ms, 350ms, 700ms, 1500ms, 3000ms})
+        for (const milliseconds every : {1ms, 2ms, 5ms, 20ms}) {
+            const std::string what = "babble " + std::to_string(babble.count()) + " ms, a byte every " +
+                                     std::to_string(every.count()) + " ms";
+            SCOPED_TRACE(what);
+            ModelLink on(Behaviour{}, 1);
+            const NoisyMinute minute = PollOneBlockForAMinute(on, [&](int cycle) {
+                if (cycle % 20 == 10)
+                    on.device.ScheduleBabble(on.device.Now() + 1ms, babble, every);
+            });
+            std::cout << "[ figures  ] " << what << ": " << minute.read << " cycles of 60 read, told "
+                      << minute.largest << " ms late\n";
+            const int babbling = 3 * static_cast<int>(babble / 1s + 1);
+            EXPECT_GE(minute.read, 60 - babbling);
+            EXPECT_EQ(minute.largest, 0u) << "the noise, not the device, spoilt the answers";
+        }
 }
 
 // Behind a relay that holds each answer D ms, answers pipeline: each comes D

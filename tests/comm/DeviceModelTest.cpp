@@ -739,8 +739,8 @@ TEST(DeviceModelTest, BurstsOfLineNoiseAheadOfAnswersAreNoCopies)
 // request and answer take about 5 ms: the requests go out in the quiet between
 // the bytes, the blocks are read (a byte that meets an answer spoils it, and
 // the retry reads it), and the line is never told as one that keeps sending.
-// A line whose bytes leave no quiet as long as a request and its answer take
-// cannot be read: that one is told so, and nothing goes out into it.
+// A line whose bytes leave no room for a request to be heard cannot be read:
+// that one is told so, and nothing goes out into it.
 TEST(DeviceModelTest, StrayBytesBetweenFramesLeaveTheLineReadable)
 {
     struct Case {
@@ -775,9 +775,10 @@ TEST(DeviceModelTest, StrayBytesBetweenFramesLeaveTheLineReadable)
         }
         tally.Expect(c.what);
     }
-    // A byte every 5 ms, or one every half millisecond, after the device's
-    // pace is known: no request and its answer fit between them.
-    for (const microseconds every : {microseconds(5000), microseconds(500)}) {
+    // A byte every 2 ms, every millisecond or every half millisecond: no
+    // request with the silence that ends a frame before and after it fits
+    // between them (4.2 ms at 115200 baud, at the least).
+    for (const microseconds every : {microseconds(2000), microseconds(1000), microseconds(500)}) {
         SCOPED_TRACE(every.count());
         LinkSession session(Behaviour{}, 1);
         session.link.answerTimeout = 100;

@@ -233,41 +233,54 @@ TEST(LinkTimingTest, AListenEndsQuietOrAtItsLimit)
 }
 
 // After a burst of line noise a listen is quiet again once the line has been
-// for as long as a request and its answer take lately (the device's pace),
-// at least the gap that ends a burst and at most the listen's own span; with
-// no answer timed yet, its own span. So a stray byte every few tens of
-// milliseconds leaves a listen of 100 ms to end quiet, and bytes closer than
-// an exchange keep it sending.
-TEST(LinkTimingTest, LineNoiseAsksOnlyTheQuietOfAnExchange)
+// for as long as the latest request's bytes and the silence that ends a
+// frame before and after them take (3.5 bytes, at least 1.75 ms): a device
+// does not sense the line before it answers, so that is all the room a
+// request needs, whatever the device's pace; at most the listen's own span.
+// On a line whose bursts come within the span, the listen ends in the quiet
+// right after a burst, a gap after its span at most, not between two bursts.
+TEST(LinkTimingTest, LineNoiseAsksOnlyTheRoomOfARequest)
 {
+    RequestFrame write = Read(200, 2);
+    write.length = 13; // a write of two registers
+    write.expectedReply = 8;
     struct Case {
         const char* name;
-        int answers;
-        Duration end;
+        Duration byteTime;
+        RequestFrame request;
+        Duration end; // the device's turnaround, timed six times (zero: none timed)
         std::chrono::milliseconds quietFor;
         Duration quiet;
     };
     const Case cases[] = {
-        {"no answer timed yet", 0, 0ms, 100ms, 100ms},
-        {"the device's pace", 6, 5ms, 100ms, 5ms},
-        {"at least the exchange's bytes on the line", 6, 500us, 100ms, 31 * 87us},
-        {"at most the listen's span", 6, 40ms, 20ms, 20ms},
+        {"a read at 115200 baud, no answer timed", 87us, Read(100, 9), 0ms, 100ms, 8 * 87us + 2 * 1750us},
+        {"the same, whatever the device's pace", 87us, Read(100, 9), 40ms, 100ms, 8 * 87us + 2 * 1750us},
+        {"a write's longer frame", 87us, write, 5ms, 100ms, 13 * 87us + 2 * 1750us},
+        {"9600 baud: 3.5 bytes of silence", 1042us, Read(100, 9), 20ms, 100ms, 8 * 1042us + 7 * 1042us},
+        {"at most the listen's span", 87us, Read(100, 9), 5ms, 2ms, 2ms},
     };
-    const RequestFrame frame = Read(100, 9);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const LinkTiming t = c.answers > 0 ? Timed(frame, c.answers, c.end, c.end / 2, 100ms) : LinkTiming{};
+        LinkTiming t = c.end > 0ms ? Timed(c.request, 6, c.end, c.end / 2, 100ms) : LinkTiming{};
+        if (c.end == 0ms)
+            t.NoteSend(c.request, At(0s), 100ms);
+        t.SetByteTime(c.byteTime);
         EXPECT_EQ(t.NoiseQuiet(c.quietFor), c.quiet);
     }
     const TimePoint start = At(0s);
     LinkTiming::ListenSpan span(start, 100ms, 0ms, std::nullopt);
     for (int stray = 1; stray <= 4; ++stray)
         span.HeardNoise(start + stray * 20ms, 5ms);
-    EXPECT_EQ(span.Done(), start + 100ms);
+    EXPECT_EQ(span.Done(), start + 105ms) << "the burst due at 100 ms is awaited, and its quiet";
     span.HeardNoise(start + 98ms, 5ms);
     EXPECT_EQ(span.Done(), start + 103ms);
     span.HeardNoise(start + 103ms, 200ms);
     EXPECT_EQ(span.Done(), start + 203ms);
+    // Bursts further apart than the span are not awaited.
+    LinkTiming::ListenSpan sparse(start, 10ms, 0ms, std::nullopt);
+    sparse.HeardNoise(start + 1ms, 4ms);
+    sparse.HeardNoise(start + 22ms, 4ms);
+    EXPECT_EQ(sparse.Done(), start + 26ms);
 }
 
 // A listen that hears the head of a frame hears it to its end at the line's

@@ -131,6 +131,12 @@ TEST(StrayFramesTest, WhatUnexplainedBytesAre)
         {"a refusal's head", Join({burst3, {kSlave, 0x83, 0x02}}), {request}, StrayKind::Fragment},
         {"another address's answer", Reply(13, kSlave + 1), {request}, StrayKind::Noise},
         {"our request spoilt", Join({Part(request, 0, 7), {0x00}}), {request}, StrayKind::Head},
+        {"an answer's head, a zero byte and two strays behind it", Join({Part(Reply(1), 0, 5), zero, {0x37, 0x9C}}),
+         {request}, StrayKind::Head},
+        // A second of stray bytes gathered on a quiet line: the second and
+        // third read as a refusal's head, and many more came behind it.
+        {"stray bytes gathered, two of them a head", Join({{0xDE}, {kSlave, 0x90, 0x15}, burst8, burst8}), {request},
+         StrayKind::Noise},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(Name(ClassifyStrays(kSlave, c.heard, c.ours, c.lately)), Name(c.kind)) << c.name;

@@ -567,7 +567,7 @@ protected:
                 const auto now = std::chrono::steady_clock::now();
                 longestGap = std::max<std::chrono::steady_clock::duration>(longestGap, now - last);
                 last = now;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             sentWhileBabbling = pty.ReadFromPort(kFrameBytes, 50).size();
             fellQuiet = true;
@@ -580,16 +580,20 @@ protected:
     std::atomic<bool> fellQuiet{false}; // the device stopped and looked for what was sent meanwhile
     std::atomic<std::size_t> sentWhileBabbling{kFrameBytes};
     // The longest the babble itself fell quiet: a machine whose every core
-    // is busy may leave this thread unscheduled for as long as the link's
-    // quiet span, and a request rightly goes out into that quiet.
+    // is busy may leave this thread unscheduled for as long as a request and
+    // the silence around it take, and a request rightly goes out into that
+    // quiet.
     std::atomic<std::chrono::steady_clock::duration> longestGap{};
+    // A read's 8 bytes at 115200 baud and the silence that ends a frame
+    // before and after them.
+    static constexpr auto kRoomForARequest = std::chrono::microseconds(4200);
 };
 
 TEST_F(BabblingLineTest, GetsNothingMoreSentUntilItFallsQuiet)
 {
     Append(operationPlan, CMD_READ_REGISTERS, 102, 1);
     ASSERT_TRUE(Run(operationPlan));
-    if (longestGap.load() < std::chrono::milliseconds(50)) {
+    if (longestGap.load() < kRoomForARequest) {
         EXPECT_EQ(operationPlan.result[0], MODBUS_LINE_NOT_QUIET); // the last two attempts went unsent
     }
     EXPECT_EQ(operationPlan.failedCount, 1);
@@ -606,7 +610,7 @@ TEST_F(BabblingLineTest, GetsNothingMoreSentUntilItFallsQuiet)
     ASSERT_TRUE(Run(operationPlan));
     EXPECT_EQ(operationPlan.result[0], MODBUS_OK);
     EXPECT_EQ(operationPlan.values[0], 0x1234);
-    if (longestGap.load() < std::chrono::milliseconds(50)) {
+    if (longestGap.load() < kRoomForARequest) {
         EXPECT_EQ(sentWhileBabbling, 0u);
     }
 }
