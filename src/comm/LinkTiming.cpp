@@ -86,15 +86,20 @@ TimePoint LinkTiming::SentBy(TimePoint began, std::size_t bytes, TimePoint retur
 std::size_t LinkTiming::BytesBeforeAnyAnswer(TimePoint began, std::size_t bytes, TimePoint read,
                                              std::size_t waiting) const
 {
-    // The device takes a frame to have ended after three and a half bytes'
-    // silence, and its answer's first byte takes a byte's time more.
-    const TimePoint earliestAnswer = began + byteTime_ * static_cast<Duration::rep>(bytes) + byteTime_ * 9 / 2;
+    const TimePoint earliestAnswer = EarliestAnswer(began, bytes);
     // Byte i of them had come by `read` less a byte's time for each behind it.
     std::size_t before = 0;
     while (before < waiting &&
            read - byteTime_ * static_cast<Duration::rep>(waiting - 1 - before) < earliestAnswer)
         ++before;
     return before;
+}
+
+TimePoint LinkTiming::EarliestAnswer(TimePoint began, std::size_t bytes) const
+{
+    // The device takes a frame to have ended after three and a half bytes'
+    // silence, and its answer's first byte takes a byte's time more.
+    return began + byteTime_ * static_cast<Duration::rep>(bytes) + byteTime_ * 9 / 2;
 }
 
 bool LinkTiming::WaitingTimed(TimePoint at) const { return at - lineReadUntil_ <= kWaitingTimed; }

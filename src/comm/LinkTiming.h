@@ -66,6 +66,9 @@ public:
     // the more were waiting, the earlier the first came, however late the
     // program read them.
     std::size_t BytesBeforeAnyAnswer(TimePoint began, std::size_t bytes, TimePoint read, std::size_t waiting) const;
+    // The earliest an answer's first byte can be in after a frame of `bytes`
+    // written from `began`.
+    TimePoint EarliestAnswer(TimePoint began, std::size_t bytes) const;
     void NoteSend(const RequestFrame& frame, TimePoint sentAt, Ms wait);
     bool AnySent() const { return lastSentAt_ != TimePoint::min(); }
     TimePoint LastSentAt() const { return lastSentAt_; }

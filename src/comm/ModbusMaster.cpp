@@ -334,12 +334,11 @@ public:
         // After the frames of owed sends: no send drew a frame found here.
         // Bytes that were on the line as an in-step send went out, with no
         // frame of that send behind them, are the rest of a frame it cut
-        // short: the device, still talking, did not hear the send; they are
-        // judged whole, as their end tells whose frame they were. What a
+        // short: the device, still talking, did not hear the send. What a
         // restart cuts begins at the device's turnaround, not with the send;
         // our own frame heard back, or a stray byte, is no frame's part.
-        if (!frameFound_ && OnTheLineBesidesEchoes() >= kShortestFrameBytes)
-            Judge(unmatched_, StrayPlace::AfterInStepSend);
+        if (!frameFound_ && ShowsFrameCutBeforeAnyAnswer(unmatched_, onTheLineAtSend_, ours_))
+            undrawn_ = true;
         Judge(unmatched_, StrayPlace::AmongAnswers);
         if (undrawn_)
             m_.NoteUndrawn();
@@ -360,30 +359,6 @@ public:
     }
 
 private:
-    // The bytes that were on the line as the send went out, and the rest of
-    // any frame of ours heard back that began among them: the read that
-    // timed them took as many bytes as an answer has, which may cut an echo.
-    // How many of the bytes on the line as the send went out are not our
-    // own frames heard back.
-    std::size_t OnTheLineBesidesEchoes() const
-    {
-        const std::size_t early = std::min(onTheLineAtSend_, unmatched_.size());
-        std::size_t besides = 0;
-        for (std::size_t at = 0; at < early;) {
-            const auto echo = std::find_if(ours_.begin(), ours_.end(), [&](const std::vector<std::uint8_t>& f) {
-                return at + f.size() <= unmatched_.size() &&
-                       std::equal(f.begin(), f.end(), unmatched_.begin() + static_cast<std::ptrdiff_t>(at));
-            });
-            if (echo != ours_.end()) {
-                at += echo->size();
-                continue;
-            }
-            ++besides;
-            ++at;
-        }
-        return besides;
-    }
-
     // Bytes before a frame of an owed send, since the frame found before it:
     // no owed send drew them.
     void LookForStrays(const FoundFrame& f)
@@ -852,13 +827,28 @@ void ModbusMaster::ReadInWait(ISerialConnection& port, Attempt& attempt)
     attempt.firstByteStall = stalled_() - attempt.stalledAtSend;
     if (received == 1 && request.expectedReply > 1 && !port.LineLost()) {
         // What came with it: bytes waiting tell how early the first was on
-        // the line, however late the program read it.
-        received += port.Read(std::span(reply.data() + 1, request.expectedReply - 1), std::chrono::milliseconds(0));
-        attempt.onTheLine = timing_.BytesBeforeAnyAnswer(attempt.writeBegan, attempt.written, attempt.firstByteAt,
-                                                         received);
-        const auto left =
-            std::max(std::chrono::milliseconds::zero(),
-                     attempt.wait - std::chrono::ceil<std::chrono::milliseconds>(attempt.firstByteAt - attempt.sentAt));
+        // the line, however late the program read it. Bytes are dated by
+        // their count wherever they are read (they come no closer together
+        // than a byte's time), so until no answer could have begun yet they
+        // are read as they come, each read dating the bytes before it.
+        const Clock::time_point earliest = timing_.EarliestAnswer(attempt.writeBegan, attempt.written);
+        for (Clock::time_point readAt = attempt.firstByteAt;;) {
+            received += port.Read(std::span(reply.data() + received, request.expectedReply - received),
+                                  std::chrono::milliseconds(0));
+            readAt = now_();
+            attempt.onTheLine = std::max(attempt.onTheLine, timing_.BytesBeforeAnyAnswer(attempt.writeBegan,
+                                                                                          attempt.written, readAt,
+                                                                                          received));
+            if (received >= request.expectedReply || readAt >= earliest || port.LineLost())
+                break;
+            const auto toEarliest = std::chrono::ceil<std::chrono::milliseconds>(earliest - readAt);
+            const std::size_t more = port.Read(std::span(reply.data() + received, 1), toEarliest);
+            if (more == 0)
+                break;
+            received += more;
+        }
+        const auto left = std::max(std::chrono::milliseconds::zero(),
+                                   attempt.wait - std::chrono::ceil<std::chrono::milliseconds>(now_() - attempt.sentAt));
         if (received < request.expectedReply && !port.LineLost())
             received += port.Read(std::span(reply.data() + received, request.expectedReply - received), left);
     } else if (received == 1) {

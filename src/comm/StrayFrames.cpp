@@ -206,6 +206,23 @@ bool ShowsUndrawnAnswers(StrayKind kind, StrayPlace place)
     }
 }
 
+bool ShowsFrameCutBeforeAnyAnswer(std::span<const std::uint8_t> bytes, std::size_t early,
+                                  std::span<const std::vector<std::uint8_t>> ours)
+{
+    // An echo that began among the early bytes may run past them: the read
+    // that timed them took as many bytes as an answer has.
+    std::size_t strays = 0;
+    for (std::size_t at = 0; at < std::min(early, bytes.size());) {
+        if (const std::size_t echo = EchoAt(bytes, at, ours); echo != 0) {
+            at += echo;
+            continue;
+        }
+        strays += IsNoiseByte(bytes[at]) ? 0 : 1;
+        ++at;
+    }
+    return strays > kStrayNoiseBytes;
+}
+
 std::size_t FrameBytesToCome(std::uint8_t slave, std::span<const std::uint8_t> bytes,
                              std::span<const std::vector<std::uint8_t>> ours)
 {

@@ -68,6 +68,16 @@ inline constexpr std::size_t kShortestFrameBytes = 4;
 // answers no request drew.
 bool ShowsUndrawnAnswers(StrayKind kind, StrayPlace place);
 
+// Whether the first `early` of `bytes`, on the line before any answer to a
+// send made in step could begin, with no frame of that send's answer behind
+// them, show answers no request drew: the device did not hear the send
+// (it met them), so more of them than noise holds (besides our own frames
+// heard back, zero and 0xFF bytes) were a frame that no request drew,
+// whatever its tail: its head was lost, and a live device's answer carries
+// values and a CRC the link never heard.
+bool ShowsFrameCutBeforeAnyAnswer(std::span<const std::uint8_t> bytes, std::size_t early,
+                                  std::span<const std::vector<std::uint8_t>> ours);
+
 // How many bytes are still to come of a frame of the device that began among
 // `bytes` (behind noise, our own frames or whole frames at most) and has not
 // ended by their end, by the length its head tells; 0 when none is under way.

@@ -279,9 +279,12 @@ Frame DeviceModel::AnswerTo(const Frame& request, std::uint8_t refuseWith, bool&
         if (b_.refuseNonBlocks && !blocks_.contains({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(count)}))
             return refuse(kIllegalAddress);
         Frame reply{b_.slave, kRead, static_cast<std::uint8_t>(2 * count)};
+        ++liveGeneration_;
         for (unsigned r = start; r < start + count; ++r) {
-            reply.push_back(static_cast<std::uint8_t>(regs_[r] >> 8));
-            reply.push_back(static_cast<std::uint8_t>(regs_[r] & 0xFF));
+            const bool measured = b_.liveValues && (r < kWritableStart || r >= kWritableEnd);
+            const std::uint16_t value = measured ? ValueFor(r, liveGeneration_) : regs_[r];
+            reply.push_back(static_cast<std::uint8_t>(value >> 8));
+            reply.push_back(static_cast<std::uint8_t>(value & 0xFF));
         }
         return WithCrc(std::move(reply));
     }

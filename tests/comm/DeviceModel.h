@@ -30,7 +30,8 @@
 //  - Behind a relay (relayHold) every answer comes that long after the
 //    device gave it, however many answers are held at once.
 //  - Register r holds a value that tells r (RegisterOf), so a block stored
-//    under another block's registers shows. A write changes the values, still
+//    under another block's registers shows; the measured ones (all but the
+//    writable) take a new value with every answer (liveValues). A write changes the values, still
 //    telling their registers; reads of registers in a hole, and (with
 //    refuseNonBlocks) reads that are not one of the blocks it is told, are
 //    refused with exception 2; it may refuse every read, or every frame,
@@ -126,6 +127,11 @@ struct Behaviour {
     microseconds copyLagLeast{5000};
     microseconds copyLagMost{50000};
     bool copyFromSecondDevice = false; // its register r tells another register
+    // The registers it measures (all but the writable ones) change with
+    // every answer, as a live device's do: the answers to one read differ in
+    // their values and CRC from one cycle to the next, while each value
+    // still tells its register. Off: every answer to a read is the same.
+    bool liveValues = true;
     // Noise just ahead of an answer, with this chance: bytes of one value,
     // as from a driver that switches on an unbiased line; with
     // noiseAheadOfReadsOf set, ahead of answers to reads from that register
@@ -322,6 +328,7 @@ private:
     int collisions_ = 0;
     int restarts_ = 0;
     int copiesSent_ = 0;
+    unsigned liveGeneration_ = 0; // of the measured registers' values (liveValues)
     std::mt19937_64 strayRandom_;
     Clock::time_point nextStrayAt_ = Clock::time_point::max();
     std::deque<Clock::time_point> straysAt_; // the latest few began then

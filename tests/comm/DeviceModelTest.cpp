@@ -155,6 +155,8 @@ public:
 
     AnswerCounters counters;
     std::uint64_t performs = 0;
+    // The worker's pause after each request of a run.
+    microseconds pauseAfterStep{};
     std::vector<Fault> faults;
     std::map<int, int> results; // of every transaction
 
@@ -204,6 +206,8 @@ private:
             marks_.push_back(current_);
             plan.PublishCursor(kind == Kind::Poll ? AdvancePollPlan(plan, cursor, result, counters)
                                                   : AdvanceOperationPlan(plan, cursor, result, counters));
+            if (pauseAfterStep > microseconds::zero() && !IsPlanIdle(&plan))
+                device.Idle(pauseAfterStep);
         }
         EndRun();
     }
@@ -1256,6 +1260,92 @@ TEST(DeviceModelTest, ACopyAtAnyLagIsCountedAtEveryBaudAndLength)
               << copiesTaken << " with another block's values kept as answered in the copy's run, " << failed
               << " failed\n";
     EXPECT_EQ(failed, 0) << failures.str();
+}
+
+// A repeater's copy of the answer to the first request of a poll of blocks of
+// one length, as a live device's (its values change with every answer) or
+// as one whose values never change: from a copy that collides with the next
+// request to one that comes whole before the device's own answer to it, a
+// device of steady turnaround swept from 2 to 20 ms (in steps of a
+// millisecond; of a quarter, and with two to six blocks, with the figures
+// on), at 9600, 19200 and 115200 baud, the worker pausing between requests
+// as it does. The device's own answer, displaced, collides with the next
+// request: its bytes on the line before any answer could come are counted,
+// whatever their tail. No run keeps another block's values with nothing
+// counted, and the clean cycles before are never marked. With up to eight
+// random bytes ahead of every answer, the noise may take the collision and
+// the displaced answer come whole right behind the request: nothing tells it
+// from that request's answer then (a pseudo-terminal brings a prompt answer
+// behind noise as early), and the figure says how often that kept a value.
+TEST(DeviceModelTest, ACopyMeetingTheNextRequestIsCountedOnALiveDevice)
+{
+    const char* dense = std::getenv("KANTRELO_LINK_FIGURES");
+    const microseconds turnaroundStep = dense != nullptr ? 250us : 1000us;
+    const std::vector<std::size_t> blockCounts = dense != nullptr ? std::vector<std::size_t>{2, 3, 4, 6}
+                                                                   : std::vector<std::size_t>{3};
+    const Block all[] = {{100, 9}, {1500, 9}, {1600, 9}, {1700, 9}, {1800, 9}, {1900, 9}};
+    long runs = 0, kept = 0, failed = 0, keptBehindNoise = 0;
+    std::map<std::string, int> failuresBy;
+    std::ostringstream first;
+    for (const int baud : {9600, 19200, 115200})
+        for (const std::size_t n : blockCounts)
+            for (const bool live : {false, true})
+                for (const bool noise : {false, true})
+                    for (microseconds t = 2ms; t <= 20ms; t += turnaroundStep) {
+                        const std::span<const Block> blocks(all, n);
+                        ModelLink probe(Behaviour{}, 0);
+                        probe.SetBaud(baud);
+                        const microseconds byte = probe.device.Ways().byteTime;
+                        const microseconds pause = milliseconds(3 * TimeUnitFor(baud));
+                        // The next request goes out the reply's pause and the worker's after the answer.
+                        const microseconds next = 2ms + pause;
+                        const microseconds answer = 23 * byte;
+                        const microseconds step = std::max<microseconds>(byte, 250us);
+                        for (microseconds lag = std::max<microseconds>(next - answer, 500us);
+                             lag <= next + 8 * byte + t + answer; lag += step) {
+                            Behaviour b;
+                            b.promptLeast = b.promptMost = t;
+                            b.liveValues = live;
+                            if (noise) {
+                                b.noiseAheadChance = 1;
+                                b.noiseAheadBytes = 8;
+                                b.noiseAheadRandom = true;
+                            }
+                            LinkSession session(b, 1, true);
+                            session.SetBaud(baud);
+                            session.pauseAfterStep = pause;
+                            bool cleanMarked = false;
+                            for (int cycle = 0; cycle < 6; ++cycle) {
+                                session.Reads(LinkSession::Kind::Poll, blocks);
+                                cleanMarked = cleanMarked || session.LastRunMarked();
+                            }
+                            session.device.SetFate(session.device.Sends().size(), {.copyAfter = lag});
+                            for (int cycle = 0; cycle < 3; ++cycle)
+                                session.Reads(LinkSession::Kind::Poll, blocks);
+                            ++runs;
+                            const Coverage covered = session.Covered();
+                            kept += covered.rowsWrong > 0 ? 1 : 0;
+                            if ((covered.rowsWrong > 0 && session.master.UndrawnAnswers() == 0) || cleanMarked) {
+                                ++(noise && !cleanMarked ? keptBehindNoise : failed);
+                                std::ostringstream key;
+                                key << baud << " baud, " << (live ? "live" : "constant") << (noise ? ", noise" : "")
+                                    << (cleanMarked ? ", clean cycle marked" : "");
+                                if (failuresBy[key.str()]++ == 0) {
+                                    first << key.str() << ", " << n << " blocks, turnaround " << t.count() / 1000.0
+                                          << " ms, copy " << lag.count() / 1000.0 << " ms after the answer\n";
+                                    if (std::getenv("DEVICE_MODEL_TRACE") != nullptr && !session.faults.empty())
+                                        for (const std::string& line : session.faults.front().trace)
+                                            first << "    " << line << "\n";
+                                }
+                            }
+                        }
+                    }
+    std::cout << "[ figures  ] " << runs << " copy timings, " << kept << " with another block's values taken, "
+              << failed << " uncounted or clean cycles marked, " << keptBehindNoise
+              << " kept uncounted where noise took the collision\n";
+    for (const auto& [key, count] : failuresBy)
+        std::cout << "[ figures  ]   " << key << ": " << count << "\n";
+    EXPECT_EQ(failed, 0) << first.str();
 }
 
 // A device that pauses on one request (as while it saves its settings) for
