@@ -90,9 +90,10 @@
 // a few times only); after values taken later than that turnaround (a copy,
 // or the device slow this time) four times their delay, as late as the
 // device was ever heard, or a second, within the wait, unless their frame
-// came only after the wait (a late answer, at a late device's pace);
-// while a send is still owed, as late as the device answers lately; and the
-// whole wait while the line was lately heard carrying such frames. A plan in
+// came only after the wait (a late answer, at a late device's pace); and
+// the whole wait while the line was lately heard carrying such frames (a
+// send still owed is not waited for: the next request of another frame
+// proves the line first). A plan in
 // whose run such a frame came has its values judged by it (see
 // UndrawnAnswers). A healthy line pays about one turnaround a run, whatever
 // the answer time-out (which a user raises for a late device), and nothing
