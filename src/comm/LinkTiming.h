@@ -77,7 +77,6 @@ public:
     void NoteHeard(TimePoint at) { lastHeardAt_ = std::max(lastHeardAt_, at); }
     // The line was read until `at`: bytes found waiting later came after it.
     void NoteLineRead(TimePoint at) { lineReadUntil_ = at; }
-    TimePoint LineReadUntil() const { return lineReadUntil_; }
     // Whether bytes found waiting at `at` are timed by when they were found:
     // the line was read just before.
     bool WaitingTimed(TimePoint at) const;
