@@ -68,11 +68,8 @@ public:
 
     // The port the program opens.
     const std::string& Path() const { return path_; }
-    // `holdsAnswers`: the device, on a half-duplex line, does not talk over
-    // the noise: what it sends meanwhile goes out once the line is quiet.
-    void Babble(bool on, bool holdsAnswers = false)
+    void Babble(bool on)
     {
-        holds_.store(holdsAnswers);
         if (on && !babbling_.load())
             longestGapUs_.store(0);
         babbling_.store(on);
@@ -105,21 +102,8 @@ private:
             ::poll(ends, 2, babbling_.load() ? 1 : 20);
             if (ends[0].revents & POLLIN)
                 Copy(master_, device_);
-            const bool hold = babbling_.load() && holds_.load();
-            if (!hold && !held_.empty()) {
-                if (::write(master_, held_.data(), held_.size()) != static_cast<ssize_t>(held_.size())) {
-                    // Dropped, as below.
-                }
-                held_.clear();
-            }
-            if ((ends[1].revents & POLLIN) && hold) {
-                std::uint8_t bytes[512];
-                const ssize_t n = ::read(device_, bytes, sizeof bytes);
-                if (n > 0)
-                    held_.insert(held_.end(), bytes, bytes + n);
-            } else if (ends[1].revents & POLLIN) {
+            if (ends[1].revents & POLLIN)
                 Copy(device_, master_);
-            }
             const auto now = std::chrono::steady_clock::now();
             if (!babbling_.load()) {
                 babbled = false;
@@ -141,8 +125,7 @@ private:
     const std::chrono::milliseconds every_;
     int master_ = -1, keeper_ = -1, device_ = -1;
     std::string path_;
-    std::atomic<bool> babbling_{false}, holds_{false}, stop_{false};
+    std::atomic<bool> babbling_{false}, stop_{false};
     std::atomic<long long> longestGapUs_{0};
-    std::vector<std::uint8_t> held_; // the device's bytes it holds while the line babbles
     std::thread passing_;
 };

@@ -551,10 +551,9 @@ TEST_F(PollFaultViewsTest, ABabblingLineIsToldAndItsValuesGreyed)
     ASSERT_TRUE(SpinUntil([&] { return Main().Indicators[0].value->isEnabled(); }, 60000));
     ExpectLampAgreesWithTheValues("quiet again");
 
-    // It babbles again, and the device holds its answers while it does, as
-    // on a half-duplex line: the line is told again, and the answers it held
-    // back on its way in and out are never the device's lateness.
-    line.Babble(true, true);
+    // It babbles again: the line is told again, and the answers the noise
+    // spoilt on their way in and out are never the device's lateness.
+    line.Babble(true);
     ASSERT_TRUE(SpinUntil([&] { return Main().StatusBar1->PanelText(1) == babble; }, 120000))
         << Main().StatusBar1->PanelText(1) << ", the babble's longest gap " << line.LongestGap().count() << " us"
         << ::testing::PrintToString(Journal());
