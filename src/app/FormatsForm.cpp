@@ -282,12 +282,16 @@ void TFormFormats::ButtonCurValClick(TObject*)
         return;
     }
     const tRawValue raw = program.PmParamsStorage.GetValue(name_);
-    if (type_ == PM_TYPE_FLOAT)
-        EditValue->SetText(FloatToStr(raw.AsFloat()));
-    else if (type_ == PM_TYPE_INT32)
-        EditValue->SetText(std::to_string(raw.AsUInt()));
-    else
-        EditValue->SetText(std::to_string(raw.AsUShort()));
+    const std::string text = type_ == PM_TYPE_FLOAT   ? FloatToStr(raw.AsFloat())
+                             : type_ == PM_TYPE_INT32 ? std::to_string(raw.AsUInt())
+                                                      : std::to_string(raw.AsUShort());
+    // The read ends with its own example, also where the value is the text
+    // the field holds, which changes nothing and so runs nothing: an error of
+    // an earlier read goes.
+    const bool unchanged = EditValue->Text() == text;
+    EditValue->SetText(text);
+    if (unchanged)
+        EditFormatChange(EditValue);
 }
 
 void TFormFormats::ButtonSaveClick(TObject*)

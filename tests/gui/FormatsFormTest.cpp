@@ -235,15 +235,19 @@ TEST_F(FormatsForm, ShotShowsTheChosenParameterItsPatternAndItsExample)
 class FormatsFormOnline : public OnlineTest {
 protected:
     // The form open on line, `name` chosen (which reads it).
-    void OpenOn(const std::string& name)
+    void OpenOn(const std::string& name, const devsim::SimulatorOptions& options = {})
     {
-        StartDevice();
+        StartDevice(options);
         Start();
         Connect();
         FormFormats->Show();
         SetModalRunner([](TForm&) { return 1; });
         FormFormats->ShowFormats();
         SetModalRunner(nullptr);
+        Choose(name);
+    }
+    void Choose(const std::string& name)
+    {
         TTreeView* tree = FormFormats->TreeFormatsParamsList;
         for (int i = 0; i < tree->Count(); ++i)
             if (tree->Item(i)->Text() == name) {
@@ -291,5 +295,30 @@ TEST_F(FormatsFormOnline, ARefusedReadIsToldAndLeavesTheTestValue)
     EXPECT_TRUE(FormFormats->LabelErr->Visible());
     EXPECT_EQ(FormFormats->LabelErr->Caption(), GetModbusErrorText(static_cast<ModbusResult>(2)));
     EXPECT_EQ(FormFormats->EditValue->Text(), "77");
+}
+// A read ends with its own result: a clean read after a failed one runs the
+// example and hides the failure, also where the value read is the text the
+// test field already holds (a steady device's value, a unit, a setting),
+// which changes nothing in the field.
+TEST_F(FormatsFormOnline, ACleanReadHidesTheLastReadsErrorAlsoWhenItReadsTheSameValue)
+{
+    devsim::SimulatorOptions still;
+    still.liveValues = false;
+    OpenOn("DevAddr", still);
+    for (const std::string name : {"DevAddr", "MassFlow"}) {
+        Choose(name);
+        ASSERT_FALSE(FormFormats->LabelErr->Visible()) << name;
+        const std::string value = FormFormats->EditValue->Text();
+        const std::string example = FormFormats->Label1->Caption();
+        sim->InjectFaultAt(objects->PmParamsDescription.GetParamByName(name)->address, devsim::Fault::Exception(2));
+        FormFormats->ButtonCurVal->Click();
+        ASSERT_TRUE(FormFormats->LabelErr->Visible()) << name;
+        ASSERT_EQ(FormFormats->EditValue->Text(), value) << name;
+        sim->ClearFaults();
+        FormFormats->ButtonCurVal->Click();
+        EXPECT_FALSE(FormFormats->LabelErr->Visible()) << name << ": " << FormFormats->LabelErr->Caption();
+        EXPECT_EQ(FormFormats->EditValue->Text(), value) << name;
+        EXPECT_EQ(FormFormats->Label1->Caption(), example) << name;
+    }
 }
 } // namespace
