@@ -26,6 +26,9 @@ constexpr int kTextNotANumber = 142;
 constexpr int kTextExchangeTimeout = 115;
 constexpr int kTextIntegerPatternRefused = 1191;
 constexpr int kTextFloatPatternRefused = 1192;
+// What the pattern and test fields hold before a parameter is chosen.
+constexpr const char* kFirstPattern = "0.000000";
+constexpr const char* kFirstTestValue = "-1,23456789";
 
 // In the language of the window, as the caption beside it.
 std::string TypeText(int type)
@@ -92,7 +95,7 @@ void TFormFormats::BuildContents()
     LabelType = new TLabel(this, "LabelType");
     Label4 = new TLabel(this, "Label4");
     EditFormat = new TEdit(this, "EditFormat");
-    EditFormat->SetText("0.000000");
+    EditFormat->SetText(kFirstPattern);
     grid->addWidget(Label2, 0, 0);
     grid->addWidget(LabelType, 0, 1);
     grid->addWidget(Label4, 1, 0);
@@ -101,7 +104,7 @@ void TFormFormats::BuildContents()
 
     GroupBox4 = new TGroupBox(this, "GroupBox4");
     EditValue = new TEdit(GroupBox4, "EditValue");
-    EditValue->SetText("-1,23456789");
+    EditValue->SetText(kFirstTestValue);
     ButtonCurVal = new TButton(GroupBox4, "ButtonCurVal");
     LabelErr = new TLabel(GroupBox4, "LabelErr");
     LabelErr->SetShowsMessages();
@@ -157,10 +160,21 @@ void TFormFormats::FillTree()
     name_.clear();
     type_ = -1;
     TreeFormatsParamsList->Clear();
-    // Nothing is selected in the new tree: the texts of the last opening, maybe
-    // in the language before a switch, go with it.
+    // Nothing is selected in the new tree: the texts and results of the last
+    // opening, maybe in the language before a switch, go with it, and the
+    // form opens as it first did.
     LabelFullName->SetCaption("");
     MemoContext->ClearLines();
+    LabelType->SetCaption("");
+    EditFormat->SetText(kFirstPattern);
+    EditValue->SetText(kFirstTestValue);
+    EditFormat->SetEnabled(true);
+    EditValue->SetEnabled(true);
+    ButtonCurVal->SetEnabled(true);
+    Label1->SetCaption("");
+    LabelErr->SetVisible(false);
+    LabelErr->setToolTip({});
+    LabelOk->SetVisible(false);
     const auto& description = Program().PmParamsDescription;
     for (std::size_t i = 0; i < description.GetSectionsCount(); ++i) {
         const TSection* section = description.GetSection(i);
