@@ -238,6 +238,9 @@ void TFormFormats::ShowError(const std::string& hint)
 
 void TFormFormats::EditFormatChange(TObject*)
 {
+    // "OK" tells that what stands in the form was stored: not after a change,
+    // whatever the change shows.
+    LabelOk->SetVisible(false);
     if (name_.empty())
         return;
     const std::string pattern = EditFormat->Text();
@@ -262,7 +265,6 @@ void TFormFormats::EditFormatChange(TObject*)
         return;
     }
     LabelErr->SetVisible(false);
-    LabelOk->SetVisible(false);
 }
 
 void TFormFormats::ButtonCurValClick(TObject*)

@@ -145,6 +145,41 @@ TEST_F(FormatsForm, SaveSetsTheBindingAndTheSettingsKey)
     EXPECT_EQ(FormFormats->EditFormat->Text(), "0.0");
 }
 
+// "OK" says that what stands in the form was stored: any change after a
+// save takes it away, whatever the example makes of the change, so that it
+// never stands beside a save the form then refuses.
+TEST_F(FormatsForm, OkGoesAtAnyChangeAfterASave)
+{
+    const std::string name = "MassFlow";
+    Select(name);
+    struct Case {
+        const char* what;
+        const char* value;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"a test value that is not a number", "x1", "0.0"},
+        {"an empty test value", "", "0.0"},
+        {"a pattern beside a test value that is not a number", "x1", "0.00"},
+        {"a pattern that shows no number beside a test value that is not a number", "x1", "abc"},
+    };
+    for (const Case& c : cases) {
+        FormFormats->EditValue->SetText("1,5");
+        FormFormats->EditFormat->SetText("0.0");
+        FormFormats->ButtonSave->Click();
+        ASSERT_TRUE(FormFormats->LabelOk->Visible()) << c.what;
+        FormFormats->EditValue->SetText(c.value);
+        FormFormats->EditFormat->SetText(c.pattern);
+        EXPECT_FALSE(FormFormats->LabelOk->Visible()) << c.what;
+    }
+    // The last pattern is refused: told, "OK" not shown, the stored one kept.
+    Shown();
+    FormFormats->ButtonSave->Click();
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_FALSE(FormFormats->LabelOk->Visible());
+    EXPECT_EQ(PmDataControl->GetFormat(name), "0.0");
+}
+
 // A pattern the main window would never apply to an integer, or a float
 // pattern that shows no digits, is not kept: the user is told, and neither the
 // binding nor the settings file changes.
