@@ -26,6 +26,9 @@ constexpr int kTextNotANumber = 142;
 constexpr int kTextExchangeTimeout = 115;
 constexpr int kTextIntegerPatternRefused = 1191;
 constexpr int kTextFloatPatternRefused = 1192;
+// What the pattern and test fields hold before a parameter is chosen.
+constexpr const char* kFirstPattern = "0.000000";
+constexpr const char* kFirstTestValue = "-1,23456789";
 
 // In the language of the window, as the caption beside it.
 std::string TypeText(int type)
@@ -92,7 +95,7 @@ void TFormFormats::BuildContents()
     LabelType = new TLabel(this, "LabelType");
     Label4 = new TLabel(this, "Label4");
     EditFormat = new TEdit(this, "EditFormat");
-    EditFormat->SetText("0.000000");
+    EditFormat->SetText(kFirstPattern);
     grid->addWidget(Label2, 0, 0);
     grid->addWidget(LabelType, 0, 1);
     grid->addWidget(Label4, 1, 0);
@@ -101,7 +104,7 @@ void TFormFormats::BuildContents()
 
     GroupBox4 = new TGroupBox(this, "GroupBox4");
     EditValue = new TEdit(GroupBox4, "EditValue");
-    EditValue->SetText("-1,23456789");
+    EditValue->SetText(kFirstTestValue);
     ButtonCurVal = new TButton(GroupBox4, "ButtonCurVal");
     LabelErr = new TLabel(GroupBox4, "LabelErr");
     LabelErr->SetShowsMessages();
@@ -157,10 +160,21 @@ void TFormFormats::FillTree()
     name_.clear();
     type_ = -1;
     TreeFormatsParamsList->Clear();
-    // Nothing is selected in the new tree: the texts of the last opening, maybe
-    // in the language before a switch, go with it.
+    // Nothing is selected in the new tree: the texts and results of the last
+    // opening, maybe in the language before a switch, go with it, and the
+    // form opens as it first did.
     LabelFullName->SetCaption("");
     MemoContext->ClearLines();
+    LabelType->SetCaption("");
+    EditFormat->SetText(kFirstPattern);
+    EditValue->SetText(kFirstTestValue);
+    EditFormat->SetEnabled(true);
+    EditValue->SetEnabled(true);
+    ButtonCurVal->SetEnabled(true);
+    Label1->SetCaption("");
+    LabelErr->SetVisible(false);
+    LabelErr->setToolTip({});
+    LabelOk->SetVisible(false);
     const auto& description = Program().PmParamsDescription;
     for (std::size_t i = 0; i < description.GetSectionsCount(); ++i) {
         const TSection* section = description.GetSection(i);
@@ -224,6 +238,9 @@ void TFormFormats::ShowError(const std::string& hint)
 
 void TFormFormats::EditFormatChange(TObject*)
 {
+    // "OK" tells that what stands in the form was stored: not after a change,
+    // whatever the change shows.
+    LabelOk->SetVisible(false);
     if (name_.empty())
         return;
     const std::string pattern = EditFormat->Text();
@@ -248,7 +265,6 @@ void TFormFormats::EditFormatChange(TObject*)
         return;
     }
     LabelErr->SetVisible(false);
-    LabelOk->SetVisible(false);
 }
 
 void TFormFormats::ButtonCurValClick(TObject*)
@@ -282,12 +298,16 @@ void TFormFormats::ButtonCurValClick(TObject*)
         return;
     }
     const tRawValue raw = program.PmParamsStorage.GetValue(name_);
-    if (type_ == PM_TYPE_FLOAT)
-        EditValue->SetText(FloatToStr(raw.AsFloat()));
-    else if (type_ == PM_TYPE_INT32)
-        EditValue->SetText(std::to_string(raw.AsUInt()));
-    else
-        EditValue->SetText(std::to_string(raw.AsUShort()));
+    const std::string text = type_ == PM_TYPE_FLOAT   ? FloatToStr(raw.AsFloat())
+                             : type_ == PM_TYPE_INT32 ? std::to_string(raw.AsUInt())
+                                                      : std::to_string(raw.AsUShort());
+    // The read ends with its own example, also where the value is the text
+    // the field holds, which changes nothing and so runs nothing: an error of
+    // an earlier read goes.
+    const bool unchanged = EditValue->Text() == text;
+    EditValue->SetText(text);
+    if (unchanged)
+        EditFormatChange(EditValue);
 }
 
 void TFormFormats::ButtonSaveClick(TObject*)

@@ -47,6 +47,10 @@ LateReplyMeasure MeasureLateReplies(const std::optional<Tally>& tally, unsigned 
 // the latest cycle of this episode that measured one. That is the device as
 // it is now, the figure to set "Таймаут ответа" from: not the first of the
 // episode while the device got later, nor one of an episode before a flap.
+// Late replies back within the minute go on, counted, not retold; but where
+// such a return measures a lateness longer than the journal last gave, the
+// journal gives it (`NewFigure`), once a return: a user sets the time-out
+// from the journal's figure.
 class LateRepliesTold {
 public:
     // After each judged cycle, with `cycle`'s measure, before its journal
@@ -55,17 +59,38 @@ public:
     {
         const LateReplyMeasure was = told_;
         if (verdict.ended.lateReplyCycles)
-            told_ = LateReplyMeasure{};
+            *this = LateRepliesTold{};
         // A start measured nothing: no figure of another episode stands for it.
         if (verdict.lateRepliesStarted || cycle.latenessMs > 0)
             told_ = cycle;
+        newFigure_ = std::nullopt;
+        if (verdict.lateRepliesStarted) {
+            journalledMs_ = told_.latenessMs;
+            returning_ = false;
+        } else if (verdict.lateRepliesFlapping) {
+            // The return's first figure: its cycle may have measured none.
+            returning_ = returning_ || verdict.lateRepliesBack;
+            if (returning_ && cycle.latenessMs > 0) {
+                returning_ = false;
+                if (cycle.latenessMs > journalledMs_) {
+                    journalledMs_ = cycle.latenessMs;
+                    newFigure_ = verdict.lateRepliesFlapping;
+                }
+            }
+        }
         return !(told_ == was);
     }
     // Off line, or a stopped poll: the late replies were told over.
-    void Forget() { told_ = LateReplyMeasure{}; }
+    void Forget() { *this = LateRepliesTold{}; }
     unsigned LatenessMs() const { return told_.latenessMs; }
     unsigned WaitMs() const { return told_.waitMs; }
+    // After `Follow`: the late replies' count so far where the journal gives
+    // the figure of a return now.
+    std::optional<unsigned> NewFigure() const { return newFigure_; }
 
 private:
     LateReplyMeasure told_;
+    unsigned journalledMs_ = 0; // the figure the journal gave last in this episode
+    bool returning_ = false;    // back while they flap, and no figure measured since
+    std::optional<unsigned> newFigure_;
 };

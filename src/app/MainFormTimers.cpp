@@ -397,7 +397,7 @@ void TForm1::JournalEndedFaults(const EndedPollFaults& ended)
 
 void TForm1::JournalPollVerdict(const PollVerdict& verdict)
 {
-    for (const JournalLine& line : PollVerdictLines(verdict, lateTold_.LatenessMs(), lateTold_.WaitMs()))
+    for (const JournalLine& line : PollVerdictLines(verdict, lateTold_))
         WriteToLog(line.text, line.kind);
 }
 

@@ -57,7 +57,7 @@ std::string UnsentText(ModbusResult cause)
     }
 }
 
-std::vector<JournalLine> FaultCountLines(const EndedPollFaults& counts, bool over)
+std::vector<JournalLine> FaultCountLines(const EndedPollFaults& counts, bool over, unsigned latenessMs, unsigned waitMs)
 {
     std::vector<JournalLine> lines;
     const auto tell = [&](const std::optional<unsigned>& count, const std::string& text) {
@@ -71,14 +71,21 @@ std::vector<JournalLine> FaultCountLines(const EndedPollFaults& counts, bool ove
     tell(counts.lateTicks, LoadStr(kTextCycleLate));
     tell(counts.overBudgetTicks, LoadStr(kTextOverBudget));
     tell(counts.partialCycles, LoadStr(kTextPartFailed));
-    tell(counts.lateReplyCycles, LoadStr(kTextLateReplies));
+    tell(counts.lateReplyCycles, LateRepliesText(latenessMs, waitMs));
     return lines;
 }
 
-std::vector<JournalLine> PollVerdictLines(const PollVerdict& verdict, unsigned latenessMs, unsigned waitMs)
+namespace {
+// `newFigure`: the late replies' count where their goes-on line gives the
+// lateness, due or not.
+std::vector<JournalLine> VerdictLines(const PollVerdict& verdict, unsigned latenessMs, unsigned waitMs,
+                                      std::optional<unsigned> newFigure)
 {
     std::vector<JournalLine> lines = FaultCountLines(verdict.ended, true);
-    for (JournalLine& line : FaultCountLines(verdict.goingOn, false))
+    EndedPollFaults goingOn = verdict.goingOn;
+    if (newFigure)
+        goingOn.lateReplyCycles = newFigure;
+    for (JournalLine& line : FaultCountLines(goingOn, false, newFigure ? latenessMs : 0, waitMs))
         lines.push_back(std::move(line));
     // A device that sends bytes is no silent one: what its replies were is told instead.
     if (verdict.silenceStarted)
@@ -98,6 +105,17 @@ std::vector<JournalLine> PollVerdictLines(const PollVerdict& verdict, unsigned l
     if (verdict.overBudgetStarted)
         lines.push_back({LoadStr(kTextOverBudget), LogError});
     return lines;
+}
+} // namespace
+
+std::vector<JournalLine> PollVerdictLines(const PollVerdict& verdict, unsigned latenessMs, unsigned waitMs)
+{
+    return VerdictLines(verdict, latenessMs, waitMs, std::nullopt);
+}
+
+std::vector<JournalLine> PollVerdictLines(const PollVerdict& verdict, const LateRepliesTold& told)
+{
+    return VerdictLines(verdict, told.LatenessMs(), told.WaitMs(), told.NewFigure());
 }
 
 std::optional<PanelText> RunStatusText(const RunView& view, const std::string& lateTip)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LateReplyMeasure.h"
 #include "app/WindowRunState.h"
 #include "comm/ModbusResult.h"
 
@@ -50,11 +51,16 @@ struct JournalLine {
     friend bool operator==(const JournalLine&, const JournalLine&) = default;
 };
 // The count line of each fault in `counts`: "Прекратилось (повторов: N): "
-// and its text when it is over, that it goes on while it flaps.
-std::vector<JournalLine> FaultCountLines(const EndedPollFaults& counts, bool over);
+// and its text when it is over, that it goes on while it flaps; the late
+// replies' with the lateness and wait given (ms) unless the lateness is 0.
+std::vector<JournalLine> FaultCountLines(const EndedPollFaults& counts, bool over, unsigned latenessMs = 0,
+                                         unsigned waitMs = 0);
 // Every line a judged cycle asks for, in order: the faults now over, those
 // that go on, then those that start (late replies with the lateness measured).
 std::vector<JournalLine> PollVerdictLines(const PollVerdict& verdict, unsigned latenessMs, unsigned waitMs);
+// The same with the late figure `told` follows: a return of late replies
+// longer than the figure journalled goes on with its own.
+std::vector<JournalLine> PollVerdictLines(const PollVerdict& verdict, const LateRepliesTold& told);
 
 // What status panel 1 shows of a run on line, and its tip, which tells all
 // of it as the journal does (`lateTip` while the device answers late). The

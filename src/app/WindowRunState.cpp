@@ -376,6 +376,18 @@ bool WindowRunState::OccurredWithCode(RepeatedFault& fault, ModbusResult code, M
     return started;
 }
 
+void WindowRunState::LateRepliesOccurred(PollVerdict& verdict, Time now)
+{
+    const bool away = !lateReplies_.Active();
+    verdict.lateRepliesStarted = OccurredInCycle(lateReplies_, now);
+    // Counted, not retold: the window tells a figure longer than the one it
+    // journalled all the same.
+    if (!verdict.lateRepliesStarted && lateReplies_.Active() && lateReplies_.Flapping()) {
+        verdict.lateRepliesFlapping = lateReplies_.Count();
+        verdict.lateRepliesBack = away;
+    }
+}
+
 std::optional<PollVerdict> WindowRunState::CycleOverdue(OverdueCause cause)
 {
     const Time now = Now();
@@ -409,7 +421,7 @@ std::optional<PollVerdict> WindowRunState::CycleOverdue(OverdueCause cause)
         break;
     case OverdueCause::AnswersLate:
         OnlyUnansweredCause(nullptr, now);
-        verdict.lateRepliesStarted = OccurredInCycle(lateReplies_, now);
+        LateRepliesOccurred(verdict, now);
         countedInCycle_.push_back(&lateReplies_);
         Enter(LinkState::AnswersLate);
         break;
@@ -549,7 +561,7 @@ PollVerdict WindowRunState::JudgePollCycle(std::span<const ModbusResult> results
     else
         overBudget_.End(now);
     if (late)
-        verdict.lateRepliesStarted = OccurredInCycle(lateReplies_, now);
+        LateRepliesOccurred(verdict, now);
     else
         lateReplies_.End(now);
 

@@ -82,6 +82,10 @@ public:
     // Off line: whatever was counted is told now, as over, and a later start is news.
     std::optional<unsigned> Close();
     bool Active() const { return active_; }
+    // Back within `kQuiet` after it ended, and not yet told as started again.
+    bool Flapping() const { return flapping_; }
+    // How often it came since it was told as started.
+    unsigned Count() const { return count_; }
 
 private:
     unsigned count_ = 0;      // occurrences since it was told as started
@@ -124,6 +128,10 @@ struct PollVerdict {
     ModbusResult unsent = MODBUS_OK;
     bool partialStarted = false;     // tell text 122
     bool lateRepliesStarted = false; // tell that the device answers after the answer wait
+    // Late replies in the cycle while they flap, not told as started: how
+    // often they came so far; and whether they came back in this cycle.
+    std::optional<unsigned> lateRepliesFlapping;
+    bool lateRepliesBack = false;
     // Ticks found the cycle running late (text 121), or past its budget (text
     // 115), and nothing else the cycle showed explains it.
     bool lateTicksStarted = false;
@@ -463,6 +471,8 @@ private:
     // An occurrence in the cycle under way, counted once even when a
     // deadline told it before the cycle was judged.
     bool OccurredInCycle(RepeatedFault& fault, Time now);
+    // Late replies in the cycle under way: started, or going on while they flap.
+    void LateRepliesOccurred(PollVerdict& verdict, Time now);
     // Values current again, or not: their age is timed from here.
     void ValuesFreshAt(Time now);
     // Tells the listeners when what the views show has changed.

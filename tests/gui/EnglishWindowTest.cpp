@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QUrl>
+#include <cstdlib>
 #include <set>
 
 #include "app/FeaturePages.h"
@@ -170,7 +171,9 @@ TEST_F(EnglishWindow, NoFormShowsRussianWhenEnglishIsChosen)
 }
 
 // A parameter chosen in the formats form keeps no text of the language
-// before a switch: the next opening starts without a selection.
+// before a switch: the next opening starts without a selection, every text
+// in the language chosen, and nothing of what the last opening read (here a
+// read that failed off line: its error and the parameter's type).
 TEST_F(EnglishWindow, FormatsFormForgetsTheTextsOfTheLastOpening)
 {
     CopyLanguageModule();
@@ -181,11 +184,23 @@ TEST_F(EnglishWindow, FormatsFormForgetsTheTextsOfTheLastOpening)
     ASSERT_GT(tree->Count(), 1);
     tree->SetSelected(tree->Item(1)); // the first parameter of the first section
     ASSERT_TRUE(HasCyrillic(QString::fromStdString(FormFormats->LabelFullName->Caption())));
+    for (int i = 0; i < tree->Count(); ++i)
+        if (tree->Item(i)->Text() == "MassFlow")
+            tree->SetSelected(tree->Item(i));
+    ASSERT_EQ(FormFormats->LabelType->Caption(), "Вещественное");
+    ASSERT_TRUE(FormFormats->LabelErr->Visible());
     Main().MenuEnglish->Click();
     FormFormats->ShowFormats();
     SetModalRunner(nullptr);
     EXPECT_EQ(FormFormats->LabelFullName->Caption(), "");
     EXPECT_TRUE(FormFormats->MemoContext->toPlainText().isEmpty());
+    EXPECT_EQ(RussianTextsOf(*FormFormats), std::vector<std::string>{});
+    EXPECT_FALSE(FormFormats->LabelErr->Visible()) << FormFormats->LabelErr->Caption();
+    if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR")) {
+        FormFormats->Show();
+        FormFormats->grab().save(QString::fromUtf8(dir) + "/formats-form-reopened-en.png");
+        FormFormats->Hide();
+    }
 }
 
 // Qt's file and folder dialogs and standard buttons speak the program's

@@ -145,6 +145,41 @@ TEST_F(FormatsForm, SaveSetsTheBindingAndTheSettingsKey)
     EXPECT_EQ(FormFormats->EditFormat->Text(), "0.0");
 }
 
+// "OK" says that what stands in the form was stored: any change after a
+// save takes it away, whatever the example makes of the change, so that it
+// never stands beside a save the form then refuses.
+TEST_F(FormatsForm, OkGoesAtAnyChangeAfterASave)
+{
+    const std::string name = "MassFlow";
+    Select(name);
+    struct Case {
+        const char* what;
+        const char* value;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"a test value that is not a number", "x1", "0.0"},
+        {"an empty test value", "", "0.0"},
+        {"a pattern beside a test value that is not a number", "x1", "0.00"},
+        {"a pattern that shows no number beside a test value that is not a number", "x1", "abc"},
+    };
+    for (const Case& c : cases) {
+        FormFormats->EditValue->SetText("1,5");
+        FormFormats->EditFormat->SetText("0.0");
+        FormFormats->ButtonSave->Click();
+        ASSERT_TRUE(FormFormats->LabelOk->Visible()) << c.what;
+        FormFormats->EditValue->SetText(c.value);
+        FormFormats->EditFormat->SetText(c.pattern);
+        EXPECT_FALSE(FormFormats->LabelOk->Visible()) << c.what;
+    }
+    // The last pattern is refused: told, "OK" not shown, the stored one kept.
+    Shown();
+    FormFormats->ButtonSave->Click();
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_FALSE(FormFormats->LabelOk->Visible());
+    EXPECT_EQ(PmDataControl->GetFormat(name), "0.0");
+}
+
 // A pattern the main window would never apply to an integer, or a float
 // pattern that shows no digits, is not kept: the user is told, and neither the
 // binding nor the settings file changes.
@@ -235,15 +270,19 @@ TEST_F(FormatsForm, ShotShowsTheChosenParameterItsPatternAndItsExample)
 class FormatsFormOnline : public OnlineTest {
 protected:
     // The form open on line, `name` chosen (which reads it).
-    void OpenOn(const std::string& name)
+    void OpenOn(const std::string& name, const devsim::SimulatorOptions& options = {})
     {
-        StartDevice();
+        StartDevice(options);
         Start();
         Connect();
         FormFormats->Show();
         SetModalRunner([](TForm&) { return 1; });
         FormFormats->ShowFormats();
         SetModalRunner(nullptr);
+        Choose(name);
+    }
+    void Choose(const std::string& name)
+    {
         TTreeView* tree = FormFormats->TreeFormatsParamsList;
         for (int i = 0; i < tree->Count(); ++i)
             if (tree->Item(i)->Text() == name) {
@@ -291,5 +330,30 @@ TEST_F(FormatsFormOnline, ARefusedReadIsToldAndLeavesTheTestValue)
     EXPECT_TRUE(FormFormats->LabelErr->Visible());
     EXPECT_EQ(FormFormats->LabelErr->Caption(), GetModbusErrorText(static_cast<ModbusResult>(2)));
     EXPECT_EQ(FormFormats->EditValue->Text(), "77");
+}
+// A read ends with its own result: a clean read after a failed one runs the
+// example and hides the failure, also where the value read is the text the
+// test field already holds (a steady device's value, a unit, a setting),
+// which changes nothing in the field.
+TEST_F(FormatsFormOnline, ACleanReadHidesTheLastReadsErrorAlsoWhenItReadsTheSameValue)
+{
+    devsim::SimulatorOptions still;
+    still.liveValues = false;
+    OpenOn("DevAddr", still);
+    for (const std::string name : {"DevAddr", "MassFlow"}) {
+        Choose(name);
+        ASSERT_FALSE(FormFormats->LabelErr->Visible()) << name;
+        const std::string value = FormFormats->EditValue->Text();
+        const std::string example = FormFormats->Label1->Caption();
+        sim->InjectFaultAt(objects->PmParamsDescription.GetParamByName(name)->address, devsim::Fault::Exception(2));
+        FormFormats->ButtonCurVal->Click();
+        ASSERT_TRUE(FormFormats->LabelErr->Visible()) << name;
+        ASSERT_EQ(FormFormats->EditValue->Text(), value) << name;
+        sim->ClearFaults();
+        FormFormats->ButtonCurVal->Click();
+        EXPECT_FALSE(FormFormats->LabelErr->Visible()) << name << ": " << FormFormats->LabelErr->Caption();
+        EXPECT_EQ(FormFormats->EditValue->Text(), value) << name;
+        EXPECT_EQ(FormFormats->Label1->Caption(), example) << name;
+    }
 }
 } // namespace

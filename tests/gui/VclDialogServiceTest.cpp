@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -133,19 +134,31 @@ TEST_F(QtDialogs, InputQueryGivesTheTextOrNothing)
 }
 
 // The window manager writes the title in the frame beside its buttons: the
-// box is wide enough for the program's long title to read whole there.
+// box is wide enough for the program's long title to read whole there, in
+// each language, as common window managers draw it (bold, two points larger
+// than the program's text, beside four buttons), and fits a 1024 x 768 screen.
 TEST_F(QtDialogs, InputQueryIsWideEnoughForItsTitle)
 {
-    const QString title = QString::fromUtf8("Сервисная программа ВАРДЕКС-Таврин");
-    int width = 0;
-    QTimer::singleShot(0, [&width] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        width = dialog->width();
-        dialog->close();
-    });
-    service.InputQuery(title.toStdString(), "Задайте интервал опроса, мс", "1000");
-    const QFontMetrics frameFont(QApplication::font("QMdiSubWindowTitleBar"));
-    EXPECT_GE(width, frameFont.horizontalAdvance(title) + 100);
+    const std::filesystem::path enu = std::filesystem::path(KANTRELO_SOURCE_DIR) / "src/resources/beside/Kantrelo.ENU";
+    for (const Language language : {Language::Russian, Language::English}) {
+        ASSERT_TRUE(SelectResourceModule(language, enu));
+        const QString title = QString::fromStdString(LoadStr(50));
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            width = dialog->width();
+            if (const char* dir = std::getenv("KANTRELO_SHOTS_DIR"))
+                dialog->grab().save(QString::fromUtf8(dir) + "/poll-interval-" +
+                                    (language == Language::English ? "en" : "ru") + ".png");
+            dialog->close();
+        });
+        service.InputQuery(title.toStdString(), LoadStr(143), "1000");
+        QFont frameFont = QApplication::font("QMdiSubWindowTitleBar");
+        frameFont.setBold(true);
+        frameFont.setPointSizeF(frameFont.pointSizeF() + 2);
+        EXPECT_GE(width, QFontMetrics(frameFont).horizontalAdvance(title) + 4 * 24) << title.toStdString();
+        EXPECT_LE(width, 1024) << title.toStdString();
+    }
 }
 } // namespace

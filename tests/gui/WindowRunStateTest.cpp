@@ -521,7 +521,7 @@ TEST(WindowRunState, TheLatenessToldIsTheEpisodesOwn)
             const LateReplyMeasure cycle = MeasureLateReplies(tally, answerTimeoutMs);
             const PollVerdict verdict = on.run.JudgePollCycle(kAnswered, cycle.latenessMs > 0, cycle.spoiltProbeReply);
             told.Follow(verdict, cycle);
-            for (const JournalLine& line : PollVerdictLines(verdict, told.LatenessMs(), told.WaitMs()))
+            for (const JournalLine& line : PollVerdictLines(verdict, told))
                 lines.push_back(line.text);
         }
         std::vector<std::string> Late(const std::string& start) const
@@ -553,6 +553,27 @@ TEST(WindowRunState, TheLatenessToldIsTheEpisodesOwn)
     EXPECT_EQ(told[0], LoadStr(kTextLateReplies) + came(34161, 100)) << told[0];
     EXPECT_NE(told[1].find(came(450, 100)), std::string::npos) << told[1];
     EXPECT_EQ(flap.on.run.Link(), LinkState::ReadLate);
+
+    // Late once, then back within the minute and later, for less than it
+    // takes to be told as started again: the return goes on with its own
+    // figure, once, though it grows on; one sooner than the figure told is
+    // not retold.
+    Journal longer;
+    longer.Cycle(lateBy(173));
+    for (int i = 0; i < 8; ++i)
+        longer.Cycle(std::nullopt);
+    for (int i = 0; i < 22; ++i)
+        longer.Cycle(lateBy(205 + 5 * static_cast<unsigned>(i)));
+    for (int i = 0; i < 8; ++i)
+        longer.Cycle(std::nullopt);
+    for (int i = 0; i < 10; ++i)
+        longer.Cycle(lateBy(190));
+    for (int i = 0; i < 61; ++i)
+        longer.Cycle(std::nullopt);
+    EXPECT_EQ(longer.Late(late), std::vector<std::string>{LoadStr(kTextLateReplies) + came(173, 100)});
+    EXPECT_EQ(longer.Late(kGoesOn), std::vector<std::string>{kGoesOn + "2): " + LoadStr(kTextLateReplies) +
+                                                             came(205, 100)});
+    EXPECT_EQ(longer.Late(kOver), std::vector<std::string>{kOver + "33): " + LoadStr(kTextLateReplies)});
 
     // Over, and a new episode later: measured afresh.
     Journal again;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -68,16 +70,23 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // A small dialog under a long title (the program's name) would have the
 // window manager cut the title short. Wide enough for it and the frame's
-// buttons, as QMessageBox makes itself, but never wider than the screen. The
-// dialog's layout sets its size from its contents, so the widest of them,
-// `content`, is made that wide.
+// buttons, but never wider than the screen. The window manager draws the
+// title in a font of its own, which the program cannot ask for: common ones
+// draw it bold and up to a quarter larger than the program's text, beside an
+// icon and up to four buttons. The dialog's layout sets its size from its
+// contents, so the widest of them, `content`, is made that wide.
 void KeepTitleWhole(QDialog& dialog, QWidget* content)
 {
     if (!content)
         return;
-    constexpr int kFrameButtons = 110;
-    const QFontMetrics frameFont(QApplication::font("QMdiSubWindowTitleBar"));
-    int width = frameFont.horizontalAdvance(dialog.windowTitle()) + kFrameButtons;
+    constexpr int kFrameButtons = 5 * 32;
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    if (titleFont.pointSizeF() > 0)
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    else
+        titleFont.setPixelSize(titleFont.pixelSize() * 5 / 4);
+    int width = QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()) + kFrameButtons;
     if (const QScreen* screen = dialog.screen())
         width = std::min(width, screen->availableGeometry().width() * 9 / 10);
     const QStyle* style = dialog.style();
