@@ -1,7 +1,5 @@
 #include "LibmodbusSlave.h"
 
-#include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +7,8 @@
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include "support/RealTimePriority.h"
 
 LibmodbusSlave::LibmodbusSlave(int slaveId, int registers)
 {
@@ -154,9 +154,7 @@ void LibmodbusSlave::SetReplyDelay(ReplyDelay delay)
         delay_ = std::move(delay);
         queued_ = false;
     }
-    sched_param priority{};
-    priority.sched_priority = 10;
-    pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &priority); // refused: ordinary timing
+    RunAtRealTimePriority(thread_);
 }
 
 void LibmodbusSlave::SendAgain(CopyLag lag, bool secondDevice)
