@@ -21,6 +21,9 @@ LibmodbusSlave::LibmodbusSlave(int slaveId, int registers)
     modbus_set_socket(ctx_, pty_.Master());
     modbus_set_slave(ctx_, slaveId);
     thread_ = std::thread([this] { Serve(); });
+    // A prompt slave answers within the link's wait; one left unscheduled
+    // would pass for a late or silent one.
+    RunAtRealTimePriority(thread_);
 }
 
 LibmodbusSlave::~LibmodbusSlave()
@@ -154,7 +157,6 @@ void LibmodbusSlave::SetReplyDelay(ReplyDelay delay)
         delay_ = std::move(delay);
         queued_ = false;
     }
-    RunAtRealTimePriority(thread_);
 }
 
 void LibmodbusSlave::SendAgain(CopyLag lag, bool secondDevice)

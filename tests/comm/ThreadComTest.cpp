@@ -15,6 +15,7 @@
 #include "comm/ModbusFrames.h"
 #include "comm/PlanStep.h"
 #include "comm/ProgramObjects.h"
+#include "support/RealTimePriority.h"
 #include "window/model/MicroSwitches.h"
 
 namespace {
@@ -263,12 +264,14 @@ TEST_F(SilentLineTest, WaitingForTheEndOfARunWakesWhenTheWorkerOrTheGuiEndsIt)
     EXPECT_EQ(operationPlan.result[0], MODBUS_NOT_CONNECTED); // the results are there with the end
 }
 
-// A device that a test thread plays on the far side of a pseudo-terminal.
+// A device that a test thread plays on the far side of a pseudo-terminal,
+// at its own pace: its replies are timed against the link's waits.
 class PlayedDeviceTest : public WorkerFixture {
 protected:
     void Play(std::function<void()> script)
     {
         device = std::thread(std::move(script));
+        RunAtRealTimePriority(device);
         StartWorker(pty.SlavePath());
     }
     void TearDown() override
