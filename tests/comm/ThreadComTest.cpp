@@ -516,11 +516,13 @@ TEST_F(RefusalAfterALossTest, IsToldAsTheDevicesRefusal)
 // late) is heard out by the listen after the attempt: a spoilt one is told
 // by all of it, never as no reply or a short one, so that a device that
 // answers is not taken for a silent one. A stray byte that is no reply's
-// head leaves the attempt unanswered.
+// head leaves the attempt unanswered, and so it does within the wait: the
+// program, run late at the wait's end, reads one that came after it as
+// within, and what it tells must not hang on its own stall.
 struct LateSpoiltCase {
     const char* what;
     std::size_t atOnce; // bytes of the reply sent at once; the rest after the wait
-    bool noise;         // a 0xFF byte after the wait, in place of a reply
+    bool noise;         // a 0xFF byte in place of a reply
     ModbusResult result;
 };
 
@@ -551,7 +553,8 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, LateSpoiltReplyTest,
     ::testing::Values(LateSpoiltCase{"EndedAfterTheWait", 3, false, MODBUS_BAD_CRC},
                       LateSpoiltCase{"CameAfterTheWait", 0, false, MODBUS_BAD_CRC},
-                      LateSpoiltCase{"NoiseAfterTheWait", 0, true, MODBUS_NO_REPLY}),
+                      LateSpoiltCase{"NoiseAfterTheWait", 0, true, MODBUS_NO_REPLY},
+                      LateSpoiltCase{"NoiseInTheWait", 1, true, MODBUS_NO_REPLY}),
     [](const ::testing::TestParamInfo<LateSpoiltCase>& info) { return std::string(info.param.what); });
 
 // A line that goes on sending after the first request (noise, or another
