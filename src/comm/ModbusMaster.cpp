@@ -356,7 +356,12 @@ public:
         if (heard_.any || span_.AwaitsLate())
             m_.timing_.NoteLateListenEnded(heard_.any);
         const std::span<const std::uint8_t> rest = scanner_.Rest();
-        if (awaited_ && !rest.empty()) {
+        if (awaited_ && candidate_ && candidate_->match.refusal == 0 && !heard_.taken) {
+            // The sound frame the rule takes came with bytes right behind
+            // it: a longer one, as the read in the wait tells it.
+            heard_.spoilt = MODBUS_REPLY_TOO_LONG;
+            heard_.spoiltBegun = true;
+        } else if (awaited_ && !rest.empty()) {
             // Told as the request itself would be: a sound frame with bytes
             // behind is a longer one, else what the check finds wrong.
             const std::size_t expected = awaited_->frame.expectedReply;

@@ -512,17 +512,23 @@ TEST_F(RefusalAfterALossTest, IsToldAsTheDevicesRefusal)
 }
 
 // A reply that comes, or ends, after the answer wait (a device slow this
-// time, or a busy machine that runs the device's or the program's thread
-// late) is heard out by the listen after the attempt: a spoilt one is told
-// by all of it, never as no reply or a short one, so that a device that
-// answers is not taken for a silent one. A stray byte that is no reply's
-// head leaves the attempt unanswered, and so it does within the wait: the
-// program, run late at the wait's end, reads one that came after it as
-// within, and what it tells must not hang on its own stall.
+// time, or a busy machine that runs the device's or the program's thread, or
+// hands on the line's bytes, late) is heard out by the listen after the
+// attempt: a spoilt one is told by all of it, never as no reply or a short
+// one, so that a device that answers is not taken for a silent one. A stray
+// byte that is no reply's head leaves the attempt unanswered, and so it does
+// within the wait: the program, run late at the wait's end, reads one that
+// came after it as within, and what it tells must not hang on its own stall.
+enum class LateBytes {
+    DamagedReply,         // its CRC spoilt
+    ReplyWithAByteBehind, // sound, with a zero byte right behind it
+    NoiseByte,            // 0xFF, in place of a reply
+};
+
 struct LateSpoiltCase {
     const char* what;
-    std::size_t atOnce; // bytes of the reply sent at once; the rest after the wait
-    bool noise;         // a 0xFF byte in place of a reply
+    LateBytes bytes;
+    std::size_t atOnce; // of the bytes, those sent at once; the rest after the wait
     ModbusResult result;
 };
 
@@ -533,8 +539,11 @@ TEST_P(LateSpoiltReplyTest, IsJudgedByAllOfIt)
     const LateSpoiltCase c = GetParam();
     Play([this, c] {
         std::vector<std::uint8_t> reply = WithCrc({17, 0x03, 2, 0x12, 0x34});
-        reply.back() ^= 0xFF; // its CRC damaged
-        if (c.noise)
+        if (c.bytes == LateBytes::DamagedReply)
+            reply.back() ^= 0xFF;
+        else if (c.bytes == LateBytes::ReplyWithAByteBehind)
+            reply.push_back(0x00);
+        else
             reply = {0xFF};
         for (int attempt = 0; attempt < kAttemptsPerRequest; ++attempt) {
             if (pty.ReadFromPort(8, 5000).size() != 8)
@@ -551,10 +560,11 @@ TEST_P(LateSpoiltReplyTest, IsJudgedByAllOfIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, LateSpoiltReplyTest,
-    ::testing::Values(LateSpoiltCase{"EndedAfterTheWait", 3, false, MODBUS_BAD_CRC},
-                      LateSpoiltCase{"CameAfterTheWait", 0, false, MODBUS_BAD_CRC},
-                      LateSpoiltCase{"NoiseAfterTheWait", 0, true, MODBUS_NO_REPLY},
-                      LateSpoiltCase{"NoiseInTheWait", 1, true, MODBUS_NO_REPLY}),
+    ::testing::Values(LateSpoiltCase{"EndedAfterTheWait", LateBytes::DamagedReply, 3, MODBUS_BAD_CRC},
+                      LateSpoiltCase{"CameAfterTheWait", LateBytes::DamagedReply, 0, MODBUS_BAD_CRC},
+                      LateSpoiltCase{"LongerAfterTheWait", LateBytes::ReplyWithAByteBehind, 0, MODBUS_REPLY_TOO_LONG},
+                      LateSpoiltCase{"NoiseAfterTheWait", LateBytes::NoiseByte, 0, MODBUS_NO_REPLY},
+                      LateSpoiltCase{"NoiseInTheWait", LateBytes::NoiseByte, 1, MODBUS_NO_REPLY}),
     [](const ::testing::TestParamInfo<LateSpoiltCase>& info) { return std::string(info.param.what); });
 
 // A line that goes on sending after the first request (noise, or another
