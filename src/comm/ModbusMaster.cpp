@@ -345,7 +345,12 @@ public:
         if (heard_.any || span_.AwaitsLate())
             m_.timing_.NoteLateListenEnded(heard_.any);
         const std::span<const std::uint8_t> rest = scanner_.Rest();
-        if (awaited_ && !rest.empty()) {
+        if (awaited_ && candidate_ && candidate_->match.refusal == 0 && !heard_.taken) {
+            // The sound frame the rule takes came with bytes right behind
+            // it: a longer one, as the read in the wait tells it.
+            heard_.spoilt = MODBUS_REPLY_TOO_LONG;
+            heard_.spoiltBegun = true;
+        } else if (awaited_ && !rest.empty()) {
             // Told as the request itself would be: a sound frame with bytes
             // behind is a longer one, else what the check finds wrong.
             const std::size_t expected = awaited_->frame.expectedReply;
@@ -354,6 +359,7 @@ public:
                 rest.size() > expected && CheckReply(sent, expected, rest.first(expected)) == MODBUS_OK;
             heard_.spoilt = longer ? ModbusResult{MODBUS_REPLY_TOO_LONG} : CheckReply(sent, expected, rest);
             heard_.spoiltBegun = rest.size() >= 2 && rest[0] == sent[0] && (rest[1] & 0x7F) == sent[1];
+            heard_.lineNoise = ClassifyStrays(m_.slave_, rest, ours_, m_.heardLately_) == StrayKind::Noise;
         }
         return std::move(heard_);
     }
@@ -970,6 +976,11 @@ ModbusResult ModbusMaster::ReadAnswer(ISerialConnection& port, const Attempt& at
     if ((result == MODBUS_NO_REPLY || result == MODBUS_WRONG_LENGTH) && heard.quiet && heard.spoiltBegun &&
         heard.spoilt != MODBUS_OK && !IsDeviceException(heard.spoilt))
         result = heard.spoilt;
+    // Line noise alone is no reply, within the wait as after it: the read
+    // ends with the wait only if the program runs then, and one stalled at
+    // the wait's end reads bytes that came after it as within.
+    else if (result == MODBUS_WRONG_LENGTH && heard.quiet && heard.lineNoise)
+        result = MODBUS_NO_REPLY;
     port.PurgeInput();
     if (IsDeviceException(result)) {
         // Another send may have drawn this refusal: taken for none, and the

@@ -237,6 +237,7 @@ private:
         bool echoed = false;              // a write's echo the rule takes came, whole or with bytes behind
         ModbusResult spoilt = MODBUS_OK;  // what was wrong with bytes after the last frame, as this send's answer
         bool spoiltBegun = false;         // and they begin as its answer would: its address and function
+        bool lineNoise = false;           // or are line noise alone (comm/StrayFrames.h): no answer's part
         std::vector<std::uint8_t> reply;  // the taken frame
         Clock::time_point takenAt;        // when it had come whole
     };

@@ -1,7 +1,5 @@
 #include "LibmodbusSlave.h"
 
-#include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +7,8 @@
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include "support/RealTimePriority.h"
 
 LibmodbusSlave::LibmodbusSlave(int slaveId, int registers)
 {
@@ -21,6 +21,9 @@ LibmodbusSlave::LibmodbusSlave(int slaveId, int registers)
     modbus_set_socket(ctx_, pty_.Master());
     modbus_set_slave(ctx_, slaveId);
     thread_ = std::thread([this] { Serve(); });
+    // A prompt slave answers within the link's wait; one left unscheduled
+    // would pass for a late or silent one.
+    RunAtRealTimePriority(thread_);
 }
 
 LibmodbusSlave::~LibmodbusSlave()
@@ -154,9 +157,6 @@ void LibmodbusSlave::SetReplyDelay(ReplyDelay delay)
         delay_ = std::move(delay);
         queued_ = false;
     }
-    sched_param priority{};
-    priority.sched_priority = 10;
-    pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &priority); // refused: ordinary timing
 }
 
 void LibmodbusSlave::SendAgain(CopyLag lag, bool secondDevice)

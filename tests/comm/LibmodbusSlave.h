@@ -32,7 +32,7 @@ public:
     // How long after a request (function, first register, count) has arrived
     // the slave answers it; at once by default. The slave serves one request
     // at a time, so requests sent meanwhile wait their turn, as on a slow
-    // device. The serving thread then asks for real-time priority, so that a
+    // device. The serving thread runs at real-time priority, so that a
     // loaded machine keeps its timing where the system grants that; a reply
     // that would still go out more than a millisecond after its time is not
     // sent at all: the slave keeps to its delays or stays silent.

@@ -14,6 +14,7 @@
 #include "LibmodbusSlave.h"
 #include "WorkerFixture.h"
 #include "comm/ModbusCrc.h"
+#include "support/RealTimePriority.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ public:
     explicit ScriptedDevice(Script script) : script_(std::move(script))
     {
         thread_ = std::thread([this] { Serve(); });
+        RunAtRealTimePriority(thread_); // it answers within the link's wait, however busy the machine
     }
     ~ScriptedDevice()
     {

@@ -15,6 +15,7 @@
 #include "comm/ModbusFrames.h"
 #include "comm/PlanStep.h"
 #include "comm/ProgramObjects.h"
+#include "support/RealTimePriority.h"
 #include "window/model/MicroSwitches.h"
 
 namespace {
@@ -263,12 +264,14 @@ TEST_F(SilentLineTest, WaitingForTheEndOfARunWakesWhenTheWorkerOrTheGuiEndsIt)
     EXPECT_EQ(operationPlan.result[0], MODBUS_NOT_CONNECTED); // the results are there with the end
 }
 
-// A device that a test thread plays on the far side of a pseudo-terminal.
+// A device that a test thread plays on the far side of a pseudo-terminal,
+// at its own pace: its replies are timed against the link's waits.
 class PlayedDeviceTest : public WorkerFixture {
 protected:
     void Play(std::function<void()> script)
     {
         device = std::thread(std::move(script));
+        RunAtRealTimePriority(device);
         StartWorker(pty.SlavePath());
     }
     void TearDown() override
@@ -509,15 +512,23 @@ TEST_F(RefusalAfterALossTest, IsToldAsTheDevicesRefusal)
 }
 
 // A reply that comes, or ends, after the answer wait (a device slow this
-// time, or a busy machine that runs the device's or the program's thread
-// late) is heard out by the listen after the attempt: a spoilt one is told
-// by all of it, never as no reply or a short one, so that a device that
-// answers is not taken for a silent one. A stray byte that is no reply's
-// head leaves the attempt unanswered.
+// time, or a busy machine that runs the device's or the program's thread, or
+// hands on the line's bytes, late) is heard out by the listen after the
+// attempt: a spoilt one is told by all of it, never as no reply or a short
+// one, so that a device that answers is not taken for a silent one. A stray
+// byte that is no reply's head leaves the attempt unanswered, and so it does
+// within the wait: the program, run late at the wait's end, reads one that
+// came after it as within, and what it tells must not hang on its own stall.
+enum class LateBytes {
+    DamagedReply,         // its CRC spoilt
+    ReplyWithAByteBehind, // sound, with a zero byte right behind it
+    NoiseByte,            // 0xFF, in place of a reply
+};
+
 struct LateSpoiltCase {
     const char* what;
-    std::size_t atOnce; // bytes of the reply sent at once; the rest after the wait
-    bool noise;         // a 0xFF byte after the wait, in place of a reply
+    LateBytes bytes;
+    std::size_t atOnce; // of the bytes, those sent at once; the rest after the wait
     ModbusResult result;
 };
 
@@ -528,8 +539,11 @@ TEST_P(LateSpoiltReplyTest, IsJudgedByAllOfIt)
     const LateSpoiltCase c = GetParam();
     Play([this, c] {
         std::vector<std::uint8_t> reply = WithCrc({17, 0x03, 2, 0x12, 0x34});
-        reply.back() ^= 0xFF; // its CRC damaged
-        if (c.noise)
+        if (c.bytes == LateBytes::DamagedReply)
+            reply.back() ^= 0xFF;
+        else if (c.bytes == LateBytes::ReplyWithAByteBehind)
+            reply.push_back(0x00);
+        else
             reply = {0xFF};
         for (int attempt = 0; attempt < kAttemptsPerRequest; ++attempt) {
             if (pty.ReadFromPort(8, 5000).size() != 8)
@@ -546,9 +560,11 @@ TEST_P(LateSpoiltReplyTest, IsJudgedByAllOfIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, LateSpoiltReplyTest,
-    ::testing::Values(LateSpoiltCase{"EndedAfterTheWait", 3, false, MODBUS_BAD_CRC},
-                      LateSpoiltCase{"CameAfterTheWait", 0, false, MODBUS_BAD_CRC},
-                      LateSpoiltCase{"NoiseAfterTheWait", 0, true, MODBUS_NO_REPLY}),
+    ::testing::Values(LateSpoiltCase{"EndedAfterTheWait", LateBytes::DamagedReply, 3, MODBUS_BAD_CRC},
+                      LateSpoiltCase{"CameAfterTheWait", LateBytes::DamagedReply, 0, MODBUS_BAD_CRC},
+                      LateSpoiltCase{"LongerAfterTheWait", LateBytes::ReplyWithAByteBehind, 0, MODBUS_REPLY_TOO_LONG},
+                      LateSpoiltCase{"NoiseAfterTheWait", LateBytes::NoiseByte, 0, MODBUS_NO_REPLY},
+                      LateSpoiltCase{"NoiseInTheWait", LateBytes::NoiseByte, 1, MODBUS_NO_REPLY}),
     [](const ::testing::TestParamInfo<LateSpoiltCase>& info) { return std::string(info.param.what); });
 
 // A line that goes on sending after the first request (noise, or another

@@ -7,9 +7,7 @@
 // device sends), so that the line never falls quiet for an answer wait.
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <pty.h>
-#include <sched.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/RealTimePriority.h"
 
 class BabblingLine {
 public:
@@ -46,14 +46,9 @@ public:
         for (int fd : {master_, device_})
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         passing_ = std::thread([this] { Pass(); });
-        // A line carries its noise at its own pace, however busy the machine:
-        // a thread of ordinary priority beside a few dozen busy ones is left
-        // unscheduled for ten milliseconds and more, and the babble leaves
-        // gaps a request and its answer fit in. Refused (no right to it), the
-        // babble keeps ordinary timing; LongestGap() tells what it left.
-        sched_param priority{};
-        priority.sched_priority = 10;
-        pthread_setschedparam(passing_.native_handle(), SCHED_FIFO, &priority);
+        // Else the babble leaves gaps a request and its answer fit in.
+        // Refused, LongestGap() tells what it left.
+        RunAtRealTimePriority(passing_);
     }
     ~BabblingLine()
     {
